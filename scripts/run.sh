@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the default database when absent and starts the program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh"
+build=${QM_BUILD_DIR:-$root/build}
+if [ -x "$build/platform/data/qmdbsetup" ]; then
+  "$build/platform/data/qmdbsetup"
+fi
+exec "$build/app/quillmere" "$@"

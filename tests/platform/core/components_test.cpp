@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/classes.h"
+
+namespace {
+
+enum TShapeKind { skRect, skCircle, skLine };
+const TEnumInfo& ShapeKindEnum() {
+  static const TEnumInfo e{"TShapeKind", {"skRect", "skCircle", "skLine"}};
+  return e;
+}
+
+class TWidgetT : public TComponent {
+  QM_CLASS(TWidgetT, TComponent)
+public:
+  explicit TWidgetT(TComponent* owner) : TComponent(owner) {}
+  int Width = 10;
+  TShapeKind Kind = skRect;
+  TSet<TShapeKind> Kinds;
+  bool Visible = true;
+  String Caption;
+  double Ratio = 0;
+  TWidgetT* Buddy = nullptr;
+  TEvent<TObject*> OnClick;
+  int clicks = 0;
+  void HandleClick(TObject*) { ++clicks; }
+  void Notification(TComponent* c, TOperation op) override {
+    TComponent::Notification(c, op);
+    if (op == opRemove && c == Buddy) Buddy = nullptr;
+  }
+  void SetBuddy(TWidgetT* b) {
+    Buddy = b;
+    if (b) b->FreeNotification(this);
+  }
+  TWidgetT* GetBuddy() const { return Buddy; }
+};
+
+QM_DEFINE_CLASS(TWidgetT) {
+  d.Int("Width", &TWidgetT::Width, 10);
+  d.Enum("Kind", &TWidgetT::Kind, ShapeKindEnum(), skRect);
+  d.Set("Kinds", &TWidgetT::Kinds, ShapeKindEnum());
+  d.Bool("Visible", &TWidgetT::Visible, true);
+  d.Str("Caption", &TWidgetT::Caption);
+  d.Float("Ratio", &TWidgetT::Ratio);
+  d.Obj<TWidgetT>("Buddy", &TWidgetT::GetBuddy, &TWidgetT::SetBuddy);
+  d.Event("OnClick", &TWidgetT::OnClick);
+  d.Method("HandleClick", &TWidgetT::HandleClick);
+}
+
+TEST(Components, OwnershipNamesAndNotifications) {
+  auto* root = new TComponent(nullptr);
+  auto* a = new TWidgetT(root);
+  a->SetName("Alpha");
+  auto* b = new TWidgetT(root);
+  EXPECT_THROW(b->SetName("ALPHA"), EComponentError);
+  EXPECT_THROW(b->SetName("1bad"), EComponentError);
+  b->SetName("Beta");
+  EXPECT_EQ(root->FindComponent("alpha"), a);
+  a->SetBuddy(b);
+  b->Free();
+  EXPECT_EQ(a->Buddy, nullptr);
+  EXPECT_EQ(root->ComponentCount(), 1);
+  root->Free();
+}
+
+TEST(Components, PropertiesByNameAndText) {
+  TWidgetT w(nullptr);
+  SetPropValue(&w, "width", "42");
+  SetPropValue(&w, "Kind", "skLine");
+  SetPropValue(&w, "Kinds", "[skRect, skLine]");
+  SetPropValue(&w, "Visible", "False");
+  SetPropValue(&w, "Ratio", "2.5");
+  EXPECT_EQ(w.Width, 42);
+  EXPECT_EQ(w.Kind, skLine);
+  EXPECT_TRUE(w.Kinds.Contains(skLine));
+  EXPECT_FALSE(w.Kinds.Contains(skCircle));
+  EXPECT_FALSE(w.Visible);
+  EXPECT_EQ(GetPropValue(&w, "Kinds"), "[skRect,skLine]");
+  EXPECT_EQ(GetPropValue(&w, "Ratio"), "2.5");
+  EXPECT_THROW(SetPropValue(&w, "Kind", "skNone"), EPropertyError);
+  EXPECT_EQ(GetPropInfo(&w, "TAG")->Name, "Tag");
+}
+
+TEST(Components, EventsBindToPublishedMethods) {
+  TWidgetT w(nullptr);
+  EXPECT_TRUE(w.OnClick.SetMethod(TMethod{&w, "handleclick"}));
+  w.OnClick(&w);
+  EXPECT_EQ(w.clicks, 1);
+  EXPECT_EQ(w.OnClick.Method().Name, "HandleClick");
+  EXPECT_FALSE(w.OnClick.SetMethod(TMethod{&w, "Missing"}));
+}
+
+TEST(Components, ClassRegistryIgnoresCase) {
+  RegisterClass(TWidgetT::StaticClass());
+  EXPECT_EQ(GetClass("twidgett"), TWidgetT::StaticClass());
+  EXPECT_THROW(FindClass("TNope"), EClassNotFound);
+  auto* o = static_cast<TWidgetT*>(CreateInstance(FindClass("TWIDGETT"), nullptr));
+  EXPECT_EQ(o->Width, 10);
+  o->Free();
+}
+
+}  // namespace
