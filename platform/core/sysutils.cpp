@@ -848,6 +848,13 @@ String ProgramPath() {
 
 void SetProgramPath(std::string_view path) { programPathRef() = String(path); }
 
+static String& appTitleRef() {
+  static String t;
+  return t;
+}
+String GetApplicationTitle() { return appTitleRef(); }
+void SetApplicationTitle(std::string_view title) { appTitleRef() = String(title); }
+
 // ---------------------------------------------------------------- time
 
 static uint32_t (*tickOverride)() = nullptr;

@@ -304,7 +304,11 @@ int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
 bool MatchesMask(std::string_view name, std::string_view mask);  // ignoring case
 
-// The program's own file path (Application.ExeName) and the folder of resources/.
+// The application's title (set by TApplication; read by the report engine's environment).
+String GetApplicationTitle();
+void SetApplicationTitle(std::string_view title);
+
+// The program's own file path (Application.ExeName).
 String ProgramPath();
 void SetProgramPath(std::string_view path);
 
