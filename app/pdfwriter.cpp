@@ -1,0 +1,337 @@
+#include "app/pdfwriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <zlib.h>
+
+namespace {
+
+const char* const kDefaultAuthor = "Quillmere Creator";
+
+const char* const kFonts[14] = {"Helvetica",     "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                                "Courier",       "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+                                "Times-Roman",   "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+                                "Symbol",        "ZapfDingbats"};
+
+String deflate(std::string_view data) {
+  uLongf size = compressBound(uLong(data.size()));
+  String out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+    throw EStreamError("Compression error");
+  out.resize(size);
+  return out;
+}
+
+String pad2(int v) { return v < 10 ? "0" + IntToStr(v) : IntToStr(v); }
+
+}  // namespace
+
+QM_DEFINE_CLASS(TPDFFont) {}
+
+QM_DEFINE_CLASS(TPrintPDF1) {
+  d.Str("FileName", &TPrintPDF1::FileName);
+  d.Str("TITLE", &TPrintPDF1::TITLE);
+  d.Int("PageNumber", &TPrintPDF1::PageNumber, nullptr);
+  d.Int("PageWidth", &TPrintPDF1::PageWidth, 612);
+  d.Int("PageHeight", &TPrintPDF1::PageHeight, 792);
+  d.Int("LineWidth", &TPrintPDF1::LineWidth, 1);
+  d.Str("Author", &TPrintPDF1::Author);
+  d.Str("Creator", &TPrintPDF1::Creator);
+  d.Str("Keywords", &TPrintPDF1::Keywords);
+  d.Str("Subject", &TPrintPDF1::Subject);
+  d.Str("Producer", &TPrintPDF1::Producer);
+  d.Obj<TPDFFont>("Font", &TPrintPDF1::Font, nullptr);
+  d.Bool("Compress", &TPrintPDF1::Compress, true);
+}
+
+static TClassRegistration registration{TPrintPDF1::StaticClass()};
+
+TPrintPDF1::TPrintPDF1(TComponent* owner)
+    : TComponent(owner), Author(kDefaultAuthor), Creator(kDefaultAuthor), Producer(kDefaultAuthor), font_(new TPDFFont) {}
+
+TPrintPDF1::~TPrintPDF1() {
+  removeTempFiles();
+  delete font_;
+}
+
+void TPrintPDF1::removeTempFiles() {
+  for (const String& f : tempFiles_) DeleteFile(f);
+  tempFiles_.clear();
+}
+
+void TPrintPDF1::writeLine(TMemoryStream& s, std::string_view line) {
+  s.WriteString(line);
+  s.WriteString("\r\n");
+}
+
+// ASCII text as a literal string; anything else as UTF-16BE with a byte-order mark.
+String TPrintPDF1::literal(std::string_view text) const {
+  bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    String r = "(";
+    for (char c : text) {
+      if (c == '\\' || c == '(' || c == ')') r += '\\';
+      r += c;
+    }
+    return r + ")";
+  }
+  String hex = "<FEFF";
+  for (char32_t cp : Utf8ToU32(text)) {
+    auto unit = [&](unsigned u) { hex += IntToHex(u, 4); };
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(0xD800 + unsigned(cp >> 10));
+      unit(0xDC00 + unsigned(cp & 0x3FF));
+    } else {
+      unit(unsigned(cp));
+    }
+  }
+  return hex + ">";
+}
+
+void TPrintPDF1::appendObject() {
+  offset_ += obj_.Size();
+  offsets_.push_back(offset_);
+  doc_.Seek(0, soEnd);
+  doc_.WriteBuffer(obj_.Memory(), obj_.Size());
+  obj_.Clear();
+}
+
+void TPrintPDF1::beginContent() {
+  obj_.Clear();
+  int n = ++objectCount_;
+  contents_.push_back(n);
+  writeLine(obj_, IntToStr(n) + " 0 obj");
+  writeLine(obj_, "<< /Length " + IntToStr(n + 1) + " 0 R");
+  if (Compress) writeLine(obj_, "/Filter [/FlateDecode]");
+  writeLine(obj_, " >>");
+  contentHeader_ = obj_.Size();
+  writeLine(obj_, "stream");
+}
+
+void TPrintPDF1::endContent() {
+  const String& ops = content_.Bytes();
+  if (Compress) obj_.WriteString(deflate(ops));
+  else obj_.WriteString(ops);
+  content_.Clear();
+  writeLine(obj_, "endstream");
+  writeLine(obj_, "endobj");
+  int64_t length = obj_.Size() - contentHeader_ - 27;
+  appendObject();
+  int n = ++objectCount_;
+  writeLine(obj_, IntToStr(n) + " 0 obj");
+  writeLine(obj_, IntToStr(length));
+  writeLine(obj_, "endobj");
+  appendObject();
+}
+
+void TPrintPDF1::BeginDoc() {
+  removeTempFiles();
+  doc_.Clear();
+  obj_.Clear();
+  content_.Clear();
+  offsets_.clear();
+  contents_.clear();
+  pageNumber_ = 1;
+  objectCount_ = 0;
+  imageCount_ = 0;
+  offset_ = 0;
+  open_ = true;
+
+  writeLine(doc_, "%PDF-1.4");
+  offset_ = doc_.Size();
+  offsets_.push_back(offset_);
+
+  int y, m, d, h, mi, s, ms;
+  TDateTime now = Now();
+  DecodeDate(now, y, m, d);
+  DecodeTime(now, h, mi, s, ms);
+  String stamp = IntToStr(y) + pad2(m) + pad2(d) + pad2(h) + pad2(mi) + pad2(s);
+
+  int n = ++objectCount_;
+  writeLine(obj_, IntToStr(n) + " 0 obj");
+  writeLine(obj_, "<<");
+  writeLine(obj_, "/Producer " + literal(Producer));
+  writeLine(obj_, "/Author " + literal(Author));
+  writeLine(obj_, "/CreationDate (D:" + stamp + ")");
+  writeLine(obj_, "/Creator " + literal(Creator));
+  writeLine(obj_, "/Keywords " + literal(Keywords));
+  writeLine(obj_, "/Subject " + literal(Subject));
+  writeLine(obj_, "/Title " + literal(TITLE));
+  writeLine(obj_, "/ModDate ()");
+  writeLine(obj_, ">>");
+  writeLine(obj_, "endobj");
+  appendObject();
+  beginContent();
+}
+
+void TPrintPDF1::DrawImageRows(int X, int Y, int width, int height,
+                               const std::function<const uint8_t*(int row)>& rowBGR) {
+  if (!open_) throw EInvalidOperation("The PDF document has not been begun");
+  if (width <= 0 || height <= 0) return;  // nothing to show, and no empty image object
+  int i = ++imageCount_;
+
+  // Fit the page and keep the proportions: a page image is never cut or stretched.
+  // Integer arithmetic, so the limiting side meets the page edge exactly.
+  int64_t W, H;
+  if (int64_t(width) * PageHeight <= int64_t(height) * PageWidth) {
+    H = PageHeight;
+    W = int64_t(width) * PageHeight / height;
+  } else {
+    W = PageWidth;
+    H = int64_t(height) * PageWidth / width;
+  }
+  writeLine(content_, "q");
+  writeLine(content_, IntToStr(W) + " 0 0 " + IntToStr(H) + " " + IntToStr(X) + " " + IntToStr(PageHeight - Y - H) + " cm");
+  writeLine(content_, "/Im" + IntToStr(i) + " Do");
+  writeLine(content_, "Q");
+
+  String data;
+  data.reserve(size_t(width) * 3 * size_t(height));
+  for (int r = 0; r < height; ++r) data.append(reinterpret_cast<const char*>(rowBGR(r)), size_t(width) * 3);
+  if (Compress) data = deflate(data);
+
+  TMemoryStream img;
+  writeLine(img, "<< /Type /XObject");
+  writeLine(img, "/Subtype /Image");
+  writeLine(img, "/Width " + IntToStr(width));
+  writeLine(img, "/Height " + IntToStr(height));
+  writeLine(img, "/ColorSpace /DeviceRGB");
+  writeLine(img, "/BitsPerComponent 8");
+  writeLine(img, "/Length " + IntToStr(int64_t(data.size())));
+  writeLine(img, "/Name /Im" + IntToStr(i));
+  if (Compress) writeLine(img, "/Filter [/FlateDecode]");
+  writeLine(img, ">>");
+  writeLine(img, "stream");
+  img.WriteString(data);
+
+  // Staged in the system's temporary folder under a unique name, so the working folder is
+  // never written and a user's file is never overwritten.
+  String path = CreateTempFile("~tmpim");
+  tempFiles_.push_back(path);
+  img.SaveToFile(path);
+}
+
+void TPrintPDF1::NewPage() {
+  if (!open_) throw EInvalidOperation("The PDF document has not been begun");
+  endContent();
+  ++pageNumber_;
+  beginContent();
+}
+
+void TPrintPDF1::EndDoc() {
+  if (!open_) throw EInvalidOperation("The PDF document has not been begun");
+  struct Cleanup {
+    TPrintPDF1* w;
+    ~Cleanup() {
+      w->removeTempFiles();
+      w->open_ = false;
+    }
+  } cleanup{this};
+
+  endContent();
+  const int P = pageNumber_;
+  const int N = imageCount_;
+
+  int outlines = ++objectCount_;
+  writeLine(obj_, IntToStr(outlines) + " 0 obj");
+  writeLine(obj_, "<< /Type /Outlines");
+  writeLine(obj_, "/Count 0");
+  writeLine(obj_, ">>");
+  writeLine(obj_, "endobj");
+  appendObject();
+
+  std::vector<int> fonts;
+  for (int f = 0; f < 14; ++f) {
+    int n = ++objectCount_;
+    fonts.push_back(n);
+    writeLine(obj_, IntToStr(n) + " 0 obj");
+    writeLine(obj_, "<< /Type /Font");
+    writeLine(obj_, "/Subtype /Type1");
+    writeLine(obj_, "/Name /F" + IntToStr(f + 1));
+    writeLine(obj_, "/BaseFont /" + String(kFonts[f]));
+    writeLine(obj_, "/Encoding /WinAnsiEncoding");
+    writeLine(obj_, ">>");
+    writeLine(obj_, "endobj");
+    appendObject();
+  }
+
+  int pages = ++objectCount_;
+  int firstPage = 2 * P + 18 + N + 1;
+  writeLine(obj_, IntToStr(pages) + " 0 obj");
+  writeLine(obj_, "<< /Type /Pages");
+  writeLine(obj_, "/Kids [");
+  for (int k = 0; k < P; ++k) writeLine(obj_, IntToStr(firstPage + k) + " 0 R");
+  writeLine(obj_, "]");
+  writeLine(obj_, "/Count " + IntToStr(P));
+  writeLine(obj_, ">>");
+  writeLine(obj_, "endobj");
+  appendObject();
+
+  int resources = ++objectCount_;
+  writeLine(obj_, IntToStr(resources) + " 0 obj");
+  writeLine(obj_, "<< /ProcSet [ /PDF /Text /ImageC]");
+  writeLine(obj_, "/XObject << ");
+  for (int i = 1; i <= N; ++i) writeLine(obj_, "/Im" + IntToStr(i) + " " + IntToStr(resources + i) + " 0 R");
+  writeLine(obj_, ">>");
+  writeLine(obj_, "/Font << ");
+  for (int f = 0; f < 14; ++f) writeLine(obj_, "/F" + IntToStr(f + 1) + " " + IntToStr(fonts[size_t(f)]) + " 0 R");
+  writeLine(obj_, ">>");
+  writeLine(obj_, ">>");
+  writeLine(obj_, "endobj");
+  appendObject();
+
+  for (int i = 1; i <= N; ++i) {
+    int n = ++objectCount_;
+    writeLine(obj_, IntToStr(n) + " 0 obj");
+    TMemoryStream img;
+    img.LoadFromFile(tempFiles_[size_t(i - 1)]);
+    img.SaveToStream(obj_);
+    writeLine(obj_, "\r\nendstream");
+    writeLine(obj_, "endobj");
+    appendObject();
+  }
+
+  for (int k = 0; k < P; ++k) {
+    int n = ++objectCount_;
+    writeLine(obj_, IntToStr(n) + " 0 obj");
+    writeLine(obj_, "<< /Type /Page");
+    writeLine(obj_, "/Parent " + IntToStr(pages) + " 0 R");
+    writeLine(obj_, "/MediaBox [ 0 0 " + IntToStr(PageWidth) + " " + IntToStr(PageHeight) + "]");
+    writeLine(obj_, "/Contents " + IntToStr(contents_[size_t(k)]) + " 0 R");
+    writeLine(obj_, "/Resources " + IntToStr(resources) + " 0 R");
+    writeLine(obj_, ">>");
+    writeLine(obj_, "endobj");
+    appendObject();
+  }
+
+  int catalog = ++objectCount_;
+  writeLine(obj_, IntToStr(catalog) + " 0 obj");
+  writeLine(obj_, "<< /Type /Catalog");
+  writeLine(obj_, "/Pages " + IntToStr(pages) + " 0 R");
+  writeLine(obj_, "/Outlines " + IntToStr(outlines) + " 0 R");
+  writeLine(obj_, ">>");
+  writeLine(obj_, "endobj");
+  appendObject();
+
+  int size = catalog + 1;
+  doc_.Seek(0, soEnd);
+  writeLine(doc_, "xref");
+  writeLine(doc_, "0 " + IntToStr(size));
+  writeLine(doc_, "0000000000 65535 f");
+  for (int k = 0; k < size - 1; ++k) {
+    String off = IntToStr(offsets_[size_t(k)]);
+    writeLine(doc_, String(10 - std::min<size_t>(10, off.size()), '0') + off + " 00000 n");
+  }
+  writeLine(doc_, "trailer");
+  writeLine(doc_, "<< /Size " + IntToStr(size));
+  writeLine(doc_, "/Root " + IntToStr(catalog) + " 0 R");
+  writeLine(doc_, "/Info 1 0 R");
+  writeLine(doc_, ">>");
+  writeLine(doc_, "startxref");
+  writeLine(doc_, IntToStr(offsets_.back()));
+  writeLine(doc_, "%%EOF");
+
+  SafeWriteFile(FileName, doc_.Bytes());
+}
