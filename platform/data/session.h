@@ -1,0 +1,150 @@
+#pragma once
+// Sessions, databases and the engine configuration.
+//
+// A database name is an alias of the configuration (section [Aliases] of dbengine.ini, whose
+// path comes from QUILLMERE_DBENGINE_INI, else the user's configuration folder) or a folder,
+// which stands for the file quillmere.sqlite in it. The alias "Quillmere" defaults to
+// quillmere.sqlite in the user's data folder.
+
+#include <vector>
+
+#include "platform/core/classes.h"
+
+class TDBDataSet;
+class TSession;
+struct sqlite3;
+
+enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+
+class TDatabase : public TComponent {
+  QM_CLASS(TDatabase, TComponent)
+public:
+  explicit TDatabase(TComponent* owner);
+  ~TDatabase() override;
+  void BeforeDestruction() override;
+
+  String DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(const String& v);
+  String AliasName() const { return aliasName_; }
+  void SetAliasName(const String& v);
+  String SessionName() const { return sessionName_; }
+  void SetSessionName(const String& v);
+  TStrings* Params() const { return params_.get(); }
+  void SetParams(TStrings* v) { params_->Assign(v); }
+  bool LoginPrompt = false;
+  bool KeepConnection = true;
+  TTransIsolation TransIsolation = tiReadCommitted;
+  bool Temporary() const { return temporary_; }
+
+  bool Connected() const { return db_ != nullptr; }
+  void SetConnected(bool v);
+  void Open() { SetConnected(true); }
+  void Close() { SetConnected(false); }
+  // The SQLite file this database stands for (EDatabaseError for an unknown alias).
+  String FileName() const;
+  TSession* Session() const;
+
+  // Several writes as one unit. Waits a bounded time for another process's lock.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const { return inTransaction_; }
+  // Runs a statement without a result (table names are mapped as in queries); returns the
+  // rows it changed.
+  int Execute(const String& sql);
+
+  // The tables of the database, with their file names ("Customer.DB") when extensions is set.
+  void GetTableNames(TStrings* list, bool systemTables = false, bool extensions = true);
+  // The stored name of a table named with or without ".DB"/".db", quoted or not, in any case;
+  // "" when there is none.
+  String ResolveTableName(std::string_view name);
+
+  // The datasets that use this database.
+  int DataSetCount() const { return int(dataSets_.size()); }
+  TDBDataSet* DataSets(int i) const { return dataSets_.at(size_t(i)); }
+
+  // For the dataset layer.
+  sqlite3* Handle() const { return db_; }
+  void AttachDataSet(TDBDataSet* ds);
+  void DetachDataSet(TDBDataSet* ds);
+  [[noreturn]] void RaiseError(int rc, const String& context) const;
+  void CheckResult(int rc, const String& context) const;
+  void SetTemporary(bool v) { temporary_ = v; }
+  // Table names as stored, refreshed after a schema change.
+  const std::vector<String>& TableList();
+  void InvalidateTableList() { tablesLoaded_ = false; }
+
+private:
+  String databaseName_, aliasName_, sessionName_;
+  std::unique_ptr<TStringList> params_;
+  sqlite3* db_ = nullptr;
+  bool temporary_ = false;
+  bool inTransaction_ = false;
+  bool tablesLoaded_ = false;
+  std::vector<String> tables_;
+  std::vector<TDBDataSet*> dataSets_;
+};
+
+class TSession : public TComponent {
+  QM_CLASS(TSession, TComponent)
+public:
+  explicit TSession(TComponent* owner);
+  ~TSession() override;
+  void BeforeDestruction() override;
+
+  String SessionName() const { return sessionName_; }
+  void SetSessionName(const String& v) { sessionName_ = v; }
+  bool Active = true;
+  bool KeepConnections = true;
+
+  // Aliases: those of the configuration file plus those added at run time.
+  void GetAliasNames(TStrings* list);
+  void GetDatabaseNames(TStrings* list);  // aliases and open databases
+  bool IsAlias(std::string_view name);
+  void AddAlias(const String& name, const String& file);  // for this run only
+  void DeleteAlias(const String& name);
+  String AliasFile(std::string_view alias);  // "" when unknown
+  // Re-reads the configuration file (its path is read again too).
+  void ReloadConfig();
+  static String ConfigPath();
+  // The file a database name stands for; EDatabaseError naming it when unknown.
+  String ResolveDatabaseFile(std::string_view databaseName);
+
+  void GetTableNames(const String& databaseName, const String& pattern, bool extensions,
+                     bool systemTables, TStrings* list);
+  void GetFieldNames(const String& databaseName, const String& tableName, TStrings* list);
+  void GetIndexNames(const String& databaseName, const String& tableName, TStrings* list);
+
+  // Databases: a named TDatabase component, or one made for the name and freed when its last
+  // dataset closes.
+  int DatabaseCount() const { return int(databases_.size()); }
+  TDatabase* Databases(int i) const { return databases_.at(size_t(i)); }
+  TDatabase* FindDatabase(std::string_view name) const;
+  TDatabase* OpenDatabase(const String& name);
+  void CloseDatabase(TDatabase* db);
+  void DropConnections();
+  void Close();
+
+  void RegisterDatabase(TDatabase* db);
+  void UnregisterDatabase(TDatabase* db);
+
+private:
+  void loadConfig();
+  String sessionName_;
+  bool configLoaded_ = false;
+  std::vector<std::pair<String, String>> aliases_;
+  std::vector<std::pair<String, String>> runtimeAliases_;
+  std::vector<TDatabase*> databases_;
+};
+
+// The default session ("Default").
+TSession* Session();
+// A session by name ("" and "Default" give the default); nullptr when there is none.
+TSession* FindSession(std::string_view name);
+// The named session, created when absent.
+TSession* OpenSession(const String& name);
+void GetSessionNames(TStrings* list);
+
+// SQL as SQLite takes it: table names written as files ("Customer.DB", 'Product.db') become
+// the stored table names. Unknown names are left as written.
+String MapTableNamesInSQL(const String& sql, TDatabase* db);
