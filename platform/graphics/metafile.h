@@ -1,0 +1,79 @@
+#pragma once
+// Enhanced metafiles: real ".emf" records, written by TMetafileCanvas and played back onto any
+// canvas. The bytes are kept exactly as recorded or loaded, so saving gives them back unchanged.
+
+#include "platform/graphics/graphics.h"
+
+class TMetafile : public TGraphic {
+  QM_CLASS(TMetafile, TGraphic)
+public:
+  TMetafile();
+  ~TMetafile() override;
+  void Assign(TPersistent* src) override;
+
+  bool Empty() const override;
+  // Pixels at the screen's resolution, from the header's frame.
+  int Width() const override;
+  int Height() const override;
+  void SetWidth(int w) override;
+  void SetHeight(int h) override;
+  // The frame in 0.01 mm.
+  int MMWidth() const;
+  int MMHeight() const;
+  void SetMMWidth(int v);
+  void SetMMHeight(int v);
+  // Only enhanced metafiles are written; the flag is kept for callers that ask.
+  bool Enhanced() const { return enhanced_; }
+  void SetEnhanced(bool v) { enhanced_ = v; }
+  // The description's two strings (creator, title) from the header.
+  String CreatedBy() const;
+  String Description() const;
+  void Clear();
+
+  // Reads exactly the byte count the header gives (pages may lie back to back in one stream).
+  // Anything but a well-formed enhanced metafile raises EInvalidGraphic.
+  void LoadFromStream(TStream& s) override;
+  void SaveToStream(TStream& s) override;
+  void LoadFromClipboardFormat(uint16_t fmt, const String& data) override;
+  void SaveToClipboardFormat(uint16_t& fmt, String& data) override;
+  bool Equals(TGraphic* other) override;
+
+  // Plays the records scaled from the frame onto r.
+  void Draw(TCanvas* canvas, const TRect& r) override;
+
+  // The metafile's bytes ("" when empty).
+  const String& Bytes() const { return bytes_; }
+  // Takes finished bytes (checks them like LoadFromStream).
+  void SetBytes(String bytes);
+
+  // Record count, handle count and bounds from the header.
+  int RecordCount() const;
+  TRect Bounds() const;
+
+  void ReadData(TStream& s) override;
+  void WriteData(TStream& s) override;
+
+private:
+  String bytes_;
+  bool enhanced_ = true;
+  int mmWidth_ = 0;   // set size for a metafile about to be recorded
+  int mmHeight_ = 0;
+  friend class TMetafileCanvas;
+};
+
+// Records drawing into a metafile. The metafile receives the records when the canvas is
+// destroyed. Without a reference device the 96-dpi screen is the reference.
+class TMetafileCanvas : public TCanvas {
+  QM_CLASS(TMetafileCanvas, TCanvas)
+public:
+  TMetafileCanvas(TMetafile* metafile, TCanvas* referenceDevice);
+  TMetafileCanvas(TMetafile* metafile, TCanvas* referenceDevice, const String& createdBy,
+                  const String& description);
+  ~TMetafileCanvas() override;
+
+private:
+  TMetafile* metafile_;
+};
+
+// One line per record ("EMR_RECTANGLE 10,10,50,40"), for tests and diagnostics.
+String DumpMetafile(const TMetafile& mf);
