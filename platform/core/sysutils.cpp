@@ -164,18 +164,34 @@ String LowerCase(std::string_view s) {
   return r;
 }
 
-// Simple case mapping for Latin-1, Latin Extended-A, Greek and Cyrillic; enough for names and
-// descriptions typed in a European business.
+// Simple case mapping for Latin-1, Latin Extended-A, Latin Extended Additional, Greek and
+// Cyrillic; enough for names and descriptions typed in a European business.
+static bool pairedOddLower(char32_t c) {
+  // Ranges where an even code point is the capital and the next odd one its small letter.
+  return (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || (c >= 0x1E00 && c <= 0x1E95) ||
+         (c >= 0x1EA0 && c <= 0x1EFF) || (c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF);
+}
+
+static bool pairedEvenLower(char32_t c) { return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E); }
+
 static char32_t toUpper32(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F) {
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
-    if (c == 0x131) return 'I';
-    return (c & 1) ? c - 1 : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  switch (c) {
+    case 0xFF: return 0x178;
+    case 0x131: return 'I';
+    case 0x17F: return 'S';
+    case 0x3C2: return 0x3A3;
+    case 0x3AC: return 0x386;
+    case 0x3CC: return 0x38C;
+    case 0x3CD: return 0x38E;
+    case 0x3CE: return 0x38F;
+    default: break;
   }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
+  if (pairedOddLower(c)) return (c & 1) ? c - 1 : c;
+  if (pairedEvenLower(c)) return (c & 1) ? c : c - 1;
+  if (c >= 0x3AD && c <= 0x3AF) return c - 37;
+  if (c >= 0x3B1 && c <= 0x3CB) return c - 32;
   if (c >= 0x430 && c <= 0x44F) return c - 32;
   if (c >= 0x450 && c <= 0x45F) return c - 80;
   return c;
@@ -183,14 +199,21 @@ static char32_t toUpper32(char32_t c) {
 
 static char32_t toLower32(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x100 && c <= 0x17F) {
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
-    if (c == 0x130) return 'i';
-    return (c & 1) ? c : c + 1;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  switch (c) {
+    case 0x178: return 0xFF;
+    case 0x130: return 'i';
+    case 0x1E9E: return 0xDF;
+    case 0x386: return 0x3AC;
+    case 0x38C: return 0x3CC;
+    case 0x38E: return 0x3CD;
+    case 0x38F: return 0x3CE;
+    default: break;
   }
-  if (c >= 0x391 && c <= 0x3A9) return c + 32;
+  if (pairedOddLower(c)) return (c & 1) ? c : c + 1;
+  if (pairedEvenLower(c)) return (c & 1) ? c + 1 : c;
+  if (c >= 0x388 && c <= 0x38A) return c + 37;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
   if (c >= 0x410 && c <= 0x42F) return c + 32;
   if (c >= 0x400 && c <= 0x40F) return c + 80;
   return c;
@@ -228,23 +251,78 @@ int CompareText(std::string_view a, std::string_view b) {
 
 bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
-int AnsiCompareStr(std::string_view a, std::string_view b) {
+// Sorting as users expect it of a word list: symbols before digits before letters, accented
+// letters next to their base letter, and the accent and then the case deciding only ties.
+namespace {
+constexpr uint32_t kDigitWeight = 0x200000, kLetterWeight = 0x400000;
+
+const char kLatin1Base[] = "AAAAAA\0CEEEEIIIIDNOOOOO\0OUUUUY";  // 0xC0..0xDD; \0 = no base letter
+const char kLatinABase[] =
+    "AAAAAACCCCCCCCDDDDEEEEEEEEEEGGGGGGGGHHHHIIIIIIIIIIIIJJKKKLLLLLLLLLLNNNNNNNNNOOOOOOOORRRRRRSSSSSSSSTTTTTTUUUUUUUUUUUUWWYYYZZZZZZS";
+
+bool isLetterLike(char32_t c) {
+  if (toUpper32(c) != toLower32(c)) return true;
+  return (c >= 0x590 && c < 0x2000) || (c >= 0x2E80 && c < 0xFE00) || c >= 0x20000;
+}
+
+void primaryWeights(std::string_view s, std::vector<uint32_t>& w) {
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = Utf8Next(s, i);
+    char32_t u = toUpper32(c);
+    if (u >= '0' && u <= '9') {
+      w.push_back(kDigitWeight + u);
+      continue;
+    }
+    char base = 0;
+    if (u >= 'A' && u <= 'Z') base = char(u);
+    else if (u >= 0xC0 && u <= 0xDD) base = kLatin1Base[u - 0xC0];
+    else if (u >= 0x100 && u <= 0x17F) base = kLatinABase[u - 0x100];
+    else if (c == 0xFF) base = 'Y';
+    if (u == 0xC6) {  // letters that sort as two
+      w.push_back(kLetterWeight + 'A');
+      base = 'E';
+    } else if (c == 0xDF) {
+      w.push_back(kLetterWeight + 'S');
+      base = 'S';
+    } else if (u == 0x152) {
+      w.push_back(kLetterWeight + 'O');
+      base = 'E';
+    }
+    if (base) w.push_back(kLetterWeight + uint32_t(base));
+    else if (isLetterLike(c)) w.push_back(kLetterWeight + uint32_t(u));
+    else w.push_back(uint32_t(c));
+  }
+}
+
+int compareWeights(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Primary, then accents (folded code points), then optionally case (small letters first).
+int collate(std::string_view a, std::string_view b, bool caseSensitive) {
+  std::vector<uint32_t> wa, wb;
+  primaryWeights(a, wa);
+  primaryWeights(b, wb);
+  if (int c = compareWeights(wa, wb)) return c;
+  int caseTie = 0;
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     char32_t x = Utf8Next(a, i), y = Utf8Next(b, j);
-    if (x != y) return x < y ? -1 : 1;
+    char32_t fx = toUpper32(x), fy = toUpper32(y);
+    if (fx != fy) return fx < fy ? -1 : 1;
+    if (caseTie == 0 && x != y) caseTie = (x == toLower32(x)) ? -1 : 1;
   }
-  return i < a.size() ? 1 : j < b.size() ? -1 : 0;
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return caseSensitive ? caseTie : 0;
 }
+}  // namespace
 
-int AnsiCompareText(std::string_view a, std::string_view b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    char32_t x = toUpper32(Utf8Next(a, i)), y = toUpper32(Utf8Next(b, j));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return i < a.size() ? 1 : j < b.size() ? -1 : 0;
-}
+int AnsiCompareStr(std::string_view a, std::string_view b) { return collate(a, b, true); }
+int AnsiCompareText(std::string_view a, std::string_view b) { return collate(a, b, false); }
 
 bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }
 
@@ -285,24 +363,40 @@ String StringOfChar(std::string_view ch, int count) {
 
 String StringReplace(std::string_view s, std::string_view oldPattern, std::string_view newPattern, int flags) {
   if (oldPattern.empty()) return String(s);
-  String hay = (flags & rfIgnoreCase) ? AnsiUpperCase(s) : String(s);
-  String pat = (flags & rfIgnoreCase) ? AnsiUpperCase(oldPattern) : String(oldPattern);
-  // Upper-casing may change byte lengths; fall back to ASCII folding then.
-  if (hay.size() != s.size() || pat.size() != oldPattern.size()) {
-    hay = UpperCase(s);
-    pat = UpperCase(oldPattern);
-  }
   String r;
-  size_t i = 0;
-  while (i <= s.size()) {
-    size_t p = hay.find(pat, i);
-    if (p == String::npos) break;
-    r.append(s.substr(i, p - i));
+  if (!(flags & rfIgnoreCase)) {
+    size_t i = 0;
+    for (;;) {
+      size_t p = s.find(oldPattern, i);
+      if (p == std::string_view::npos) break;
+      r.append(s.substr(i, p - i));
+      r.append(newPattern);
+      i = p + oldPattern.size();
+      if (!(flags & rfReplaceAll)) break;
+    }
+    r.append(s.substr(i));
+    return r;
+  }
+  // Match on case-folded characters and cut the original at character boundaries, since folding
+  // may change a character's byte length.
+  std::u32string hay, pat;
+  std::vector<size_t> offs;
+  for (size_t i = 0; i < s.size();) {
+    offs.push_back(i);
+    hay += toUpper32(Utf8Next(s, i));
+  }
+  offs.push_back(s.size());
+  for (size_t i = 0; i < oldPattern.size();) pat += toUpper32(Utf8Next(oldPattern, i));
+  size_t k = 0, copied = 0;
+  for (;;) {
+    size_t p = hay.find(pat, k);
+    if (p == std::u32string::npos) break;
+    r.append(s.substr(offs[copied], offs[p] - offs[copied]));
     r.append(newPattern);
-    i = p + pat.size();
+    k = copied = p + pat.size();
     if (!(flags & rfReplaceAll)) break;
   }
-  if (i <= s.size()) r.append(s.substr(i));
+  r.append(s.substr(offs[copied]));
   return r;
 }
 
@@ -334,11 +428,20 @@ std::vector<String> SplitString(std::string_view s, char sep) {
 
 // ---------------------------------------------------------------- Format
 
+static void padField(String& s, const String& width, const String& flags) {
+  int w = width.empty() ? 0 : std::atoi(width.c_str());
+  int len = Utf8Length(s);
+  if (len >= w) return;
+  if (flags.find('-') != String::npos) s += String(size_t(w - len), ' ');
+  else s.insert(0, size_t(w - len), ' ');
+}
+
 String Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
   String out;
   auto it = args.begin();
+  auto invalid = [&]() { return EConvertError("Format '" + String(fmt) + "' invalid or incompatible with argument"); };
   auto next = [&]() -> const TVarRec& {
-    if (it == args.end()) throw EConvertError(Format("Format '%s' invalid or incompatible with argument", {String(fmt)}));
+    if (it == args.end()) throw invalid();
     return *it++;
   };
   for (size_t i = 0; i < fmt.size(); ++i) {
@@ -353,6 +456,15 @@ String Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
       continue;
     }
     size_t j = i + 1;
+    // "%1:s" picks the argument by index.
+    size_t k = j;
+    while (k < fmt.size() && k - j < 3 && std::isdigit(static_cast<unsigned char>(fmt[k]))) ++k;
+    if (k > j && k < fmt.size() && fmt[k] == ':') {
+      size_t index = size_t(std::atoi(String(fmt.substr(j, k - j)).c_str()));
+      if (index >= args.size()) throw invalid();
+      it = args.begin() + index;
+      j = k + 1;
+    }
     String flags;
     while (j < fmt.size() && std::strchr("-+ 0#", fmt[j])) flags += fmt[j++];
     String width;
@@ -363,52 +475,51 @@ String Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
       ++j;
       while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) prec += fmt[j++];
     }
-    if (j >= fmt.size()) throw EConvertError(Format("Format '%s' invalid or incompatible with argument", {String(fmt)}));
+    if (j >= fmt.size() || width.size() > 3 || prec.size() > 3) throw invalid();
     char conv = fmt[j];
     i = j;
-    if (width.size() > 3 || prec.size() > 4) throw EConvertError(Format("Format '%s' invalid or incompatible with argument", {String(fmt)}));
     const TVarRec& a = next();
-    char buf[512];
-    String spec = "%" + flags + width + prec;
+    int precision = prec.size() > 1 ? std::atoi(prec.c_str() + 1) : -1;
     switch (conv) {
       case 'd': case 'u': case 'x': case 'X': {
-        if (a.kind != TVarRec::vkInt) throw EConvertError(Format("Format '%s' invalid or incompatible with argument", {String(fmt)}));
-        String s = spec + "ll" + (conv == 'u' ? 'd' : conv);
-        std::snprintf(buf, sizeof buf, s.c_str(), static_cast<long long>(a.i));
+        if (a.kind != TVarRec::vkInt) throw invalid();
+        char buf[128];
+        int64_t v = a.i;
+        String spec = "%" + flags + width + prec;
+        if (conv == 'x' || conv == 'X') {
+          // A negative 32-bit value shows its 32-bit pattern, as for an Integer argument.
+          unsigned long long u = (v < 0 && v >= INT32_MIN) ? (unsigned long long)uint32_t(int32_t(v)) : (unsigned long long)v;
+          std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(), u);
+        } else {
+          std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), static_cast<long long>(v));
+        }
         out += buf;
         break;
       }
       case 'f': case 'g': case 'e': case 'n': case 'm': {
-        double v = a.kind == TVarRec::vkFloat ? a.f : a.kind == TVarRec::vkInt ? double(a.i) : 0;
-        if (a.kind == TVarRec::vkString) throw EConvertError(Format("Format '%s' invalid or incompatible with argument", {String(fmt)}));
-        if (conv == 'n' || conv == 'm') {
-          int digits = prec.size() > 1 ? std::atoi(prec.c_str() + 1) : 2;
-          String s = conv == 'n' ? FloatToStrF(v, ffNumber, 18, digits) : FloatToStrF(v, ffCurrency, 18, digits);
-          out += s;
-        } else {
-          String s = spec + conv;
-          std::snprintf(buf, sizeof buf, s.c_str(), v);
-          String r = buf;
-          if (FormatSettings().DecimalSeparator != '.')
-            std::replace(r.begin(), r.end(), '.', FormatSettings().DecimalSeparator);
-          out += r;
+        if (a.kind == TVarRec::vkString) throw invalid();
+        double v = a.kind == TVarRec::vkFloat ? a.f : double(a.i);
+        String s;
+        switch (conv) {
+          case 'f': s = FloatToStrF(v, ffFixed, 15, precision < 0 ? 2 : precision); break;
+          case 'n': s = FloatToStrF(v, ffNumber, 15, precision < 0 ? 2 : precision); break;
+          case 'm': s = FloatToStrF(v, ffCurrency, 15, precision < 0 ? FormatSettings().CurrencyDecimals : precision); break;
+          case 'e': s = FloatToStrF(v, ffExponent, precision < 0 ? 15 : precision, 3); break;
+          default: s = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : precision, 3); break;
         }
+        padField(s, width, flags);
+        out += s;
         break;
       }
       case 's': {
         String s = a.kind == TVarRec::vkString ? a.s : a.kind == TVarRec::vkInt ? IntToStr(a.i) : FloatToStr(a.f);
-        if (prec.size() > 1) s = Utf8Truncate(s, std::atoi(prec.c_str() + 1));
-        int w = width.empty() ? 0 : std::atoi(width.c_str());
-        int len = Utf8Length(s);
-        if (len < w) {
-          if (flags.find('-') != String::npos) s += String(size_t(w - len), ' ');
-          else s = String(size_t(w - len), ' ') + s;
-        }
+        if (precision >= 0) s = Utf8Truncate(s, precision);
+        padField(s, width, flags);
         out += s;
         break;
       }
       default:
-        throw EConvertError(Format("Format '%s' invalid or incompatible with argument", {String(fmt)}));
+        throw invalid();
     }
   }
   return out;
@@ -420,7 +531,10 @@ String IntToStr(int64_t v) { return std::to_string(v); }
 
 String IntToHex(int64_t v, int digits) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
+  // A negative 32-bit value shows its 32-bit pattern, as for an Integer argument.
+  unsigned long long u = (v < 0 && v >= INT32_MIN) ? (unsigned long long)uint32_t(int32_t(v)) : (unsigned long long)v;
+  std::snprintf(buf, sizeof buf, "%llX", u);
+  digits = std::min(digits, 64);
   String r = buf;
   if (int(r.size()) < digits) r = String(size_t(digits) - r.size(), '0') + r;
   return r;
@@ -516,11 +630,6 @@ double Frac(double v) { return v - std::trunc(v); }
 double Int(double v) { return std::trunc(v); }
 double Rnd(double v) { return std::nearbyint(v); }
 
-Currency Currency::FromDouble(double v) {
-  Currency c;
-  c.Value = Round(v * 10000.0);
-  return c;
-}
 
 // ---------------------------------------------------------------- format settings
 

@@ -224,6 +224,8 @@ Currency StrToCurr(std::string_view s);
 
 // ---------------------------------------------------------------- dates
 
+// Before 1899-12-30 the day part counts towards zero and the fraction is the time of day,
+// whatever its sign: -1.25 is 1899-12-29 06:00.
 constexpr double MinDateTime = -657434.0;  // 0100-01-01
 constexpr double MaxDateTime = 2958465.99999;
 
@@ -244,15 +246,19 @@ TDateTime Time();
 void SetClockOverride(double (*now)());  // nullptr restores the system clock
 
 String FormatDateTime(std::string_view format, TDateTime dt);
+String FormatDateTime(std::string_view format, TDateTime dt, const TFormatSettings& fs);
 String DateToStr(TDateTime dt);
 String TimeToStr(TDateTime dt);
 String DateTimeToStr(TDateTime dt);
 TDateTime StrToDate(std::string_view s);  // EConvertError "'%s' is not a valid date"
-TDateTime StrToTime(std::string_view s);
-TDateTime StrToDateTime(std::string_view s);
+TDateTime StrToTime(std::string_view s);  // "'%s' is not a valid time"
+TDateTime StrToDateTime(std::string_view s);  // "'%s' is not a valid date and time"
 bool TryStrToDate(std::string_view s, TDateTime& dt);
 bool TryStrToTime(std::string_view s, TDateTime& dt);
 bool TryStrToDateTime(std::string_view s, TDateTime& dt);
+bool TryStrToDate(std::string_view s, TDateTime& dt, const TFormatSettings& fs);
+bool TryStrToTime(std::string_view s, TDateTime& dt, const TFormatSettings& fs);
+bool TryStrToDateTime(std::string_view s, TDateTime& dt, const TFormatSettings& fs);
 
 // ---------------------------------------------------------------- paths and files
 
