@@ -1,0 +1,232 @@
+#include "report/engine/qrenvironment.h"
+
+#include "platform/core/streaming.h"
+#include "report/engine/qrexprtexts.h"
+#include "report/engine/qrmessages.h"
+
+QM_DEFINE_CLASS(TQREvEmbeddedFunction) {}
+QM_DEFINE_CLASS(TQREvElementWrapper) {}
+QM_DEFINE_CLASS(TQREvEnvironment) {}
+
+namespace {
+// Variables may name other variables; a long chain of them must not exhaust the stack.
+constexpr int MaxVariableNesting = 32;
+thread_local int variableNesting = 0;
+
+// Set while an environment unprepares its variables, so that their evaluators do not count
+// the global environment down from inside.
+bool unprepareGuard = false;
+
+// The program's start: the global environment shows it whenever it is first asked for.
+const TDateTime startTime = Now();
+}  // namespace
+
+// ---------------------------------------------------------------- variables
+
+TQREvEmbeddedFunction::TQREvEmbeddedFunction(std::string_view expression)
+    : Evaluator(new TQREvaluator), Expression(expression) {}
+
+TQREvEmbeddedFunction::~TQREvEmbeddedFunction() { delete Evaluator; }
+
+void TQREvEmbeddedFunction::Value(TQRFiFo*, TQREvResult& result) {
+  if (InCall) {
+    result = TQREvResult::Error(QRMessage(SqrRecursiveCalls));
+    return;
+  }
+  if (variableNesting >= MaxVariableNesting) {
+    result = TQREvResult::Error(qrexpr::TooDeep);
+    return;
+  }
+  struct Guard {
+    TQREvEmbeddedFunction* f;
+    explicit Guard(TQREvEmbeddedFunction* fn) : f(fn) {
+      f->InCall = true;
+      ++variableNesting;
+    }
+    ~Guard() {
+      f->InCall = false;
+      --variableNesting;
+    }
+  } guard(this);
+  if (!Evaluator->Prepared()) {
+    result = TQREvResult::Error(QRMessage(SqrEvaluatorNotPrepared));
+    return;
+  }
+  result = Evaluator->Value();
+}
+
+void TQREvEmbeddedFunction::Reset() { Evaluator->Reset(); }
+
+TQREvElement* TQREvEmbeddedFunction::GetElement(int index) const {
+  TQRFiFo* fifo = Evaluator->FiFo();
+  if (!Evaluator->Prepared() || !fifo || index < 0 || index >= fifo->Count()) return nullptr;
+  return fifo->Items(index);
+}
+
+void TQREvElementWrapper::Value(TQRFiFo* fifo, TQREvResult& result) {
+  if (Embedded) Embedded->Value(fifo, result);
+  else result = TQREvResult::Error(Format(QRMessage(SqrUnknownFunction), {""}));
+}
+
+// ---------------------------------------------------------------- environment
+
+TQREvEnvironment::TQREvEnvironment() = default;
+
+TQREvEnvironment::~TQREvEnvironment() {
+  if (ownDataSets_ && dataSets_ == ownDataSets_) delete ownDataSets_;
+  dataSets_ = ownDataSets_ = nullptr;
+  Clear();
+}
+
+void TQREvEnvironment::Clear() {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TObject* o = GetObject(i);
+    PutObject(i, nullptr);
+    if (o) o->Free();
+    Delete(i);
+  }
+  TStringList::Clear();
+}
+
+void TQREvEnvironment::DefineProperties(TFiler* filer) {
+  TStringList::DefineProperties(filer);
+  filer->DefineProperty(
+      "DATA", [this](TReader* r) { ReadData(r); }, [this](TWriter* w) { WriteData(w); }, true);
+}
+
+void TQREvEnvironment::ReadData(TReader* reader) {
+  reader->ReadListBegin();
+  int n = 0;
+  while (!reader->EndOfList()) {
+    String expr = reader->ReadString();
+    // Expressions beyond the names have no variable to belong to.
+    if (n < Count()) {
+      if (TObject* old = GetObject(n)) old->Free();
+      PutObject(n, new TQREvEmbeddedFunction(expr));
+    }
+    ++n;
+  }
+  reader->ReadListEnd();
+  for (int i = 0; i < Count(); ++i)
+    if (!GetObject(i)) PutObject(i, new TQREvEmbeddedFunction());
+}
+
+void TQREvEnvironment::WriteData(TWriter* writer) {
+  writer->WriteListBegin();
+  for (int i = 0; i < Count(); ++i) {
+    auto* f = static_cast<TQREvEmbeddedFunction*>(GetObject(i));
+    writer->WriteString(f ? f->Expression : String());
+  }
+  writer->WriteListEnd();
+}
+
+TQREvEmbeddedFunction* TQREvEnvironment::FindVariable(std::string_view name) const {
+  int i = IndexOf(UpperCase(name));
+  return i < 0 ? nullptr : static_cast<TQREvEmbeddedFunction*>(GetObject(i));
+}
+
+void TQREvEnvironment::AddFunction(std::string_view name, std::string_view expression) {
+  String upper = UpperCase(name);
+  if (IndexOf(upper) >= 0) return;
+  auto* f = new TQREvEmbeddedFunction(expression);
+  AddObject(upper, f);
+  if (Prepared()) PrepareVariable(f);
+}
+
+void TQREvEnvironment::DeleteFunction(std::string_view name) {
+  int i = IndexOf(name);
+  if (i < 0) return;
+  TObject* o = GetObject(i);
+  PutObject(i, nullptr);
+  if (o) o->Free();
+  Delete(i);
+}
+
+TQREvElement* TQREvEnvironment::GetFunction(std::string_view name) {
+  if (TQREvEmbeddedFunction* f = FindVariable(name)) return new TQREvElementWrapper(f);
+  return new TQREvElementError(Format(QRMessage(SqrUnknownFunction), {String(name)}));
+}
+
+void TQREvEnvironment::PrepareVariable(TQREvEmbeddedFunction* f) {
+  f->Evaluator->SetDataSets(DataSets());
+  f->Evaluator->Environment = this;
+  f->Evaluator->Prepare(f->Expression);
+}
+
+void TQREvEnvironment::Prepare() {
+  if (++PrepareCount != 1) return;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* f = static_cast<TQREvEmbeddedFunction*>(GetObject(i))) PrepareVariable(f);
+}
+
+void TQREvEnvironment::Unprepare() {
+  if (this == QRGlobalEnvironment() && unprepareGuard) return;
+  if (PrepareCount <= 0) return;
+  bool saved = unprepareGuard;
+  unprepareGuard = true;
+  if (--PrepareCount == 0) {
+    for (int i = 0; i < Count(); ++i)
+      if (auto* f = static_cast<TQREvEmbeddedFunction*>(GetObject(i))) f->Evaluator->Unprepare();
+  }
+  unprepareGuard = saved;
+}
+
+TList* TQREvEnvironment::DataSets() {
+  if (!dataSets_) {
+    ownDataSets_ = new TList;
+    dataSets_ = ownDataSets_;
+  }
+  return dataSets_;
+}
+
+void TQREvEnvironment::SetDataSets(TList* list) {
+  if (ownDataSets_ && dataSets_ == ownDataSets_ && list != ownDataSets_) {
+    delete ownDataSets_;
+    ownDataSets_ = nullptr;
+  }
+  dataSets_ = list;
+}
+
+TQREvElement* TQREvEnvironment::GetConstant(std::string_view name) {
+  TQREvEmbeddedFunction* f = FindVariable(name);
+  return f ? f->GetElement(0) : nullptr;
+}
+
+void TQREvEnvironment::SetIntegerValue(TQREvElement* element, int32_t value) {
+  if (auto* c = dynamic_cast<TQREvElementConstant*>(element)) c->Constant = TQREvResult::Int(value);
+}
+
+void TQREvEnvironment::SetStringValue(TQREvElement* element, std::string_view text) {
+  if (auto* s = dynamic_cast<TQREvElementString*>(element)) s->SetText(text);
+}
+
+void TQREvEnvironment::SetResultValue(TQREvElement* element, const TQREvResult& value) {
+  if (auto* c = dynamic_cast<TQREvElementConstant*>(element)) {
+    c->Constant = value;
+    c->Constant.CutString();
+  } else if (auto* s = dynamic_cast<TQREvElementString*>(element)) {
+    if (value.Kind == resString) s->SetText(value.StrResult);
+  }
+}
+
+TQREvResult TQREvEnvironment::EvaluateVariable(std::string_view name) {
+  TQREvEmbeddedFunction* f = FindVariable(name);
+  if (!f) return TQREvResult::Error(Format(QRMessage(SqrUnknownFunction), {String(name)}));
+  TQREvResult r;
+  f->Value(nullptr, r);
+  return r;
+}
+
+// ---------------------------------------------------------------- global environment
+
+TQREvEnvironment* QRGlobalEnvironment() {
+  // Never freed: evaluators torn down at exit must still find it.
+  static TQREvEnvironment* env = [] {
+    auto* e = new TQREvEnvironment;
+    e->AddFunction("AppStartTime", "'" + TimeToStr(startTime) + "'");
+    e->AddFunction("AppStartDate", "'" + DateToStr(startTime) + "'");
+    e->AddFunction("AppName", "'" + GetApplicationTitle() + "'");
+    return e;
+  }();
+  return env;
+}
