@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/streaming.h"
+
 // ---------------------------------------------------------------- TList
 
 static void listIndexError(int i) { throw EListError(Format("List index out of bounds (%d)", {i})); }
@@ -478,8 +480,30 @@ void TStrings::Assign(TPersistent* src) {
   TPersistent::Assign(src);
 }
 
-// Streams the lines as "Strings = ( ... )"; implemented with the reader and writer.
-void TStrings::DefineProperties(TFiler*) {}
+// The lines are stored as "Strings = ( ... )".
+void TStrings::DefineProperties(TFiler* filer) {
+  filer->DefineProperty(
+      "Strings",
+      [this](TReader* r) {
+        r->ReadListBegin();
+        BeginUpdate();
+        try {
+          Clear();
+          while (!r->EndOfList()) Add(r->ReadString());
+        } catch (...) {
+          EndUpdate();
+          throw;
+        }
+        EndUpdate();
+        r->ReadListEnd();
+      },
+      [this](TWriter* w) {
+        w->WriteListBegin();
+        for (int i = 0; i < Count(); ++i) w->WriteString(Get(i));
+        w->WriteListEnd();
+      },
+      Count() > 0);
+}
 
 std::vector<String> TStrings::ToVector() const {
   std::vector<String> v;
@@ -802,8 +826,16 @@ TComponent::~TComponent() {
   if (!state_.Contains(csDestroying)) BeforeDestruction();
 }
 
+static TComponentHook& fixupHookRef() {
+  static TComponentHook hook = nullptr;
+  return hook;
+}
+
+void SetComponentFixupHook(TComponentHook hook) { fixupHookRef() = hook; }
+
 void TComponent::BeforeDestruction() {
   if (state_.Contains(csDestroying)) return;
+  if ((state_.Contains(csFixups) || state_.Contains(csLoading)) && fixupHookRef()) fixupHookRef()(this);
   state_.Include(csDestroying);
   for (TComponent* c : components_) c->state_.Include(csDestroying);
   // Tell everyone who asked; they drop their references to us.
@@ -932,8 +964,8 @@ void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
 
 void TComponent::Loaded() { state_.Exclude(csLoading); }
 
-void TComponent::ReadState(TReader*) {}
-void TComponent::WriteState(TWriter*) {}
+void TComponent::ReadState(TReader* reader) { reader->ReadData(this); }
+void TComponent::WriteState(TWriter* writer) { writer->WriteData(this); }
 
 void TComponent::SetDesigning(bool v, bool setChildren) {
   if (v) state_.Include(csDesigning);

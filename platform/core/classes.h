@@ -438,6 +438,10 @@ public:
   virtual void ValidateRename(TComponent* c, const String& curName, const String& newName);
   virtual void ValidateContainer(TComponent* c) {}
   virtual void ValidateInsert(TComponent* c) {}
+  // Visual containment, given by the forms layer's controls (the owner frees; the parent shows):
+  // whether this is a windowed control that holds child controls, and those in child order.
+  virtual bool IsWindowedControl() const { return false; }
+  virtual void GetChildControls(std::vector<TComponent*>& controls) const {}
 
   void SetDesigning(bool v, bool setChildren = true);
   void SetState(TComponentStateFlag f, bool on);
@@ -474,6 +478,11 @@ TComponent* FindGlobalComponent(std::string_view name);  // ignores case
 // Observers hear every root that is registered (pending stream references are resolved then).
 using TGlobalRootHook = void (*)(TComponent* root);
 void SetGlobalRootAddedHook(TGlobalRootHook hook);
+
+// Told when a component that takes part in a stream read (loading, pending references) goes,
+// so the streaming module forgets it.
+using TComponentHook = void (*)(TComponent* c);
+void SetComponentFixupHook(TComponentHook hook);
 
 // ---------------------------------------------------------------- TDataModule
 
