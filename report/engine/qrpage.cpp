@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/core/streaming.h"
 #include "report/engine/qrmessages.h"
 
 // ---------------------------------------------------------------- enumerations and paper
@@ -108,6 +109,40 @@ double TQRUnitBase::UnitsToNative(TQRUnit units, bool horizontal, double value) 
 }
 
 void TQRUnitBase::Loaded() { UpdateControl(); }
+
+void TQRUnitBase::DefineProperties(TFiler* filer) {
+  filer->DefineProperty(
+      "Values", [this](TReader* r) { ReadValues(r); }, [this](TWriter* w) { WriteValues(w); }, true);
+}
+
+void TQRUnitBase::ReadValues(TReader* reader) {
+  // A value that is not a number is passed over and leaves its length as it was.
+  if (reader->NextValue() != vaList) {
+    reader->SkipValue();
+    return;
+  }
+  std::vector<double> values;
+  reader->ReadListBegin();
+  while (!reader->EndOfList()) {
+    switch (reader->NextValue()) {
+      case vaInt8: case vaInt16: case vaInt32: case vaInt64: case vaExtended: case vaSingle: case vaDouble:
+      case vaCurrency:
+        values.push_back(reader->ReadFloat());
+        break;
+      default:
+        reader->SkipValue();
+        values.push_back(std::nan(""));
+    }
+  }
+  reader->ReadListEnd();
+  SetValues(values);
+}
+
+void TQRUnitBase::WriteValues(TWriter* writer) {
+  writer->WriteListBegin();
+  for (double v : GetValues()) writer->WriteFloat(v);
+  writer->WriteListEnd();
+}
 
 void TQRUnitBase::SaveUnits() {
   SavedUnits = FUnits;

@@ -7,6 +7,10 @@
 
 #include "platform/core/classes.h"
 
+class TFiler;
+class TReader;
+class TWriter;
+
 enum class TQRUnit : uint8_t { MM, Inches, Pixels, Characters, Native };
 const TEnumInfo& QRUnitEnum();
 
@@ -73,14 +77,19 @@ public:
   virtual double UnitsToNative(TQRUnit units, bool horizontal, double value) const;
   virtual TQRUnit GetUnits() const { return FUnits; }
   virtual void Loaded();
+  virtual void ReadValues(TReader* reader);
   virtual void UpdateControl() {}
   virtual void SetUnits(TQRUnit value) { FUnits = value; }
+  virtual void WriteValues(TWriter* writer);
 
   // The "Values" list in stream order; a short list leaves the remaining values as they are and
   // extra values are ignored.
   virtual std::vector<double> GetValues() const { return {}; }
   // Pages apply themselves to their report after reading.
   virtual void SetValues(const std::vector<double>& values) {}
+
+  // Streams "Values"; the lengths are not stored one by one.
+  void DefineProperties(TFiler* filer) override;
 
   // Around design-view drawing: work in pixels, then return to the chosen unit.
   void SaveUnits();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/streaming.h"
 #include "report/engine/qrpage.h"
 
 namespace {
@@ -229,4 +230,62 @@ TEST_F(QRPage, PublishedProperties) {
   EXPECT_EQ(GetPropInfo(&p, "Ruler")->Default, 1);
   TQRBandSize b;
   EXPECT_FALSE(GetPropInfo(&b, "Height")->IsStored(&b));
+}
+
+namespace {
+
+// A component that owns a page, as the report does.
+class TPageHolder : public TComponent {
+  QM_CLASS(TPageHolder, TComponent)
+public:
+  explicit TPageHolder(TComponent* owner) : TComponent(owner) {}
+  TQRPage* Page() const { return const_cast<TQRPage*>(&page_); }
+
+private:
+  TQRPage page_;
+};
+
+}  // namespace
+
+QM_DEFINE_CLASS(TPageHolder) { d.Obj<TQRPage>("Page", &TPageHolder::Page, nullptr); }
+
+TEST_F(QRPage, ValuesTravelWithTheOwner) {
+  TPageHolder a(nullptr);
+  a.SetName("Holder");
+  TQRPage* p = a.Page();
+  p->SetOrientation(poLandscape);
+  p->SetPaperSize(TQRPaperSize::Custom);
+  p->SetUnits(TQRUnit::Native);
+  p->SetWidth(1234.5);
+  p->SetLength(2000);
+  p->SetTopMargin(77.25);
+  p->SetColumns(2);
+  String text = ComponentToText(&a);
+  EXPECT_NE(text.find("Page.Values = ("), String::npos) << text;
+  EXPECT_EQ(text.find("Page.TopMargin"), String::npos) << text;
+
+  TPageHolder b(nullptr);
+  TextToComponent(text, &b);
+  EXPECT_EQ(b.Page()->GetValues(), p->GetValues());
+  EXPECT_EQ(b.Page()->PaperSize(), TQRPaperSize::Custom);
+  EXPECT_EQ(b.Page()->Orientation(), poLandscape);
+  EXPECT_EQ(b.Page()->Columns(), 2);
+}
+
+TEST_F(QRPage, OddValuesListsReadWithoutFailing) {
+  const char* text =
+      "object Holder: TPageHolder\n"
+      "  Page.PaperSize = Custom\n"
+      "  Page.Values = (\n"
+      "    50.5\n"
+      "    1800\n"
+      "    'not a number'\n"
+      "    900)\n"
+      "end\n";
+  TPageHolder h(nullptr);
+  TextToComponent(text, &h);
+  TQRPage fresh;
+  EXPECT_EQ(h.Page()->GetValues(),
+            (std::vector<double>{50.5, 1800, fresh.NativeTopMargin(), 900, fresh.NativeLeftMargin(),
+                                 fresh.NativeRightMargin(), 0}));
 }
