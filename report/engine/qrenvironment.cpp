@@ -48,11 +48,8 @@ void TQREvEmbeddedFunction::Value(TQRFiFo*, TQREvResult& result) {
       --variableNesting;
     }
   } guard(this);
-  if (!Evaluator->Prepared()) {
-    result = TQREvResult::Error(QRMessage(SqrEvaluatorNotPrepared));
-    return;
-  }
-  result = Evaluator->Value();
+  // Outside a run the environment is not prepared: the variable is computed once.
+  result = Evaluator->Prepared() ? Evaluator->Value() : Evaluator->Calculate(Expression);
 }
 
 void TQREvEmbeddedFunction::Reset() { Evaluator->Reset(); }
@@ -102,13 +99,19 @@ void TQREvEnvironment::ReadData(TReader* reader) {
     // Expressions beyond the names have no variable to belong to.
     if (n < Count()) {
       if (TObject* old = GetObject(n)) old->Free();
-      PutObject(n, new TQREvEmbeddedFunction(expr));
+      auto* f = new TQREvEmbeddedFunction(expr);
+      f->Evaluator->Environment = this;
+      PutObject(n, f);
     }
     ++n;
   }
   reader->ReadListEnd();
   for (int i = 0; i < Count(); ++i)
-    if (!GetObject(i)) PutObject(i, new TQREvEmbeddedFunction());
+    if (!GetObject(i)) {
+      auto* f = new TQREvEmbeddedFunction();
+      f->Evaluator->Environment = this;
+      PutObject(i, f);
+    }
 }
 
 void TQREvEnvironment::WriteData(TWriter* writer) {
@@ -129,6 +132,7 @@ void TQREvEnvironment::AddFunction(std::string_view name, std::string_view expre
   String upper = UpperCase(name);
   if (IndexOf(upper) >= 0) return;
   auto* f = new TQREvEmbeddedFunction(expression);
+  f->Evaluator->Environment = this;
   AddObject(upper, f);
   if (Prepared()) PrepareVariable(f);
 }

@@ -411,14 +411,23 @@ struct TSplit {
   size_t rightStart;
 };
 
+bool IsOperatorChar(char c) { return c && std::strchr("+-*/<>=", c); }
+
+// A sign with nothing but spaces or another operator before it is a sign of its operand,
+// not an operator ("1 + -2", "IF(X, -1, 1)").
+bool IsUnarySign(char c, char previous) { return (c == '+' || c == '-') && (!previous || IsOperatorChar(previous)); }
+
 // The first operator of a level at the top level of t. The first character is never an
 // operator (it is a sign) and neither is the last.
 template <class Match>
 bool FindOperator(std::string_view t, TSplit& split, Match match) {
   TScanState st;
+  char previous = 0;  // the last character before i that is not a space
   for (size_t i = 0; i + 1 < t.size(); ++i) {
-    if (!st.Step(t[i]) || i < 1) continue;
-    if (match(t, i, split)) return true;
+    char c = t[i];
+    bool top = st.Step(c);
+    if (top && i >= 1 && !IsUnarySign(c, previous) && match(t, i, split)) return true;
+    if (c != ' ') previous = c;
   }
   return false;
 }
@@ -467,10 +476,14 @@ bool MatchMultiplicative(std::string_view t, size_t i, TSplit& s) {
 String SwapOperators(std::string_view t, char a, char b) {
   String r(t);
   TScanState st;
+  char previous = 0;
   for (char& c : r) {
-    if (!st.Step(c)) continue;
-    if (c == a) c = b;
-    else if (c == b) c = a;
+    char original = c;
+    if (st.Step(c) && !IsUnarySign(c, previous)) {
+      if (c == a) c = b;
+      else if (c == b) c = a;
+    }
+    if (original != ' ') previous = original;
   }
   return r;
 }
