@@ -6,6 +6,14 @@
 
 namespace {
 
+struct TQRLock {
+  explicit TQRLock(TCriticalSection& cs) : cs_(cs) { cs_.Enter(); }
+  ~TQRLock() { cs_.Leave(); }
+  TQRLock(const TQRLock&) = delete;
+  TQRLock& operator=(const TQRLock&) = delete;
+  TCriticalSection& cs_;
+};
+
 void putInt32(char* p, int32_t v) {
   uint32_t u = uint32_t(v);
   for (int i = 0; i < 4; ++i) p[i] = char((u >> (8 * i)) & 0xFF);
@@ -53,19 +61,19 @@ std::unique_ptr<TQRStream> TQRStream::CreateFromFile(std::string_view fileName) 
 }
 
 TQRStream::~TQRStream() {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   memory_.reset();
   file_.reset();
   if (!tempName_.empty()) DeleteFile(tempName_);
 }
 
 int64_t TQRStream::Read(void* buffer, int64_t count) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   return inMemory_ ? memory_->Read(buffer, count) : file_->Read(buffer, count);
 }
 
 int64_t TQRStream::Write(const void* buffer, int64_t count) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   if (!inMemory_) return file_->Write(buffer, count);
   int64_t written = memory_->Write(buffer, count);
   if (memory_->Bytes().size() > uint64_t(limit_)) moveToFile();
@@ -90,18 +98,18 @@ void TQRStream::moveToFile() {
 }
 
 int64_t TQRStream::Seek(int64_t offset, TSeekOrigin origin) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   return inMemory_ ? memory_->Seek(offset, origin) : file_->Seek(offset, origin);
 }
 
 void TQRStream::SetSize(int64_t size) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   if (inMemory_) memory_->SetSize(size);
   else file_->SetSize(size);
 }
 
 void TQRStream::SaveToStream(TStream& target) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   Seek(0, soBeginning);
   std::vector<char> buffer(QRPCopyBlockSize);
   for (;;) {
@@ -271,7 +279,7 @@ void TQRPageList::releaseStream() {
 }
 
 void TQRPageList::SetStream(TQRStream* stream, bool ownStream) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   if (stream != stream_) releaseStream();
   stream_ = stream;
   ownsStream_ = ownStream;
@@ -280,7 +288,7 @@ void TQRPageList::SetStream(TQRStream* stream, bool ownStream) {
 }
 
 void TQRPageList::Clear() {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   pageCount_ = 0;
   positions_.clear();
 }
@@ -299,7 +307,7 @@ void TQRPageList::writeFileHeader() {
 }
 
 void TQRPageList::AddPageBytes(std::string_view metafile) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   if (!stream_) throw EInvalidOperation("The page list has no stream");
   if (pageCount_ == 0) {
     // A new run: its pages start right after a fresh header.
@@ -351,7 +359,7 @@ void TQRPageList::AddPageBytes(std::string_view metafile) {
 
 bool TQRPageList::GetPageBytes(int n, String& metafile) {
   if (n < 1 || n > pageCount_) return false;
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   if (!stream_ || n > pageCount_ || size_t(n) > positions_.size()) return false;
   int64_t p = positions_[size_t(n - 1)];
   int64_t size = stream_->Size();
@@ -380,14 +388,14 @@ bool TQRPageList::GetPageBytes(int n, String& metafile) {
 }
 
 void TQRPageList::Finish() {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   if (!stream_ || pageCount_ == 0) return;
   writeFileHeader();
   stream_->Seek(0, soEnd);
 }
 
 void TQRPageList::SaveToFile(std::string_view fileName) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   String target = NativePath(fileName);
   std::random_device rd;
   String temp = ExtractFilePath(target) + "." + ExtractFileName(target) + "." + IntToHex(rd(), 8) + ".tmp";
@@ -475,7 +483,7 @@ void TQRPageList::LoadFromStream(std::unique_ptr<TQRStream> stream, std::string_
   if (p != size) throw EQRPFileError(damaged(displayName, "its page count does not match its pages"));
   s.Seek(0, soEnd);
 
-  std::lock_guard<std::recursive_mutex> g(lock_);
+  TQRLock g(lock_);
   releaseStream();
   stream_ = stream.release();
   ownsStream_ = true;

@@ -6,13 +6,14 @@
 // position of the record itself). The same stream, copied byte for byte, is the ".QRP" file.
 // All integers are little-endian; positions are 32-bit absolute offsets.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/classes.h"
+#include "platform/core/threads.h"
 
 class TMetafile;
 
@@ -44,8 +45,8 @@ public:
 
   // Copies the whole stream from its start into target in blocks; leaves this stream at its end.
   void SaveToStream(TStream& target);
-  void LockStream() { lock_.lock(); }
-  void UnlockStream() { lock_.unlock(); }
+  void LockStream() { lock_.Enter(); }
+  void UnlockStream() { lock_.Leave(); }
 
   bool InMemory() const { return inMemory_; }
   // The temporary file's name once the data moved there, else "".
@@ -56,7 +57,7 @@ private:
   TQRStream() = default;
   void moveToFile();
 
-  std::recursive_mutex lock_;
+  TCriticalSection lock_;
   std::unique_ptr<TMemoryStream> memory_;
   std::unique_ptr<TFileStream> file_;
   String tempName_;
@@ -149,15 +150,15 @@ public:
   // The same for a stream already holding a saved report (taken over when it is valid).
   void LoadFromStream(std::unique_ptr<TQRStream> stream, std::string_view displayName = {});
 
-  void LockList() { lock_.lock(); }
-  void UnlockList() { lock_.unlock(); }
+  void LockList() { lock_.Enter(); }
+  void UnlockList() { lock_.Leave(); }
 
 private:
   void writeFileHeader();
   void releaseStream();
 
-  std::recursive_mutex lock_;
-  int pageCount_ = 0;
+  TCriticalSection lock_;
+  std::atomic<int> pageCount_{0};  // read without the lock by the preview
   bool bodiesCoded_ = false;  // how the stored bodies were written
   TQRStream* stream_ = nullptr;
   bool ownsStream_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "report/engine/pagestore.h"
 #include "tests/support/testsupport.h"
@@ -355,4 +356,25 @@ TEST(QRStream, CrossingWriteKeepsThePosition) {
   EXPECT_EQ(all.Bytes(), "0123abcdefghij!");
   String name = s.TempFileName();
   EXPECT_TRUE(FileExists(name));
+}
+
+TEST(QRPageList, PreviewReadsWhileTheRunAddsPages) {
+  TQRStream stream(QRPageStreamMemoryLimit);
+  TQRPageList l;
+  l.SetStream(&stream);
+  l.Compression = true;
+  std::thread run([&] {
+    for (int i = 1; i <= 150; ++i) l.AddPageBytes(fakePage(i, 400));
+  });
+  while (l.PageCount() < 150) {
+    int count = l.PageCount();
+    for (int n : {1, count / 2, count}) {
+      String s;
+      if (n >= 1 && l.GetPageBytes(n, s)) {
+        ASSERT_EQ(s, fakePage(n, 400)) << n;
+      }
+    }
+  }
+  run.join();
+  EXPECT_EQ(page(l, 150), fakePage(150, 400));
 }
