@@ -161,7 +161,8 @@ public:
 
   bool IsNull() const { return value_.IsNull(); }
   void Clear();
-  // Each setter also sets DataType (as assigning a value does).
+  // Each setter sets DataType when none is declared yet; a declared type is kept (the value is
+  // converted to it when the statement runs).
   void SetAsString(const String& v);
   void SetAsInteger(int64_t v);
   void SetAsSmallInt(int v);
@@ -318,7 +319,7 @@ protected:
   virtual String GetText(bool displayText) const;
   virtual void SetTextValue(const String& v);
   // Converts a cell to what this field stores (cut to size and so on).
-  virtual TDataCell Normalize(const TDataCell& v) const { return v; }
+  virtual TDataCell Normalize(const TDataCell& v) const;
   const TDataCell* Data() const;  // nullptr when no active record
   [[noreturn]] void AccessError(const char* type) const;
   void SetDataType(TFieldType t) { dataType_ = t; }
@@ -733,7 +734,7 @@ public:
   void SetFilterOptions(TFilterOptions v);
 
   // Linked data sources.
-  TDataSource* DataSource() const;  // the master source (queries and tables override)
+  virtual TDataSource* DataSource() const;  // the master source (queries and tables override)
   bool IsLinkedTo(TDataSource* ds) const;
 
   // Events.
@@ -780,6 +781,9 @@ protected:
   String FilterSQL() const;
   virtual void FilterChanged();
   virtual void MasterChanged() {}
+  // After InternalClose when the dataset closes for good (a requery keeps the connection).
+  virtual void ReleaseResources() {}
+  virtual void UpdateIndexDefs() {}
   bool IsCursorOpen() const { return cursorOpen_; }
   void SetState(TDataSetState s);
   void CreateFields();
@@ -788,9 +792,12 @@ protected:
   void ReopenKeeping(int64_t key);
   [[noreturn]] void DatabaseError(const String& msg) const;
   bool streamedActive_ = false;
+  bool defsOnly_ = false;  // InternalOpen only describes the columns
 
 private:
   friend struct TDataSetImpl;
+  friend class TFieldDefs;
+  friend class TIndexDefs;
   std::unique_ptr<TDataSetImpl> d_;
   TDataSetState state_ = dsInactive;
   bool bof_ = true, eof_ = true;

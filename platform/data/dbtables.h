@@ -24,7 +24,7 @@ public:
   TSession* DBSession() const;
 
 protected:
-  void InternalClose() override;
+  void ReleaseResources() override;
   String databaseName_, sessionName_;
   TDatabase* database_ = nullptr;
 };
@@ -66,6 +66,7 @@ public:
   void SetMasterFields(const String& v);
 
   bool CanModify() const override;
+  TDataSource* DataSource() const override { return MasterSource(); }
   void EmptyTable();
   // Finds the row whose order fields equal values (in order); false leaves the cursor.
   bool FindKey(const std::vector<String>& values);
@@ -82,6 +83,7 @@ protected:
   void InternalInitRecord(std::vector<TDataCell>& cells) override;
   void MasterChanged() override;
   void FilterChanged() override;
+  void UpdateIndexDefs() override;
 
 private:
   class MasterLink;
@@ -118,7 +120,7 @@ public:
   int ParamCount() const { return params_->Count(); }
   bool ParamCheck = true;
   // The master source: parameters without a value take the master's same-named fields.
-  TDataSource* DataSource() const;
+  TDataSource* DataSource() const override;
   void SetDataSource(TDataSource* s);
   bool RequestLive = false;
   bool UniDirectional = false;

@@ -1,0 +1,1185 @@
+// The dataset cursor: rows fetched on demand from the subclass, kept for scrolling back.
+#include "platform/data/dataset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/data/datasource.h"
+
+struct TRow {
+  int64_t key = 0;
+  std::vector<TDataCell> cells;
+  std::vector<TDataCell> calc;
+  bool calcDone = false;
+};
+
+struct TDataSetImpl {
+  std::vector<TRow> rows;
+  bool allFetched = false;
+  int cur = -1;
+  TRow edit;
+  TRow* calcRow = nullptr;
+  TRow* filterRow = nullptr;
+  std::vector<const TField*> calcFields;
+  TDataCell lookupTmp;
+  bool inCalc = false;
+  int ncols = 0;
+};
+
+namespace {
+
+std::vector<String> splitFields(std::string_view s) {
+  std::vector<String> out;
+  for (String& p : SplitString(s, ';')) {
+    String t = Trim(p);
+    if (!t.empty()) out.push_back(t);
+  }
+  return out;
+}
+
+bool isTextField(TFieldType t) {
+  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo || t == ftFmtMemo || t == ftGuid ||
+         t == ftUnknown;
+}
+bool isDateField(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp; }
+
+// Compares a field's value (read through the field, so calculated and lookup fields work) with a
+// key given as text.
+bool fieldMatches(const TField* f, const String& key, TLocateOptions opts) {
+  if (f->IsNull()) return key.empty();
+  TFieldType t = f->DataType();
+  if (isTextField(t) || t == ftBlob) {
+    String v = f->AsString();
+    bool partial = opts.Contains(loPartialKey);
+    if (opts.Contains(loCaseInsensitive)) {
+      String a = AnsiLowerCase(v), b = AnsiLowerCase(key);
+      return partial ? a.compare(0, b.size(), b) == 0 : a == b;
+    }
+    return partial ? v.compare(0, key.size(), key) == 0 : v == key;
+  }
+  if (key.empty()) return false;
+  if (isDateField(t)) {
+    TDateTime k;
+    if (!TryStrToDateTime(key, k)) {
+      k = StoreTextToDate(key);
+      if (k == 0) return false;
+    }
+    return std::fabs(f->AsDateTime() - k) < 1e-9;
+  }
+  if (t == ftBoolean) {
+    String u = UpperCase(Trim(key));
+    bool k = u == "TRUE" || u == "T" || u == "1" || u == "YES" || u == "Y";
+    return f->AsBoolean() == k;
+  }
+  double k;
+  if (!TryStrToFloat(Trim(key), k) && !TryStrToFloat(Trim(key), k, InvariantFormatSettings())) return false;
+  return f->AsFloat() == k;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- class
+
+QM_DEFINE_CLASS(TDataSet) {
+  d.Bool("Active", &TDataSet::Active, &TDataSet::SetActive, false);
+  d.Bool("AutoCalcFields", &TDataSet::AutoCalcFields, true);
+  d.Str("Filter", &TDataSet::Filter, &TDataSet::SetFilter);
+  d.Bool("Filtered", &TDataSet::Filtered, &TDataSet::SetFiltered, false);
+  d.Set("FilterOptions", &TDataSet::FilterOptions, &TDataSet::SetFilterOptions, FilterOptionEnum());
+  d.Event("BeforeOpen", &TDataSet::BeforeOpen);
+  d.Event("AfterOpen", &TDataSet::AfterOpen);
+  d.Event("BeforeClose", &TDataSet::BeforeClose);
+  d.Event("AfterClose", &TDataSet::AfterClose);
+  d.Event("BeforeInsert", &TDataSet::BeforeInsert);
+  d.Event("AfterInsert", &TDataSet::AfterInsert);
+  d.Event("BeforeEdit", &TDataSet::BeforeEdit);
+  d.Event("AfterEdit", &TDataSet::AfterEdit);
+  d.Event("BeforePost", &TDataSet::BeforePost);
+  d.Event("AfterPost", &TDataSet::AfterPost);
+  d.Event("BeforeCancel", &TDataSet::BeforeCancel);
+  d.Event("AfterCancel", &TDataSet::AfterCancel);
+  d.Event("BeforeDelete", &TDataSet::BeforeDelete);
+  d.Event("AfterDelete", &TDataSet::AfterDelete);
+  d.Event("BeforeScroll", &TDataSet::BeforeScroll);
+  d.Event("AfterScroll", &TDataSet::AfterScroll);
+  d.Event("BeforeRefresh", &TDataSet::BeforeRefresh);
+  d.Event("AfterRefresh", &TDataSet::AfterRefresh);
+  d.Event("OnCalcFields", &TDataSet::OnCalcFields);
+  d.Event("OnFilterRecord", &TDataSet::OnFilterRecord);
+  d.Event("OnNewRecord", &TDataSet::OnNewRecord);
+}
+
+TDataSet::TDataSet(TComponent* owner)
+    : TComponent(owner), d_(std::make_unique<TDataSetImpl>()), fields_(this),
+      fieldDefs_(std::make_unique<TFieldDefs>(this)) {}
+
+TDataSet::~TDataSet() {
+  if (!Destroying()) BeforeDestruction();
+}
+
+void TDataSet::BeforeDestruction() {
+  if (Destroying()) return;
+  try {
+    if (Active()) {
+      if (state_ == dsEdit || state_ == dsInsert) state_ = dsBrowse;
+      InternalClose();
+      ReleaseResources();
+      cursorOpen_ = false;
+      state_ = dsInactive;
+    }
+  } catch (...) {
+  }
+  for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->SetDataSet(nullptr);
+  // Declared fields stay with their owner; they just lose their dataset.
+  for (TField* f : std::vector<TField*>(fields_.begin(), fields_.end()))
+    if (f->Owner() != this) f->dataSet_ = nullptr;
+  fields_.Clear();
+  TComponent::BeforeDestruction();
+}
+
+void TDataSet::DatabaseError(const String& msg) const {
+  if (Name().empty()) throw EDatabaseError(msg);
+  throw EDatabaseError(Name() + ": " + msg);
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::CheckInactive() const {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset");
+}
+
+bool TDataSet::IsEmpty() const {
+  if (!Active()) return true;
+  if (state_ == dsInsert) return false;
+  return d_->rows.empty();
+}
+
+bool TDataSet::Fetching() const { return !d_->allFetched; }
+
+// ---------------------------------------------------------------- fetching
+
+// Reads one more row into the cache; false at the end.
+static bool fetchMore(TDataSet* ds, TDataSetImpl& d, bool filterActive,
+                      const std::function<bool(std::vector<TDataCell>&, int64_t&)>& fetch,
+                      const std::function<bool(TRow&)>& accept) {
+  if (d.allFetched) return false;
+  TRow row;
+  for (;;) {
+    row.cells.clear();
+    if (!fetch(row.cells, row.key)) {
+      d.allFetched = true;
+      return false;
+    }
+    if (filterActive && !accept(row)) continue;
+    d.rows.push_back(std::move(row));
+    return true;
+  }
+}
+
+#define QM_FETCH_FN [this](std::vector<TDataCell>& c, int64_t& k) { return FetchRow(c, k); }
+
+static bool ensureRowImpl(TDataSet* ds, TDataSetImpl& d, int i, bool filterActive,
+                          const std::function<bool(std::vector<TDataCell>&, int64_t&)>& fetch,
+                          const std::function<bool(TRow&)>& accept) {
+  while (int(d.rows.size()) <= i)
+    if (!fetchMore(ds, d, filterActive, fetch, accept)) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- open and close
+
+void TDataSet::SetActive(bool v) {
+  if (Loading() || ComponentState().Contains(csReading)) {
+    streamedActive_ = v;
+    return;
+  }
+  if (v == Active()) return;
+  if (v) {
+    BeforeOpen(this);
+    state_ = dsOpening;
+    try {
+      d_->rows.clear();
+      d_->allFetched = false;
+      d_->cur = -1;
+      InternalOpen();
+      cursorOpen_ = true;
+      BindFields();
+      state_ = dsBrowse;
+    } catch (...) {
+      state_ = dsInactive;
+      if (cursorOpen_) {
+        try {
+          InternalClose();
+        } catch (...) {
+        }
+      }
+      cursorOpen_ = false;
+      try {
+        ReleaseResources();
+      } catch (...) {
+      }
+      DestroyDefaultFields();
+      d_->rows.clear();
+      throw;
+    }
+    bof_ = true;
+    d_->cur = -1;
+    eof_ = true;
+    try {
+      First();
+    } catch (...) {
+      Close();
+      throw;
+    }
+    AfterOpen(this);
+    if (!IsEmpty()) AfterScroll(this);
+    DataEvent(deUpdateState, 0);
+  } else {
+    BeforeClose(this);
+    if (state_ == dsEdit || state_ == dsInsert) state_ = dsBrowse;
+    try {
+      InternalClose();
+    } catch (...) {
+    }
+    cursorOpen_ = false;
+    ReleaseResources();
+    state_ = dsInactive;
+    modified_ = false;
+    d_->rows.clear();
+    d_->cur = -1;
+    d_->allFetched = false;
+    bof_ = eof_ = true;
+    displayRec_ = 0;
+    DestroyDefaultFields();
+    AfterClose(this);
+    DataEvent(deUpdateState, 0);
+  }
+}
+
+void TDataSet::Loaded() {
+  TComponent::Loaded();
+  if (streamedActive_) {
+    streamedActive_ = false;
+    SetActive(true);
+  }
+}
+
+void TDataSet::UpdateFieldDefs() {
+  if (Active()) return;
+  defsOnly_ = true;
+  try {
+    InternalOpen();
+    InternalClose();
+    ReleaseResources();
+  } catch (...) {
+    defsOnly_ = false;
+    try {
+      ReleaseResources();
+    } catch (...) {
+    }
+    throw;
+  }
+  defsOnly_ = false;
+  fieldDefs_->Updated = true;
+}
+
+void TDataSet::CreateFields() {
+  for (int i = 0; i < fieldDefs_->Count(); ++i) {
+    TField* f = fieldDefs_->Items(i)->CreateField(this);
+    f->SetDataSet(nullptr);
+    f->dataSet_ = this;
+    fields_.Add(f);
+  }
+}
+
+void TDataSet::BindFields() {
+  if (fields_.Count() == 0 || defaultFields_) {
+    if (fields_.Count() == 0) {
+      defaultFields_ = true;
+      CreateFields();
+    }
+  }
+  d_->calcFields.clear();
+  d_->ncols = fieldDefs_->Count();
+  for (TField* f : fields_) {
+    if (f->fieldKind_ == fkData) {
+      int i = fieldDefs_->IndexOf(f->FieldName());
+      if (i < 0) DatabaseError(Format("Field '%s' not found", {f->FieldName()}));
+      f->fieldNo_ = i + 1;
+      if (f->dataType_ == ftUnknown) f->dataType_ = fieldDefs_->Items(i)->DataType;
+    } else {
+      f->fieldNo_ = 0;
+      if (f->fieldKind_ == fkCalculated || f->fieldKind_ == fkInternalCalc) d_->calcFields.push_back(f);
+    }
+  }
+}
+
+void TDataSet::DestroyDefaultFields() {
+  if (!defaultFields_) return;
+  std::vector<TField*> own;
+  for (TField* f : fields_)
+    if (f->Owner() == this) own.push_back(f);
+  for (TField* f : own) {
+    fields_.Remove(f);
+    f->dataSet_ = nullptr;
+    f->Free();
+  }
+}
+
+void TDataSet::AddField(TField* f) {
+  fields_.Add(f);
+  if (f->Owner() != this) defaultFields_ = false;
+}
+
+void TDataSet::RemoveField(TField* f) {
+  fields_.Remove(f);
+  if (fields_.Count() == 0) defaultFields_ = true;
+}
+
+void TDataSet::GetFieldNames(TStrings* list) const {
+  list->BeginUpdate();
+  list->Clear();
+  if (fields_.Count() > 0) {
+    for (TField* f : fields_) list->Add(f->FieldName());
+  } else {
+    const_cast<TDataSet*>(this)->UpdateFieldDefs();
+    for (int i = 0; i < fieldDefs_->Count(); ++i) list->Add(fieldDefs_->Items(i)->Name);
+  }
+  list->EndUpdate();
+}
+
+void TDataSet::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  for (TField* f : fields_)
+    if (f->Owner() == root) proc(f);
+}
+
+void TDataSet::SetChildOrder(TComponent* child, int order) {
+  if (auto* f = DynamicAs<TField>(child)) fields_.Move(fields_.IndexOf(f), order);
+}
+
+void TDataSet::Notification(TComponent* c, TOperation op) {
+  TComponent::Notification(c, op);
+  if (op == opRemove) {
+    if (auto* s = DynamicAs<TDataSource>(c)) RemoveDataSource(s);
+  }
+}
+
+// ---------------------------------------------------------------- record access
+
+static TRow* activeRow(TDataSet* ds, TDataSetImpl& d, TDataSetState state, int displayRec) {
+  if (d.filterRow) return d.filterRow;
+  if (d.calcRow) return d.calcRow;
+  if (displayRec > 0 && displayRec <= int(d.rows.size())) {
+    if ((state == dsEdit) && displayRec - 1 == d.cur) return &d.edit;
+    return &d.rows[size_t(displayRec - 1)];
+  }
+  if (state == dsEdit || state == dsInsert) return &d.edit;
+  if (d.cur >= 0 && d.cur < int(d.rows.size())) return &d.rows[size_t(d.cur)];
+  return nullptr;
+}
+
+const TDataCell* TDataSet::ActiveCell(const TField* f) const {
+  if (state_ == dsInactive || state_ == dsOpening) return nullptr;
+  auto* self = const_cast<TDataSet*>(this);
+  TRow* r = activeRow(self, *d_, state_, displayRec_);
+  if (!r) return nullptr;
+  switch (f->fieldKind_) {
+    case fkData: {
+      int i = f->fieldNo_ - 1;
+      if (i < 0 || i >= int(r->cells.size())) return nullptr;
+      return &r->cells[size_t(i)];
+    }
+    case fkCalculated:
+    case fkInternalCalc: {
+      auto it = std::find(d_->calcFields.begin(), d_->calcFields.end(), f);
+      if (it == d_->calcFields.end()) return nullptr;
+      size_t slot = size_t(it - d_->calcFields.begin());
+      if (!r->calcDone && !d_->inCalc && d_->filterRow == nullptr) {
+        r->calc.assign(d_->calcFields.size(), TDataCell{});
+        r->calcDone = true;
+        if (OnCalcFields) {
+          TDataSetState saved = state_;
+          TRow* savedRow = d_->calcRow;
+          d_->calcRow = r;
+          d_->inCalc = true;
+          self->state_ = dsCalcFields;
+          try {
+            self->OnCalcFields(self);
+          } catch (...) {
+            self->state_ = saved;
+            d_->calcRow = savedRow;
+            d_->inCalc = false;
+            throw;
+          }
+          self->state_ = saved;
+          d_->calcRow = savedRow;
+          d_->inCalc = false;
+        }
+      }
+      if (slot >= r->calc.size()) return nullptr;
+      return &r->calc[slot];
+    }
+    case fkLookup: {
+      d_->lookupTmp = TDataCell{};
+      TDataSet* lds = f->lookupDataSet_;
+      if (!lds || !lds->Active()) return &d_->lookupTmp;
+      std::vector<String> keys;
+      for (const String& kf : splitFields(f->KeyFields)) {
+        TField* k = FindField(kf);
+        if (!k) return &d_->lookupTmp;
+        if (k->IsNull()) return &d_->lookupTmp;
+        keys.push_back(k->AsString());
+      }
+      d_->lookupTmp = lds->LookupCell(f->LookupKeyFields, keys, f->LookupResultField);
+      return &d_->lookupTmp;
+    }
+    default: return nullptr;
+  }
+}
+
+void TDataSet::SetFieldCell(TField* f, const TDataCell& v) {
+  if (state_ == dsCalcFields) {
+    if (f->fieldKind_ != fkCalculated && f->fieldKind_ != fkInternalCalc)
+      DatabaseError(Format("Field '%s' cannot be modified", {f->DisplayName()}));
+    auto it = std::find(d_->calcFields.begin(), d_->calcFields.end(), f);
+    if (it != d_->calcFields.end() && d_->calcRow) {
+      size_t slot = size_t(it - d_->calcFields.begin());
+      if (d_->calcRow->calc.size() <= slot) d_->calcRow->calc.resize(d_->calcFields.size());
+      d_->calcRow->calc[slot] = v;
+    }
+    return;
+  }
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode");
+  if (f->fieldKind_ != fkData) DatabaseError(Format("Field '%s' cannot be modified", {f->DisplayName()}));
+  int i = f->fieldNo_ - 1;
+  if (i < 0 || i >= int(d_->edit.cells.size())) DatabaseError(Format("Field '%s' not found", {f->FieldName()}));
+  TDataCell old = d_->edit.cells[size_t(i)];
+  d_->edit.cells[size_t(i)] = v;
+  if (f->OnValidate) {
+    try {
+      f->OnValidate(f);
+    } catch (...) {
+      d_->edit.cells[size_t(i)] = old;
+      throw;
+    }
+  }
+  modified_ = true;
+  if (AutoCalcFields) d_->edit.calcDone = false;
+  if (f->OnChange) f->OnChange(f);
+  DataEvent(deFieldChange, reinterpret_cast<intptr_t>(f));
+}
+
+void TDataSet::SetDisplayRecord(int recNo) {
+  if (recNo > 0 && Active()) {
+    ensureRowImpl(this, *d_, recNo - 1, false, QM_FETCH_FN, nullptr);
+    if (recNo > int(d_->rows.size())) recNo = 0;
+  }
+  displayRec_ = recNo > 0 ? recNo : 0;
+}
+
+// ---------------------------------------------------------------- navigation
+
+#define QM_ACCEPT_FN                                                      \
+  [this](TRow& row) {                                                     \
+    bool accept = true;                                                   \
+    TDataSetState saved = state_;                                         \
+    d_->filterRow = &row;                                                 \
+    state_ = dsFilter;                                                    \
+    try {                                                                 \
+      OnFilterRecord(this, accept);                                       \
+    } catch (...) {                                                       \
+      d_->filterRow = nullptr;                                            \
+      state_ = saved;                                                     \
+      throw;                                                              \
+    }                                                                     \
+    d_->filterRow = nullptr;                                              \
+    state_ = saved;                                                       \
+    return accept;                                                        \
+  }
+
+#define QM_ENSURE(i) ensureRowImpl(this, *d_, (i), filtered_ && bool(OnFilterRecord), QM_FETCH_FN, QM_ACCEPT_FN)
+
+void TDataSet::First() {
+  CheckActive();
+  CheckBrowseMode();
+  BeforeScroll(this);
+  displayRec_ = 0;
+  bool any = QM_ENSURE(0);
+  d_->cur = any ? 0 : -1;
+  bof_ = true;
+  eof_ = !any;
+  AfterScroll(this);
+  DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  BeforeScroll(this);
+  displayRec_ = 0;
+  while (QM_ENSURE(int(d_->rows.size()))) {
+  }
+  d_->cur = int(d_->rows.size()) - 1;
+  eof_ = true;
+  bof_ = d_->rows.empty();
+  AfterScroll(this);
+  DataEvent(deDataSetChange, 0);
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckActive();
+  CheckBrowseMode();
+  if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+  displayRec_ = 0;
+  BeforeScroll(this);
+  int moved = 0;
+  bof_ = eof_ = false;
+  if (distance > 0) {
+    while (moved < distance) {
+      if (!QM_ENSURE(d_->cur + 1)) {
+        eof_ = true;
+        break;
+      }
+      ++d_->cur;
+      ++moved;
+    }
+  } else {
+    while (moved > distance) {
+      if (d_->cur <= 0) {
+        bof_ = true;
+        break;
+      }
+      --d_->cur;
+      --moved;
+    }
+  }
+  if (d_->rows.empty()) bof_ = eof_ = true;
+  AfterScroll(this);
+  DataEvent(deDataSetScroll, moved);
+  return moved;
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::RecordCount() const {
+  if (!Active()) return 0;
+  auto* self = const_cast<TDataSet*>(this);
+  while (ensureRowImpl(self, *d_, int(d_->rows.size()), filtered_ && bool(OnFilterRecord),
+                       [self](std::vector<TDataCell>& c, int64_t& k) { return self->FetchRow(c, k); },
+                       [self](TRow& row) {
+                         bool accept = true;
+                         TDataSetState saved = self->state_;
+                         self->d_->filterRow = &row;
+                         self->state_ = dsFilter;
+                         try {
+                           self->OnFilterRecord(self, accept);
+                         } catch (...) {
+                           self->d_->filterRow = nullptr;
+                           self->state_ = saved;
+                           throw;
+                         }
+                         self->d_->filterRow = nullptr;
+                         self->state_ = saved;
+                         return accept;
+                       })) {
+  }
+  return int(d_->rows.size());
+}
+
+int TDataSet::RecNo() const {
+  if (!Active() || state_ == dsInsert || d_->cur < 0) return 0;
+  return d_->cur + 1;
+}
+
+void TDataSet::SetRecNo(int v) {
+  CheckActive();
+  CheckBrowseMode();
+  if (v < 1) return;
+  if (!QM_ENSURE(v - 1)) return;
+  if (v - 1 == d_->cur) return;
+  BeforeScroll(this);
+  int from = d_->cur;
+  d_->cur = v - 1;
+  bof_ = eof_ = false;
+  AfterScroll(this);
+  DataEvent(deDataSetScroll, d_->cur - from);
+}
+
+void TDataSet::ReopenKeeping(int64_t key) {
+  int oldCur = d_->cur;
+  InternalClose();
+  d_->rows.clear();
+  d_->allFetched = false;
+  d_->cur = -1;
+  InternalOpen();
+  BindFields();
+  displayRec_ = 0;
+  int found = -1;
+  for (int i = 0; QM_ENSURE(i); ++i)
+    if (d_->rows[size_t(i)].key == key) {
+      found = i;
+      break;
+    }
+  if (found < 0) {
+    if (oldCur >= 0 && QM_ENSURE(oldCur)) found = oldCur;
+    else found = int(d_->rows.size()) - 1;
+  }
+  d_->cur = found;
+  bof_ = found <= 0;
+  eof_ = d_->rows.empty();
+}
+
+void TDataSet::Refresh() {
+  CheckActive();
+  CheckBrowseMode();
+  BeforeRefresh(this);
+  int64_t key = (d_->cur >= 0 && d_->cur < int(d_->rows.size())) ? d_->rows[size_t(d_->cur)].key : 0;
+  ReopenKeeping(key);
+  AfterRefresh(this);
+  DataEvent(deDataSetChange, 0);
+}
+
+// ---------------------------------------------------------------- editing
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) {
+    DataEvent(deCheckBrowseMode, 0);
+    UpdateRecord();
+    if (modified_) Post();
+    else Cancel();
+  }
+}
+
+void TDataSet::UpdateRecord() {
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode");
+  DataEvent(deUpdateRecord, 0);
+}
+
+void TDataSet::InternalInitRecord(std::vector<TDataCell>& cells) {
+  cells.assign(size_t(fieldDefs_->Count()), TDataCell{});
+}
+
+void TDataSet::InternalPost(std::vector<TDataCell>&, int64_t&, bool) {
+  DatabaseError("Cannot modify a read-only dataset");
+}
+
+void TDataSet::InternalDelete(int64_t) { DatabaseError("Cannot modify a read-only dataset"); }
+
+void TDataSet::Insert() {
+  CheckActive();
+  CheckBrowseMode();
+  if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
+  BeforeInsert(this);
+  BeforeScroll(this);
+  displayRec_ = 0;
+  d_->edit = TRow{};
+  InternalInitRecord(d_->edit.cells);
+  d_->edit.cells.resize(size_t(fieldDefs_->Count()));
+  state_ = dsInsert;
+  try {
+    OnNewRecord(this);
+  } catch (...) {
+    state_ = dsBrowse;
+    throw;
+  }
+  modified_ = false;
+  DataEvent(deDataSetChange, 0);
+  AfterInsert(this);
+  AfterScroll(this);
+}
+
+void TDataSet::Append() {
+  CheckActive();
+  CheckBrowseMode();
+  while (QM_ENSURE(int(d_->rows.size()))) {
+  }
+  if (!d_->rows.empty()) d_->cur = int(d_->rows.size()) - 1;
+  Insert();
+  eof_ = true;
+}
+
+void TDataSet::Edit() {
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  CheckActive();
+  if (IsEmpty()) {
+    Insert();
+    return;
+  }
+  if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
+  BeforeEdit(this);
+  d_->edit = d_->rows[size_t(d_->cur)];
+  d_->edit.calcDone = false;
+  displayRec_ = 0;
+  state_ = dsEdit;
+  modified_ = false;
+  DataEvent(deUpdateState, 0);
+  AfterEdit(this);
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  UpdateRecord();
+  BeforePost(this);
+  for (TField* f : fields_) {
+    if (f->fieldKind_ != fkData || !f->Required() || f->DataType() == ftAutoInc) continue;
+    const TDataCell* c = ActiveCell(f);
+    if (!c || c->IsNull()) {
+      f->FocusControl();
+      DatabaseError(Format("Field '%s' must have a value", {f->DisplayName()}));
+    }
+  }
+  bool inserting = state_ == dsInsert;
+  std::vector<TDataCell> cells = d_->edit.cells;
+  int64_t key = d_->edit.key;
+  InternalPost(cells, key, inserting);
+  state_ = dsBrowse;
+  modified_ = false;
+  d_->edit = TRow{};
+  ReopenKeeping(key);
+  AfterPost(this);
+  DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  BeforeCancel(this);
+  state_ = dsBrowse;
+  modified_ = false;
+  d_->edit = TRow{};
+  DataEvent(deDataSetChange, 0);
+  AfterCancel(this);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (IsEmpty()) DatabaseError("Cannot perform this operation on an empty dataset");
+  if (state_ == dsEdit) Cancel();
+  if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
+  BeforeDelete(this);
+  BeforeScroll(this);
+  InternalDelete(d_->rows[size_t(d_->cur)].key);
+  d_->rows.erase(d_->rows.begin() + d_->cur);
+  displayRec_ = 0;
+  if (d_->cur >= int(d_->rows.size()) && !QM_ENSURE(d_->cur)) d_->cur = int(d_->rows.size()) - 1;
+  bof_ = d_->rows.empty();
+  eof_ = d_->rows.empty();
+  AfterDelete(this);
+  AfterScroll(this);
+  DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::ClearFields() {
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode");
+  for (TField* f : fields_)
+    if (f->fieldKind_ == fkData && f->DataType() != ftAutoInc && !f->ReadOnly()) f->Clear();
+}
+
+void TDataSet::InsertRecord(const std::vector<String>& values) {
+  Insert();
+  try {
+    int n = std::min(int(values.size()), fields_.Count());
+    for (int i = 0; i < n; ++i)
+      if (fields_[i]->CanModify() || state_ == dsInsert)
+        if (fields_[i]->fieldKind_ == fkData && fields_[i]->DataType() != ftAutoInc) fields_[i]->SetAsString(values[size_t(i)]);
+    Post();
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+}
+
+void TDataSet::AppendRecord(const std::vector<String>& values) {
+  Append();
+  try {
+    int n = std::min(int(values.size()), fields_.Count());
+    for (int i = 0; i < n; ++i)
+      if (fields_[i]->fieldKind_ == fkData && fields_[i]->DataType() != ftAutoInc) fields_[i]->SetAsString(values[size_t(i)]);
+    Post();
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------- locate, lookup, bookmarks
+
+static int findRow(TDataSet* ds, TDataSetImpl& d, const std::vector<TField*>& fields, const std::vector<String>& keys,
+                   TLocateOptions opts, const std::function<bool(int)>& ensure, int& displayRec) {
+  int saved = displayRec;
+  int found = -1;
+  try {
+    for (int i = 0; ensure(i); ++i) {
+      displayRec = i + 1;
+      bool all = true;
+      for (size_t k = 0; k < fields.size() && all; ++k) all = fieldMatches(fields[k], keys[k], opts);
+      if (all) {
+        found = i;
+        break;
+      }
+    }
+  } catch (...) {
+    displayRec = saved;
+    throw;
+  }
+  displayRec = saved;
+  return found;
+}
+
+bool TDataSet::Locate(const String& keyFields, const String& keyValue, TLocateOptions options) {
+  return Locate(keyFields, std::vector<String>{keyValue}, options);
+}
+
+bool TDataSet::Locate(const String& keyFields, const std::vector<String>& keyValues, TLocateOptions options) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<TField*> fs;
+  for (const String& n : splitFields(keyFields)) fs.push_back(FieldByName(n));
+  if (fs.size() != keyValues.size()) DatabaseError("The number of key values does not match the key fields");
+  int i = findRow(this, *d_, fs, keyValues, options, [this](int i) { return QM_ENSURE(i); }, displayRec_);
+  if (i < 0) return false;
+  BeforeScroll(this);
+  int from = d_->cur;
+  d_->cur = i;
+  bof_ = eof_ = false;
+  AfterScroll(this);
+  DataEvent(deDataSetScroll, i - from);
+  return true;
+}
+
+TDataCell TDataSet::LookupCell(const String& keyFields, const std::vector<String>& keyValues,
+                               const String& resultField) {
+  if (!Active()) return {};
+  std::vector<TField*> fs;
+  for (const String& n : splitFields(keyFields)) fs.push_back(FieldByName(n));
+  if (fs.size() != keyValues.size()) return {};
+  TField* rf = FieldByName(resultField);
+  int i = findRow(this, *d_, fs, keyValues, {}, [this](int i) { return QM_ENSURE(i); }, displayRec_);
+  if (i < 0) return {};
+  int saved = displayRec_;
+  displayRec_ = i + 1;
+  TDataCell c = rf->Cell();
+  displayRec_ = saved;
+  return c;
+}
+
+String TDataSet::Lookup(const String& keyFields, const String& keyValue, const String& resultFields) {
+  CheckActive();
+  std::vector<TField*> fs;
+  for (const String& n : splitFields(keyFields)) fs.push_back(FieldByName(n));
+  std::vector<String> keys{keyValue};
+  if (fs.size() != 1) keys = SplitString(keyValue, ';');
+  if (fs.size() != keys.size()) return {};
+  int i = findRow(this, *d_, fs, keys, {}, [this](int i) { return QM_ENSURE(i); }, displayRec_);
+  if (i < 0) return {};
+  int saved = displayRec_;
+  displayRec_ = i + 1;
+  String out;
+  try {
+    bool first = true;
+    for (const String& n : splitFields(resultFields)) {
+      if (!first) out += ';';
+      out += FieldByName(n)->AsString();
+      first = false;
+    }
+  } catch (...) {
+    displayRec_ = saved;
+    throw;
+  }
+  displayRec_ = saved;
+  return out;
+}
+
+TBookmark TDataSet::GetBookmark() const {
+  if (!Active() || d_->cur < 0 || d_->cur >= int(d_->rows.size()) || state_ == dsInsert) return {};
+  return IntToStr(d_->rows[size_t(d_->cur)].key);
+}
+
+void TDataSet::GotoBookmark(const TBookmark& b) {
+  CheckActive();
+  CheckBrowseMode();
+  int64_t key;
+  if (b.empty() || !TryStrToInt64(b, key)) DatabaseError("Record not found");
+  for (int i = 0; QM_ENSURE(i); ++i)
+    if (d_->rows[size_t(i)].key == key) {
+      BeforeScroll(this);
+      int from = d_->cur;
+      d_->cur = i;
+      bof_ = eof_ = false;
+      displayRec_ = 0;
+      AfterScroll(this);
+      DataEvent(deDataSetScroll, i - from);
+      return;
+    }
+  DatabaseError("Record not found");
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& b) const {
+  int64_t key;
+  if (!Active() || b.empty() || !TryStrToInt64(b, key)) return false;
+  RecordCount();
+  for (const TRow& r : d_->rows)
+    if (r.key == key) return true;
+  return false;
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+  if (a.empty() && b.empty()) return 0;
+  if (a.empty()) return -1;
+  if (b.empty()) return 1;
+  int64_t ka = StrToInt64Def(a, 0), kb = StrToInt64Def(b, 0);
+  int ia = -1, ib = -1;
+  for (size_t i = 0; i < d_->rows.size(); ++i) {
+    if (d_->rows[i].key == ka) ia = int(i);
+    if (d_->rows[i].key == kb) ib = int(i);
+  }
+  return ia < ib ? -1 : ia > ib ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- controls and sources
+
+void TDataSet::DisableControls() { ++disableCount_; }
+
+void TDataSet::EnableControls() {
+  if (disableCount_ == 0) return;
+  if (--disableCount_ == 0 && pendingChange_) {
+    pendingChange_ = false;
+    DataEvent(deUpdateState, 0);
+    DataEvent(deDataSetChange, 0);
+  }
+}
+
+void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
+  if (event == deFieldChange && AutoCalcFields && (state_ == dsEdit || state_ == dsInsert)) d_->edit.calcDone = false;
+  if (disableCount_ > 0) {
+    if (event != deFocusControl) pendingChange_ = true;
+    return;
+  }
+  for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->DataEvent(event, info);
+}
+
+void TDataSet::AddDataSource(TDataSource* s) {
+  if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) {
+    sources_.push_back(s);
+    FreeNotification(s);
+  }
+}
+
+void TDataSet::RemoveDataSource(TDataSource* s) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
+
+TDataSource* TDataSet::DataSource() const { return nullptr; }
+
+bool TDataSet::IsLinkedTo(TDataSource* ds) const {
+  for (TDataSource* s : sources_)
+    if (s == ds) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- filters
+
+void TDataSet::SetFilter(const String& v) {
+  if (v == filter_) return;
+  filter_ = v;
+  if (Active() && filtered_) FilterChanged();
+}
+
+void TDataSet::SetFiltered(bool v) {
+  if (v == filtered_) return;
+  filtered_ = v;
+  if (Active()) FilterChanged();
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions v) {
+  if (v == filterOptions_) return;
+  filterOptions_ = v;
+  if (Active() && filtered_) FilterChanged();
+}
+
+void TDataSet::FilterChanged() {
+  CheckBrowseMode();
+  ReopenKeeping(INT64_MIN);
+  d_->cur = d_->rows.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = d_->rows.empty();
+  displayRec_ = 0;
+  AfterScroll(this);
+  DataEvent(deDataSetChange, 0);
+}
+
+namespace {
+
+struct FilterToken {
+  enum Kind { Ident, Str, Num, Op, LParen, RParen, Word, Comma } kind;
+  String text;
+};
+
+std::vector<FilterToken> tokenizeFilter(const String& s) {
+  std::vector<FilterToken> out;
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    char c = s[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      String body;
+      size_t j = i + 1;
+      bool closed = false;
+      while (j < n) {
+        if (s[j] == c) {
+          if (j + 1 < n && s[j + 1] == c) {
+            body += c;
+            j += 2;
+            continue;
+          }
+          closed = true;
+          break;
+        }
+        body += s[j++];
+      }
+      if (!closed) throw EDatabaseError("Filter expression incorrectly terminated: " + s);
+      out.push_back({FilterToken::Str, body});
+      i = j + 1;
+      continue;
+    }
+    if (c == '[') {
+      size_t e = s.find(']', i);
+      if (e == String::npos) throw EDatabaseError("Filter expression incorrectly terminated: " + s);
+      out.push_back({FilterToken::Ident, s.substr(i + 1, e - i - 1)});
+      i = e + 1;
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      size_t j = i;
+      while (j < n && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+      out.push_back({FilterToken::Num, s.substr(i, j - i)});
+      i = j;
+      continue;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80)) {
+      size_t j = i;
+      while (j < n && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' || (s[j] & 0x80))) ++j;
+      String w = s.substr(i, j - i);
+      String u = UpperCase(w);
+      if (u == "AND" || u == "OR" || u == "NOT" || u == "NULL" || u == "IS" || u == "LIKE" || u == "IN")
+        out.push_back({FilterToken::Word, u});
+      else
+        out.push_back({FilterToken::Ident, w});
+      i = j;
+      continue;
+    }
+    if (c == '(') { out.push_back({FilterToken::LParen, "("}); ++i; continue; }
+    if (c == ')') { out.push_back({FilterToken::RParen, ")"}); ++i; continue; }
+    if (c == ',') { out.push_back({FilterToken::Comma, ","}); ++i; continue; }
+    if (c == '<' || c == '>' || c == '=' || c == '!') {
+      String op(1, c);
+      if (i + 1 < n && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) op += s[i + 1];
+      if (op == "!") throw EDatabaseError("Invalid filter expression: " + s);
+      out.push_back({FilterToken::Op, op == "!=" ? "<>" : op});
+      i += op.size();
+      continue;
+    }
+    if (c == '+' || c == '-' || c == '*' || c == '/') {
+      out.push_back({FilterToken::Op, String(1, c)});
+      ++i;
+      continue;
+    }
+    throw EDatabaseError(Format("Invalid filter expression '%s': unexpected character '%s'", {s, String(1, c)}));
+  }
+  return out;
+}
+
+String sqlString(const String& s) {
+  String r = "'";
+  for (char c : s) {
+    if (c == '\'') r += '\'';
+    r += c;
+  }
+  return r + "'";
+}
+
+}  // namespace
+
+String TDataSet::FilterSQL() const {
+  if (!filtered_ || Trim(filter_).empty()) return {};
+  std::vector<FilterToken> toks = tokenizeFilter(filter_);
+  bool ci = filterOptions_.Contains(foCaseInsensitive);
+  bool partial = !filterOptions_.Contains(foNoPartialCompare);
+  String out;
+  int depth = 0;
+  for (size_t i = 0; i < toks.size(); ++i) {
+    const FilterToken& t = toks[i];
+    auto fieldType = [&](size_t k) -> TFieldType {
+      if (k < toks.size() && toks[k].kind == FilterToken::Ident) {
+        int fi = fieldDefs_->IndexOf(toks[k].text);
+        if (fi >= 0) return fieldDefs_->Items(fi)->DataType;
+      }
+      return ftUnknown;
+    };
+    if (!out.empty()) out += ' ';
+    switch (t.kind) {
+      case FilterToken::Ident: {
+        if (fieldDefs_->IndexOf(t.text) < 0) DatabaseError(Format("Field '%s' not found", {t.text}));
+        String q = "\"";
+        for (char c : t.text) q += c == '"' ? String("\"\"") : String(1, c);
+        out += q + "\"";
+        break;
+      }
+      case FilterToken::Str: {
+        String v = t.text;
+        // A date compared with a date field is written the way dates are stored.
+        TFieldType ft = i >= 2 && toks[i - 1].kind == FilterToken::Op ? fieldType(i - 2) : ftUnknown;
+        if (isDateField(ft)) {
+          TDateTime d;
+          if (TryStrToDateTime(v, d)) v = DateToStoreText(ft == ftDate ? std::trunc(d) : d, ft);
+        }
+        bool prefix = partial && v.size() > 0 && v.back() == '*' && i >= 1 && toks[i - 1].kind == FilterToken::Op &&
+                      (toks[i - 1].text == "=" || toks[i - 1].text == "<>");
+        if (prefix) {
+          // Replace the comparison just written with a pattern match.
+          String op = toks[i - 1].text;
+          out.resize(out.size() - op.size() - 1);
+          String body = v.substr(0, v.size() - 1);
+          if (ci) {
+            String pat;
+            for (char c : body) {
+              if (c == '%' || c == '_' || c == '\\') pat += '\\';
+              pat += c;
+            }
+            out += (op == "=" ? "LIKE " : "NOT LIKE ") + sqlString(pat + "%") + " ESCAPE '\\'";
+          } else {
+            String pat;
+            for (char c : body) {
+              if (c == '*' || c == '?' || c == '[') pat += '[' + String(1, c) + ']';
+              else pat += c;
+            }
+            out += (op == "=" ? "GLOB " : "NOT GLOB ") + sqlString(pat + "*");
+          }
+        } else {
+          out += sqlString(v);
+          if (ci) out += " COLLATE NOCASE";
+        }
+        break;
+      }
+      case FilterToken::LParen: ++depth; out += "("; break;
+      case FilterToken::RParen:
+        if (--depth < 0) DatabaseError("Invalid filter expression: " + filter_);
+        out += ")";
+        break;
+      default: out += t.text;
+    }
+  }
+  if (depth != 0) DatabaseError("Invalid filter expression: " + filter_);
+  return out;
+}

@@ -1,0 +1,1013 @@
+#include "platform/data/dbtables.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+String quoteIdent(std::string_view s) {
+  String r = "\"";
+  for (char c : s) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+std::vector<String> splitFields(std::string_view s) {
+  std::vector<String> out;
+  for (String& p : SplitString(s, ';')) {
+    String t = Trim(p);
+    if (!t.empty()) out.push_back(t);
+  }
+  return out;
+}
+
+bool isTextType(TFieldType t) {
+  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo || t == ftFmtMemo || t == ftGuid;
+}
+
+// The field type a declared column type stands for.
+TFieldType declToFieldType(const String& declIn, bool integerKey, int& size) {
+  String decl = UpperCase(Trim(declIn));
+  size = 0;
+  size_t paren = decl.find('(');
+  String base = Trim(paren == String::npos ? decl : decl.substr(0, paren));
+  if (paren != String::npos) size = StrToIntDef(Trim(decl.substr(paren + 1, decl.find(')') - paren - 1)), 0);
+  if (integerKey) return ftAutoInc;
+  auto has = [&](const char* w) { return base.find(w) != String::npos; };
+  if (has("GRAPHIC")) return ftGraphic;
+  if (has("MEMO")) return ftMemo;
+  if (has("MONEY") || has("CURRENCY")) return ftCurrency;
+  if (has("BOOL") || has("LOGICAL")) return ftBoolean;
+  if (has("DATETIME") || has("TIMESTAMP")) return ftDateTime;
+  if (has("DATE")) return ftDate;
+  if (has("TIME")) return ftTime;
+  if (has("SMALLINT")) return ftSmallint;
+  if (has("WORD")) return ftWord;
+  if (has("BIGINT") || has("LARGEINT")) return ftLargeint;
+  if (has("INT")) return ftInteger;
+  if (has("CHAR") || has("TEXT") || has("CLOB") || has("STRING")) {
+    if (size <= 0) size = 255;
+    return ftString;
+  }
+  if (has("BLOB") || has("BINARY")) return ftBlob;
+  if (has("BYTES")) return ftBytes;
+  if (has("BCD") || has("DECIMAL") || has("NUMERIC")) return ftFloat;
+  if (has("REAL") || has("FLOA") || has("DOUB")) return ftFloat;
+  return ftUnknown;
+}
+
+struct ColumnInfo {
+  String name;
+  TFieldType type = ftUnknown;
+  int size = 0;
+  bool required = false;
+  String dflt;
+};
+
+std::vector<ColumnInfo> tableColumns(TDatabase* db, const String& table) {
+  std::vector<ColumnInfo> cols;
+  sqlite3_stmt* st = nullptr;
+  String q = "PRAGMA table_info(" + quoteIdent(table) + ")";
+  db->CheckResult(sqlite3_prepare_v2(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading table " + table);
+  struct Raw { String name, decl, dflt; bool notnull; int pk; };
+  std::vector<Raw> raw;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    auto text = [&](int i) {
+      const unsigned char* p = sqlite3_column_text(st, i);
+      return p ? String(reinterpret_cast<const char*>(p)) : String();
+    };
+    raw.push_back({text(1), text(2), text(4), sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 5)});
+  }
+  sqlite3_finalize(st);
+  db->CheckResult(rc, "Reading table " + table);
+  int pkCount = 0;
+  for (auto& r : raw) pkCount += r.pk > 0;
+  for (auto& r : raw) {
+    ColumnInfo c;
+    c.name = r.name;
+    bool integerKey = pkCount == 1 && r.pk == 1 && SameText(Trim(r.decl), "INTEGER");
+    c.type = declToFieldType(r.decl, integerKey, c.size);
+    if (c.type == ftUnknown) c.type = ftString, c.size = 255;
+    c.required = r.notnull && !integerKey;
+    c.dflt = r.dflt;
+    cols.push_back(c);
+  }
+  return cols;
+}
+
+TDataCell defaultCell(const String& dflt, TFieldType type) {
+  String d = Trim(dflt);
+  if (d.empty() || SameText(d, "NULL")) return {};
+  if (d.size() >= 2 && d.front() == '\'' && d.back() == '\'') {
+    String body;
+    for (size_t i = 1; i + 1 < d.size(); ++i) {
+      body += d[i];
+      if (d[i] == '\'' && d[i + 1] == '\'') ++i;
+    }
+    return TDataCell::FromText(body);
+  }
+  int64_t n;
+  if (TryStrToInt64(d, n)) {
+    if (type == ftFloat || type == ftCurrency) return TDataCell::FromReal(double(n));
+    return TDataCell::FromInt(n);
+  }
+  double f;
+  if (TryStrToFloat(d, f, InvariantFormatSettings())) return TDataCell::FromReal(f);
+  return {};
+}
+
+void readCell(sqlite3_stmt* st, int col, TDataCell& c) {
+  switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: c.kind = TDataCell::Int; c.i = sqlite3_column_int64(st, col); break;
+    case SQLITE_FLOAT: c.kind = TDataCell::Real; c.d = sqlite3_column_double(st, col); break;
+    case SQLITE_TEXT: {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+      c.kind = TDataCell::Text;
+      c.s.assign(p, size_t(sqlite3_column_bytes(st, col)));
+      break;
+    }
+    case SQLITE_BLOB: {
+      const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+      c.kind = TDataCell::Blob;
+      c.s.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
+      break;
+    }
+    default: c.kind = TDataCell::Null; c.s.clear(); break;
+  }
+}
+
+void bindRaw(sqlite3_stmt* st, int i, const TDataCell& c) {
+  switch (c.kind) {
+    case TDataCell::Null: sqlite3_bind_null(st, i); break;
+    case TDataCell::Int: sqlite3_bind_int64(st, i, c.i); break;
+    case TDataCell::Real: sqlite3_bind_double(st, i, c.d); break;
+    case TDataCell::Text: sqlite3_bind_text(st, i, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+    case TDataCell::Blob: sqlite3_bind_blob(st, i, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+  }
+}
+
+bool looksIsoDate(const String& s) {
+  return s.size() >= 10 && s[4] == '-' && s[7] == '-' && std::isdigit(static_cast<unsigned char>(s[0]));
+}
+
+// Binds a parameter value converted to its declared type: numbers of F and C parameters as
+// doubles (so that "x / 100" divides as reals), dates as stored dates.
+void bindTyped(sqlite3_stmt* st, int i, TFieldType type, const TDataCell& c, const String& name) {
+  if (c.IsNull()) {
+    sqlite3_bind_null(st, i);
+    return;
+  }
+  auto badValue = [&]() {
+    throw EDatabaseError(Format("Invalid value '%s' for parameter '%s'", {c.s, name}));
+  };
+  switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftBoolean: {
+      if (c.kind == TDataCell::Int) sqlite3_bind_int64(st, i, c.i);
+      else if (c.kind == TDataCell::Real) sqlite3_bind_int64(st, i, Round(c.d));
+      else {
+        int64_t n;
+        double f;
+        if (TryStrToInt64(Trim(c.s), n)) sqlite3_bind_int64(st, i, n);
+        else if (TryStrToFloat(Trim(c.s), f)) sqlite3_bind_int64(st, i, Round(f));
+        else badValue();
+      }
+      return;
+    }
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: {
+      if (c.kind == TDataCell::Int) sqlite3_bind_double(st, i, double(c.i));
+      else if (c.kind == TDataCell::Real) sqlite3_bind_double(st, i, c.d);
+      else {
+        double f;
+        if (TryStrToFloat(Trim(c.s), f) || TryStrToFloat(Trim(c.s), f, InvariantFormatSettings()))
+          sqlite3_bind_double(st, i, f);
+        else badValue();
+      }
+      return;
+    }
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: {
+      TFieldType t = type == ftTimeStamp ? ftDateTime : type;
+      TDateTime d = 0;
+      if (c.kind == TDataCell::Int) d = double(c.i);
+      else if (c.kind == TDataCell::Real) d = c.d;
+      else if (looksIsoDate(c.s)) d = StoreTextToDate(c.s);
+      else if (!TryStrToDateTime(c.s, d)) badValue();
+      String text = DateToStoreText(t == ftDate ? std::trunc(d) : d, t);
+      sqlite3_bind_text(st, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case ftString: case ftFixedChar: case ftWideString: case ftMemo: case ftFmtMemo: case ftGuid: {
+      if (c.kind == TDataCell::Int) {
+        String t = IntToStr(c.i);
+        sqlite3_bind_text(st, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+      } else if (c.kind == TDataCell::Real) {
+        String t = FloatToStr(c.d, InvariantFormatSettings());
+        sqlite3_bind_text(st, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_text(st, i, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT);
+      }
+      return;
+    }
+    default: bindRaw(st, i, c);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TDBDataSet
+
+QM_DEFINE_CLASS(TDBDataSet) {
+  d.Str("DatabaseName", &TDBDataSet::DatabaseName, &TDBDataSet::SetDatabaseName);
+  d.Str("SessionName", &TDBDataSet::SessionName, &TDBDataSet::SetSessionName);
+}
+
+TDBDataSet::TDBDataSet(TComponent* owner) : TDataSet(owner) {}
+
+TDBDataSet::~TDBDataSet() {
+  if (!Destroying()) BeforeDestruction();
+}
+
+void TDBDataSet::SetDatabaseName(const String& v) {
+  if (v == databaseName_) return;
+  CheckInactive();
+  databaseName_ = v;
+  FieldDefs().Clear();
+  FieldDefs().Updated = false;
+}
+
+void TDBDataSet::SetSessionName(const String& v) {
+  CheckInactive();
+  sessionName_ = v;
+}
+
+TSession* TDBDataSet::DBSession() const {
+  TSession* s = FindSession(sessionName_);
+  if (!s) throw EDatabaseError(Format("Session '%s' not found", {sessionName_}));
+  return s;
+}
+
+TDatabase* TDBDataSet::OpenDatabase() {
+  if (database_ && database_->Connected()) return database_;
+  if (database_) CloseDatabase();
+  if (Trim(databaseName_).empty()) DatabaseError("No database name given");
+  TDatabase* db = DBSession()->OpenDatabase(databaseName_);
+  db->AttachDataSet(this);
+  database_ = db;
+  return db;
+}
+
+void TDBDataSet::CloseDatabase() {
+  if (!database_) return;
+  TDatabase* db = database_;
+  database_ = nullptr;
+  db->DetachDataSet(this);
+}
+
+void TDBDataSet::ReleaseResources() { CloseDatabase(); }
+
+// ---------------------------------------------------------------- TTable
+
+// Follows the master's cursor.
+class TTable::MasterLink : public TDataLink {
+public:
+  explicit MasterLink(TTable* t) : table_(t) {}
+
+protected:
+  void ActiveChanged() override { table_->MasterChanged(); }
+  void DataSetChanged() override { table_->MasterChanged(); }
+  void DataSetScrolled(int) override { table_->MasterChanged(); }
+  void RecordChanged(TField*) override { table_->MasterChanged(); }
+
+private:
+  TTable* table_;
+};
+
+QM_DEFINE_CLASS(TTable) {
+  d.Str("IndexFieldNames", &TTable::IndexFieldNames, &TTable::SetIndexFieldNames);
+  d.Str("IndexName", &TTable::IndexName, &TTable::SetIndexName);
+  d.Str("MasterFields", &TTable::MasterFields, &TTable::SetMasterFields);
+  d.Obj<TDataSource>("MasterSource", &TTable::MasterSource, &TTable::SetMasterSource);
+  d.Bool("ReadOnly", &TTable::ReadOnly, &TTable::SetReadOnly, false);
+  d.Str("TableName", &TTable::TableName, &TTable::SetTableName);
+}
+
+TTable::TTable(TComponent* owner)
+    : TDBDataSet(owner), indexDefs_(std::make_unique<TIndexDefs>(this)), masterLink_(std::make_unique<MasterLink>(this)) {}
+
+TTable::~TTable() {
+  if (!Destroying()) BeforeDestruction();
+}
+
+void TTable::BeforeDestruction() {
+  if (Destroying()) return;
+  masterLink_->SetDataSource(nullptr);
+  TDBDataSet::BeforeDestruction();
+}
+
+void TTable::SetTableName(const String& v) {
+  if (v == tableName_) return;
+  CheckInactive();
+  tableName_ = v;
+  storedName_.clear();
+  FieldDefs().Clear();
+  FieldDefs().Updated = false;
+  indexDefs_->Clear();
+  indexDefs_->Updated = false;
+}
+
+String TTable::StoredTableName() {
+  if (!storedName_.empty()) return storedName_;
+  bool opened = !database_;
+  TDatabase* db = OpenDatabase();
+  String t = db->ResolveTableName(tableName_);
+  if (opened && !Active()) CloseDatabase();
+  if (t.empty())
+    DatabaseError(Format("Table '%s' does not exist in database '%s'", {tableName_, databaseName_}));
+  storedName_ = t;
+  return t;
+}
+
+bool TTable::Exists() {
+  try {
+    storedName_.clear();
+    StoredTableName();
+    return true;
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+}
+
+void TTable::SetReadOnly(bool v) {
+  CheckInactive();
+  readOnly_ = v;
+}
+
+bool TTable::CanModify() const { return !readOnly_ && Active(); }
+
+void TTable::SetIndexName(const String& v) {
+  if (v == indexName_ && indexFieldNames_.empty()) return;
+  indexName_ = v;
+  indexFieldNames_.clear();
+  if (Active()) Refresh();
+}
+
+void TTable::SetIndexFieldNames(const String& v) {
+  if (v == indexFieldNames_ && indexName_.empty()) return;
+  indexFieldNames_ = v;
+  indexName_.clear();
+  if (Active()) Refresh();
+}
+
+TDataSource* TTable::MasterSource() const { return masterLink_->DataSource(); }
+
+void TTable::SetMasterSource(TDataSource* s) {
+  if (s == MasterSource()) return;
+  if (s && s->IsLinkedTo(this)) DatabaseError("Circular datalinks are not allowed");
+  if (TDataSource* old = MasterSource()) old->RemoveFreeNotification(this);
+  masterLink_->SetDataSource(s);
+  if (s) s->FreeNotification(this);
+  if (Active()) MasterChanged();
+}
+
+void TTable::SetMasterFields(const String& v) {
+  masterFields_ = v;
+  if (Active()) MasterChanged();
+}
+
+void TTable::Notification(TComponent* c, TOperation op) {
+  TDBDataSet::Notification(c, op);
+  if (op == opRemove && masterLink_ && c == masterLink_->DataSource()) masterLink_->SetDataSource(nullptr);
+}
+
+void TTable::loadDefs() {
+  TDatabase* db = OpenDatabase();
+  if (storedName_.empty()) {
+    storedName_ = db->ResolveTableName(tableName_);
+    if (storedName_.empty()) {
+      if (Trim(tableName_).empty()) DatabaseError("No table name given");
+      DatabaseError(Format("Table '%s' does not exist in database '%s'", {tableName_, databaseName_}));
+    }
+  }
+  std::vector<ColumnInfo> cols = tableColumns(db, storedName_);
+  FieldDefs().BeginUpdate();
+  FieldDefs().Clear();
+  columnNames_.clear();
+  columnTypes_.clear();
+  defaults_.clear();
+  for (auto& c : cols) {
+    TFieldDef* d = FieldDefs().Add(c.name, c.type, isTextType(c.type) && c.type != ftMemo ? c.size : 0, c.required);
+    d->ReadOnly = c.type == ftAutoInc;
+    columnNames_.push_back(c.name);
+    columnTypes_.push_back(c.type);
+    defaults_.push_back(c.dflt);
+  }
+  FieldDefs().EndUpdate();
+  FieldDefs().Updated = true;
+}
+
+void TTable::UpdateIndexDefs() {
+  bool opened = !database_;
+  TDatabase* db = OpenDatabase();
+  try {
+    StoredTableName();
+    if (columnNames_.empty()) loadDefs();
+    indexDefs_->BeginUpdate();
+    indexDefs_->Clear();
+    for (size_t i = 0; i < columnTypes_.size(); ++i)
+      if (columnTypes_[i] == ftAutoInc) indexDefs_->Add("", columnNames_[i], {ixPrimary, ixUnique});
+    sqlite3_stmt* st = nullptr;
+    String q = "PRAGMA index_list(" + quoteIdent(storedName_) + ")";
+    db->CheckResult(sqlite3_prepare_v2(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading indexes");
+    struct Idx { String name; bool unique; String origin; };
+    std::vector<Idx> list;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      auto text = [&](int i) {
+        const unsigned char* p = sqlite3_column_text(st, i);
+        return p ? String(reinterpret_cast<const char*>(p)) : String();
+      };
+      list.push_back({text(1), sqlite3_column_int(st, 2) != 0, text(3)});
+    }
+    sqlite3_finalize(st);
+    std::reverse(list.begin(), list.end());
+    for (auto& ix : list) {
+      String q2 = "PRAGMA index_xinfo(" + quoteIdent(ix.name) + ")";
+      db->CheckResult(sqlite3_prepare_v2(db->Handle(), q2.c_str(), -1, &st, nullptr), "Reading indexes");
+      String fields;
+      bool nocase = true, desc = false, anyText = false;
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        if (sqlite3_column_int(st, 5) == 0) continue;  // not a key column
+        const unsigned char* n = sqlite3_column_text(st, 2);
+        if (!n) continue;
+        if (!fields.empty()) fields += ';';
+        fields += reinterpret_cast<const char*>(n);
+        const unsigned char* coll = sqlite3_column_text(st, 4);
+        bool text = false;
+        for (size_t i = 0; i < columnNames_.size(); ++i)
+          if (SameText(columnNames_[i], reinterpret_cast<const char*>(n))) text = isTextType(columnTypes_[i]);
+        if (text) {
+          anyText = true;
+          if (!coll || !SameText(reinterpret_cast<const char*>(coll), "NOCASE")) nocase = false;
+        }
+        if (sqlite3_column_int(st, 3)) desc = true;
+      }
+      sqlite3_finalize(st);
+      TIndexOptions opts;
+      if (ix.unique) opts.Include(ixUnique);
+      if (ix.origin == "pk") opts.Include(ixPrimary);
+      if (anyText && nocase) opts.Include(ixCaseInsensitive);
+      if (desc) opts.Include(ixDescending);
+      // Index names are per database in SQLite; ours are stored as "Table.Name".
+      String name = ix.name;
+      if (StartsText(storedName_ + ".", name)) name = name.substr(storedName_.size() + 1);
+      indexDefs_->Add(ix.origin == "pk" ? String() : name, fields, opts);
+    }
+    indexDefs_->EndUpdate();
+  } catch (...) {
+    indexDefs_->EndUpdate();
+    if (opened && !Active()) CloseDatabase();
+    throw;
+  }
+  if (opened && !Active()) CloseDatabase();
+}
+
+void TTable::GetIndexNames(TStrings* list) {
+  indexDefs_->Update();
+  list->BeginUpdate();
+  list->Clear();
+  for (int i = 0; i < indexDefs_->Count(); ++i)
+    if (!indexDefs_->Items(i)->Name.empty()) list->Add(indexDefs_->Items(i)->Name);
+  list->EndUpdate();
+}
+
+// The order's fields: IndexFieldNames, the named index's fields or the primary key.
+String TTable::orderFieldsList() {
+  if (!indexFieldNames_.empty()) return indexFieldNames_;
+  if (!indexName_.empty()) {
+    if (!indexDefs_->Updated) indexDefs_->Update();
+    int i = indexDefs_->IndexOf(indexName_);
+    if (i < 0) DatabaseError(Format("Index '%s' not found on table '%s'", {indexName_, tableName_}));
+    return indexDefs_->Items(i)->Fields;
+  }
+  for (size_t i = 0; i < columnTypes_.size(); ++i)
+    if (columnTypes_[i] == ftAutoInc) return columnNames_[i];
+  return {};
+}
+
+int TTable::IndexFieldCount() { return int(splitFields(orderFieldsList()).size()); }
+
+TField* TTable::IndexFields(int i) {
+  auto f = splitFields(orderFieldsList());
+  if (i < 0 || i >= int(f.size())) return nullptr;
+  return FindField(f[size_t(i)]);
+}
+
+std::vector<String> TTable::linkFields() {
+  std::vector<String> master = splitFields(masterFields_);
+  std::vector<String> order = splitFields(orderFieldsList());
+  if (order.size() >= master.size()) order.resize(master.size());
+  else order = master;
+  return order;
+}
+
+String TTable::buildSelect(bool rowidOnly) {
+  String sql = "SELECT rowid";
+  if (!rowidOnly)
+    for (auto& c : columnNames_) sql += ", " + quoteIdent(c);
+  sql += " FROM " + quoteIdent(storedName_);
+  std::vector<String> where;
+  if (MasterSource() && MasterSource()->DataSet() && MasterSource()->DataSet()->Active() && !masterFields_.empty())
+    for (auto& f : linkFields()) {
+      bool known = false;
+      for (auto& c : columnNames_) known = known || SameText(c, f);
+      if (!known) DatabaseError(Format("Field '%s' not found", {f}));
+      where.push_back(quoteIdent(f) + " = ?");
+    }
+  String filter = FilterSQL();
+  if (!filter.empty()) where.push_back("(" + filter + ")");
+  for (size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + where[i];
+  String order;
+  bool desc = false;
+  if (indexFieldNames_.empty() && !indexName_.empty()) {
+    int i = indexDefs_->IndexOf(indexName_);
+    desc = i >= 0 && indexDefs_->Items(i)->Options.Contains(ixDescending);
+  }
+  for (auto& f : splitFields(orderFieldsList())) {
+    int col = -1;
+    for (size_t i = 0; i < columnNames_.size(); ++i)
+      if (SameText(columnNames_[i], f)) col = int(i);
+    if (col < 0) DatabaseError(Format("Field '%s' not found", {f}));
+    if (!order.empty()) order += ", ";
+    order += quoteIdent(columnNames_[size_t(col)]);
+    // Names and descriptions sort ignoring case.
+    if (isTextType(columnTypes_[size_t(col)])) order += " COLLATE NOCASE";
+    if (desc) order += " DESC";
+  }
+  if (!order.empty()) order += ", ";
+  order += desc ? "rowid DESC" : "rowid";
+  return sql + " ORDER BY " + order;
+}
+
+void TTable::InternalOpen() {
+  if (Trim(tableName_).empty()) DatabaseError("No table name given");
+  loadDefs();
+  if (defsOnly_) return;
+  if (!indexName_.empty() && !indexDefs_->Updated) indexDefs_->Update();
+  masterValues_.clear();
+  std::vector<TDataCell> masterCells;
+  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
+  if (master && master->Active() && !masterFields_.empty()) {
+    for (auto& mf : splitFields(masterFields_)) {
+      TField* f = master->FieldByName(mf);
+      TDataCell c = master->State() == dsInsert || master->IsEmpty() ? TDataCell{} : f->Cell();
+      masterCells.push_back(c);
+      masterValues_.push_back(c.IsNull() ? String("\x01null") : IntToStr(c.kind) + ":" + c.s + IntToStr(c.i) + FloatToStr(c.d));
+    }
+  }
+  String sql = buildSelect(false);
+  TDatabase* db = database_;
+  if (stmt_) sqlite3_finalize(stmt_), stmt_ = nullptr;
+  int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    db->RaiseError(rc, "Opening table " + tableName_);
+  }
+  for (size_t i = 0; i < masterCells.size(); ++i) bindRaw(stmt_, int(i) + 1, masterCells[i]);
+}
+
+void TTable::InternalClose() {
+  if (stmt_) sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+}
+
+bool TTable::FetchRow(std::vector<TDataCell>& cells, int64_t& key) {
+  if (!stmt_) return false;
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_DONE) return false;
+  if (rc != SQLITE_ROW) database_->RaiseError(rc, "Reading table " + tableName_);
+  key = sqlite3_column_int64(stmt_, 0);
+  size_t n = columnNames_.size();
+  cells.resize(n);
+  for (size_t i = 0; i < n; ++i) readCell(stmt_, int(i) + 1, cells[i]);
+  return true;
+}
+
+void TTable::InternalInitRecord(std::vector<TDataCell>& cells) {
+  cells.assign(columnNames_.size(), TDataCell{});
+  for (size_t i = 0; i < columnNames_.size(); ++i) cells[i] = defaultCell(defaults_[i], columnTypes_[i]);
+  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
+  if (master && master->Active() && !masterFields_.empty() && !master->IsEmpty() && master->State() != dsInsert) {
+    auto mf = splitFields(masterFields_);
+    auto lf = linkFields();
+    for (size_t k = 0; k < mf.size() && k < lf.size(); ++k)
+      for (size_t i = 0; i < columnNames_.size(); ++i)
+        if (SameText(columnNames_[i], lf[k])) cells[i] = master->FieldByName(mf[k])->Cell();
+  }
+}
+
+void TTable::InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inserting) {
+  if (readOnly_) DatabaseError("Cannot modify a read-only dataset");
+  TDatabase* db = database_;
+  String sql;
+  std::vector<size_t> cols;
+  for (size_t i = 0; i < columnNames_.size(); ++i) {
+    if (columnTypes_[i] == ftAutoInc) continue;
+    cols.push_back(i);
+  }
+  if (inserting) {
+    if (cols.empty()) {
+      sql = "INSERT INTO " + quoteIdent(storedName_) + " DEFAULT VALUES";
+    } else {
+      String names, marks;
+      for (size_t k = 0; k < cols.size(); ++k) {
+        if (k) names += ", ", marks += ", ";
+        names += quoteIdent(columnNames_[cols[k]]);
+        marks += "?";
+      }
+      sql = "INSERT INTO " + quoteIdent(storedName_) + " (" + names + ") VALUES (" + marks + ")";
+    }
+  } else {
+    if (cols.empty()) return;
+    String sets;
+    for (size_t k = 0; k < cols.size(); ++k) {
+      if (k) sets += ", ";
+      sets += quoteIdent(columnNames_[cols[k]]) + " = ?";
+    }
+    sql = "UPDATE " + quoteIdent(storedName_) + " SET " + sets + " WHERE rowid = ?";
+  }
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    db->RaiseError(rc, "Posting to " + tableName_);
+  }
+  for (size_t k = 0; k < cols.size(); ++k) bindRaw(st, int(k) + 1, cells[cols[k]]);
+  if (!inserting) sqlite3_bind_int64(st, int(cols.size()) + 1, key);
+  rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) db->RaiseError(rc, "Posting to " + tableName_);
+  if (inserting) key = sqlite3_last_insert_rowid(db->Handle());
+  else if (sqlite3_changes(db->Handle()) == 0) DatabaseError("The record was deleted by another user");
+}
+
+void TTable::InternalDelete(int64_t key) {
+  if (readOnly_) DatabaseError("Cannot modify a read-only dataset");
+  TDatabase* db = database_;
+  String sql = "DELETE FROM " + quoteIdent(storedName_) + " WHERE rowid = ?";
+  sqlite3_stmt* st = nullptr;
+  db->CheckResult(sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &st, nullptr), "Deleting from " + tableName_);
+  sqlite3_bind_int64(st, 1, key);
+  int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) db->RaiseError(rc, "Deleting from " + tableName_);
+}
+
+void TTable::MasterChanged() {
+  if (!Active() || !MasterSource()) return;
+  TDataSet* master = MasterSource()->DataSet();
+  std::vector<String> values;
+  if (master && master->Active() && !masterFields_.empty()) {
+    for (auto& mf : splitFields(masterFields_)) {
+      TField* f = master->FindField(mf);
+      TDataCell c = (!f || master->State() == dsInsert || master->IsEmpty()) ? TDataCell{} : f->Cell();
+      values.push_back(c.IsNull() ? String("\x01null") : IntToStr(c.kind) + ":" + c.s + IntToStr(c.i) + FloatToStr(c.d));
+    }
+  }
+  if (values == masterValues_) return;
+  TDataSet::FilterChanged();
+}
+
+void TTable::FilterChanged() { TDataSet::FilterChanged(); }
+
+void TTable::EmptyTable() {
+  bool opened = !database_;
+  TDatabase* db = OpenDatabase();
+  StoredTableName();
+  try {
+    db->Execute("DELETE FROM " + quoteIdent(storedName_));
+  } catch (...) {
+    if (opened && !Active()) CloseDatabase();
+    throw;
+  }
+  if (opened && !Active()) CloseDatabase();
+  if (Active()) Refresh();
+}
+
+bool TTable::FindKey(const std::vector<String>& values) {
+  auto f = splitFields(orderFieldsList());
+  if (f.size() < values.size()) DatabaseError("Too many key values");
+  f.resize(values.size());
+  String fields;
+  for (auto& x : f) fields += (fields.empty() ? "" : ";") + x;
+  return Locate(fields, values, {loCaseInsensitive});
+}
+
+void TTable::FindNearest(const std::vector<String>& values) {
+  if (values.empty()) return;
+  auto f = splitFields(orderFieldsList());
+  if (f.empty()) return;
+  if (Locate(f[0], values[0], {loCaseInsensitive, loPartialKey})) return;
+  // The first row that sorts after the key.
+  TField* kf = FieldByName(f[0]);
+  DisableControls();
+  try {
+    First();
+    while (!Eof() && AnsiCompareText(kf->AsString(), values[0]) < 0) Next();
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+// ---------------------------------------------------------------- TQuery
+
+// Re-runs the query when the master's row changes (parameters take the master's fields).
+class TQuery::MasterLink : public TDataLink {
+public:
+  explicit MasterLink(TQuery* q) : query_(q) {}
+
+protected:
+  void ActiveChanged() override { query_->MasterChanged(); }
+  void DataSetChanged() override { query_->MasterChanged(); }
+  void DataSetScrolled(int) override { query_->MasterChanged(); }
+
+private:
+  TQuery* query_;
+};
+
+QM_DEFINE_CLASS(TQuery) {
+  d.Obj<TDataSource>("DataSource", &TQuery::DataSource, &TQuery::SetDataSource);
+  d.Bool("ParamCheck", &TQuery::ParamCheck, true);
+  d.Obj<TParams>("Params", &TQuery::Params, &TQuery::SetParams);
+  d.Bool("RequestLive", &TQuery::RequestLive, false);
+  d.Obj<TStrings>("SQL", &TQuery::SQL, &TQuery::SetSQL);
+  d.Bool("UniDirectional", &TQuery::UniDirectional, false);
+  d.Bool("Constrained", &TQuery::Constrained, false);
+}
+
+TQuery::TQuery(TComponent* owner)
+    : TDBDataSet(owner), sql_(std::make_unique<TStringList>()), params_(std::make_unique<TParams>(this)),
+      masterLink_(std::make_unique<MasterLink>(this)) {
+  sql_->OnChange = [this](TObject*) { sqlChanged(); };
+}
+
+TQuery::~TQuery() {
+  if (!Destroying()) BeforeDestruction();
+}
+
+void TQuery::BeforeDestruction() {
+  if (Destroying()) return;
+  masterLink_->SetDataSource(nullptr);
+  sql_->OnChange = nullptr;
+  TDBDataSet::BeforeDestruction();
+}
+
+String TQuery::Text() const { return sql_->Text(); }
+
+void TQuery::sqlChanged() {
+  if (Active()) Close();
+  UnPrepare();
+  FieldDefs().Clear();
+  FieldDefs().Updated = false;
+  if (ParamCheck) params_->ParseSQL(Text(), true);
+}
+
+void TQuery::SetParams(TParams* v) {
+  if (v && v != params_.get()) params_->Assign(v);
+}
+
+TDataSource* TQuery::DataSource() const { return masterLink_->DataSource(); }
+
+void TQuery::SetDataSource(TDataSource* s) {
+  if (s == DataSource()) return;
+  if (s && s->IsLinkedTo(this)) DatabaseError("Circular datalinks are not allowed");
+  if (TDataSource* old = DataSource()) old->RemoveFreeNotification(this);
+  masterLink_->SetDataSource(s);
+  if (s) s->FreeNotification(this);
+}
+
+void TQuery::Notification(TComponent* c, TOperation op) {
+  TDBDataSet::Notification(c, op);
+  if (op == opRemove && masterLink_ && c == masterLink_->DataSource()) masterLink_->SetDataSource(nullptr);
+}
+
+void TQuery::prepareStatement(bool forOpen) {
+  TDatabase* db = OpenDatabase();
+  if (stmt_) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    return;
+  }
+  String text = Trim(Text());
+  if (text.empty()) DatabaseError("No SQL statement available");
+  String sql = MapTableNamesInSQL(text, db);
+  if (forOpen) {
+    String filter = FilterSQL();
+    if (!filter.empty()) {
+      while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back())))) sql.pop_back();
+      sql = "SELECT * FROM (" + sql + ") WHERE " + filter;
+    }
+  }
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, &tail);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
+  }
+  if (!stmt_) DatabaseError("No SQL statement available");
+  if (tail && !Trim(tail).empty() && Trim(tail) != ";") {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    DatabaseError("Only one SQL statement can be run at a time");
+  }
+}
+
+void TQuery::Prepare() { prepareStatement(false); }
+
+void TQuery::UnPrepare() {
+  if (stmt_) sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+}
+
+void TQuery::bindParams() {
+  int n = sqlite3_bind_parameter_count(stmt_);
+  TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
+  for (int i = 1; i <= n; ++i) {
+    const char* raw = sqlite3_bind_parameter_name(stmt_, i);
+    TParam* p = nullptr;
+    String name;
+    if (raw && raw[0]) {
+      name = raw + 1;
+      p = params_->FindParam(name);
+    } else if (i - 1 < params_->Count()) {
+      p = params_->Items(i - 1);
+      name = p->Name;
+    }
+    if (!p) DatabaseError(Format("Parameter '%s' not found", {name}));
+    if (!p->Bound && p->IsNull()) {
+      TField* mf = master && master->Active() ? master->FindField(p->Name) : nullptr;
+      if (mf) {
+        TDataCell c = master->IsEmpty() || master->State() == dsInsert ? TDataCell{} : mf->Cell();
+        TFieldType t = p->DataType != ftUnknown ? p->DataType : mf->DataType();
+        if (c.kind == TDataCell::Text && (t == ftDate || t == ftTime || t == ftDateTime))
+          c = TDataCell::FromReal(StoreTextToDate(c.s));
+        bindTyped(stmt_, i, t, c, p->Name);
+        continue;
+      }
+      if (p->ParamType != ptUnknown || !master)
+        DatabaseError(Format("No value for parameter '%s'", {p->Name}));
+    }
+    bindTyped(stmt_, i, p->DataType, p->Cell(), p->Name);
+  }
+}
+
+void TQuery::InternalOpen() {
+  prepareStatement(true);
+  TDatabase* db = database_;
+  int ncol = sqlite3_column_count(stmt_);
+  if (ncol == 0) {
+    UnPrepare();
+    DatabaseError("The statement returns no result set; run it with ExecSQL");
+  }
+  // Result columns take the type and size of the table column they come from.
+  FieldDefs().BeginUpdate();
+  FieldDefs().Clear();
+  columnTypes_.assign(size_t(ncol), ftUnknown);
+  std::map<String, std::vector<ColumnInfo>> tables;
+  for (int i = 0; i < ncol; ++i) {
+    String name = sqlite3_column_name(stmt_, i);
+    String base = name;
+    for (int k = 1; FieldDefs().IndexOf(name) >= 0; ++k) name = base + "_" + IntToStr(k);
+    TFieldType type = ftUnknown;
+    int size = 0;
+    const char* tab = sqlite3_column_table_name(stmt_, i);
+    const char* col = sqlite3_column_origin_name(stmt_, i);
+    if (tab && col) {
+      auto it = tables.find(tab);
+      if (it == tables.end()) it = tables.emplace(tab, tableColumns(db, tab)).first;
+      for (auto& c : it->second)
+        if (SameText(c.name, col)) {
+          type = c.type == ftAutoInc ? ftAutoInc : c.type;
+          size = c.size;
+        }
+    } else if (const char* decl = sqlite3_column_decltype(stmt_, i)) {
+      type = declToFieldType(decl, false, size);
+    }
+    columnTypes_[size_t(i)] = type;
+    FieldDefs().Add(name, type == ftUnknown ? ftFloat : type, isTextType(type) ? size : 0, false);
+  }
+  if (defsOnly_) {
+    FieldDefs().EndUpdate();
+    FieldDefs().Updated = true;
+    UnPrepare();
+    return;
+  }
+  try {
+    bindParams();
+  } catch (...) {
+    FieldDefs().EndUpdate();
+    throw;
+  }
+  rowNo_ = 0;
+  int rc = sqlite3_step(stmt_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    FieldDefs().EndUpdate();
+    sqlite3_reset(stmt_);
+    db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
+  }
+  havePending_ = rc == SQLITE_ROW;
+  // Computed columns take the type of their first value.
+  for (int i = 0; i < ncol; ++i) {
+    if (columnTypes_[size_t(i)] != ftUnknown) continue;
+    TFieldType t = ftFloat;
+    if (havePending_) {
+      switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER: t = ftInteger; break;
+        case SQLITE_TEXT: t = ftString; break;
+        case SQLITE_BLOB: t = ftBlob; break;
+        default: t = ftFloat;
+      }
+    }
+    TFieldDef* d = FieldDefs().Items(i);
+    d->DataType = t;
+    if (t == ftString) d->Size = 255;
+    columnTypes_[size_t(i)] = t;
+  }
+  FieldDefs().EndUpdate();
+  FieldDefs().Updated = true;
+}
+
+void TQuery::InternalClose() {
+  UnPrepare();
+  havePending_ = false;
+}
+
+bool TQuery::FetchRow(std::vector<TDataCell>& cells, int64_t& key) {
+  if (!stmt_) return false;
+  if (!havePending_) {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) database_->RaiseError(rc, Name().empty() ? String("SQL") : Name());
+  }
+  havePending_ = false;
+  size_t n = columnTypes_.size();
+  cells.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    readCell(stmt_, int(i), cells[i]);
+    // Integer values of a real column read as reals (a SUM of whole amounts, say).
+    if (cells[i].kind == TDataCell::Int && (columnTypes_[i] == ftFloat || columnTypes_[i] == ftCurrency)) {
+      cells[i].d = double(cells[i].i);
+      cells[i].kind = TDataCell::Real;
+    }
+  }
+  key = ++rowNo_;
+  return true;
+}
+
+void TQuery::ExecSQL() {
+  if (Active()) Close();
+  prepareStatement(false);
+  TDatabase* db = database_;
+  try {
+    bindParams();
+  } catch (...) {
+    UnPrepare();
+    CloseDatabase();
+    throw;
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+  }
+  int changes = sqlite3_changes(db->Handle());
+  UnPrepare();
+  if (rc != SQLITE_DONE) {
+    try {
+      db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
+    } catch (...) {
+      CloseDatabase();
+      throw;
+    }
+  }
+  rowsAffected_ = changes;
+  db->InvalidateTableList();
+  CloseDatabase();
+}
+
+void TQuery::MasterChanged() {
+  if (!Active() || !DataSource()) return;
+  bool usesMaster = false;
+  for (int i = 0; i < params_->Count(); ++i)
+    usesMaster = usesMaster || (!params_->Items(i)->Bound && params_->Items(i)->IsNull());
+  if (!usesMaster) return;
+  TDataSet::FilterChanged();
+}
+
+void TQuery::FilterChanged() { TDataSet::FilterChanged(); }
+
+static TClassRegistration regTables{TTable::StaticClass(), TQuery::StaticClass()};

@@ -1,0 +1,609 @@
+#include "platform/data/session.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/data/dbtables.h"
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;  // how long a write waits for another process's lock
+
+String stripQuotes(std::string_view s) {
+  String t = Trim(s);
+  if (t.size() >= 2 && ((t.front() == '\'' && t.back() == '\'') || (t.front() == '"' && t.back() == '"') ||
+                        (t.front() == '[' && t.back() == ']')))
+    t = t.substr(1, t.size() - 2);
+  return t;
+}
+
+String stripTableExt(std::string_view s) {
+  String t = ExtractFileName(stripQuotes(s));
+  if (EndsText(".db", t)) t.resize(t.size() - 3);
+  return t;
+}
+
+bool looksLikeFolder(std::string_view name) {
+  return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+         DirectoryExists(NativePath(name));
+}
+
+std::vector<TSession*>& sessionList() {
+  static std::vector<TSession*> list;
+  return list;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TDatabase
+
+QM_DEFINE_CLASS(TDatabase) {
+  d.Str("AliasName", &TDatabase::AliasName, &TDatabase::SetAliasName);
+  d.Bool("Connected", &TDatabase::Connected, &TDatabase::SetConnected, false);
+  d.Str("DatabaseName", &TDatabase::DatabaseName, &TDatabase::SetDatabaseName);
+  d.Bool("KeepConnection", &TDatabase::KeepConnection, true);
+  d.Bool("LoginPrompt", &TDatabase::LoginPrompt, false);
+  d.Obj<TStrings>("Params", &TDatabase::Params, &TDatabase::SetParams);
+  d.Str("SessionName", &TDatabase::SessionName, &TDatabase::SetSessionName);
+}
+static TClassRegistration regDatabase{TDatabase::StaticClass()};
+
+TDatabase::TDatabase(TComponent* owner) : TComponent(owner), params_(std::make_unique<TStringList>()) {}
+
+TDatabase::~TDatabase() {
+  if (!Destroying()) BeforeDestruction();
+}
+
+void TDatabase::BeforeDestruction() {
+  if (Destroying()) return;
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) {
+    try {
+      ds->Close();
+    } catch (...) {
+    }
+  }
+  try {
+    SetConnected(false);
+  } catch (...) {
+  }
+  if (TSession* s = Session()) s->UnregisterDatabase(this);
+  TComponent::BeforeDestruction();
+}
+
+void TDatabase::SetDatabaseName(const String& v) {
+  if (v == databaseName_) return;
+  if (Connected()) throw EDatabaseError("Cannot perform this operation on an open database");
+  TSession* s = Session();
+  if (s && !temporary_) s->UnregisterDatabase(this);
+  databaseName_ = v;
+  if (s && !temporary_ && !v.empty()) s->RegisterDatabase(this);
+}
+
+void TDatabase::SetAliasName(const String& v) {
+  if (Connected()) throw EDatabaseError("Cannot perform this operation on an open database");
+  aliasName_ = v;
+}
+
+void TDatabase::SetSessionName(const String& v) {
+  if (Connected()) throw EDatabaseError("Cannot perform this operation on an open database");
+  if (TSession* s = Session()) s->UnregisterDatabase(this);
+  sessionName_ = v;
+  if (!databaseName_.empty() && !temporary_)
+    if (TSession* s = Session()) s->RegisterDatabase(this);
+}
+
+TSession* TDatabase::Session() const { return FindSession(sessionName_); }
+
+String TDatabase::FileName() const {
+  TSession* s = Session();
+  if (!s) throw EDatabaseError(Format("Session '%s' not found", {sessionName_}));
+  String path = params_->Values("PATH");
+  if (!path.empty()) return s->ResolveDatabaseFile(path);
+  return s->ResolveDatabaseFile(aliasName_.empty() ? databaseName_ : aliasName_);
+}
+
+void TDatabase::SetConnected(bool v) {
+  if (v == Connected()) return;
+  if (v) {
+    if (Loading()) return;
+    String file = FileName();
+    if (!FileExists(file))
+      throw EDatabaseError(Format("Database '%s' not found: the file '%s' does not exist", {databaseName_, file}));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      String msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      sqlite3_close(db);
+      throw EDatabaseError(Format("Cannot open database '%s' (%s): %s", {databaseName_, file, msg}));
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    db_ = db;
+    // A file that is not a database fails on its first read; find out now.
+    try {
+      tablesLoaded_ = false;
+      TableList();
+    } catch (...) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw;
+    }
+  } else {
+    for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->Close();
+    if (inTransaction_) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      inTransaction_ = false;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    tablesLoaded_ = false;
+  }
+}
+
+void TDatabase::RaiseError(int rc, const String& context) const {
+  String msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  int primary = rc & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    throw EDatabaseError(Format("The database '%s' is locked by another user or process; try again later (%s)",
+                                {databaseName_, context}));
+  if (primary == SQLITE_READONLY)
+    throw EDatabaseError(Format("The database '%s' cannot be written: %s", {databaseName_, msg}));
+  if (primary == SQLITE_CONSTRAINT) {
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+      throw EDatabaseError("Key violation: " + msg);
+    if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+      String field = msg;
+      size_t dot = field.rfind('.');
+      if (dot != String::npos) field = field.substr(dot + 1);
+      throw EDatabaseError(Format("Field '%s' must have a value", {field}));
+    }
+  }
+  if (context.empty()) throw EDatabaseError(msg);
+  throw EDatabaseError(context + ": " + msg);
+}
+
+void TDatabase::CheckResult(int rc, const String& context) const {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) RaiseError(rc, context);
+}
+
+void TDatabase::StartTransaction() {
+  Open();
+  if (inTransaction_) throw EDatabaseError("A transaction is already active");
+  // IMMEDIATE takes the write lock now, so a locked database is reported before any change.
+  CheckResult(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "Start transaction");
+  inTransaction_ = true;
+}
+
+void TDatabase::Commit() {
+  if (!inTransaction_) throw EDatabaseError("No transaction is active");
+  CheckResult(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), "Commit");
+  inTransaction_ = false;
+}
+
+void TDatabase::Rollback() {
+  if (!inTransaction_) throw EDatabaseError("No transaction is active");
+  int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  inTransaction_ = false;
+  CheckResult(rc, "Rollback");
+  // Open datasets show what the database holds again.
+  for (TDBDataSet* ds : dataSets_)
+    if (ds->Active()) ds->Refresh();
+}
+
+int TDatabase::Execute(const String& sql) {
+  Open();
+  String mapped = MapTableNamesInSQL(sql, this);
+  sqlite3_stmt* st = nullptr;
+  CheckResult(sqlite3_prepare_v2(db_, mapped.c_str(), int(mapped.size()), &st, nullptr), "");
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  sqlite3_finalize(st);
+  CheckResult(rc, "");
+  tablesLoaded_ = false;
+  return sqlite3_changes(db_);
+}
+
+const std::vector<String>& TDatabase::TableList() {
+  if (tablesLoaded_) return tables_;
+  Open();
+  tables_.clear();
+  sqlite3_stmt* st = nullptr;
+  const char* q = "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
+  CheckResult(sqlite3_prepare_v2(db_, q, -1, &st, nullptr), "Reading the table list");
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    tables_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  CheckResult(rc, "Reading the table list");
+  tablesLoaded_ = true;
+  return tables_;
+}
+
+String TDatabase::ResolveTableName(std::string_view name) {
+  String want = stripTableExt(name);
+  for (const String& t : TableList())
+    if (SameText(t, want)) return t;
+  return {};
+}
+
+void TDatabase::GetTableNames(TStrings* list, bool systemTables, bool extensions) {
+  list->BeginUpdate();
+  list->Clear();
+  for (const String& t : TableList()) {
+    if (!systemTables && StartsText("qm_", t)) continue;
+    list->Add(extensions ? t + ".DB" : t);
+  }
+  list->EndUpdate();
+}
+
+void TDatabase::AttachDataSet(TDBDataSet* ds) {
+  if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end()) dataSets_.push_back(ds);
+}
+
+void TDatabase::DetachDataSet(TDBDataSet* ds) {
+  dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
+  if (temporary_ && dataSets_.empty() && !inTransaction_ && !Destroying()) {
+    if (TSession* s = Session()) s->CloseDatabase(this);
+  }
+}
+
+// ---------------------------------------------------------------- TSession
+
+QM_DEFINE_CLASS(TSession) {
+  d.Bool("Active", &TSession::Active, true);
+  d.Bool("KeepConnections", &TSession::KeepConnections, true);
+  d.Str("SessionName", &TSession::SessionName, &TSession::SetSessionName);
+}
+static TClassRegistration regSession{TSession::StaticClass()};
+
+TSession::TSession(TComponent* owner) : TComponent(owner) { sessionList().push_back(this); }
+
+TSession::~TSession() {
+  if (!Destroying()) BeforeDestruction();
+}
+
+void TSession::BeforeDestruction() {
+  if (Destroying()) return;
+  Close();
+  auto& l = sessionList();
+  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  TComponent::BeforeDestruction();
+}
+
+String TSession::ConfigPath() {
+  if (const char* env = std::getenv("QUILLMERE_DBENGINE_INI"); env && *env) return env;
+  return IncludeTrailingBackslash(UserConfigDir()) + "dbengine.ini";
+}
+
+void TSession::loadConfig() {
+  if (configLoaded_) return;
+  configLoaded_ = true;
+  aliases_.clear();
+  String path = ConfigPath();
+  if (!FileExists(path)) return;
+  TStringList lines;
+  try {
+    lines.LoadFromFile(path);
+  } catch (const Exception& e) {
+    throw EDatabaseError(Format("Cannot read the database configuration '%s': %s", {path, e.Message()}));
+  }
+  bool inAliases = false;
+  for (int i = 0; i < lines.Count(); ++i) {
+    String line = Trim(lines[i]);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.front() == '[') {
+      inAliases = SameText(line, "[Aliases]");
+      continue;
+    }
+    if (!inAliases) continue;
+    size_t eq = line.find('=');
+    if (eq == String::npos) continue;
+    String name = Trim(line.substr(0, eq));
+    String file = stripQuotes(line.substr(eq + 1));
+    if (name.empty()) continue;
+    if (!file.empty() && file[0] == '~')
+      if (const char* home = std::getenv("HOME")) file = String(home) + file.substr(1);
+    aliases_.emplace_back(name, file);
+  }
+}
+
+void TSession::ReloadConfig() {
+  configLoaded_ = false;
+  loadConfig();
+}
+
+String TSession::AliasFile(std::string_view alias) {
+  for (auto& [n, f] : runtimeAliases_)
+    if (SameText(n, alias)) return f;
+  loadConfig();
+  for (auto& [n, f] : aliases_)
+    if (SameText(n, alias)) return f;
+  if (SameText(alias, "Quillmere")) return IncludeTrailingBackslash(UserDataDir()) + "quillmere.sqlite";
+  return {};
+}
+
+bool TSession::IsAlias(std::string_view name) { return !AliasFile(name).empty(); }
+
+void TSession::GetAliasNames(TStrings* list) {
+  loadConfig();
+  list->BeginUpdate();
+  list->Clear();
+  auto add = [&](const String& n) {
+    if (list->IndexOf(n) < 0) list->Add(n);
+  };
+  for (auto& a : runtimeAliases_) add(a.first);
+  for (auto& a : aliases_) add(a.first);
+  add("Quillmere");
+  list->EndUpdate();
+}
+
+void TSession::GetDatabaseNames(TStrings* list) {
+  GetAliasNames(list);
+  for (TDatabase* db : databases_)
+    if (!db->DatabaseName().empty() && list->IndexOf(db->DatabaseName()) < 0) list->Add(db->DatabaseName());
+}
+
+void TSession::AddAlias(const String& name, const String& file) {
+  DeleteAlias(name);
+  runtimeAliases_.emplace_back(name, file);
+}
+
+void TSession::DeleteAlias(const String& name) {
+  std::erase_if(runtimeAliases_, [&](auto& a) { return SameText(a.first, name); });
+}
+
+String TSession::ResolveDatabaseFile(std::string_view databaseName) {
+  String name = stripQuotes(databaseName);
+  if (name.empty()) throw EDatabaseError("No database name given");
+  String file = AliasFile(name);
+  if (!file.empty()) return NativePath(file);
+  if (looksLikeFolder(name)) {
+    String native = NativePath(name);
+    if (EndsText(".sqlite", native) || EndsText(".db", native) || EndsText(".sqlite3", native)) return native;
+    return IncludeTrailingBackslash(native) + "quillmere.sqlite";
+  }
+  throw EDatabaseError(Format("Unknown database alias: '%s'", {name}));
+}
+
+TDatabase* TSession::FindDatabase(std::string_view name) const {
+  for (TDatabase* db : databases_)
+    if (SameText(db->DatabaseName(), name)) return db;
+  return nullptr;
+}
+
+TDatabase* TSession::OpenDatabase(const String& name) {
+  TDatabase* db = FindDatabase(name);
+  if (!db) {
+    db = new TDatabase(nullptr);
+    db->SetTemporary(true);
+    db->SetSessionName(sessionName_);
+    db->SetDatabaseName(name);
+    databases_.push_back(db);
+    try {
+      db->Open();
+    } catch (...) {
+      UnregisterDatabase(db);
+      db->Free();
+      throw;
+    }
+    return db;
+  }
+  db->Open();
+  return db;
+}
+
+void TSession::CloseDatabase(TDatabase* db) {
+  if (!db) return;
+  if (db->Temporary()) {
+    UnregisterDatabase(db);
+    db->Free();
+  } else {
+    db->Close();
+  }
+}
+
+void TSession::DropConnections() {
+  for (TDatabase* db : std::vector<TDatabase*>(databases_))
+    if (db->Temporary() && db->DataSetCount() == 0) CloseDatabase(db);
+}
+
+void TSession::Close() {
+  for (TDatabase* db : std::vector<TDatabase*>(databases_)) {
+    if (db->Temporary()) {
+      for (int i = db->DataSetCount() - 1; i >= 0; --i) db->DataSets(i)->Close();
+      if (std::find(databases_.begin(), databases_.end(), db) != databases_.end()) CloseDatabase(db);
+    } else {
+      db->Close();
+    }
+  }
+}
+
+void TSession::RegisterDatabase(TDatabase* db) {
+  if (std::find(databases_.begin(), databases_.end(), db) == databases_.end()) databases_.push_back(db);
+}
+
+void TSession::UnregisterDatabase(TDatabase* db) {
+  databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+}
+
+void TSession::GetTableNames(const String& databaseName, const String& pattern, bool extensions,
+                             bool systemTables, TStrings* list) {
+  TDatabase* db = OpenDatabase(databaseName);
+  TStringList all;
+  try {
+    db->GetTableNames(&all, systemTables, extensions);
+  } catch (...) {
+    if (db->Temporary() && db->DataSetCount() == 0) CloseDatabase(db);
+    throw;
+  }
+  if (db->Temporary() && db->DataSetCount() == 0) CloseDatabase(db);
+  list->BeginUpdate();
+  list->Clear();
+  for (int i = 0; i < all.Count(); ++i)
+    if (pattern.empty() || MatchesMask(all[i], pattern) || MatchesMask(stripTableExt(all[i]), pattern)) list->Add(all[i]);
+  list->EndUpdate();
+}
+
+void TSession::GetFieldNames(const String& databaseName, const String& tableName, TStrings* list) {
+  TTable t(nullptr);
+  t.SetDatabaseName(databaseName);
+  t.SetSessionName(sessionName_);
+  t.SetTableName(tableName);
+  t.FieldDefs().Update();
+  list->BeginUpdate();
+  list->Clear();
+  for (int i = 0; i < t.FieldDefs().Count(); ++i) list->Add(t.FieldDefs().Items(i)->Name);
+  list->EndUpdate();
+}
+
+void TSession::GetIndexNames(const String& databaseName, const String& tableName, TStrings* list) {
+  TTable t(nullptr);
+  t.SetDatabaseName(databaseName);
+  t.SetSessionName(sessionName_);
+  t.SetTableName(tableName);
+  t.GetIndexNames(list);
+}
+
+TSession* Session() {
+  static TSession* s = [] {
+    auto* d = new TSession(nullptr);
+    d->SetSessionName("Default");
+    return d;
+  }();
+  return s;
+}
+
+TSession* FindSession(std::string_view name) {
+  if (name.empty() || SameText(name, "Default")) return Session();
+  for (TSession* s : sessionList())
+    if (SameText(s->SessionName(), name)) return s;
+  return nullptr;
+}
+
+TSession* OpenSession(const String& name) {
+  if (TSession* s = FindSession(name)) return s;
+  auto* s = new TSession(nullptr);
+  s->SetSessionName(name);
+  return s;
+}
+
+void GetSessionNames(TStrings* list) {
+  Session();
+  list->BeginUpdate();
+  list->Clear();
+  for (TSession* s : sessionList()) list->Add(s->SessionName());
+  list->EndUpdate();
+}
+
+// ---------------------------------------------------------------- table names in SQL
+
+namespace {
+
+bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
+bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (c & 0x80); }
+
+String quoteIdent(const String& s) {
+  String r = "\"";
+  for (char c : s) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+}  // namespace
+
+String MapTableNamesInSQL(const String& sql, TDatabase* db) {
+  String out;
+  out.reserve(sql.size() + 16);
+  size_t i = 0, n = sql.size();
+  bool fromList = false;   // inside a FROM list: a name after "," is a table
+  bool tablePos = false;   // the next token names a table
+  auto resolve = [&](std::string_view name) -> String { return db ? db->ResolveTableName(name) : String(); };
+  while (i < n) {
+    char c = sql[i];
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t e = sql.find('\n', i);
+      e = e == String::npos ? n : e;
+      out.append(sql, i, e - i);
+      i = e;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t e = sql.find("*/", i + 2);
+      e = e == String::npos ? n : e + 2;
+      out.append(sql, i, e - i);
+      i = e;
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '[') {
+      char close = c == '[' ? ']' : c;
+      size_t j = i + 1;
+      String body;
+      while (j < n) {
+        if (sql[j] == close) {
+          if (close != ']' && j + 1 < n && sql[j + 1] == close) {
+            body += close;
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        body += sql[j++];
+      }
+      size_t e = j < n ? j + 1 : n;
+      bool mapped = false;
+      if (tablePos || c != '\'') {
+        String t = (tablePos || EndsText(".db", body)) ? resolve(body) : String();
+        if (!t.empty() && (tablePos || c != '\'')) {
+          out += quoteIdent(t);
+          mapped = true;
+        }
+      }
+      if (!mapped) out.append(sql, i, e - i);
+      i = e;
+      tablePos = false;
+      continue;
+    }
+    if (identStart(c)) {
+      size_t j = i;
+      while (j < n && identChar(sql[j])) ++j;
+      String word = sql.substr(i, j - i);
+      // Name.DB written as a file name.
+      if (j < n && sql[j] == '.' && j + 3 <= n && SameText(sql.substr(j + 1, 2), "db") &&
+          (j + 3 == n || !identChar(sql[j + 3]))) {
+        String t = resolve(word);
+        if (!t.empty()) {
+          out += quoteIdent(t);
+          i = j + 3;
+          tablePos = false;
+          continue;
+        }
+      }
+      out += word;
+      i = j;
+      String up = UpperCase(word);
+      if (up == "FROM") {
+        fromList = true;
+        tablePos = true;
+      } else if (up == "JOIN" || up == "UPDATE" || up == "INTO" || up == "TABLE") {
+        tablePos = true;
+      } else if (up == "WHERE" || up == "GROUP" || up == "ORDER" || up == "HAVING" || up == "UNION" ||
+                 up == "LIMIT" || up == "ON" || up == "SET" || up == "VALUES" || up == "SELECT") {
+        fromList = false;
+        tablePos = false;
+      } else {
+        tablePos = false;
+      }
+      continue;
+    }
+    if (c == ',' && fromList) tablePos = true;
+    else if (!std::isspace(static_cast<unsigned char>(c))) tablePos = false;
+    out += c;
+    ++i;
+  }
+  return out;
+}
