@@ -5,7 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 build=${QM_BUILD_DIR:-$root/build}
-if [ -x "$build/platform/data/qmdbsetup" ]; then
-  "$build/platform/data/qmdbsetup"
-fi
+# Creates the database on the first run; later runs add what a newer schema has.
+"$build/platform/qmdbsetup"
 exec "$build/app/quillmere" "$@"

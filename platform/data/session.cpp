@@ -118,7 +118,7 @@ void TDatabase::SetConnected(bool v) {
       sqlite3_close(db);
       throw EDatabaseError(Format("Cannot open database '%s' (%s): %s", {databaseName_, file, msg}));
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, Session() ? Session()->LockWaitMs : kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     db_ = db;
     // A file that is not a database fails on its first read; find out now.

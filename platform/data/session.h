@@ -96,6 +96,8 @@ public:
   void SetSessionName(const String& v) { sessionName_ = v; }
   bool Active = true;
   bool KeepConnections = true;
+  // How long a statement waits for another process's lock before it fails.
+  int LockWaitMs = 5000;
 
   // Aliases: those of the configuration file plus those added at run time.
   void GetAliasNames(TStrings* list);
