@@ -147,35 +147,35 @@ bool IsComparison(TQREvOperator op) { return op <= opUnequal; }
 
 void ApplyInt(TQREvOperator op, int32_t a, int32_t b, TQREvResult& result) {
   if (IsComparison(op)) {
-    result = TQREvResult::Bool(Compare(op, a, b));
+    result.SetBool(Compare(op, a, b));
     return;
   }
   switch (op) {
-    case opPlus: result = TQREvResult::Int(WrapAdd(a, b)); break;
-    case opMinus: result = TQREvResult::Int(WrapSub(a, b)); break;
-    case opMul: result = TQREvResult::Int(WrapMul(a, b)); break;
-    case opOr: result = TQREvResult::Int(a | b); break;
-    case opAnd: result = TQREvResult::Int(a & b); break;
+    case opPlus: result.SetInt(WrapAdd(a, b)); break;
+    case opMinus: result.SetInt(WrapSub(a, b)); break;
+    case opMul: result.SetInt(WrapMul(a, b)); break;
+    case opOr: result.SetInt(a | b); break;
+    case opAnd: result.SetInt(a & b); break;
     default:  // opDiv
       if (b == 0) result = TQREvResult::Error(QRMessage(SqrCannotDivideByZero));
-      else result = TQREvResult::Float(double(a) / double(b));
+      else result.SetFloat(double(a) / double(b));
   }
 }
 
 void ApplyFloat(TQREvOperator op, double a, double b, TQREvResult& result) {
   if (IsComparison(op)) {
-    result = TQREvResult::Bool(Compare(op, a, b));
+    result.SetBool(Compare(op, a, b));
     return;
   }
   switch (op) {
-    case opPlus: result = TQREvResult::Float(a + b); break;
-    case opMinus: result = TQREvResult::Float(a - b); break;
-    case opMul: result = TQREvResult::Float(a * b); break;
+    case opPlus: result.SetFloat(a + b); break;
+    case opMinus: result.SetFloat(a - b); break;
+    case opMul: result.SetFloat(a * b); break;
     case opOr:
     case opAnd: result = Incompatible(op, QRMessage(SqrNumeric)); break;
     default:  // opDiv
       if (b == 0.0) result = TQREvResult::Error(QRMessage(SqrCannotDivideByZero));
-      else result = TQREvResult::Float(a / b);
+      else result.SetFloat(a / b);
   }
 }
 
@@ -228,9 +228,9 @@ void TQREvElementOperator::Value(TQRFiFo* fifo, TQREvResult& result) {
   }
   if (l.Kind != r.Kind) {
     if (l.Kind == resInt && r.Kind == resDouble) {
-      l = TQREvResult::Float(l.IntResult);
+      l.SetFloat(l.IntResult);
     } else if (l.Kind == resDouble && r.Kind == resInt) {
-      r = TQREvResult::Float(r.IntResult);
+      r.SetFloat(r.IntResult);
     } else {
       l = TQREvResult::Str(QRResultToString(l));
       r = TQREvResult::Str(QRResultToString(r));
@@ -246,7 +246,7 @@ void TQREvElementOperator::Value(TQRFiFo* fifo, TQREvResult& result) {
 
 void TQREvElementNot::Value(TQRFiFo* fifo, TQREvResult& result) {
   QREvalNext(fifo, result);
-  if (result.Kind == resBool) result.BooResult = !result.BooResult;
+  if (result.Kind == resBool) result.SetBool(!result.BooResult);
   else result = TQREvResult::Error(QRMessage(SqrInvalidNot));
 }
 

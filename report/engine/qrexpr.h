@@ -40,6 +40,27 @@ struct TQREvResult {
   static TQREvResult Error(std::string_view message);
   // Cuts StrResult to QRMaxResultLength characters without splitting a UTF-8 sequence.
   void CutString();
+  // In-place setters for the evaluation path: they leave the text storage alone.
+  void SetInt(int32_t v) {
+    Kind = resInt;
+    IntResult = v;
+  }
+  void SetFloat(double v) {
+    Kind = resDouble;
+    DblResult = v;
+  }
+  void SetBool(bool v) {
+    Kind = resBool;
+    BooResult = v;
+  }
+  // Copies o, its text only when o's kind uses it.
+  void CopyFrom(const TQREvResult& o) {
+    Kind = o.Kind;
+    IntResult = o.IntResult;
+    DblResult = o.DblResult;
+    BooResult = o.BooResult;
+    if (o.Kind == resString || o.Kind == resError) StrResult = o.StrResult;
+  }
 };
 
 // Integer as digits, float in the general format with 15 digits, boolean as True or False.
@@ -66,6 +87,7 @@ public:
   virtual void Value(TQRFiFo* fifo, TQREvResult& result) {}
   virtual void Reset() {}
   bool IsAggreg = false;
+  bool EndsArguments = false;  // set by the argument-end marker only
 };
 
 enum TQREvOperator : uint8_t {
@@ -94,7 +116,7 @@ class TQREvElementConstant : public TQREvElement {
 public:
   TQREvElementConstant() = default;
   explicit TQREvElementConstant(TQREvResult c) : Constant(std::move(c)) {}
-  void Value(TQRFiFo* fifo, TQREvResult& result) override { result = Constant; }
+  void Value(TQRFiFo* fifo, TQREvResult& result) override { result.CopyFrom(Constant); }
   TQREvResult Constant;
 };
 
@@ -126,7 +148,7 @@ private:
   enum Kind : uint8_t { fkUnknownKind, fkStr, fkInt, fkFloat, fkBool, fkDate };
   static Kind KindOf(TField* f);
   String name_;  // for messages: the field object may be gone
-  TField* kindOf_ = nullptr;
+  TClass kindOf_ = nullptr;  // the field class kind_ was worked out for
   Kind kind_ = fkUnknownKind;
 };
 
@@ -134,7 +156,7 @@ private:
 class TQREvElementArgumentEnd : public TQREvElement {
   QM_CLASS(TQREvElementArgumentEnd, TQREvElement)
 public:
-  TQREvElementArgumentEnd() = default;
+  TQREvElementArgumentEnd() { EndsArguments = true; }
 };
 
 class TQREvElementError : public TQREvElement {

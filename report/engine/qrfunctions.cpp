@@ -37,10 +37,10 @@ void TQREvElementFunction::GetArguments(TQRFiFo* fifo) {
   ArgList.clear();
   for (;;) {
     TQREvElement* e = fifo ? fifo->Get() : nullptr;
-    if (!e || dynamic_cast<TQREvElementArgumentEnd*>(e)) break;
-    TQREvResult r;
-    e->Value(fifo, r);
-    ArgList.push_back(std::move(r));
+    if (!e || e->EndsArguments) break;
+    // Nested functions fill lists of their own, so the new entry stays in place.
+    ArgList.emplace_back();
+    e->Value(fifo, ArgList.back());
   }
 }
 
@@ -358,8 +358,8 @@ void TQREvSumFunction::Aggregate() {
 }
 
 void TQREvSumFunction::Calculate(TQREvResult& result) {
-  if (HasValue) result = Total;
-  else result = TQREvResult::Int(0);
+  if (HasValue) result.CopyFrom(Total);
+  else result.SetInt(0);
 }
 
 void TQREvAverageFunction::Reset() {
@@ -375,7 +375,7 @@ void TQREvAverageFunction::Aggregate() {
   else Average = Total;
 }
 
-void TQREvAverageFunction::Calculate(TQREvResult& result) { result = Average; }
+void TQREvAverageFunction::Calculate(TQREvResult& result) { result.CopyFrom(Average); }
 
 void TQREvMaxMinFunction::Reset() {
   Stored = TQREvResult();
