@@ -114,11 +114,12 @@ TDataSet::TDataSet(TComponent* owner)
       fieldDefs_(std::make_unique<TFieldDefs>(this)) {}
 
 TDataSet::~TDataSet() {
-  if (!Destroying()) BeforeDestruction();
+  if (!cleanedUp_) BeforeDestruction();
 }
 
 void TDataSet::BeforeDestruction() {
-  if (Destroying()) return;
+  if (cleanedUp_) return;
+  cleanedUp_ = true;
   try {
     if (Active()) {
       if (state_ == dsEdit || state_ == dsInsert) state_ = dsBrowse;
@@ -987,22 +988,40 @@ bool TDataSet::IsLinkedTo(TDataSource* ds) const {
 
 // ---------------------------------------------------------------- filters
 
+// A filter that cannot run is refused and the previous one stays in force.
+template <class T>
+static void changeFilterSetting(TDataSet* ds, T& member, const T& value, bool apply, void (TDataSet::*changed)()) {
+  T old = member;
+  member = value;
+  if (!apply) return;
+  try {
+    (ds->*changed)();
+  } catch (...) {
+    member = old;
+    try {
+      (ds->*changed)();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 void TDataSet::SetFilter(const String& v) {
   if (v == filter_) return;
-  filter_ = v;
-  if (Active() && filtered_) FilterChanged();
+  if (Active()) CheckBrowseMode();
+  changeFilterSetting(this, filter_, v, Active() && filtered_, &TDataSet::FilterChanged);
 }
 
 void TDataSet::SetFiltered(bool v) {
   if (v == filtered_) return;
-  filtered_ = v;
-  if (Active()) FilterChanged();
+  if (Active()) CheckBrowseMode();
+  changeFilterSetting(this, filtered_, v, Active(), &TDataSet::FilterChanged);
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions v) {
   if (v == filterOptions_) return;
-  filterOptions_ = v;
-  if (Active() && filtered_) FilterChanged();
+  if (Active()) CheckBrowseMode();
+  changeFilterSetting(this, filterOptions_, v, Active() && filtered_, &TDataSet::FilterChanged);
 }
 
 void TDataSet::FilterChanged() {

@@ -227,6 +227,8 @@ public:
   explicit TField(TComponent* owner);
   ~TField() override;
   void BeforeDestruction() override;
+  // Set once the clean-up ran (an owner marks its children as destroying first).
+  bool cleanedUp_ = false;
 
   TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* ds);
@@ -642,6 +644,8 @@ public:
   explicit TDataSet(TComponent* owner);
   ~TDataSet() override;
   void BeforeDestruction() override;
+  // Set once the clean-up ran (an owner marks its children as destroying first).
+  bool cleanedUp_ = false;
 
   // Opening and state.
   bool Active() const { return state_ != dsInactive; }

@@ -17,11 +17,16 @@ static TClassRegistration regDataSource{TDataSource::StaticClass()};
 TDataSource::TDataSource(TComponent* owner) : TComponent(owner) {}
 
 TDataSource::~TDataSource() {
-  if (!Destroying()) BeforeDestruction();
+  if (!cleanedUp_) BeforeDestruction();
 }
 
 void TDataSource::BeforeDestruction() {
-  if (Destroying()) return;
+  if (cleanedUp_) return;
+  cleanedUp_ = true;
+  // Handlers of a source that goes away are not called any more.
+  OnStateChange = nullptr;
+  OnDataChange = nullptr;
+  OnUpdateData = nullptr;
   for (TDataLink* l : std::vector<TDataLink*>(links_)) l->SetDataSource(nullptr);
   SetDataSet(nullptr);
   TComponent::BeforeDestruction();

@@ -13,6 +13,8 @@ public:
   explicit TDataSource(TComponent* owner);
   ~TDataSource() override;
   void BeforeDestruction() override;
+  // Set once the clean-up ran (an owner marks its children as destroying first).
+  bool cleanedUp_ = false;
 
   TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* ds);

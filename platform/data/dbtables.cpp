@@ -227,9 +227,7 @@ QM_DEFINE_CLASS(TDBDataSet) {
 
 TDBDataSet::TDBDataSet(TComponent* owner) : TDataSet(owner) {}
 
-TDBDataSet::~TDBDataSet() {
-  if (!Destroying()) BeforeDestruction();
-}
+TDBDataSet::~TDBDataSet() = default;
 
 void TDBDataSet::SetDatabaseName(const String& v) {
   if (v == databaseName_) return;
@@ -299,11 +297,12 @@ TTable::TTable(TComponent* owner)
     : TDBDataSet(owner), indexDefs_(std::make_unique<TIndexDefs>(this)), masterLink_(std::make_unique<MasterLink>(this)) {}
 
 TTable::~TTable() {
-  if (!Destroying()) BeforeDestruction();
+  if (!cleanedUp_) BeforeDestruction();
 }
 
 void TTable::BeforeDestruction() {
-  if (Destroying()) return;
+  if (cleanedUp_) return;
+  cleanedUp_ = true;
   masterLink_->SetDataSource(nullptr);
   TDBDataSet::BeforeDestruction();
 }
@@ -757,11 +756,12 @@ TQuery::TQuery(TComponent* owner)
 }
 
 TQuery::~TQuery() {
-  if (!Destroying()) BeforeDestruction();
+  if (!cleanedUp_) BeforeDestruction();
 }
 
 void TQuery::BeforeDestruction() {
-  if (Destroying()) return;
+  if (cleanedUp_) return;
+  cleanedUp_ = true;
   masterLink_->SetDataSource(nullptr);
   sql_->OnChange = nullptr;
   TDBDataSet::BeforeDestruction();

@@ -37,6 +37,8 @@ public:
   explicit TTable(TComponent* owner);
   ~TTable() override;
   void BeforeDestruction() override;
+  // Set once the clean-up ran (an owner marks its children as destroying first).
+  bool cleanedUp_ = false;
 
   String TableName() const { return tableName_; }
   void SetTableName(const String& v);
@@ -109,6 +111,8 @@ public:
   explicit TQuery(TComponent* owner);
   ~TQuery() override;
   void BeforeDestruction() override;
+  // Set once the clean-up ran (an owner marks its children as destroying first).
+  bool cleanedUp_ = false;
 
   // Changing the text re-derives Params from its ":name" markers, keeping values by name.
   TStrings* SQL() const { return sql_.get(); }

@@ -611,11 +611,12 @@ QM_DEFINE_CLASS(TField) {
 TField::TField(TComponent* owner) : TComponent(owner) {}
 
 TField::~TField() {
-  if (!Destroying()) BeforeDestruction();
+  if (!cleanedUp_) BeforeDestruction();
 }
 
 void TField::BeforeDestruction() {
-  if (Destroying()) return;
+  if (cleanedUp_) return;
+  cleanedUp_ = true;
   if (dataSet_) {
     TDataSet* ds = dataSet_;
     dataSet_ = nullptr;

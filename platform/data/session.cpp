@@ -53,11 +53,12 @@ static TClassRegistration regDatabase{TDatabase::StaticClass()};
 TDatabase::TDatabase(TComponent* owner) : TComponent(owner), params_(std::make_unique<TStringList>()) {}
 
 TDatabase::~TDatabase() {
-  if (!Destroying()) BeforeDestruction();
+  if (!cleanedUp_) BeforeDestruction();
 }
 
 void TDatabase::BeforeDestruction() {
-  if (Destroying()) return;
+  if (cleanedUp_) return;
+  cleanedUp_ = true;
   for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) {
     try {
       ds->Close();
@@ -262,11 +263,12 @@ static TClassRegistration regSession{TSession::StaticClass()};
 TSession::TSession(TComponent* owner) : TComponent(owner) { sessionList().push_back(this); }
 
 TSession::~TSession() {
-  if (!Destroying()) BeforeDestruction();
+  if (!cleanedUp_) BeforeDestruction();
 }
 
 void TSession::BeforeDestruction() {
-  if (Destroying()) return;
+  if (cleanedUp_) return;
+  cleanedUp_ = true;
   Close();
   auto& l = sessionList();
   l.erase(std::remove(l.begin(), l.end(), this), l.end());
@@ -353,6 +355,9 @@ void TSession::AddAlias(const String& name, const String& file) {
 
 void TSession::DeleteAlias(const String& name) {
   std::erase_if(runtimeAliases_, [&](auto& a) { return SameText(a.first, name); });
+  // A connection kept for the old meaning of the name must not serve the new one.
+  if (TDatabase* db = FindDatabase(name))
+    if (db->Temporary() && db->DataSetCount() == 0 && !db->InTransaction()) CloseDatabase(db);
 }
 
 String TSession::ResolveDatabaseFile(std::string_view databaseName) {

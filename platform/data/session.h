@@ -22,6 +22,8 @@ public:
   explicit TDatabase(TComponent* owner);
   ~TDatabase() override;
   void BeforeDestruction() override;
+  // Set once the clean-up ran (an owner marks its children as destroying first).
+  bool cleanedUp_ = false;
 
   String DatabaseName() const { return databaseName_; }
   void SetDatabaseName(const String& v);
@@ -91,6 +93,8 @@ public:
   explicit TSession(TComponent* owner);
   ~TSession() override;
   void BeforeDestruction() override;
+  // Set once the clean-up ran (an owner marks its children as destroying first).
+  bool cleanedUp_ = false;
 
   String SessionName() const { return sessionName_; }
   void SetSessionName(const String& v) { sessionName_ = v; }

@@ -39,3 +39,422 @@ TEST_F(DataSetTest, NavigationKeepsLastRowAtEofAndPriorWorksAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataSetTest, EmptyDatasetHasBofAndEofAndNullsReadAsZeroOrEmpty) {
+  TTable* t = table("tblInvoice", "Invoice.DB");
+  t->Open();
+  EXPECT_TRUE(t->Bof());
+  EXPECT_TRUE(t->Eof());
+  EXPECT_TRUE(t->IsEmpty());
+  EXPECT_EQ(t->RecordCount(), 0);
+  TField* f = t->FieldByName("Inv_Number");
+  EXPECT_TRUE(f->IsNull());
+  EXPECT_EQ(f->AsInteger(), 0);
+  EXPECT_EQ(f->AsString(), "");
+  EXPECT_EQ(f->AsFloat(), 0.0);
+  EXPECT_FALSE(f->AsBoolean());
+  t->Next();
+  t->Prior();
+  EXPECT_TRUE(t->Eof() && t->Bof());
+}
+
+TEST_F(DataSetTest, InsertPostReadsAutoIncrementBackAndStaysOnThePostedRow) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  t->SetIndexFieldNames("Cus_Name");
+  t->Open();
+  t->Insert();
+  EXPECT_EQ(t->State(), dsInsert);
+  t->FieldByName("Cus_Name")->SetAsString("Bongani");
+  t->Post();
+  EXPECT_EQ(t->State(), dsBrowse);
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "Bongani");
+  EXPECT_EQ(t->FieldByName("Cus_Code")->AsInteger(), 5);
+  EXPECT_EQ(t->RecNo(), 2);  // Alpha, Bongani, bravo, ...
+  t->Next();
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "bravo");
+}
+
+TEST_F(DataSetTest, RequiredFieldLeftEmptyRaisesAndWritesNothing) {
+  TTable* t = table("tblProduct", "Product.db");
+  t->Open();
+  t->Insert();
+  t->FieldByName("Prod_Code")->SetAsString("P1");
+  t->FieldByName("Prod_Description")->SetAsString("");  // empty text is no value
+  t->FieldByName("Prod_Price")->SetAsFloat(10);
+  try {
+    t->Post();
+    FAIL() << "post succeeded";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("Prod_Description"), String::npos) << e.Message();
+  }
+  EXPECT_EQ(t->State(), dsInsert);
+  t->Cancel();
+  EXPECT_EQ(t->RecordCount(), 0);
+}
+
+TEST_F(DataSetTest, TextIsCutToTheFieldSizeInCharacters) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  t->Open();
+  t->Edit();
+  t->FieldByName("Cus_Address3")->SetAsString("ÄÖÜäöüßéèêxyz");  // alpha 10
+  EXPECT_EQ(t->FieldByName("Cus_Address3")->AsString(), "ÄÖÜäöüßéèê");
+  t->Post();
+  EXPECT_EQ(t->FieldByName("Cus_Address3")->AsString(), "ÄÖÜäöüßéèê");
+  EXPECT_EQ(t->FieldByName("Cus_Address3")->Size(), 10);
+}
+
+TEST_F(DataSetTest, EditOnAnEmptyTableInsertsAndNavigationPostsOrCancels) {
+  TTable* t = table("tblVATCopy", "Quote.DB");
+  t->Open();
+  t->Edit();
+  EXPECT_EQ(t->State(), dsInsert);
+  t->FieldByName("Quote_Number")->SetAsInteger(7);
+  t->First();  // a modified row is posted by moving
+  EXPECT_EQ(t->State(), dsBrowse);
+  EXPECT_EQ(t->RecordCount(), 1);
+  t->Edit();
+  t->Next();  // unmodified: cancelled
+  EXPECT_EQ(t->State(), dsBrowse);
+  t->Insert();
+  t->Last();
+  EXPECT_EQ(t->RecordCount(), 1);
+}
+
+TEST_F(DataSetTest, NewInvoiceTakesTheTableDefaults) {
+  TTable* t = table("tblInvoice", "Invoice.DB");
+  t->Open();
+  t->Insert();
+  EXPECT_EQ(t->FieldByName("Inv_Paid")->AsString(), "NO");
+  EXPECT_EQ(t->FieldByName("Inv_Days")->AsString(), "CURRENT");
+  EXPECT_EQ(t->FieldByName("Inv_Cancelled")->AsString(), "NO");
+  t->Cancel();
+  // Rows written by statements get them too.
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date) VALUES (1, 1, '2024-03-01')");
+  t->Refresh();
+  EXPECT_EQ(t->FieldByName("Inv_Days")->AsString(), "CURRENT");
+}
+
+TEST_F(DataSetTest, DeleteMovesToTheNextRowAndCancelDiscards) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  t->SetIndexFieldNames("Cus_Name");
+  t->Open();
+  t->Next();  // bravo
+  t->Delete();
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "charlie");
+  t->Last();
+  t->Delete();
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "charlie");
+  t->Edit();
+  t->FieldByName("Cus_Name")->SetAsString("changed");
+  t->Cancel();
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "charlie");
+  EXPECT_EQ(names(t), (std::vector<String>{"Alpha", "charlie"}));
+}
+
+TEST_F(DataSetTest, LocateFollowsTheOrderAndOptions) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  t->SetIndexFieldNames("Cus_Name");
+  exec("INSERT INTO Customer (Cus_Name) VALUES ('Bravo Two')");
+  t->Open();
+  struct Case {
+    const char* key;
+    TLocateOptions opts;
+    const char* found;  // nullptr: not found, cursor unchanged
+  } cases[] = {
+      {"br", {loCaseInsensitive, loPartialKey}, "bravo"},
+      {"BRAVO T", {loCaseInsensitive, loPartialKey}, "Bravo Two"},
+      {"bravo", {}, "bravo"},
+      {"Bravo", {}, nullptr},
+      {"br", {loCaseInsensitive}, nullptr},
+      {"Br", {loPartialKey}, "Bravo Two"},
+      {"zulu", {loCaseInsensitive, loPartialKey}, nullptr},
+  };
+  for (const Case& c : cases) {
+    t->Last();
+    bool ok = t->Locate("Cus_Name", c.key, c.opts);
+    EXPECT_EQ(ok, c.found != nullptr) << c.key;
+    EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), c.found ? c.found : "delta") << c.key;
+  }
+  EXPECT_TRUE(t->Locate("Cus_Code", "3", {}));
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "charlie");
+  t->First();
+  EXPECT_EQ(t->Lookup("Cus_Code", "4", "Cus_Name"), "bravo");
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "Alpha");
+  EXPECT_EQ(t->Lookup("Cus_Code", "99", "Cus_Name"), "");
+}
+
+TEST_F(DataSetTest, BookmarksReturnToTheirRow) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  t->SetIndexFieldNames("Cus_Name");
+  t->Open();
+  t->Next();
+  t->Next();
+  TBookmark b = t->GetBookmark();
+  t->First();
+  EXPECT_TRUE(t->BookmarkValid(b));
+  t->GotoBookmark(b);
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "charlie");
+  t->Delete();
+  EXPECT_FALSE(t->BookmarkValid(b));
+  EXPECT_THROW(t->GotoBookmark(b), EDatabaseError);
+}
+
+TEST_F(DataSetTest, DisabledControlsHearOneChangeWhenEnabled) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  TDataSource* s = source(t);
+  int changes = 0;
+  s->OnDataChange = [&](TObject*, TField*) { ++changes; };
+  t->Open();
+  changes = 0;
+  t->DisableControls();
+  t->DisableControls();
+  for (t->First(); !t->Eof(); t->Next()) {
+  }
+  t->EnableControls();
+  EXPECT_EQ(changes, 0);
+  t->EnableControls();
+  EXPECT_EQ(changes, 1);
+  t->First();
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(DataSetTest, EventsFireInTheClassLibraryOrder) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  std::vector<String> log;
+  auto rec = [&](const char* n) { return [&log, n](TDataSet*) { log.push_back(n); }; };
+  t->BeforeOpen = rec("BeforeOpen");
+  t->AfterOpen = rec("AfterOpen");
+  t->BeforeScroll = rec("BeforeScroll");
+  t->AfterScroll = rec("AfterScroll");
+  t->BeforeInsert = rec("BeforeInsert");
+  t->OnNewRecord = [&](TDataSet* ds) {
+    log.push_back("OnNewRecord");
+    ds->FieldByName("Cus_Name")->SetAsString("from OnNewRecord");
+  };
+  t->AfterInsert = rec("AfterInsert");
+  t->BeforePost = rec("BeforePost");
+  t->AfterPost = rec("AfterPost");
+  t->BeforeDelete = rec("BeforeDelete");
+  t->AfterDelete = rec("AfterDelete");
+  t->Open();
+  t->Insert();
+  EXPECT_FALSE(t->Modified());
+  t->Post();
+  t->Delete();
+  std::vector<String> want{"BeforeOpen", "BeforeScroll", "AfterScroll", "AfterOpen", "AfterScroll",
+                           "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                           "BeforePost", "AfterPost", "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(DataSetTest, FiltersByExpressionAndByEvent) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  t->SetIndexFieldNames("Cus_Name");
+  t->Open();
+  t->SetFilter("Cus_Name = 'b*' or Cus_Name = 'DELTA'");
+  t->SetFilterOptions({foCaseInsensitive});
+  t->SetFiltered(true);
+  EXPECT_EQ(names(t), (std::vector<String>{"bravo", "delta"}));
+  t->SetFilterOptions({});
+  EXPECT_EQ(names(t), (std::vector<String>{"bravo"}));
+  t->SetFilter("Cus_Code >= 2 and not (Cus_Name = 'bravo')");
+  EXPECT_EQ(names(t), (std::vector<String>{"Alpha", "charlie"}));
+  EXPECT_THROW(t->SetFilter("Cus_Nme = 'x'"), EDatabaseError);
+  EXPECT_EQ(t->Filter(), "Cus_Code >= 2 and not (Cus_Name = 'bravo')");
+  EXPECT_EQ(names(t), (std::vector<String>{"Alpha", "charlie"}));
+  t->SetFiltered(false);
+  t->SetFilter("");
+  t->OnFilterRecord = [](TDataSet* ds, bool& accept) { accept = ds->FieldByName("Cus_Name")->AsString().size() == 5; };
+  t->SetFiltered(true);
+  EXPECT_EQ(names(t), (std::vector<String>{"Alpha", "bravo", "delta"}));
+}
+
+TEST_F(DataSetTest, CalculatedAndLookupFields) {
+  exec("INSERT INTO Product VALUES ('P1', 'Widget', 2.5)");
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount_Price) VALUES (1, 'P1', 4, 2.5, 2.5)");
+  TTable* prod = table("tblProduct", "Product.db");
+  prod->Open();
+  TTable* t = table("tblLine", "Line.DB");
+  auto* units = new TIntegerField(owner.get());
+  units->SetFieldName("Line_Units");
+  units->SetDataSet(t);
+  auto* price = new TCurrencyField(owner.get());
+  price->SetFieldName("Line_Discount_Price");
+  price->SetDataSet(t);
+  auto* code = new TStringField(owner.get());
+  code->SetFieldName("Prod_Code");
+  code->SetDataSet(t);
+  auto* total = new TCurrencyField(owner.get());
+  total->SetFieldName("Total");
+  total->SetFieldKind(fkCalculated);
+  total->SetDataSet(t);
+  auto* desc = new TStringField(owner.get());
+  desc->SetFieldName("Description");
+  desc->SetFieldKind(fkLookup);
+  desc->SetLookupDataSet(prod);
+  desc->KeyFields = "Prod_Code";
+  desc->LookupKeyFields = "Prod_Code";
+  desc->LookupResultField = "Prod_Description";
+  desc->SetDataSet(t);
+  t->OnCalcFields = [&](TDataSet*) { total->SetAsFloat(units->AsInteger() * price->AsFloat()); };
+  t->Open();
+  EXPECT_EQ(t->FieldCount(), 5);
+  EXPECT_EQ(t->FindField("Line_Number"), nullptr);  // declared fields only
+  EXPECT_DOUBLE_EQ(total->AsFloat(), 10.0);
+  EXPECT_EQ(desc->AsString(), "Widget");
+  t->Edit();
+  units->SetAsInteger(6);
+  EXPECT_DOUBLE_EQ(total->AsFloat(), 15.0);
+  EXPECT_THROW(desc->SetAsString("x"), EDatabaseError);
+  t->Post();
+  EXPECT_DOUBLE_EQ(total->AsFloat(), 15.0);
+  t->Close();
+  EXPECT_EQ(t->FieldCount(), 5);  // declared fields outlive a close
+}
+
+TEST_F(DataSetTest, DeclaredFieldMissingFromTheTableIsNamed) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  auto* f = new TStringField(owner.get());
+  f->SetFieldName("Cus_Fax");
+  f->SetDataSet(t);
+  try {
+    t->Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("Cus_Fax"), String::npos) << e.Message();
+  }
+  EXPECT_FALSE(t->Active());
+}
+
+TEST_F(DataSetTest, FieldAndIndexDefinitionsComeFromTheSchema) {
+  TTable* t = table("tblInvoice", "invoice");
+  t->FieldDefs().Update();
+  struct Want {
+    const char* name;
+    TFieldType type;
+    int size;
+    bool required;
+  } want[] = {{"Inv_Number", ftInteger, 0, true},  {"Cus_Code", ftInteger, 0, true},
+              {"Inv_Date", ftDate, 0, true},       {"Inv_PayDate", ftDate, 0, false},
+              {"Inv_Order_No", ftString, 25, false}, {"Inv_VAT", ftFloat, 0, false},
+              {"Inv_Paid", ftString, 3, false},    {"Inv_Days", ftString, 10, false},
+              {"Inv_Cancelled", ftString, 3, false}};
+  ASSERT_EQ(t->FieldDefs().Count(), 9);
+  for (int i = 0; i < 9; ++i) {
+    TFieldDef* d = t->FieldDefs().Items(i);
+    EXPECT_EQ(d->Name, want[i].name);
+    EXPECT_EQ(d->DataType, want[i].type) << want[i].name;
+    EXPECT_EQ(d->Size, want[i].size) << want[i].name;
+    EXPECT_EQ(d->Required, want[i].required) << want[i].name;
+  }
+  t->IndexDefs().Update();
+  TIndexDef* ix = t->IndexDefs().Find("Cus_Code");
+  EXPECT_EQ(ix->Fields, "Cus_Code;Inv_Number");
+  EXPECT_TRUE(t->IndexDefs().Find("Inv_Number")->Options.Contains(ixUnique));
+  TTable* c = table("tblCustomer", "'Customer.DB'");
+  c->Open();
+  EXPECT_EQ(c->FieldByName("Cus_Code")->DataType(), ftAutoInc);
+  EXPECT_TRUE(c->FieldByName("Cus_Code")->Is<TAutoIncField>());
+  EXPECT_THROW(c->FieldByName("Cus_Code")->SetAsInteger(1), EDatabaseError);
+  c->IndexDefs().Update();
+  EXPECT_TRUE(c->IndexDefs().Find("Cus_Name")->Options.Contains(ixCaseInsensitive));
+  TTable* co = table("tblCompany", "Company.db");
+  co->Open();
+  EXPECT_TRUE(co->FieldByName("Com_Logo")->Is<TGraphicField>());
+  EXPECT_EQ(co->FieldByName("Inv_Start_No")->AsInteger(), 1);
+  EXPECT_EQ(co->FieldByName("Quote_Start_No")->AsInteger(), 1);
+  EXPECT_TRUE(co->FieldByName("Com_Name")->IsNull());
+}
+
+TEST_F(DataSetTest, MissingNamesRaiseDatabaseErrorsThatNameThem) {
+  struct Case {
+    const char* database;
+    const char* table;
+    const char* named;
+  } cases[] = {{"QMTest", "Custard.DB", "Custard.DB"},
+               {"NoSuchAlias", "Customer.DB", "NoSuchAlias"},
+               {"", "Customer.DB", "database"}};
+  for (const Case& c : cases) {
+    TTable t(nullptr);
+    t.SetDatabaseName(c.database);
+    t.SetTableName(c.table);
+    try {
+      t.Open();
+      ADD_FAILURE() << c.table;
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find(c.named), String::npos) << e.Message();
+    }
+  }
+  Session()->AddAlias("QMGone", dir.file("gone.sqlite"));
+  TTable t(nullptr);
+  t.SetDatabaseName("QMGone");
+  t.SetTableName("Customer.DB");
+  try {
+    t.Open();
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("gone.sqlite"), String::npos) << e.Message();
+  }
+  EXPECT_FALSE(FileExists(dir.file("gone.sqlite")));
+  Session()->DeleteAlias("QMGone");
+  TTable* c = table("tblCustomer", "Customer.DB");
+  c->Open();
+  EXPECT_THROW(c->FieldByName("Nope"), EDatabaseError);
+}
+
+TEST_F(DataSetTest, UniqueKeyViolationRaisesAndKeepsTheRow) {
+  TTable* t = table("tblProduct", "Product.db");
+  t->Open();
+  t->AppendRecord({"P1", "One", "1"});
+  t->Insert();
+  t->FieldByName("Prod_Code")->SetAsString("P1");
+  t->FieldByName("Prod_Description")->SetAsString("Two");
+  t->FieldByName("Prod_Price")->SetAsFloat(2);
+  EXPECT_THROW(t->Post(), EDatabaseError);
+  EXPECT_EQ(t->State(), dsInsert);
+  EXPECT_EQ(t->FieldByName("Prod_Description")->AsString(), "Two");
+  t->Cancel();
+  EXPECT_EQ(t->RecordCount(), 1);
+}
+
+TEST_F(DataSetTest, FieldTextsFollowTypeAndFormat) {
+  TFormatSettings fs;
+  fs.CurrencyString = "R";
+  fs.CurrencyFormat = 2;
+  fs.ShortDateFormat = "dd/MM/yyyy";
+  fs.DateSeparator = '/';
+  SetFormatSettings(fs);
+  exec("UPDATE VAT SET VAT_Percentage = 14");
+  exec("INSERT INTO Product VALUES ('P1', 'One', 1234.5)");
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date) VALUES (1, 1, '2024-03-05')");
+  TTable* vat = table("tblVAT", "VAT.db");
+  auto* pct = new TFloatField(owner.get());
+  pct->SetFieldName("VAT_Percentage");
+  pct->DisplayFormat = "#0.00%";
+  pct->SetDataSet(vat);
+  vat->Open();
+  EXPECT_EQ(pct->DisplayText(), "14.00%");
+  EXPECT_EQ(pct->AsString(), "14");
+  TTable* p = table("tblProduct", "Product.db");
+  p->Open();
+  TField* price = p->FieldByName("Prod_Price");
+  EXPECT_TRUE(price->Is<TCurrencyField>());
+  EXPECT_EQ(price->AsString(), "1234.50");
+  EXPECT_EQ(price->DisplayText(), "R 1,234.50");
+  TTable* inv = table("tblInvoice", "Invoice.DB");
+  inv->Open();
+  TField* d = inv->FieldByName("Inv_Date");
+  EXPECT_EQ(d->AsString(), "05/03/2024");
+  EXPECT_DOUBLE_EQ(d->AsDateTime(), EncodeDate(2024, 3, 5));
+  inv->Edit();
+  d->SetAsString("07/03/2024");
+  inv->FieldByName("Inv_PayDate")->SetAsDateTime(EncodeDate(2024, 3, 8) + 0.75);  // the time is dropped
+  inv->Post();
+  EXPECT_EQ(d->AsString(), "07/03/2024");
+  EXPECT_EQ(inv->FieldByName("Inv_PayDate")->Cell().s, "2024-03-08");
+  SetFormatSettings(TFormatSettings{});
+}
+
+}  // namespace
