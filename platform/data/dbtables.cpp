@@ -972,30 +972,23 @@ bool TQuery::FetchRow(std::vector<TDataCell>& cells, int64_t& key) {
 
 void TQuery::ExecSQL() {
   if (Active()) Close();
-  prepareStatement(false);
-  TDatabase* db = database_;
   try {
+    prepareStatement(false);
+    TDatabase* db = database_;
     bindParams();
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    int changes = sqlite3_changes(db->Handle());
+    UnPrepare();
+    if (rc != SQLITE_DONE) db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
+    rowsAffected_ = changes;
+    db->InvalidateTableList();
   } catch (...) {
     UnPrepare();
     CloseDatabase();
     throw;
   }
-  int rc;
-  while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-  }
-  int changes = sqlite3_changes(db->Handle());
-  UnPrepare();
-  if (rc != SQLITE_DONE) {
-    try {
-      db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
-    } catch (...) {
-      CloseDatabase();
-      throw;
-    }
-  }
-  rowsAffected_ = changes;
-  db->InvalidateTableList();
   CloseDatabase();
 }
 
