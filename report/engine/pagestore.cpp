@@ -399,24 +399,38 @@ void TQRPageList::SaveToFile(std::string_view fileName) {
   String target = NativePath(fileName);
   std::random_device rd;
   String temp = ExtractFilePath(target) + "." + ExtractFileName(target) + "." + IntToHex(rd(), 8) + ".tmp";
+  if (stream_ && pageCount_ > 0) {
+    // A run saved before it finished (or after it was aborted) still says one page in its
+    // header; bring the count up to date so the file reads back whole.
+    char count[4];
+    stream_->Seek(8, soBeginning);
+    stream_->ReadBuffer(count, 4);
+    if (getInt32(count) != pageCount_) writeFileHeader();
+    stream_->Seek(0, soEnd);
+  }
+  std::unique_ptr<TFileStream> out;
   try {
-    {
-      TFileStream out(temp, fmCreate);
-      if (stream_ && pageCount_ > 0) {
-        stream_->SaveToStream(out);
-      } else {
-        // No pages: a bare header, so the file still loads as an empty report.
-        char h[QRPHeaderSize];
-        std::memset(h, 0, sizeof h);
-        putUInt16(h + 0, QRPVersionWord);
-        putUInt16(h + 2, QRPVersionMinor);
-        double now = Now();
-        std::memcpy(h + 16, &now, 8);
-        out.WriteBuffer(h, QRPHeaderSize);
-      }
+    out = std::make_unique<TFileStream>(temp, fmCreate);
+  } catch (const EFCreateError&) {
+    throw EFCreateError(Format("Cannot create file %s", {String(fileName)}));
+  }
+  try {
+    if (stream_ && pageCount_ > 0) {
+      stream_->SaveToStream(*out);
+    } else {
+      // No pages: a bare header, so the file still loads as an empty report.
+      char h[QRPHeaderSize];
+      std::memset(h, 0, sizeof h);
+      putUInt16(h + 0, QRPVersionWord);
+      putUInt16(h + 2, QRPVersionMinor);
+      double now = Now();
+      std::memcpy(h + 16, &now, 8);
+      out->WriteBuffer(h, QRPHeaderSize);
     }
+    out.reset();  // closes the file before it takes the target's place
     if (!RenameFile(temp, target)) throw EWriteError(Format("Cannot write file %s", {String(fileName)}));
   } catch (...) {
+    out.reset();
     DeleteFile(temp);
     throw;
   }

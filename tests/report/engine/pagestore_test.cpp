@@ -378,3 +378,30 @@ TEST(QRPageList, PreviewReadsWhileTheRunAddsPages) {
   run.join();
   EXPECT_EQ(page(l, 150), fakePage(150, 400));
 }
+
+TEST(QRPageList, UnfinishedRunSavesWithItsRealPageCount) {
+  // A run that was aborted never rewrote its header, which still says one page.
+  TQRStream stream(QRPageStreamMemoryLimit);
+  TQRPageList l;
+  l.SetStream(&stream);
+  for (int i = 1; i <= 4; ++i) l.AddPageBytes(fakePage(i));
+  TempDir dir;
+  l.SaveToFile(dir.file("aborted.QRP"));
+  TQRPageList loaded;
+  loaded.LoadFromFile(dir.file("aborted.QRP"));
+  EXPECT_EQ(loaded.PageCount(), 4);
+  EXPECT_EQ(page(loaded, 4), fakePage(4));
+  EXPECT_EQ(page(l, 2), fakePage(2)) << "the run's list still reads after the save";
+}
+
+TEST(QRPageList, SaveAndLoadErrorsNameTheFile) {
+  TempDir dir;
+  StoredRun run(1, false);
+  try {
+    run.list.SaveToFile(dir.file("missing/folder/x.QRP"));
+    ADD_FAILURE() << "saved";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(String(e.what()).find("x.QRP"), String::npos) << e.what();
+  }
+  EXPECT_THROW(TQRPageList().LoadFromFile(dir.file("none.QRP")), EFOpenError);
+}
