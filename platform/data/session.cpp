@@ -318,6 +318,11 @@ void TSession::ReloadConfig() {
 }
 
 String TSession::AliasFile(std::string_view alias) {
+  // Aliases belong to the engine: every session sees those added to the default one.
+  TSession* def = Session();
+  if (def != this)
+    for (auto& [n, f] : def->runtimeAliases_)
+      if (SameText(n, alias)) return f;
   for (auto& [n, f] : runtimeAliases_)
     if (SameText(n, alias)) return f;
   loadConfig();

@@ -1,0 +1,153 @@
+// Engine configuration, database names, transactions, locks and the setup command's schema.
+#include <stdlib.h>
+
+#include "tests/platform/data/fixture.h"
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    unsetenv("QUILLMERE_DBENGINE_INI");
+    Session()->ReloadConfig();
+  }
+  TempDir dir;
+};
+
+TEST_F(ConfigTest, AliasesComeFromTheIniFileAndFoldersStandForTheirDatabaseFile) {
+  String ini = dir.file("dbengine.ini");
+  TStringList lines;
+  lines.SetText("[Other]\nShop=/nowhere\n[Aliases]\nShop = " + dir.file("shop.sqlite") + "\n; comment\nQuillmere=" +
+                dir.file("q.sqlite") + "\n");
+  lines.SaveToFile(ini);
+  setenv("QUILLMERE_DBENGINE_INI", ini.c_str(), 1);
+  Session()->ReloadConfig();
+  EXPECT_EQ(TSession::ConfigPath(), ini);
+  EXPECT_EQ(Session()->ResolveDatabaseFile("shop"), dir.file("shop.sqlite"));
+  EXPECT_EQ(Session()->ResolveDatabaseFile("Quillmere"), dir.file("q.sqlite"));
+  EXPECT_EQ(Session()->ResolveDatabaseFile(dir.path()), dir.path() + "/quillmere.sqlite");
+  TStringList names;
+  Session()->GetAliasNames(&names);
+  EXPECT_GE(names.IndexOf("Shop"), 0);
+  EXPECT_LT(names.IndexOf("Other"), 0);
+  try {
+    Session()->ResolveDatabaseFile("Nowhere");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("Nowhere"), String::npos);
+  }
+  unsetenv("QUILLMERE_DBENGINE_INI");
+  Session()->ReloadConfig();
+  EXPECT_EQ(Session()->ResolveDatabaseFile("Quillmere"), NativePath(UserDataDir() + "/quillmere.sqlite"));
+}
+
+TEST_F(ConfigTest, SetupCreatesADatabaseTheTablesOpenAndRerunningKeepsRows) {
+  String file = dir.file("sub/quillmere.sqlite");
+  TDatabaseSetupResult r = SetupQuillmereDatabase(file);
+  EXPECT_TRUE(r.Created);
+  EXPECT_TRUE(r.Warnings.empty());
+  Session()->AddAlias("QMSetup", dir.file("sub"));
+  Session()->DeleteAlias("QMSetup");
+  TTable t(nullptr);
+  t.SetDatabaseName(dir.file("sub"));  // a folder names its quillmere.sqlite
+  TStringList tables;
+  Session()->GetTableNames(dir.file("sub"), "", true, false, &tables);
+  EXPECT_EQ(tables.CommaText(), "Company.DB,Customer.DB,Invoice.DB,Line.DB,Product.DB,Quote.DB,QuoteLine.DB,VAT.DB");
+  t.SetTableName("VAT.db");
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_EQ(t.FieldByName("VAT_Percentage")->AsFloat(), 0.0);
+  t.Edit();
+  t.FieldByName("VAT_Percentage")->SetAsFloat(15);
+  t.Post();
+  t.Close();
+  r = SetupQuillmereDatabase(file);
+  EXPECT_FALSE(r.Created);
+  EXPECT_TRUE(r.Added.empty());
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_EQ(t.FieldByName("VAT_Percentage")->AsFloat(), 15.0);
+}
+
+TEST_F(ConfigTest, SetupAddsMissingKeysToAnOlderDatabaseWithoutTouchingRows) {
+  String file = dir.file("old.sqlite");
+  { TFileStream empty(file, fmCreate); }  // an empty file is an empty database
+  Session()->AddAlias("QMOld", file);
+  TDatabase* db = Session()->OpenDatabase("QMOld");
+  db->Execute("CREATE TABLE Product (Prod_Code VARCHAR(20) NOT NULL, Prod_Description VARCHAR(100) NOT NULL, Prod_Price FLOAT NOT NULL)");
+  db->Execute("INSERT INTO Product VALUES ('A', 'x', 1), ('A', 'y', 2)");
+  db->Execute("CREATE TABLE Invoice (Inv_Number INTEGER NOT NULL, Cus_Code INTEGER NOT NULL, Inv_Date DATE NOT NULL)");
+  db->Execute("INSERT INTO Invoice VALUES (1, 1, '2024-01-01')");
+  Session()->CloseDatabase(db);
+  TDatabaseSetupResult r = SetupQuillmereDatabase(file);
+  EXPECT_FALSE(r.Created);
+  ASSERT_EQ(r.Warnings.size(), 1u);  // duplicate product codes keep the key out
+  EXPECT_NE(r.Warnings[0].find("Product.Prod_Code"), String::npos);
+  TTable inv(nullptr);
+  inv.SetDatabaseName("QMOld");
+  inv.SetTableName("Invoice");
+  inv.Open();
+  EXPECT_EQ(inv.RecordCount(), 1);
+  // Old invoices read the new columns' defaults (unpaid, current, not cancelled).
+  EXPECT_EQ(inv.FieldByName("Inv_Paid")->AsString(), "NO");
+  EXPECT_EQ(inv.FieldByName("Inv_Number")->AsInteger(), 1);
+  inv.IndexDefs().Update();
+  EXPECT_GE(inv.IndexDefs().IndexOf("Cus_Code"), 0);
+  inv.Close();
+  TTable prod(nullptr);
+  prod.SetDatabaseName("QMOld");
+  prod.SetTableName("Product");
+  prod.Open();
+  EXPECT_EQ(prod.RecordCount(), 2);
+  prod.Close();
+  Session()->DeleteAlias("QMOld");
+}
+
+class TransactionTest : public DbFixture {};
+
+TEST_F(TransactionTest, RollbackUndoesEveryRowOfTheUnit) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  t->Open();
+  TDatabase* db = t->Database();
+  db->StartTransaction();
+  EXPECT_TRUE(db->InTransaction());
+  t->AppendRecord({"", "One"});
+  t->AppendRecord({"", "Two"});
+  EXPECT_EQ(t->RecordCount(), 2);
+  db->Rollback();
+  EXPECT_EQ(t->RecordCount(), 0);
+  db->StartTransaction();
+  t->AppendRecord({"", "Three"});
+  db->Commit();
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_THROW(db->Commit(), EDatabaseError);
+  t->Refresh();
+  EXPECT_EQ(t->RecordCount(), 1);
+}
+
+TEST_F(TransactionTest, ALockHeldByAnotherProcessGivesAClearErrorAfterABoundedWait) {
+  Session()->LockWaitMs = 100;
+  // Another connection (as another process would) holds the write lock.
+  TDatabase* other = OpenSession("Other")->OpenDatabase("QMTest");
+  other->StartTransaction();
+  TTable* t = table("tblProduct", "Product.db");
+  bool raised = false;
+  try {
+    t->Open();
+    t->AppendRecord({"P", "D", "1"});
+  } catch (const EDatabaseError& e) {
+    raised = true;
+    EXPECT_NE(e.Message().find("locked"), String::npos) << e.Message();
+  }
+  EXPECT_TRUE(raised);
+  other->Rollback();
+  OpenSession("Other")->CloseDatabase(other);
+  t->Close();
+  t->Open();
+  EXPECT_EQ(t->RecordCount(), 0);
+  t->AppendRecord({"P", "D", "1"});
+  EXPECT_EQ(t->RecordCount(), 1);
+  Session()->LockWaitMs = 5000;
+}
+
+}  // namespace
