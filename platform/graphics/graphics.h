@@ -466,6 +466,9 @@ protected:
 private:
   struct DcState;
   void applyClip();
+  void textRun(int x, int y, unsigned options, const TRect* r, const String& text);
+  void drawBitmap(const TRect& dest, TBitmap* bmp, const TRect& src, TCopyMode rop, bool transparent);
+  TRegion deviceBounds() const;
   TPoint toDevice(int x, int y) const { return {x + viewportOrg_.X, y + viewportOrg_.Y}; }
 
   std::unique_ptr<TCanvasBackend> backend_;
@@ -485,6 +488,8 @@ private:
   struct LockImpl;
   std::unique_ptr<LockImpl> lock_;
   friend class TCanvasBackend;
+  friend class TBitmap;
+  friend class TMetafile;
 };
 
 // ---------------------------------------------------------------- graphics
@@ -606,6 +611,9 @@ public:
   void Mask(TColor color);
 
   void Draw(TCanvas* canvas, const TRect& r) override;
+  // Picture data: a 32-bit byte count, then the ".bmp" bytes.
+  void ReadData(TStream& s) override;
+  void WriteData(TStream& s) override;
 
   struct Impl;
   Impl* Internal() const { return d_.get(); }

@@ -44,12 +44,19 @@ public:
 
   const String& Bytes();
 
+  // Picture data: a 32-bit byte count, then the JPEG bytes.
+  void ReadData(TStream& s) override;
+  void WriteData(TStream& s) override;
+
 protected:
   void AssignTo(TPersistent* dest) override;
 
 private:
   void decode();
+  void readSize();
   String data_;
+  int width_ = 0;
+  int height_ = 0;
   std::unique_ptr<TBitmap> bitmap_;
   bool bitmapValid_ = false;
   int quality_ = 90;

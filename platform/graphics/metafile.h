@@ -73,6 +73,8 @@ public:
 
 private:
   TMetafile* metafile_;
+  String createdBy_;
+  String description_;
 };
 
 // One line per record ("EMR_RECTANGLE 10,10,50,40"), for tests and diagnostics.

@@ -1,0 +1,122 @@
+#pragma once
+// Private to the platform layers: the devices a TCanvas draws on, and the bridges to Qt.
+// platform/forms includes this to give a widget's paint event a canvas.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <memory>
+
+#include "platform/graphics/graphics.h"
+
+// Makes sure a Qt GUI application object exists (fonts need one). Creates an offscreen one
+// when the program has not made its own.
+void EnsureGuiApplication();
+
+QColor ToQColor(TColor c);  // system colours translated
+TColor FromQRgb(QRgb rgb);
+// The font as drawn at a device resolution (names substituted, height in pixels).
+QFont ToQFont(const TFont& f, bool raster);
+QRegion ToQRegion(const TRegion& r);
+// Fonts and their metrics are made often (every text call); these keep the recent ones.
+struct TFontCacheEntry {
+  QFont font;
+  double ascent = 0, descent = 0;
+  int iascent = 0, idescent = 0, height = 0, leading = 0, aveWidth = 0, maxWidth = 0;
+  std::unique_ptr<class QFontMetricsF> metrics;
+};
+const TFontCacheEntry& CachedFont(const TFont& f, bool raster);
+// The width of text in whole pixels as every canvas measures and draws it.
+int MeasureText(const TFontCacheEntry& f, const String& text);
+TRegion FromQRegion(const QRegion& r);
+
+// A drawing device. Coordinates are device pixels (the canvas has applied its viewport
+// origin); the current pen, brush and font are read from the canvas. Every shape follows the
+// platform's rules, whatever the device.
+class TCanvasBackend {
+public:
+  virtual ~TCanvasBackend() = default;
+  enum ArcKind { akArc, akPie, akChord };
+
+  virtual bool IsRaster() const { return false; }
+  // Size in pixels, {0,0} when unbounded (a metafile).
+  virtual TSize DeviceSize() const { return {}; }
+  virtual void SetClip(const TRegion* rgn) {}
+
+  virtual void MoveTo(TCanvas& c, TPoint p) {}
+  virtual void LineTo(TCanvas& c, TPoint from, TPoint to) = 0;
+  virtual void Polyline(TCanvas& c, const std::vector<TPoint>& pts) = 0;
+  virtual void Polygon(TCanvas& c, const std::vector<TPoint>& pts) = 0;
+  virtual void PolyBezier(TCanvas& c, const std::vector<TPoint>& pts) = 0;
+  virtual void Rectangle(TCanvas& c, const TRect& r) = 0;
+  virtual void RoundRect(TCanvas& c, const TRect& r, int w, int h) = 0;
+  virtual void Ellipse(TCanvas& c, const TRect& r) = 0;
+  virtual void Arc(TCanvas& c, ArcKind k, const TRect& r, TPoint start, TPoint end) = 0;
+  // The brush fills r; right and bottom edges excluded; the pen mode does not apply.
+  virtual void FillRect(TCanvas& c, const TRect& r) = 0;
+  virtual void FillRegion(TCanvas& c, const TRegion& rgn) = 0;
+  // One run of text at (x, y) per the canvas's text alignment; clip and opaque per options.
+  virtual void TextOut(TCanvas& c, int x, int y, unsigned options, const TRect* rect, const String& text) = 0;
+  // Draws src of bmp into dest with a raster operation; transparent: pixels of the bitmap's
+  // transparent colour are left out.
+  virtual void StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp, const TRect& src, TCopyMode rop,
+                             bool transparent) = 0;
+  virtual void SetPixel(TCanvas& c, int x, int y, TColor col) = 0;
+  virtual TColor GetPixel(int x, int y) { return clNone; }
+  // Copies r of the device into a 32-bit bitmap (raster devices only).
+  virtual bool Grab(const TRect& r, TBitmap* into) { return false; }
+  // Inverts a dotted frame (focus rectangles); devices without pixels ignore it.
+  virtual void FocusRect(TCanvas& c, const TRect& r) {}
+};
+
+// Draws through a QPainter: a widget's paint event, a printer page, or a bitmap.
+class TPainterBackend : public TCanvasBackend {
+public:
+  explicit TPainterBackend(QPainter* p = nullptr, bool raster = true) : painter_(p), raster_(raster) {}
+  bool IsRaster() const override { return raster_; }
+  TSize DeviceSize() const override;
+  void SetClip(const TRegion* rgn) override;
+
+  void LineTo(TCanvas& c, TPoint from, TPoint to) override;
+  void Polyline(TCanvas& c, const std::vector<TPoint>& pts) override;
+  void Polygon(TCanvas& c, const std::vector<TPoint>& pts) override;
+  void PolyBezier(TCanvas& c, const std::vector<TPoint>& pts) override;
+  void Rectangle(TCanvas& c, const TRect& r) override;
+  void RoundRect(TCanvas& c, const TRect& r, int w, int h) override;
+  void Ellipse(TCanvas& c, const TRect& r) override;
+  void Arc(TCanvas& c, ArcKind k, const TRect& r, TPoint start, TPoint end) override;
+  void FillRect(TCanvas& c, const TRect& r) override;
+  void FillRegion(TCanvas& c, const TRegion& rgn) override;
+  void TextOut(TCanvas& c, int x, int y, unsigned options, const TRect* rect, const String& text) override;
+  void StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp, const TRect& src, TCopyMode rop,
+                     bool transparent) override;
+  void SetPixel(TCanvas& c, int x, int y, TColor col) override;
+  TColor GetPixel(int x, int y) override;
+  bool Grab(const TRect& r, TBitmap* into) override;
+  void FocusRect(TCanvas& c, const TRect& r) override;
+
+  // The painter to draw with now (nullptr: nothing to draw on).
+  virtual QPainter* Painter() { return painter_; }
+  // The image under the painter when it paints on one (raster operations work on its pixels).
+  virtual QImage* Image() { return nullptr; }
+  void SetPainter(QPainter* p) { painter_ = p; }
+  // The painter if one is active now, without starting one.
+  virtual QPainter* ActivePainter() { return painter_; }
+
+protected:
+  void applyClip(QPainter* p);
+  std::unique_ptr<QRegion> clip_;
+
+private:
+  QPainter* begin(TCanvas& c, bool forPen);
+  void penLine(TCanvas& c, QPainter* p, TPoint a, TPoint b, int& phase, bool last);
+  void fillSolid(QPainter* p, const QRect& r, const QColor& col);
+  QPainter* painter_;
+  bool raster_;
+};
+
+// Gives a canvas a painter for the duration of a paint event (platform/forms).
+void AttachPainter(TCanvas& canvas, QPainter* painter, bool raster = true);
+void DetachPainter(TCanvas& canvas);

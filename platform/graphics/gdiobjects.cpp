@@ -1,0 +1,313 @@
+// Fonts, pens and brushes: values with change events, streamed as forms store them.
+
+#include <QFontMetricsF>
+
+#include "platform/graphics/canvas_p.h"
+
+// ---------------------------------------------------------------- enumerations
+
+const TEnumInfo& FontStyleEnum() {
+  static const TEnumInfo e{"TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, 0};
+  return e;
+}
+const TEnumInfo& FontPitchEnum() {
+  static const TEnumInfo e{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}, 0};
+  return e;
+}
+const TEnumInfo& PenStyleEnum() {
+  static const TEnumInfo e{"TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+                                         "psInsideFrame"}, 0};
+  return e;
+}
+const TEnumInfo& PenModeEnum() {
+  static const TEnumInfo e{"TPenMode", {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy",
+                                        "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge",
+                                        "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"}, 0};
+  return e;
+}
+const TEnumInfo& BrushStyleEnum() {
+  static const TEnumInfo e{"TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
+                                           "bsBDiagonal", "bsCross", "bsDiagCross"}, 0};
+  return e;
+}
+
+namespace {
+struct CharsetName {
+  int value;
+  const char* name;
+};
+const CharsetName kCharsets[] = {
+    {0, "ANSI_CHARSET"}, {1, "DEFAULT_CHARSET"}, {2, "SYMBOL_CHARSET"}, {77, "MAC_CHARSET"},
+    {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"}, {130, "JOHAB_CHARSET"}, {134, "GB2312_CHARSET"},
+    {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"}, {162, "TURKISH_CHARSET"}, {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"}, {178, "ARABIC_CHARSET"}, {186, "BALTIC_CHARSET"}, {204, "RUSSIAN_CHARSET"},
+    {222, "THAI_CHARSET"}, {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"},
+};
+}  // namespace
+
+bool IdentToCharset(std::string_view ident, int64_t& charset) {
+  for (const auto& c : kCharsets)
+    if (SameText(ident, c.name)) { charset = c.value; return true; }
+  return false;
+}
+
+bool CharsetToIdent(int64_t charset, String& ident) {
+  for (const auto& c : kCharsets)
+    if (c.value == charset) { ident = c.name; return true; }
+  return false;
+}
+
+String SubstituteFontName(std::string_view name) {
+  String n = Trim(name);
+  if (SameText(n, "Times New Roman") || SameText(n, "Liberation Serif")) return "Liberation Serif";
+  if (SameText(n, "Courier New") || SameText(n, "Liberation Mono")) return "Liberation Mono";
+  return "Liberation Sans";
+}
+
+// ---------------------------------------------------------------- TGraphicsObject
+
+QM_DEFINE_CLASS(TGraphicsObject) {}
+
+void TGraphicsObject::EndUpdate() {
+  if (updateCount_ > 0 && --updateCount_ == 0 && pendingChange_) {
+    pendingChange_ = false;
+    Changed();
+  }
+}
+
+void TGraphicsObject::Changed() {
+  if (updateCount_ > 0) {
+    pendingChange_ = true;
+    return;
+  }
+  OnChange(this);
+}
+
+// ---------------------------------------------------------------- TFont
+
+QM_DEFINE_CLASS(TFont) {
+  TPropInfo& cs = d.Int("Charset", &TFont::Charset, &TFont::SetCharset);
+  cs.IdentToInt = [](std::string_view s, int64_t& v) { return IdentToCharset(s, v); };
+  cs.IntToIdent = [](int64_t v, String& s) { return CharsetToIdent(v, s); };
+  MakeColorProp(d.Int("Color", &TFont::Color, &TFont::SetColor));
+  d.Int("Height", &TFont::Height, &TFont::SetHeight);
+  d.Str("Name", &TFont::Name, &TFont::SetName);
+  d.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, FontPitchEnum(), fpDefault);
+  d.Int("Size", &TFont::Size, &TFont::SetSize).Stored = [](const TObject*) { return false; };
+  d.Set("Style", &TFont::Style, &TFont::SetStyle, FontStyleEnum());
+}
+
+TFont::TFont() : ppi_(ScreenPixelsPerInch()) { height_ = -MulDiv(8, ppi_, 72); }
+
+void TFont::Assign(TPersistent* src) {
+  if (auto* f = DynamicAs<TFont>(src)) {
+    if (f == this) return;
+    Changing();
+    name_ = f->name_;
+    height_ = f->height_;
+    if (ppi_ != f->ppi_) height_ = -MulDiv(f->Size(), ppi_, 72);
+    style_ = f->style_;
+    color_ = f->color_;
+    pitch_ = f->pitch_;
+    charset_ = f->charset_;
+    orientation_ = f->orientation_;
+    Changed();
+    return;
+  }
+  TGraphicsObject::Assign(src);
+}
+
+void TFont::SetName(const String& v) {
+  if (v.empty() || v == name_) return;
+  Changing();
+  name_ = v;
+  Changed();
+}
+
+void TFont::SetHeight(int v) {
+  if (v == height_) return;
+  Changing();
+  height_ = v;
+  Changed();
+}
+
+int TFont::Size() const { return -MulDiv(height_, 72, ppi_); }
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, ppi_, 72)); }
+
+void TFont::SetStyle(TFontStyles v) {
+  if (v == style_) return;
+  Changing();
+  style_ = v;
+  Changed();
+}
+
+void TFont::SetColor(TColor v) {
+  if (v == color_) return;
+  Changing();
+  color_ = v;
+  Changed();
+}
+
+void TFont::SetPitch(TFontPitch v) {
+  if (v == pitch_) return;
+  Changing();
+  pitch_ = v;
+  Changed();
+}
+
+void TFont::SetCharset(TFontCharset v) {
+  if (v == charset_) return;
+  Changing();
+  charset_ = v;
+  Changed();
+}
+
+void TFont::SetOrientation(int tenths) {
+  if (tenths == orientation_) return;
+  Changing();
+  orientation_ = tenths;
+  Changed();
+}
+
+void TFont::SetPixelsPerInch(int ppi) {
+  if (ppi > 0) ppi_ = ppi;
+}
+
+namespace {
+// Ascent plus descent per em of the substitute families (their Windows metrics), to turn a
+// positive (cell) height into a character height.
+double CellPerEm(const QString& family) {
+  if (family == "Liberation Serif") return 2268.0 / 2048.0;
+  if (family == "Liberation Mono") return 2320.0 / 2048.0;
+  return 2288.0 / 2048.0;
+}
+}  // namespace
+
+QFont ToQFont(const TFont& f, bool raster) {
+  QString family = QString::fromStdString(SubstituteFontName(f.Name()));
+  QFont q(family);
+  int h = f.Height();
+  int px;
+  if (h < 0) px = -h;
+  else if (h == 0) px = MulDiv(8, f.PixelsPerInch(), 72);  // the device's default size
+  else px = int(std::lround(h / CellPerEm(family)));
+  q.setPixelSize(std::max(1, px));
+  q.setBold(f.Style().Contains(fsBold));
+  q.setItalic(f.Style().Contains(fsItalic));
+  q.setUnderline(f.Style().Contains(fsUnderline));
+  q.setStrikeOut(f.Style().Contains(fsStrikeOut));
+  q.setKerning(false);
+  q.setHintingPreference(QFont::PreferNoHinting);
+  QFont::StyleStrategy ss = QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline);
+  if (raster) ss = QFont::StyleStrategy(ss | QFont::NoAntialias);
+  q.setStyleStrategy(ss);
+  return q;
+}
+
+// ---------------------------------------------------------------- TPen
+
+QM_DEFINE_CLASS(TPen) {
+  MakeColorProp(d.Int("Color", &TPen::Color, &TPen::SetColor, clBlack));
+  d.Enum("Mode", &TPen::Mode, &TPen::SetMode, PenModeEnum(), pmCopy);
+  d.Enum("Style", &TPen::Style, &TPen::SetStyle, PenStyleEnum(), psSolid);
+  d.Int("Width", &TPen::Width, &TPen::SetWidth, 1);
+}
+
+void TPen::Assign(TPersistent* src) {
+  if (auto* p = DynamicAs<TPen>(src)) {
+    if (p == this) return;
+    Changing();
+    color_ = p->color_;
+    width_ = p->width_;
+    style_ = p->style_;
+    mode_ = p->mode_;
+    Changed();
+    return;
+  }
+  TGraphicsObject::Assign(src);
+}
+
+void TPen::SetColor(TColor v) {
+  if (v == color_) return;
+  Changing();
+  color_ = v;
+  Changed();
+}
+
+void TPen::SetWidth(int v) {
+  if (v < 0) v = 0;
+  if (v == width_) return;
+  Changing();
+  width_ = v;
+  Changed();
+}
+
+void TPen::SetStyle(TPenStyle v) {
+  if (v == style_) return;
+  Changing();
+  style_ = v;
+  Changed();
+}
+
+void TPen::SetMode(TPenMode v) {
+  if (v == mode_) return;
+  Changing();
+  mode_ = v;
+  Changed();
+}
+
+// ---------------------------------------------------------------- TBrush
+
+QM_DEFINE_CLASS(TBrush) {
+  MakeColorProp(d.Int("Color", &TBrush::Color, &TBrush::SetColor, clWhite));
+  d.Enum("Style", &TBrush::Style, &TBrush::SetStyle, BrushStyleEnum(), bsSolid);
+}
+
+TBrush::TBrush() = default;
+
+TBrush::~TBrush() { delete bitmap_; }
+
+void TBrush::Assign(TPersistent* src) {
+  if (auto* b = DynamicAs<TBrush>(src)) {
+    if (b == this) return;
+    Changing();
+    color_ = b->color_;
+    style_ = b->style_;
+    delete bitmap_;
+    bitmap_ = nullptr;
+    if (b->bitmap_) {
+      bitmap_ = new TBitmap();
+      bitmap_->Assign(b->bitmap_);
+    }
+    Changed();
+    return;
+  }
+  TGraphicsObject::Assign(src);
+}
+
+void TBrush::SetColor(TColor v) {
+  if (v == color_ && v != clNone) return;
+  Changing();
+  color_ = v;
+  if (v == clNone) style_ = bsClear;
+  else if (style_ == bsClear) style_ = bsSolid;
+  Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle v) {
+  if (v == style_) return;
+  Changing();
+  style_ = v;
+  Changed();
+}
+
+void TBrush::SetBitmap(TBitmap* v) {
+  Changing();
+  delete bitmap_;
+  bitmap_ = nullptr;
+  if (v) {
+    bitmap_ = new TBitmap();
+    bitmap_->Assign(v);
+  }
+  Changed();
+}

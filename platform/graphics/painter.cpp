@@ -1,0 +1,543 @@
+// Drawing through QPainter with the platform's pixel rules: thin lines are walked pixel by
+// pixel (end point left out, dash patterns of the platform), rectangle outlines are bands inside
+// the rectangle, fills leave out the right and bottom edges, and no antialiasing.
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <cmath>
+
+#include "platform/graphics/bitmap_p.h"
+
+namespace {
+
+QPainter::CompositionMode ModeFor(TPenMode m) {
+  switch (m) {
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+QColor PenColor(const TPen& pen) {
+  if (pen.Mode() == pmBlack) return Qt::black;
+  if (pen.Mode() == pmWhite) return Qt::white;
+  return ToQColor(pen.Color());
+}
+
+// On-off lengths in pixels of the thin dashed pens.
+const std::vector<int>& DashPattern(TPenStyle s) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3}, none;
+  switch (s) {
+    case psDash: return dash;
+    case psDot: return dot;
+    case psDashDot: return dashDot;
+    case psDashDotDot: return dashDotDot;
+    default: return none;
+  }
+}
+
+bool OnAt(const std::vector<int>& pat, int phase) {
+  int total = 0;
+  for (int v : pat) total += v;
+  phase %= total;
+  for (size_t i = 0; i < pat.size(); ++i) {
+    if (phase < pat[i]) return i % 2 == 0;
+    phase -= pat[i];
+  }
+  return true;
+}
+
+QRect Q(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+QBrush MakeBrush(const TBrush& b) {
+  QColor c = ToQColor(b.Color());
+  if (b.Bitmap() && !b.Bitmap()->Empty()) {
+    QImage img = b.Bitmap()->Internal()->Source().convertToFormat(QImage::Format_RGB32);
+    return QBrush(img);
+  }
+  switch (b.Style()) {
+    case bsSolid: return QBrush(c);
+    case bsHorizontal: return QBrush(c, Qt::HorPattern);
+    case bsVertical: return QBrush(c, Qt::VerPattern);
+    case bsFDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case bsBDiagonal: return QBrush(c, Qt::BDiagPattern);
+    case bsCross: return QBrush(c, Qt::CrossPattern);
+    case bsDiagCross: return QBrush(c, Qt::DiagCrossPattern);
+    default: return QBrush();
+  }
+}
+
+bool BrushVisible(const TBrush& b) { return b.Style() != bsClear || (b.Bitmap() && !b.Bitmap()->Empty()); }
+
+// A Qt pen for curves: thin pens one pixel wide with the platform's dash lengths.
+QPen CurvePen(const TPen& pen) {
+  if (pen.Style() == psClear || pen.Mode() == pmNop) return QPen(Qt::NoPen);
+  int w = std::max(1, pen.Width());
+  QPen p(PenColor(pen), w);
+  p.setCapStyle(w > 1 ? Qt::RoundCap : Qt::FlatCap);
+  p.setJoinStyle(Qt::RoundJoin);
+  if (w == 1 && !DashPattern(pen.Style()).empty()) {
+    QList<qreal> pat;
+    for (int v : DashPattern(pen.Style())) pat << v;
+    p.setDashPattern(pat);
+  }
+  return p;
+}
+
+// The ternary raster operation on one 24-bit value per bit: the result bit is the operation's
+// bit numbered by (pattern, source, destination).
+inline uint32_t Rop3(uint8_t rop, uint32_t P, uint32_t S, uint32_t D) {
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!((rop >> i) & 1)) continue;
+    uint32_t t = ((i & 4) ? P : ~P) & ((i & 2) ? S : ~S) & ((i & 1) ? D : ~D);
+    r |= t;
+  }
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- painter set-up
+
+TSize TPainterBackend::DeviceSize() const {
+  if (!painter_ || !painter_->device()) return {};
+  return {painter_->device()->width(), painter_->device()->height()};
+}
+
+void TPainterBackend::applyClip(QPainter* p) {
+  if (!p) return;
+  if (clip_) p->setClipRegion(*clip_);
+  else p->setClipping(false);
+}
+
+void TPainterBackend::SetClip(const TRegion* rgn) {
+  if (rgn) clip_ = std::make_unique<QRegion>(ToQRegion(*rgn));
+  else clip_.reset();
+  applyClip(ActivePainter());
+}
+
+QPainter* TPainterBackend::begin(TCanvas& c, bool forPen) {
+  QPainter* p = Painter();
+  if (!p) return nullptr;
+  if (raster_ && p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
+  QPainter::CompositionMode m = forPen ? ModeFor(c.Pen()->Mode()) : QPainter::CompositionMode_SourceOver;
+  if (p->compositionMode() != m) p->setCompositionMode(m);
+  if (p->backgroundMode() != Qt::TransparentMode) p->setBackgroundMode(Qt::TransparentMode);
+  return p;
+}
+
+void TPainterBackend::fillSolid(QPainter* p, const QRect& r, const QColor& col) {
+  if (r.width() <= 0 || r.height() <= 0) return;
+  p->fillRect(r, col);
+}
+
+// ---------------------------------------------------------------- lines
+
+// Walks the thin line from a towards b, leaving out b; phase carries the dash pattern on.
+void TPainterBackend::penLine(TCanvas& c, QPainter* p, TPoint a, TPoint b, int& phase, bool) {
+  const TPen& pen = *c.Pen();
+  if (pen.Style() == psClear || pen.Mode() == pmNop) return;
+  QColor col = PenColor(pen);
+  if (pen.Width() > 1) {
+    QPen qp(col, pen.Width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p->setPen(qp);
+    p->setBrush(Qt::NoBrush);
+    p->drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
+    return;
+  }
+  const std::vector<int>& pat = DashPattern(pen.Style());
+  int dx = b.X - a.X, dy = b.Y - a.Y;
+  if (dx == 0 && dy == 0) return;
+  if (pat.empty() && (dx == 0 || dy == 0)) {
+    if (dy == 0) fillSolid(p, dx > 0 ? QRect(a.X, a.Y, dx, 1) : QRect(b.X + 1, a.Y, -dx, 1), col);
+    else fillSolid(p, dy > 0 ? QRect(a.X, a.Y, 1, dy) : QRect(a.X, b.Y + 1, 1, -dy), col);
+    return;
+  }
+  bool opaqueGaps = !pat.empty() && c.BkMode() == bkOpaque;
+  QColor gap = ToQColor(c.Brush()->Color());
+  QPolygon on, off;
+  int ax = std::abs(dx), ay = std::abs(dy);
+  int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+  int x = a.X, y = a.Y;
+  int steps = std::max(ax, ay);
+  int err = (ax >= ay ? ax : ay) / 2;
+  for (int i = 0; i < steps; ++i) {
+    bool isOn = pat.empty() || OnAt(pat, phase);
+    if (isOn) on << QPoint(x, y);
+    else if (opaqueGaps) off << QPoint(x, y);
+    ++phase;
+    if (ax >= ay) {
+      x += sx;
+      err -= ay;
+      if (err < 0) { y += sy; err += ax; }
+    } else {
+      y += sy;
+      err -= ax;
+      if (err < 0) { x += sx; err += ay; }
+    }
+  }
+  p->setBrush(Qt::NoBrush);
+  if (!on.isEmpty()) {
+    p->setPen(QPen(col, 1));
+    p->drawPoints(on);
+  }
+  if (!off.isEmpty()) {
+    p->setPen(QPen(gap, 1));
+    p->drawPoints(off);
+  }
+}
+
+void TPainterBackend::LineTo(TCanvas& c, TPoint from, TPoint to) {
+  QPainter* p = begin(c, true);
+  if (!p) return;
+  int phase = 0;
+  penLine(c, p, from, to, phase, true);
+}
+
+void TPainterBackend::Polyline(TCanvas& c, const std::vector<TPoint>& pts) {
+  QPainter* p = begin(c, true);
+  if (!p) return;
+  if (c.Pen()->Width() > 1) {
+    if (c.Pen()->Style() == psClear || c.Pen()->Mode() == pmNop) return;
+    QPolygon poly;
+    for (TPoint t : pts) poly << QPoint(t.X, t.Y);
+    p->setPen(QPen(PenColor(*c.Pen()), c.Pen()->Width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->setBrush(Qt::NoBrush);
+    p->drawPolyline(poly);
+    return;
+  }
+  int phase = 0;
+  for (size_t i = 1; i < pts.size(); ++i) penLine(c, p, pts[i - 1], pts[i], phase, i + 1 == pts.size());
+}
+
+void TPainterBackend::Polygon(TCanvas& c, const std::vector<TPoint>& pts) {
+  QPainter* p = begin(c, true);
+  if (!p) return;
+  QPolygon poly;
+  for (TPoint t : pts) poly << QPoint(t.X, t.Y);
+  p->setPen(Qt::NoPen);
+  if (BrushVisible(*c.Brush())) {
+    p->setBrush(MakeBrush(*c.Brush()));
+    p->drawPolygon(poly, Qt::OddEvenFill);
+  }
+  if (c.Pen()->Width() > 1) {
+    p->setPen(CurvePen(*c.Pen()));
+    p->setBrush(Qt::NoBrush);
+    p->drawPolygon(poly, Qt::OddEvenFill);
+    return;
+  }
+  // The outline closes back to the first point, walked like lines so every vertex is drawn once.
+  int phase = 0;
+  for (size_t i = 0; i < pts.size(); ++i) penLine(c, p, pts[i], pts[(i + 1) % pts.size()], phase, false);
+}
+
+void TPainterBackend::PolyBezier(TCanvas& c, const std::vector<TPoint>& pts) {
+  QPainter* p = begin(c, true);
+  if (!p) return;
+  QPainterPath path(QPointF(pts[0].X, pts[0].Y));
+  for (size_t i = 1; i + 2 < pts.size(); i += 3)
+    path.cubicTo(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
+  p->setPen(CurvePen(*c.Pen()));
+  p->setBrush(Qt::NoBrush);
+  p->drawPath(path);
+}
+
+// ---------------------------------------------------------------- shapes
+
+void TPainterBackend::Rectangle(TCanvas& c, const TRect& r) {
+  QPainter* p = begin(c, true);
+  if (!p || r.IsEmpty()) return;
+  const TPen& pen = *c.Pen();
+  bool noPen = pen.Style() == psClear || pen.Mode() == pmNop;
+  int w = noPen ? 0 : std::max(1, pen.Width());
+  if (BrushVisible(*c.Brush())) {
+    // Without a pen the fill leaves out the right and bottom edges.
+    TRect in = noPen ? TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}
+                     : TRect{r.Left + w, r.Top + w, r.Right - w, r.Bottom - w};
+    if (!in.IsEmpty()) p->fillRect(Q(in), MakeBrush(*c.Brush()));
+  }
+  if (noPen) return;
+  if (w == 1 && !DashPattern(pen.Style()).empty()) {
+    int phase = 0;
+    TPoint tl{r.Left, r.Top}, tr{r.Right - 1, r.Top}, br{r.Right - 1, r.Bottom - 1}, bl{r.Left, r.Bottom - 1};
+    if (r.Width() == 1 || r.Height() == 1) {
+      penLine(c, p, tl, {br.X + (r.Height() == 1 ? 1 : 0), br.Y + (r.Height() == 1 ? 0 : 1)}, phase, true);
+      return;
+    }
+    penLine(c, p, tl, tr, phase, false);
+    penLine(c, p, tr, br, phase, false);
+    penLine(c, p, br, bl, phase, false);
+    penLine(c, p, bl, tl, phase, false);
+    return;
+  }
+  // The outline: bands of the pen's width inside the rectangle, none overlapping.
+  QColor col = PenColor(pen);
+  int top = std::min(r.Top + w, r.Bottom);
+  int bottom = std::max(r.Bottom - w, top);
+  fillSolid(p, QRect(r.Left, r.Top, r.Width(), top - r.Top), col);
+  fillSolid(p, QRect(r.Left, bottom, r.Width(), r.Bottom - bottom), col);
+  if (bottom > top) {
+    int left = std::min(r.Left + w, r.Right);
+    int right = std::max(r.Right - w, left);
+    fillSolid(p, QRect(r.Left, top, left - r.Left, bottom - top), col);
+    fillSolid(p, QRect(right, top, r.Right - right, bottom - top), col);
+  }
+}
+
+namespace {
+// The rectangle Qt strokes so that a pen of width w stays inside r (r's right and bottom
+// edges excluded).
+QRectF InsideRect(const TRect& r, int w) {
+  if (w <= 1) return QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
+  double h = w / 2.0;
+  return QRectF(r.Left + h - 0.5, r.Top + h - 0.5, r.Width() - w, r.Height() - w);
+}
+}  // namespace
+
+void TPainterBackend::RoundRect(TCanvas& c, const TRect& r, int w, int h) {
+  QPainter* p = begin(c, true);
+  if (!p || r.IsEmpty()) return;
+  QPen pen = CurvePen(*c.Pen());
+  int pw = pen.style() == Qt::NoPen ? 1 : c.Pen()->Width();
+  p->setPen(pen);
+  p->setBrush(BrushVisible(*c.Brush()) ? MakeBrush(*c.Brush()) : QBrush());
+  p->drawRoundedRect(InsideRect(r, pw), std::abs(w) / 2.0, std::abs(h) / 2.0);
+}
+
+void TPainterBackend::Ellipse(TCanvas& c, const TRect& r) {
+  QPainter* p = begin(c, true);
+  if (!p || r.IsEmpty()) return;
+  QPen pen = CurvePen(*c.Pen());
+  int pw = pen.style() == Qt::NoPen ? 1 : c.Pen()->Width();
+  p->setPen(pen);
+  p->setBrush(BrushVisible(*c.Brush()) ? MakeBrush(*c.Brush()) : QBrush());
+  QRectF e = InsideRect(r, pw);
+  if (pw <= 1) p->drawEllipse(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+  else p->drawEllipse(e);
+}
+
+void TPainterBackend::Arc(TCanvas& c, ArcKind k, const TRect& r, TPoint start, TPoint end) {
+  QPainter* p = begin(c, true);
+  if (!p || r.IsEmpty()) return;
+  double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+  // Angles counter-clockwise with y pointing up, as the platform measures them.
+  double a1 = std::atan2(cy - start.Y, start.X - cx) * 180.0 / M_PI;
+  double a2 = std::atan2(cy - end.Y, end.X - cx) * 180.0 / M_PI;
+  double span = a2 - a1;
+  while (span <= 0) span += 360.0;
+  QPen pen = CurvePen(*c.Pen());
+  int pw = pen.style() == Qt::NoPen ? 1 : c.Pen()->Width();
+  QRectF e = pw <= 1 ? QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1) : InsideRect(r, pw);
+  int qa = int(std::lround(a1 * 16)), qs = int(std::lround(span * 16));
+  p->setPen(pen);
+  if (k == akArc) {
+    p->setBrush(Qt::NoBrush);
+    p->drawArc(e, qa, qs);
+    return;
+  }
+  p->setBrush(BrushVisible(*c.Brush()) ? MakeBrush(*c.Brush()) : QBrush());
+  if (k == akPie) p->drawPie(e, qa, qs);
+  else p->drawChord(e, qa, qs);
+}
+
+void TPainterBackend::FillRect(TCanvas& c, const TRect& r) {
+  QPainter* p = begin(c, false);
+  if (!p || r.IsEmpty() || !BrushVisible(*c.Brush())) return;
+  p->fillRect(Q(r), MakeBrush(*c.Brush()));
+}
+
+void TPainterBackend::FillRegion(TCanvas& c, const TRegion& rgn) {
+  QPainter* p = begin(c, false);
+  if (!p || !BrushVisible(*c.Brush())) return;
+  QBrush b = MakeBrush(*c.Brush());
+  for (const TRect& r : rgn.Rects()) p->fillRect(Q(r), b);
+}
+
+// ---------------------------------------------------------------- text
+
+void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const TRect* rect, const String& text) {
+  QPainter* p = begin(c, false);
+  if (!p) return;
+  const TFontCacheEntry& fe = CachedFont(*c.Font(), true);
+  QColor bk = ToQColor(c.Brush()->Color());
+  bool clipped = (options & ETO_CLIPPED) && rect;
+  if (clipped) {
+    p->save();
+    if (p->hasClipping()) p->setClipRect(Q(*rect), Qt::IntersectClip);
+    else p->setClipRect(Q(*rect));
+  }
+  if ((options & ETO_OPAQUE) && rect) fillSolid(p, Q(*rect), bk);
+  if (!text.empty()) {
+    int w = MeasureText(fe, text);
+    unsigned align = c.TextAlign();
+    int dx = 0;
+    if ((align & TA_CENTER) == TA_CENTER) dx = -w / 2;
+    else if (align & TA_RIGHT) dx = -w;
+    int baseline;  // relative to y
+    if ((align & TA_BASELINE) == TA_BASELINE) baseline = 0;
+    else if (align & TA_BOTTOM) baseline = -fe.idescent;
+    else baseline = fe.iascent;
+    int angle = c.Font()->Orientation();
+    bool rtl = (options & ETO_RTLREADING) || (align & TA_RTLREADING);
+    QString qs = QString::fromStdString(text);
+    if (angle != 0) {
+      p->save();
+      p->translate(x, y);
+      p->rotate(-angle / 10.0);
+      if (c.BkMode() == bkOpaque) p->fillRect(QRect(dx, baseline - fe.iascent, w, fe.height), bk);
+      p->setFont(fe.font);
+      p->setPen(ToQColor(c.Font()->Color()));
+      if (rtl) p->setLayoutDirection(Qt::RightToLeft);
+      p->drawText(QPoint(dx, baseline), qs);
+      p->restore();
+    } else {
+      if (c.BkMode() == bkOpaque) fillSolid(p, QRect(x + dx, y + baseline - fe.iascent, w, fe.height), bk);
+      if (p->font() != fe.font) p->setFont(fe.font);
+      p->setPen(ToQColor(c.Font()->Color()));
+      if (rtl) p->setLayoutDirection(Qt::RightToLeft);
+      p->drawText(QPoint(x + dx, y + baseline), qs);
+      if (rtl) p->setLayoutDirection(Qt::LeftToRight);
+    }
+  }
+  if (clipped) p->restore();
+}
+
+// ---------------------------------------------------------------- bitmaps and pixels
+
+void TPainterBackend::StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp, const TRect& src, TCopyMode rop,
+                                    bool transparent) {
+  if (dest.Width() == 0 || dest.Height() == 0 || src.Width() == 0 || src.Height() == 0) return;
+  const QImage& source = bmp->Internal()->Source();
+  QPainter* p = begin(c, false);
+  if (!p) return;
+  QRect d(dest.Left, dest.Top, dest.Width(), dest.Height());
+  QRect s(src.Left, src.Top, src.Width(), src.Height());
+  if (transparent) {
+    QImage part = source.copy(s).convertToFormat(QImage::Format_ARGB32);
+    QRgb key = QColor(ToQColor(bmp->TransparentColor())).rgb() & 0xFFFFFF;
+    for (int yy = 0; yy < part.height(); ++yy) {
+      auto* row = reinterpret_cast<QRgb*>(part.scanLine(yy));
+      for (int xx = 0; xx < part.width(); ++xx)
+        if ((row[xx] & 0xFFFFFF) == key) row[xx] = 0;
+    }
+    p->drawImage(d, part);
+    return;
+  }
+  uint8_t op = uint8_t((rop >> 16) & 0xFF);
+  if (op == 0xCC) {
+    p->drawImage(d, source, s);
+    return;
+  }
+  QImage* target = Image();
+  if (!target) {
+    // A device without reachable pixels: the raster operations Qt offers.
+    QPainter::CompositionMode m = QPainter::CompositionMode_SourceOver;
+    switch (op) {
+      case 0x88: m = QPainter::RasterOp_SourceAndDestination; break;
+      case 0xEE: m = QPainter::RasterOp_SourceOrDestination; break;
+      case 0x66: m = QPainter::RasterOp_SourceXorDestination; break;
+      case 0x33: m = QPainter::RasterOp_NotSource; break;
+      case 0x44: m = QPainter::RasterOp_SourceAndNotDestination; break;
+      case 0xBB: m = QPainter::RasterOp_NotSourceOrDestination; break;
+      case 0x11: m = QPainter::RasterOp_NotSourceAndNotDestination; break;
+      default: break;
+    }
+    p->setCompositionMode(m);
+    p->drawImage(d, source, s);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return;
+  }
+  // Raster operations pixel by pixel on the image, inside the clip.
+  QImage scaled = source.copy(s).convertToFormat(QImage::Format_RGB32);
+  bool mirrorX = d.width() < 0, mirrorY = d.height() < 0;
+  QRect nd = d.normalized();
+  if (scaled.size() != nd.size()) scaled = scaled.scaled(nd.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  if (mirrorX || mirrorY) scaled = scaled.mirrored(mirrorX, mirrorY);
+  QRegion area = QRegion(nd) & QRegion(target->rect());
+  if (clip_) area &= *clip_;
+  TColor pc = ColorToRGB(c.Brush()->Color());
+  uint32_t P = uint32_t(GetBValue(pc)) | uint32_t(GetGValue(pc)) << 8 | uint32_t(GetRValue(pc)) << 16;
+  QImage::Format fmt = target->format();
+  bool direct = fmt == QImage::Format_RGB32 || fmt == QImage::Format_ARGB32;
+  for (const QRect& ar : area) {
+    for (int yy = ar.top(); yy <= ar.bottom(); ++yy) {
+      const auto* srow = reinterpret_cast<const QRgb*>(scaled.constScanLine(yy - nd.top()));
+      if (direct) {
+        auto* drow = reinterpret_cast<QRgb*>(target->scanLine(yy));
+        for (int xx = ar.left(); xx <= ar.right(); ++xx) {
+          uint32_t S = srow[xx - nd.left()] & 0xFFFFFF, D = drow[xx] & 0xFFFFFF;
+          drow[xx] = 0xFF000000u | (Rop3(op, P, S, D) & 0xFFFFFF);
+        }
+      } else {
+        for (int xx = ar.left(); xx <= ar.right(); ++xx) {
+          uint32_t S = srow[xx - nd.left()] & 0xFFFFFF, D = target->pixel(xx, yy) & 0xFFFFFF;
+          target->setPixel(xx, yy, 0xFF000000u | (Rop3(op, P, S, D) & 0xFFFFFF));
+        }
+      }
+    }
+  }
+}
+
+void TPainterBackend::SetPixel(TCanvas& c, int x, int y, TColor col) {
+  QPainter* p = begin(c, false);
+  if (!p) return;
+  p->fillRect(QRect(x, y, 1, 1), ToQColor(col));
+}
+
+TColor TPainterBackend::GetPixel(int x, int y) {
+  QImage* img = Image();
+  if (!img || !img->valid(x, y)) return clNone;
+  return FromQRgb(img->pixel(x, y));
+}
+
+bool TPainterBackend::Grab(const TRect& r, TBitmap* into) {
+  QImage* img = Image();
+  if (!img) return false;
+  QImage part = img->copy(QRect(r.Left, r.Top, r.Width(), r.Height())).convertToFormat(QImage::Format_RGB32);
+  into->SetPixelFormat(pf32bit);
+  into->SetSize(part.width(), part.height());
+  TBitmap::Impl* d = into->Internal();
+  d->Settle();
+  d->img = part;
+  d->Changed();
+  return true;
+}
+
+void TPainterBackend::FocusRect(TCanvas& c, const TRect& r) {
+  QImage* img = Image();
+  if (!img) return;
+  QPainter* p = ActivePainter();
+  (void)p;
+  auto invert = [&](int x, int y) {
+    if (!img->valid(x, y)) return;
+    if (clip_ && !clip_->contains(QPoint(x, y))) return;
+    img->setPixel(x, y, img->pixel(x, y) ^ 0xFFFFFF);
+  };
+  for (int x = r.Left; x < r.Right; ++x) {
+    if ((x + r.Top) % 2 == 0) invert(x, r.Top);
+    if (r.Bottom - 1 > r.Top && (x + r.Bottom - 1) % 2 == 0) invert(x, r.Bottom - 1);
+  }
+  for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+    if ((r.Left + y) % 2 == 0) invert(r.Left, y);
+    if (r.Right - 1 > r.Left && (r.Right - 1 + y) % 2 == 0) invert(r.Right - 1, y);
+  }
+}
+
+// ---------------------------------------------------------------- painters from the forms layer
+
+void AttachPainter(TCanvas& canvas, QPainter* painter, bool raster) {
+  canvas.SetBackend(std::make_unique<TPainterBackend>(painter, raster));
+}
+
+void DetachPainter(TCanvas& canvas) { canvas.SetBackend(nullptr); }
