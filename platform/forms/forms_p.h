@@ -1,0 +1,63 @@
+#pragma once
+// Private glue between the control classes and Qt Widgets. Only .cpp files of this folder
+// include it.
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <string_view>
+
+#include "platform/core/sysutils.h"
+
+class TControl;
+class QEvent;
+
+inline QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline String FromQ(const QString& s) {
+  QByteArray b = s.toUtf8();
+  return String(b.constData(), size_t(b.size()));
+}
+
+// Creates the Qt application object on first use (offscreen when there is no display).
+void EnsureQtApplication();
+
+// Shows an escaped exception through the application; call only inside a catch block.
+void HandleEventException();
+
+// Runs f and routes any exception to the application's handler: nothing crosses Qt's loop.
+template <class F>
+bool SafeCall(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (...) {
+    HandleEventException();
+    return false;
+  }
+}
+
+// Everything a control keeps on the Qt side.
+struct TControlImpl {
+  QWidget* widget = nullptr;   // the control's own widget
+  QObject* router = nullptr;   // event filter that feeds Qt events to the control
+  QWidget* viewport = nullptr; // scroll areas: the widget that gets mouse and paint events
+  QWidget* client = nullptr;   // where child controls go, when not the widget itself
+};
+
+// Routes the Qt events of w (and of a scroll area's viewport) to control c.
+class TEventRouter : public QObject {
+public:
+  explicit TEventRouter(TControl* c) : control(c) {}
+  TControl* control;
+  bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+// Access to a control's widget for the other classes of this folder.
+QWidget* WidgetOf(const TControl* c);
+// The widget into which c's child controls are placed.
+QWidget* ClientWidgetOf(const TControl* c);
+// Gives c the widget w (deleting the one it had), keeping bounds, visibility and parent.
+void SetControlWidget(TControl* c, QWidget* w, QWidget* viewport = nullptr);
+// The control a widget belongs to (walking up the parent chain), or nullptr.
+TControl* ControlOfWidget(QWidget* w);

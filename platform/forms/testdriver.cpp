@@ -1,0 +1,250 @@
+#include "platform/forms/testdriver.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/forms/extctrls.h"
+#include "platform/forms/forms_p.h"
+#include "platform/forms/keys_p.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/stdctrls.h"
+
+TUiScript::TUiScript() { SetDialogHook([this](TDialogRequest& r) { handle(r); }); }
+TUiScript::~TUiScript() { SetDialogHook(nullptr); }
+
+TUiScript& TUiScript::AnswerMessage(int result, const String& containing) {
+  answers_.push_back({dkMessage, result, "", containing, {}});
+  return *this;
+}
+TUiScript& TUiScript::AnswerInput(const String& value) {
+  answers_.push_back({dkInput, mrOk, value, "", {}});
+  return *this;
+}
+TUiScript& TUiScript::CancelInput() {
+  answers_.push_back({dkInput, mrCancel, "", "", {}});
+  return *this;
+}
+TUiScript& TUiScript::AnswerModal(const String& formName, std::function<void(TCustomForm&)> act) {
+  answers_.push_back({dkModalForm, mrNone, "", formName, std::move(act)});
+  return *this;
+}
+TUiScript& TUiScript::AnswerFile(const String& path) {
+  answers_.push_back({dkOpenFile, mrOk, path, "", {}});
+  return *this;
+}
+TUiScript& TUiScript::CancelFile() {
+  answers_.push_back({dkOpenFile, mrCancel, "", "", {}});
+  return *this;
+}
+TUiScript& TUiScript::AnswerColor(TColor c) {
+  answers_.push_back({dkColor, mrOk, IntToStr(c), "", {}});
+  return *this;
+}
+TUiScript& TUiScript::AnswerFont(const String& name, int size) {
+  answers_.push_back({dkFont, mrOk, name + "," + IntToStr(size), "", {}});
+  return *this;
+}
+TUiScript& TUiScript::AnswerPopup(const String& item) {
+  answers_.push_back({dkPopupMenu, mrOk, item, "", {}});
+  return *this;
+}
+
+void TUiScript::handle(TDialogRequest& r) {
+  TShownDialog s;
+  s.Kind = r.Kind;
+  s.Caption = r.Caption;
+  s.Text = r.Text;
+  s.Type = r.Type;
+  s.Buttons = r.Buttons;
+  if (r.Form) s.FormName = r.Form->Name();
+  TDialogKind kind = r.Kind == dkSaveFile ? dkOpenFile : r.Kind;
+  for (auto it = answers_.begin(); it != answers_.end(); ++it) {
+    if (it->Kind != kind) continue;
+    if (kind == dkMessage && !it->Match.empty() && r.Text.find(it->Match) == String::npos) continue;
+    if (kind == dkModalForm && r.Form && !SameText(it->Match, r.Form->Name()) && !SameText(it->Match, r.Form->ClassName()))
+      continue;
+    Answer a = std::move(*it);
+    answers_.erase(it);
+    r.Answered = true;
+    if (kind == dkModalForm) {
+      size_t index = shown_.size();
+      shown_.push_back(s);
+      if (a.Act) a.Act(*r.Form);
+      shown_[index].Result = r.Form->ModalResult();
+      shown_[index].Answered = true;
+      return;
+    }
+    r.Result = a.Result;
+    if (a.Result == mrOk) r.Value = a.Value;
+    s.Result = r.Result;
+    s.Answered = true;
+    shown_.push_back(s);
+    return;
+  }
+  // Unanswered: a box with only OK is fine; anything else is recorded as a miss.
+  if (r.Kind == dkMessage && r.Buttons == TMsgDlgButtons{mbOK}) {
+    r.Answered = true;
+    r.Result = mrOk;
+    s.Answered = true;
+  }
+  s.Result = r.Answered ? r.Result : mrCancel;
+  shown_.push_back(s);
+}
+
+std::vector<String> TUiScript::Messages() const {
+  std::vector<String> r;
+  for (const auto& s : shown_)
+    if (s.Kind == dkMessage) r.push_back(s.Text);
+  return r;
+}
+
+String TUiScript::LastMessage() const {
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
+    if (it->Kind == dkMessage) return it->Text;
+  return "";
+}
+
+int TUiScript::UnansweredCount() const {
+  int n = 0;
+  for (const auto& s : shown_)
+    if (!s.Answered) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- actions
+
+namespace {
+void checkUsable(TControl* c) {
+  if (!c) throw EInvalidOperation("No control");
+  if (!c->Showing()) throw EInvalidOperation(Format("Control %s is not showing", {c->Name()}));
+  for (TControl* p = c; p; p = p->Parent())
+    if (!p->Enabled()) throw EInvalidOperation(Format("Control %s is disabled", {c->Name()}));
+}
+
+QWidget* mouseTarget(TControl* c) {
+  if (c->Impl()->viewport) return c->Impl()->viewport;
+  if (c->Impl()->client) return c->Impl()->client;
+  return WidgetOf(c);
+}
+
+void sendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButtons buttons) {
+  QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+void ClickControl(TControl* c) {
+  checkUsable(c);
+  QWidget* w = mouseTarget(c);
+  QPoint p(w->width() / 2, w->height() / 2);
+  sendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+  sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+}
+
+void DoubleClickControl(TControl* c) {
+  checkUsable(c);
+  QWidget* w = mouseTarget(c);
+  QPoint p(w->width() / 2, w->height() / 2);
+  sendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+  sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+  sendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+  sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+}
+
+void TypeText(TWinControl* c, const String& text, bool replace) {
+  checkUsable(c);
+  if (c->CanFocus() && !c->Focused()) c->SetFocus();
+  if (replace) {
+    if (auto* e = DynamicAs<TCustomEdit>(c)) e->SelectAll();
+    else if (auto* m = DynamicAs<TCustomMemo>(c)) m->SelectAll();
+  }
+  QWidget* w = WidgetOf(c);
+  if (auto* combo = DynamicAs<TCustomComboBox>(c)) {
+    (void)combo;
+    if (QWidget* fp = w->focusProxy()) w = fp;
+  }
+  QString q = ToQ(text);
+  for (char32_t ch : q.toUcs4()) {
+    QString t = QString::fromUcs4(&ch, 1);
+    int key = Qt::Key_unknown;
+    if (ch >= 'a' && ch <= 'z') key = Qt::Key_A + int(ch - 'a');
+    else if (ch >= 'A' && ch <= 'Z') key = Qt::Key_A + int(ch - 'A');
+    else if (ch >= '0' && ch <= '9') key = Qt::Key_0 + int(ch - '0');
+    else if (ch == ' ') key = Qt::Key_Space;
+    else if (ch == '\n' || ch == '\r') {
+      key = Qt::Key_Return;
+      t = "\r";
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+void PressKey(TWinControl* c, uint16_t key, TShiftState shift) {
+  if (!c) {
+    TCustomForm* f = Screen->ActiveForm();
+    if (!f) throw EInvalidOperation("No active form");
+    c = f->ActiveControl() ? f->ActiveControl() : f;
+  }
+  Qt::KeyboardModifiers mods;
+  if (shift.Contains(ssShift)) mods |= Qt::ShiftModifier;
+  if (shift.Contains(ssCtrl)) mods |= Qt::ControlModifier;
+  if (shift.Contains(ssAlt)) mods |= Qt::AltModifier;
+  QString text;
+  if (key == VK_RETURN) text = "\r";
+  else if (key == VK_ESCAPE) text = QString(QChar(27));
+  else if (key == VK_TAB) text = "\t";
+  else if (key == VK_BACK) text = QString(QChar(8));
+  else if (key == VK_SPACE) text = " ";
+  else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+    text = QString(QChar(shift.Contains(ssShift) || key < 'A' ? key : key + 32));
+  if (shift.Contains(ssCtrl) && key >= 'A' && key <= 'Z') text = QString(QChar(key - 'A' + 1));
+  int qk = QtKeyFromVirtualKey(key);
+  if (key == VK_TAB && shift.Contains(ssShift)) qk = Qt::Key_Backtab;
+  QWidget* w = WidgetOf(c);
+  QKeyEvent press(QEvent::KeyPress, qk, mods, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, qk, mods, text);
+  QApplication::sendEvent(w, &release);
+}
+
+void PickIndex(TControl* list, int index) {
+  checkUsable(list);
+  if (auto* lb = DynamicAs<TCustomListBox>(list)) {
+    if (index < 0 || index >= lb->Items()->Count()) throw EListError(Format("List index out of bounds (%d)", {index}));
+    if (lb->CanFocus()) lb->SetFocus();
+    lb->SetItemIndex(index);
+    lb->Click();
+  } else if (auto* cb = DynamicAs<TCustomComboBox>(list)) {
+    if (index < 0 || index >= cb->Items()->Count()) throw EListError(Format("List index out of bounds (%d)", {index}));
+    if (cb->CanFocus()) cb->SetFocus();
+    cb->Pick(index);
+  } else if (auto* rg = DynamicAs<TCustomRadioGroup>(list)) {
+    ClickControl(rg->Buttons(index));
+  } else {
+    throw EInvalidOperation(Format("%s has no entries to pick", {list->ClassName()}));
+  }
+}
+
+void PickItem(TControl* list, const String& text) {
+  TStrings* items = nullptr;
+  if (auto* lb = DynamicAs<TCustomListBox>(list)) items = lb->Items();
+  else if (auto* cb = DynamicAs<TCustomComboBox>(list)) items = cb->Items();
+  else if (auto* rg = DynamicAs<TCustomRadioGroup>(list)) items = rg->Items();
+  if (!items) throw EInvalidOperation(Format("%s has no entries to pick", {list ? list->ClassName() : String("nil")}));
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->Get(i) == text || StripHotkey(items->Get(i)) == text) return PickIndex(list, i);
+  throw EInvalidOperation(Format("No entry \"%s\" in %s", {text, list->Name()}));
+}
+
+void ClickMenuItem(TMenuItem* item) {
+  if (!item) throw EInvalidOperation("No menu item");
+  for (TMenuItem* i = item; i; i = i->Parent())
+    if ((!i->Enabled() || !i->Visible()) && i->Parent()) throw EInvalidOperation(Format("Menu item %s is not available", {item->Name()}));
+  item->Click();
+}
+
+bool SaveFormImage(TCustomForm* form, const String& path) { return form && form->SaveImage(path); }

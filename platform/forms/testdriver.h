@@ -1,0 +1,82 @@
+#pragma once
+// Drives windows without a person: answers message boxes, input boxes, file dialogs and modal
+// forms from a script, records everything shown, and clicks, types and picks like a user.
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/forms/dialogs.h"
+
+struct TShownDialog {
+  TDialogKind Kind = dkMessage;
+  String Caption;
+  String Text;
+  TMsgDlgType Type = mtCustom;
+  TMsgDlgButtons Buttons;
+  String FormName;  // modal forms
+  int Result = mrNone;
+  bool Answered = false;
+};
+
+// Installs itself as the dialog hook for its lifetime (restoring the previous one after).
+class TUiScript {
+public:
+  TUiScript();
+  ~TUiScript();
+  TUiScript(const TUiScript&) = delete;
+  TUiScript& operator=(const TUiScript&) = delete;
+
+  // The next message box (whose text contains `containing`, when given) answers `result`.
+  // Boxes with only an OK button need no answer.
+  TUiScript& AnswerMessage(int result, const String& containing = "");
+  TUiScript& AnswerInput(const String& value);
+  TUiScript& CancelInput();
+  // The next modal showing of the form named formName (or of that class) runs act, which may
+  // click its buttons or set its ModalResult; a form left without a result returns mrCancel.
+  TUiScript& AnswerModal(const String& formName, std::function<void(TCustomForm&)> act);
+  TUiScript& AnswerFile(const String& path);
+  TUiScript& CancelFile();
+  TUiScript& AnswerColor(TColor c);
+  TUiScript& AnswerFont(const String& name, int size);
+  TUiScript& AnswerPopup(const String& itemNameOrCaption);
+
+  const std::vector<TShownDialog>& Shown() const { return shown_; }
+  // The texts of the message boxes shown, in order.
+  std::vector<String> Messages() const;
+  String LastMessage() const;
+  // Requests that came without a scripted answer (boxes with choices, modal forms, dialogs).
+  int UnansweredCount() const;
+  // Answers queued but never used.
+  int PendingAnswers() const { return int(answers_.size()); }
+
+private:
+  struct Answer {
+    TDialogKind Kind;
+    int Result = mrNone;
+    String Value;
+    String Match;
+    std::function<void(TCustomForm&)> Act;
+  };
+  void handle(TDialogRequest& r);
+  std::deque<Answer> answers_;
+  std::vector<TShownDialog> shown_;
+  TDialogHook previous_;
+};
+
+// Presses and releases the left button in the middle of c. Raises EInvalidOperation when c is
+// not showing or not enabled, as a person could not click it either.
+void ClickControl(TControl* c);
+void DoubleClickControl(TControl* c);
+// Focuses c and types text into it key by key (OnKeyPress sees every character); replace
+// first selects what is there.
+void TypeText(TWinControl* c, const String& text, bool replace = true);
+// Sends one key (VK_RETURN, VK_ESCAPE, VK_TAB, ...) to c, or to the active form's focused control.
+void PressKey(TWinControl* c, uint16_t key, TShiftState shift = {});
+// Picks the entry with this text (or index) in a list box, combo box or radio group as a user would.
+void PickItem(TControl* list, const String& text);
+void PickIndex(TControl* list, int index);
+// Runs a menu item as a click on it would.
+void ClickMenuItem(class TMenuItem* item);
+// Renders a form into a PNG file.
+bool SaveFormImage(TCustomForm* form, const String& path);

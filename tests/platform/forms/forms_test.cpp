@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/streaming.h"
+#include "platform/forms/extctrls.h"
+#include "platform/forms/testdriver.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class TfrmSample : public TForm {
+  QM_CLASS(TfrmSample, TForm)
+public:
+  explicit TfrmSample(TComponent* owner) : TForm(owner) {}
+  TLabel* lblName = nullptr;
+  TLabel* lblResult = nullptr;
+  TEdit* edtName = nullptr;
+  TCheckBox* chkVip = nullptr;
+  TComboBox* cmbCountry = nullptr;
+  TPanel* pnlButtons = nullptr;
+  TButton* btnSave = nullptr;
+  TButton* btnClose = nullptr;
+  std::vector<String> log;
+
+  void FormCreate(TObject*) { log.push_back("create"); }
+  void FormActivate(TObject*) { log.push_back("activate"); }
+  void btnSaveClick(TObject*) {
+    if (edtName->Text().empty()) throw Exception("A name is needed");
+    if (MessageDlg("Save " + edtName->Text() + "?", mtConfirmation, mbYesNo, 0) != mrYes) return;
+    log.push_back("after box");
+    lblResult->SetCaption("Saved " + edtName->Text() + (chkVip->Checked() ? " (regular)" : "") + " in " +
+                          cmbCountry->Text());
+  }
+  // Digits are not part of a name.
+  void edtNameKeyPress(TObject*, char32_t& key) {
+    if (key >= '0' && key <= '9') key = 0;
+  }
+};
+
+QM_DEFINE_CLASS(TfrmSample) {
+  d.Field("lblName", &TfrmSample::lblName);
+  d.Field("lblResult", &TfrmSample::lblResult);
+  d.Field("edtName", &TfrmSample::edtName);
+  d.Field("chkVip", &TfrmSample::chkVip);
+  d.Field("cmbCountry", &TfrmSample::cmbCountry);
+  d.Field("pnlButtons", &TfrmSample::pnlButtons);
+  d.Field("btnSave", &TfrmSample::btnSave);
+  d.Field("btnClose", &TfrmSample::btnClose);
+  d.Method("FormCreate", &TfrmSample::FormCreate);
+  d.Method("FormActivate", &TfrmSample::FormActivate);
+  d.Method("btnSaveClick", &TfrmSample::btnSaveClick);
+  d.Method("edtNameKeyPress", &TfrmSample::edtNameKeyPress);
+}
+
+TClassRegistration sampleReg{TfrmSample::StaticClass()};
+
+class FormsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    oldDir_ = ResourceDir();
+    SetResourceDir(TestDataDir() + "/forms");
+    Application->Initialize();
+    Application->SetTitle("Quillmere Creator");
+  }
+  void TearDown() override {
+    for (TCustomForm* f : forms_) f->Free();
+    SetResourceDir(oldDir_);
+    Application->ResetTerminated();
+  }
+  TfrmSample* sample() {
+    auto* f = static_cast<TfrmSample*>(CreateInstance(TfrmSample::StaticClass(), nullptr));
+    forms_.push_back(f);
+    return f;
+  }
+  TForm* plain(const String& name) {
+    auto* f = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
+    f->SetName(name);
+    forms_.push_back(f);
+    return f;
+  }
+  std::vector<TCustomForm*> forms_;
+  String oldDir_;
+};
+
+TEST_F(FormsTest, LayoutBuildsTheWindowWithFieldsEventsAndGeometry) {
+  TfrmSample* f = sample();
+  EXPECT_TRUE(LastReadSkippedProperties().empty());
+  ASSERT_NE(f->btnSave, nullptr);
+  EXPECT_EQ(f->Name(), "frmSample");
+  EXPECT_EQ(f->Caption(), "Customer");
+  EXPECT_EQ(f->log, std::vector<String>{"create"});
+  EXPECT_EQ(f->btnSave->Parent(), f->pnlButtons);
+  EXPECT_EQ(f->btnSave->Owner(), f);
+  EXPECT_EQ(f->edtName->MaxLength(), 30);
+  EXPECT_EQ(f->cmbCountry->Items()->Count(), 3);
+  EXPECT_EQ(f->lblName->FocusControl, f->edtName);
+  EXPECT_TRUE(f->lblResult->Font()->Style().Contains(fsBold));
+  EXPECT_EQ(f->edtName->Font()->Name(), "MS Sans Serif");  // inherited from the form
+  EXPECT_EQ(f->ClientWidth(), 360);
+  EXPECT_EQ(f->ClientHeight(), 210);
+  // The bottom-aligned panel spans the client area; right-anchored buttons follow a resize.
+  EXPECT_EQ(f->pnlButtons->Top(), 169);
+  f->SetClientWidth(460);
+  f->SetClientHeight(260);
+  EXPECT_EQ(f->pnlButtons->Width(), 460);
+  EXPECT_EQ(f->pnlButtons->Top(), 219);
+  EXPECT_EQ(f->btnSave->Left(), 284);
+  EXPECT_EQ(f->btnClose->Left(), 372);
+  bool listed = false;
+  for (int i = 0; i < Screen->FormCount(); ++i) listed |= Screen->Forms(i) == f;
+  EXPECT_TRUE(listed);
+}
+
+TEST_F(FormsTest, UnknownLayoutContentIsReported) {
+  TForm* f = plain("frmBad");
+  EXPECT_THROW(TextToComponent("object frmBad: TForm\n  object x: TNoSuchControl\n  end\nend\n", f), Exception);
+  TextToComponent("object frmBad: TForm\n  Captoin = 'x'\nend\n", f);
+  EXPECT_EQ(LastReadSkippedProperties().size(), 1u);
+}
+
+TEST_F(FormsTest, HeadlessUserTypesClicksAndConfirms) {
+  TfrmSample* f = sample();
+  TUiScript ui;
+  f->Show();
+  EXPECT_TRUE(f->Active());
+  EXPECT_EQ(Screen->ActiveForm(), f);
+  TypeText(f->edtName, "Ann9e");
+  EXPECT_EQ(f->edtName->Text(), "Anne");
+  ClickControl(f->chkVip);
+  EXPECT_TRUE(f->chkVip->Checked());
+  PickItem(f->cmbCountry, "Belgium");
+  EXPECT_EQ(f->cmbCountry->ItemIndex(), 1);
+  ui.AnswerMessage(mrYes, "Save Anne?");
+  f->log.clear();
+  ClickControl(f->btnSave);
+  EXPECT_EQ(f->lblResult->Caption(), "Saved Anne (regular) in Belgium");
+  ASSERT_EQ(ui.Shown().size(), 1u);
+  EXPECT_EQ(ui.Shown()[0].Type, mtConfirmation);
+  EXPECT_EQ(ui.Shown()[0].Caption, "Confirm");
+  EXPECT_EQ(ui.Shown()[0].Buttons, mbYesNo);
+  // The form is activated again when the box closes, before the handler goes on.
+  EXPECT_EQ(f->log, (std::vector<String>{"activate", "after box"}));
+  EXPECT_EQ(ui.UnansweredCount(), 0);
+
+  // Answering No changes nothing.
+  f->lblResult->SetCaption("");
+  ui.AnswerMessage(mrNo);
+  ClickControl(f->btnSave);
+  EXPECT_EQ(f->lblResult->Caption(), "");
+}
+
+TEST_F(FormsTest, ExceptionInHandlerIsShownAndTheProgramGoesOn) {
+  TfrmSample* f = sample();
+  TUiScript ui;
+  f->Show();
+  EXPECT_NO_THROW(ClickControl(f->btnSave));
+  ASSERT_EQ(ui.Shown().size(), 1u);
+  EXPECT_EQ(ui.Shown()[0].Text, "A name is needed.");
+  EXPECT_EQ(ui.Shown()[0].Caption, "Quillmere Creator");
+  EXPECT_EQ(ui.Shown()[0].Type, mtError);
+  EXPECT_EQ(ui.Shown()[0].Buttons, TMsgDlgButtons{mbOK});
+  // Silent aborts show nothing.
+  f->btnClose->OnClick = [](TObject*) { Abort(); };
+  ClickControl(f->btnClose);
+  EXPECT_EQ(ui.Shown().size(), 1u);
+}
+
+TEST(ExceptionText, FullStopIsAddedAboveTheDot) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"Bad value", "Bad value."}, {"Done.", "Done."}, {"Sure?", "Sure?."}, {"(a)", "(a)"},
+               {"Total: 5", "Total: 5."}, {"", ""}, {"Preis €", "Preis €."}};
+  for (const auto& c : cases) EXPECT_EQ(ExceptionMessageText(c.in), c.out) << c.in;
+}
+
+TEST_F(FormsTest, DialogKeysGoToControlsFirstThenDefaultAndCancelButtons) {
+  TfrmSample* f = sample();
+  TUiScript ui;
+  f->Show();
+  f->edtName->SetFocus();
+  f->edtName->SetText("Bo");
+  ui.AnswerMessage(mrNo);
+  PressKey(f->edtName, VK_RETURN);  // the edit does not want Enter: the default button takes it
+  EXPECT_EQ(ui.Messages(), std::vector<String>{"Save Bo?"});
+  int closes = 0;
+  f->btnClose->OnClick = [&](TObject*) { ++closes; };
+  PressKey(f->edtName, VK_ESCAPE);
+  EXPECT_EQ(closes, 1);
+  // A memo wants Enter itself.
+  auto* memo = new TMemo(f);
+  memo->SetParent(f);
+  memo->SetFocus();
+  PressKey(memo, VK_RETURN);
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  // Tab moves to the next tab stop.
+  f->edtName->SetFocus();
+  PressKey(f->edtName, VK_TAB);
+  EXPECT_EQ(f->ActiveControl(), f->chkVip);
+  PressKey(f->chkVip, VK_TAB, TShiftState{ssShift});
+  EXPECT_EQ(f->ActiveControl(), f->edtName);
+}
+
+TEST_F(FormsTest, ModalFormAnsweredByScriptAndCallerReactivated) {
+  TForm* main = plain("frmMainTest");
+  int mainActivations = 0;
+  main->OnActivate = [&](TObject*) { ++mainActivations; };
+  main->Show();
+  EXPECT_EQ(mainActivations, 1);
+  TfrmSample* f = sample();
+  TUiScript ui;
+  ui.AnswerModal("frmSample", [&](TCustomForm& form) {
+    EXPECT_TRUE(form.Active());
+    EXPECT_TRUE(form.FormState().Contains(fsModal));
+    TypeText(f->edtName, "Cleo");
+    PressKey(f->edtName, VK_ESCAPE);  // the Cancel button's ModalResult closes the form
+  });
+  int closed = 0;
+  f->OnClose = [&](TObject*, TCloseAction& a) { ++closed; };
+  EXPECT_EQ(f->ShowModal(), mrCancel);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(f->Visible());
+  EXPECT_EQ(Screen->ActiveForm(), main);
+  EXPECT_EQ(mainActivations, 2);
+  EXPECT_EQ(f->edtName->Text(), "Cleo");
+  // A form left without a result comes back as Cancel and is recorded as unanswered.
+  EXPECT_EQ(f->ShowModal(), mrCancel);
+  EXPECT_EQ(ui.UnansweredCount(), 1);
+  EXPECT_THROW({ f->Show(); f->ShowModal(); }, EInvalidOperation);
+}
+
+TEST_F(FormsTest, MainFormCloseEndsTheProgramHideDoesNot) {
+  TForm* main = plain("frmMainClose");
+  TCustomForm* oldMain = Application->MainForm();
+  Application->SetMainForm(main);
+  main->Show();
+  main->Hide();
+  EXPECT_FALSE(Application->Terminated());
+  bool asked = false;
+  main->OnCloseQuery = [&](TObject*, bool& can) {
+    asked = true;
+    can = false;
+  };
+  main->Show();
+  main->Close();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(Application->Terminated());
+  main->OnCloseQuery = nullptr;
+  main->Close();
+  EXPECT_TRUE(Application->Terminated());
+  Application->SetMainForm(oldMain);
+}
+
+class TCounter : public TCustomControl {
+public:
+  explicit TCounter(TComponent* owner) : TCustomControl(owner) {}
+  std::vector<intptr_t> got;
+  void Dispatch(TMessage& m) override {
+    if (m.Msg >= WM_USER) {
+      got.push_back(m.WParam);
+      m.Result = 7;
+      return;
+    }
+    TCustomControl::Dispatch(m);
+  }
+};
+
+TEST_F(FormsTest, PostedMessagesArriveInOrderAndDieWithTheirTarget) {
+  TForm* f = plain("frmMessages");
+  auto* a = new TCounter(f);
+  auto* b = new TCounter(f);
+  EXPECT_EQ(SendMessage(a, 1024, 1), 7);
+  PostMessage(a, 1024, 2);
+  PostMessage(a, 1025, 3);
+  PostMessage(b, 1024, 4);
+  b->Free();
+  std::vector<TMsg> seen;
+  Application->OnMessage = [&](TMsg& m, bool& handled) { seen.push_back(m); };
+  Application->ProcessMessages();
+  Application->OnMessage = nullptr;
+  EXPECT_EQ(a->got, (std::vector<intptr_t>{1, 2, 3}));
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(PendingMessageCount(), 0);
+}
+
+TEST_F(FormsTest, AlignStacksByPositionAndFillsTheRest) {
+  TForm* f = plain("frmAlign");
+  f->SetClientWidth(300);
+  f->SetClientHeight(200);
+  auto* top2 = new TPanel(f);
+  top2->SetTop(50);
+  top2->SetHeight(20);
+  top2->SetParent(f);
+  top2->SetAlign(alTop);
+  auto* top1 = new TPanel(f);
+  top1->SetTop(-1);  // placed above the other
+  top1->SetHeight(30);
+  top1->SetParent(f);
+  top1->SetAlign(alTop);
+  auto* left = new TPanel(f);
+  left->SetWidth(40);
+  left->SetParent(f);
+  left->SetAlign(alLeft);
+  auto* client = new TPanel(f);
+  client->SetParent(f);
+  client->SetAlign(alClient);
+  EXPECT_EQ(top1->BoundsRect(), Rect(0, 0, 300, 30));
+  EXPECT_EQ(top2->BoundsRect(), Rect(0, 30, 300, 50));
+  EXPECT_EQ(left->BoundsRect(), Rect(0, 50, 40, 200));
+  EXPECT_EQ(client->BoundsRect(), Rect(40, 50, 300, 200));
+  top1->Hide();
+  EXPECT_EQ(top2->Top(), 0);
+  EXPECT_EQ(client->BoundsRect(), Rect(40, 20, 300, 200));
+}
+
+TEST_F(FormsTest, TimerFiresOnTheEventLoop) {
+  TForm* f = plain("frmTimer");
+  auto* t = new TTimer(f);
+  int ticks = 0;
+  t->SetInterval(1);
+  t->OnTimer = [&](TObject*) {
+    if (++ticks == 2) throw Exception("tick failed");
+  };
+  TUiScript ui;
+  uint32_t start = GetTickCount();
+  while (ticks < 3 && GetTickCount() - start < 2000) Application->ProcessMessages();
+  t->SetEnabled(false);
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(ui.Messages().at(0), "tick failed.");
+}
+
+TEST_F(FormsTest, RenderFormToPng) {
+  TfrmSample* f = sample();
+  f->edtName->SetText("Anne");
+  TempDir dir;
+  ASSERT_TRUE(SaveFormImage(f, dir.file("sample.png")));
+  EXPECT_TRUE(FileExists(dir.file("sample.png")));
+}
+
+}  // namespace
