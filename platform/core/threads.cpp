@@ -81,9 +81,17 @@ struct TThreadRunner {
     } catch (...) {
       t->d_->fatal = std::current_exception();
     }
-    try {
-      t->DoTerminate();
-    } catch (...) {
+    bool dying;
+    {
+      std::lock_guard<std::mutex> lk(G().m);
+      dying = t->d_->dropSyncs;
+    }
+    // Once a plain delete has begun, the subclass is gone: no more virtual calls.
+    if (!dying) {
+      try {
+        t->DoTerminate();
+      } catch (...) {
+      }
     }
     bool freeIt;
     {
@@ -239,7 +247,7 @@ bool CheckSynchronize() {
       error = std::current_exception();
     }
     std::lock_guard<std::mutex> lk(G().m);
-    e->error = error;
+    e->error = std::move(error);
     e->done = true;
     G().cv.notify_all();
   }

@@ -116,6 +116,7 @@ TEST(Thread, FreeOnTerminateDeletesItself) {
     using TFnThread::TFnThread;
     ~TSelfFreeing() override { destroyed = true; }
   };
+  destroyed = false;
   auto* t = new TSelfFreeing([](TFnThread*) {});
   t->FreeOnTerminate = true;
   t->Resume();
@@ -137,10 +138,11 @@ TEST(Thread, DestroyingWithASynchronizeCallPendingDoesNotDeadlock) {
   EXPECT_TRUE(ran);
 
   // delete: the call is dropped and raises EAbort in the worker.
-  static std::atomic<bool> aborted{false};
+  static std::atomic<bool> aborted{false}, entered{false};
   class TBare : public TThread {
   protected:
     void Execute() override {
+      entered = true;
       try {
         Synchronize([] {});
       } catch (const EAbort&) {
@@ -148,8 +150,10 @@ TEST(Thread, DestroyingWithASynchronizeCallPendingDoesNotDeadlock) {
       }
     }
   };
+  aborted = entered = false;
   auto* bare = new TBare;
   bare->Resume();
+  ASSERT_TRUE(Eventually([] { return entered.load(); }));  // deleting a thread still starting is a bug
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   delete bare;
   EXPECT_TRUE(aborted);
