@@ -926,6 +926,9 @@ void TComponent::DestroyComponents() {
     TComponent* c = components_.back();
     c->setReference(false);
     Remove(c);
+    // The owner marked it as destroying; its own teardown (its owned components, its free
+    // notifications) must still run.
+    c->state_.Exclude(csDestroying);
     c->Free();
   }
 }

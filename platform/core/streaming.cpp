@@ -774,6 +774,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadPrefix(flags, childPos);
   String cls = ReadStr();
   String name = ReadStr();
+  bool created = !root;
   if (!root) {
     TClass k = GetClass(cls);
     if (!k || !k->IsComponent) throw EClassNotFound(Format("Class %s not found", {cls}));
@@ -791,9 +792,6 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   SetRoot(root);
   lookupRoot_ = root;
   if (!owner_) owner_ = root;
-  root->SetName(unique);
-  root->SetLoadingState(true);
-  loaded_.push_back(root);
   auto finish = [&] {
     auto& g = globalLoading();
     if (g.level > 0) {
@@ -806,11 +804,18 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     lastSkipped() = skipped_;
   };
   try {
+    root->SetName(unique);
+    root->SetLoadingState(true);
+    loaded_.push_back(root);
     root->ReadState(this);
     fixupReferences();
   } catch (...) {
     fixups_.clear();
     finish();
+    if (created) {
+      RemoveFixupReferences(root, String());
+      root->Free();
+    }
     throw;
   }
   finish();

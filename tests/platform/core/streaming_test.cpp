@@ -413,7 +413,10 @@ class StreamRefs : public ::testing::Test {
 protected:
   void TearDown() override {
     RemoveFixupReferences(nullptr, "");
-    for (TComponent* c : made) c->Free();
+    for (TComponent* c : made) {
+      UnregisterGlobalRoot(c);
+      c->Free();
+    }
   }
   template <class T> T* Make(const char* name, bool global) {
     auto* c = new T(nullptr);

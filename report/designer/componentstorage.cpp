@@ -1,0 +1,192 @@
+#include "report/designer/componentstorage.h"
+
+#include "report/designer/properties.h"
+
+const TEnumInfo& DataFormatEnum() {
+  static const TEnumInfo e{"TDataFormat", {"dfText", "dfBinary", "dfEncrypted", "dfCustom"}};
+  return e;
+}
+
+QM_DEFINE_CLASS(TComponentSaver) {
+  d.Enum("DataFormat", &TComponentSaver::DataFormat, DataFormatEnum(), dfText);
+  d.Event("BeforeComponentWrite", &TComponentSaver::BeforeComponentWrite);
+}
+
+QM_DEFINE_CLASS(TComponentLoader) {
+  d.Event("AfterComponentRead", &TComponentLoader::AfterComponentRead);
+  d.Event("OnError", &TComponentLoader::OnError);
+  d.Event("OnSetName", &TComponentLoader::OnSetName);
+  d.Event("BeforeComponentRead", &TComponentLoader::BeforeComponentRead);
+  d.Event("OnReferenceName", &TComponentLoader::OnReferenceName);
+}
+
+static TClassRegistration reg{TComponentSaver::StaticClass(), TComponentLoader::StaticClass()};
+
+const char* const ObjectReferenceNames[5] = {"HeaderBand", "FooterBand", "ParentBand", "Master", "Linkband"};
+
+namespace {
+
+std::vector<TComponent*> childControls(TComponent* c) {
+  std::vector<TComponent*> v;
+  if (c) c->GetChildControls(v);
+  return v;
+}
+
+// Restores the saved references however the block in between ends.
+struct ReferenceGuard {
+  TStringList* names = nullptr;
+  TList* objects = nullptr;
+  explicit ReferenceGuard(TComponent* parent) { SaveObjectReferences(parent, names, objects); }
+  ~ReferenceGuard() { RestoreObjectReferences(names, objects); }
+};
+
+void adopt(TComponent* top, TComponent* parent, TComponent* oldOwner) {
+  for (TComponent* c : childControls(parent)) {
+    if (c->Owner() != oldOwner || IsSelectionFrame(c)) continue;
+    oldOwner->RemoveComponent(c);
+    top->InsertComponent(c);
+    adopt(top, c, oldOwner);
+  }
+}
+
+}  // namespace
+
+bool IsSelectionFrame(const TComponent* c) {
+  for (TClass k = c ? c->ClassType() : nullptr; k; k = k->Parent)
+    if (k->ClassName == "TRuntimeComponentMover") return true;
+  return false;
+}
+
+void SaveObjectReferences(TComponent* Parent, TStringList*& Names, TList*& Objects) {
+  Names = new TStringList();
+  Objects = new TList();
+  for (TComponent* c : childControls(Parent)) {
+    for (const char* name : ObjectReferenceNames) {
+      if (TObject* o = GetObjectProperty(c, name)) {
+        Names->AddObject(name, c);
+        Objects->Add(o);
+      }
+    }
+    if (c->IsWindowedControl()) {
+      for (TComponent* child : childControls(c)) {
+        if (TObject* o = GetObjectProperty(child, "Master")) {
+          Names->AddObject("Master", child);
+          Objects->Add(o);
+        }
+      }
+    }
+  }
+}
+
+void RestoreObjectReferences(TStringList*& Names, TList*& Objects) {
+  if (Names && Objects)
+    for (int i = 0; i < Names->Count() && i < Objects->Count(); ++i)
+      SetObjectProperty(Names->Objects(i), Names->Get(i), static_cast<TObject*>(Objects->Get(i)));
+  delete Names;
+  delete Objects;
+  Names = nullptr;
+  Objects = nullptr;
+}
+
+void AdoptChildControls(TComponent* Parent, TComponent* OldOwner) {
+  if (!Parent || !OldOwner) return;
+  ReferenceGuard refs(Parent);
+  adopt(Parent, Parent, OldOwner);
+}
+
+void ReleaseOwnedComponents(TComponent* Parent, TComponent* NewOwner) {
+  if (!Parent || !NewOwner) return;
+  ReferenceGuard refs(Parent);
+  for (int n = Parent->ComponentCount(); n > 0; --n) {
+    TComponent* c = Parent->Components(0);
+    Parent->RemoveComponent(c);
+    if (!c->Name().empty() && NewOwner->FindComponent(c->Name())) c->SetName(String());
+    NewOwner->InsertComponent(c);
+  }
+}
+
+void TComponentSaver::SaveComponent(TComponent* Component, TStream* Stream) {
+  if (!Component || !Stream) return;
+  TComponent* oldOwner = Component->Owner();
+  bool windowed = Component->IsWindowedControl() && oldOwner;
+  if (windowed) AdoptChildControls(Component, oldOwner);
+  struct Release {
+    TComponent* c;
+    TComponent* owner;
+    ~Release() {
+      if (owner) ReleaseOwnedComponents(c, owner);
+    }
+  } release{Component, windowed ? oldOwner : nullptr};
+
+  if (DataFormat != dfText) {
+    WriteComponentRes(*Stream, Component->ClassName(), Component);
+    return;
+  }
+  TMemoryStream record;
+  WriteComponentRes(record, Component->ClassName(), Component);
+  record.SetPosition(0);
+  if (!BeforeComponentWrite) {
+    ObjectResourceToText(record, *Stream);
+    return;
+  }
+  TMemoryStream text;
+  ObjectResourceToText(record, text);
+  text.SetPosition(0);
+  BeforeComponentWrite(&text);
+  text.SetPosition(0);
+  Stream->CopyFrom(text, 0);
+}
+
+void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
+  if (!Root || !Stream) return;
+  TMemoryStream a, b;
+  int64_t start = Stream->Position();
+  uint8_t first = 0;
+  if (Stream->Read(&first, 1) != 1) throw EReadError(Format("Unexpected end of stream at position %d", {start}));
+  Stream->SetPosition(start);
+  if (first == 0xFF) {
+    ObjectResourceToText(*Stream, a);
+  } else {
+    ObjectTextToResource(*Stream, b);
+    b.SetPosition(0);
+    ObjectResourceToText(b, a);
+    b.Clear();
+  }
+  if (BeforeComponentRead) {
+    a.SetPosition(0);
+    BeforeComponentRead(&a);
+  }
+  a.SetPosition(0);
+  ObjectTextToResource(a, b);
+  b.SetPosition(0);
+  ReadResHeader(b);
+
+  TReader reader(b);
+  if (OnError) reader.OnError = [this](TReader* r, const String& m, bool& h) { OnError(r, m, h); };
+  if (OnSetName) reader.OnSetName = [this](TReader* r, TComponent* c, String& n) { OnSetName(r, c, n); };
+  if (OnReferenceName) reader.OnReferenceName = [this](TReader* r, String& n) { OnReferenceName(r, n); };
+
+  BeginGlobalLoading();
+  auto release = [&] {
+    if (Root->IsWindowedControl() && Root->Owner()) ReleaseOwnedComponents(Root, Root->Owner());
+  };
+  try {
+    reader.ReadRootComponent(Root);
+  } catch (...) {
+    try {
+      release();
+    } catch (...) {
+    }
+    EndGlobalLoading();
+    throw;
+  }
+  try {
+    release();
+    if (AfterComponentRead) AfterComponentRead(Root);
+  } catch (...) {
+    EndGlobalLoading();
+    throw;
+  }
+  NotifyGlobalLoading();
+  EndGlobalLoading();
+}

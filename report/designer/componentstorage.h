@@ -1,0 +1,56 @@
+#pragma once
+// Writing one component tree to a stream and reading it back, as text or as a binary resource
+// record. Reading always passes through the text form, so a handler can rewrite it first.
+//
+// Windowed controls: the stream holds only the components its root owns, so around writing and
+// reading the child controls of a windowed root are handed to it as their owner and back. The
+// forms layer provides what this needs through TComponent: IsWindowedControl, GetChildControls
+// (child order), GetChildren (the child controls owned by the root), SetParentComponent.
+
+#include "platform/core/classes.h"
+#include "platform/core/streaming.h"
+
+enum TDataFormat { dfText, dfBinary, dfEncrypted, dfCustom };
+const TEnumInfo& DataFormatEnum();
+
+class TComponentSaver : public TComponent {
+  QM_CLASS(TComponentSaver, TComponent)
+public:
+  explicit TComponentSaver(TComponent* owner) : TComponent(owner) {}
+  // Only dfText writes text; every other format writes the binary resource record.
+  TDataFormat DataFormat = dfText;
+  // Gets the tree's text before it reaches the target stream (text form only); may replace it.
+  TEvent<TStream*> BeforeComponentWrite;
+  // Writes the tree of Component at the stream's position; nil writes nothing.
+  void SaveComponent(TComponent* Component, TStream* Stream);
+};
+
+class TComponentLoader : public TComponent {
+  QM_CLASS(TComponentLoader, TComponent)
+public:
+  explicit TComponentLoader(TComponent* owner) : TComponent(owner) {}
+  TEvent<TObject*> AfterComponentRead;
+  TEvent<TReader*, const String&, bool&> OnError;
+  TEvent<TReader*, TComponent*, String&> OnSetName;
+  // Gets the normalised text of the tree before it is read; may replace it.
+  TEvent<TStream*> BeforeComponentRead;
+  TEvent<TReader*, String&> OnReferenceName;
+  // Reads one tree (text or resource record, told apart by the first byte) into Root and leaves
+  // the stream just after it. Root keeps its class.
+  void LoadComponent(TComponent* Root, TStream* Stream);
+};
+
+// The band links that survive a change of owner.
+extern const char* const ObjectReferenceNames[5];
+
+// Saves the object references of Parent's child controls (and the "Master" of the children of
+// windowed ones) as (property name, holder) in Names and the objects in Objects.
+void SaveObjectReferences(TComponent* Parent, TStringList*& Names, TList*& Objects);
+// Writes the saved references back by name and frees both lists.
+void RestoreObjectReferences(TStringList*& Names, TList*& Objects);
+// Moves Parent's child controls owned by OldOwner (deeply, selection frames skipped) into Parent.
+void AdoptChildControls(TComponent* Parent, TComponent* OldOwner);
+// Moves every component Parent owns to NewOwner; a name NewOwner already uses is cleared.
+void ReleaseOwnedComponents(TComponent* Parent, TComponent* NewOwner);
+// The designer's selection frame (TRuntimeComponentMover and descendants) is never stored.
+bool IsSelectionFrame(const TComponent* c);
