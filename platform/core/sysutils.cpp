@@ -1,7 +1,9 @@
 #include "platform/core/sysutils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -853,12 +855,16 @@ String UserDataDir() { return xdgDir("XDG_DATA_HOME", "/.local/share"); }
 
 void SafeWriteFile(std::string_view path, std::string_view bytes) {
   String target = NativePath(path);
-  String tmp = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp" + IntToStr(::getpid());
+  // Unique per call, so two threads saving the same file never share a temporary one.
+  static std::atomic<unsigned> serial{0};
+  String tmp = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp" + IntToStr(::getpid()) + "_" +
+               IntToStr(serial.fetch_add(1));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw EFCreateError(Format("Cannot create file %s", {String(path)}));
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ::close(fd);
       ::unlink(tmp.c_str());
@@ -866,7 +872,9 @@ void SafeWriteFile(std::string_view path, std::string_view bytes) {
     }
     done += size_t(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(tmp.c_str(), target.c_str()) != 0) {
+  bool flushed = ::fsync(fd) == 0;
+  bool closed = ::close(fd) == 0;  // always closed, even when the flush failed
+  if (!flushed || !closed || ::rename(tmp.c_str(), target.c_str()) != 0) {
     ::unlink(tmp.c_str());
     throw EWriteError(Format("Cannot write file %s", {String(path)}));
   }

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/sysutils.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> r;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") r.insert(e->d_name);
+    closedir(d);
+  }
+  return r;
+}
+
+TEST(Paths, SplitOnEitherSeparator) {
+  const struct {
+    const char* path;
+    const char* dir;
+    const char* name;
+    const char* ext;
+  } cases[] = {
+      {"C:\\Apps\\Reports\\Invoice.qr2", "C:\\Apps\\Reports\\", "Invoice.qr2", ".qr2"},
+      {"/opt/app/Reports/Invoice.QR2", "/opt/app/Reports/", "Invoice.QR2", ".QR2"},
+      {"C:logo.bmp", "C:", "logo.bmp", ".bmp"},
+      {"dir.d/noext", "dir.d/", "noext", ""},
+      {"archive.tar.gz", "", "archive.tar.gz", ".gz"},
+      {"Reports\\", "Reports\\", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+  }
+  EXPECT_EQ(ChangeFileExt("Reports\\Invoice.qr2", ".BAK"), "Reports\\Invoice.BAK");
+  EXPECT_EQ(ChangeFileExt("dir.d/noext", ".txt"), "dir.d/noext.txt");
+  EXPECT_EQ(NativePath("/opt/app/\\Reports\\\\Invoice.qr2"), "/opt/app/Reports/Invoice.qr2");
+  EXPECT_EQ(IncludeTrailingBackslash("/opt/app"), "/opt/app/");
+  EXPECT_EQ(IncludeTrailingBackslash("/opt/app\\"), "/opt/app\\");
+  EXPECT_EQ(ExcludeTrailingBackslash("/opt/app//"), "/opt/app");
+  EXPECT_EQ(ExpandFileName("/a/b/../c/./d"), "/a/c/d");
+}
+
+TEST(Files, NamesMatchIgnoringCaseWhenTheExactOneIsAbsent) {
+  TempDir dir;
+  ForceDirectories(dir.file("Reports/Sub"));
+  std::ofstream(dir.file("Reports/Invoice.qr2")) << "x";
+  std::ofstream(dir.file("QRDesigner.ini")) << "y";
+  // The program's own directory joined with a Windows-style tail.
+  EXPECT_TRUE(FileExists(dir.path() + "/\\REPORTS\\invoice.QR2"));
+  EXPECT_TRUE(FileExists(dir.file("QRDESIGNER.INI")));
+  EXPECT_FALSE(FileExists(dir.file("Reports")));
+  EXPECT_TRUE(DirectoryExists(dir.file("reports/SUB")));
+  EXPECT_EQ(FileSizeOf(dir.file("REPORTS/INVOICE.QR2")), 1);
+  EXPECT_EQ(FileSizeOf(dir.file("none")), -1);
+  EXPECT_TRUE(RenameFile(dir.file("reports/invoice.qr2"), dir.file("Reports/Invoice.BAK")));
+  EXPECT_TRUE(FileExists(dir.file("Reports/Invoice.BAK")));
+  EXPECT_TRUE(DeleteFile(dir.file("REPORTS/INVOICE.BAK")));
+  EXPECT_FALSE(DeleteFile(dir.file("REPORTS/INVOICE.BAK")));
+}
+
+TEST(Files, FindFirstWithMasksAndAttributes) {
+  TempDir dir;
+  for (const char* n : {"a.QLF", "b.qlf", "c.txt", ".hidden.qlf", "noext"}) std::ofstream(dir.file(n)) << n;
+  ForceDirectories(dir.file("sub.qlf"));
+  auto find = [&](const std::string& mask, int attr) {
+    std::set<std::string> r;
+    TSearchRec rec;
+    for (int rc = FindFirst(dir.file(mask), attr, rec); rc == 0; rc = FindNext(rec)) r.insert(rec.Name);
+    FindClose(rec);
+    return r;
+  };
+  EXPECT_EQ(find("*.qlf", faAnyFile & ~(faDirectory | faHidden)), (std::set<std::string>{"a.QLF", "b.qlf"}));
+  EXPECT_EQ(find("*.QLF", faAnyFile), (std::set<std::string>{"a.QLF", "b.qlf", ".hidden.qlf", "sub.qlf"}));
+  EXPECT_EQ(find("?.txt", 0), (std::set<std::string>{"c.txt"}));
+  EXPECT_EQ(find("*.*", 0), (std::set<std::string>{"a.QLF", "b.qlf", "c.txt", "noext"}));
+  EXPECT_EQ(find("*.none", faAnyFile), std::set<std::string>{});
+  TSearchRec rec;
+  EXPECT_NE(FindFirst(dir.file("missing/*.qlf"), faAnyFile, rec), 0);
+}
+
+TEST(Files, SafeWriteFileReplacesWholeOrNotAtAll) {
+  TempDir dir;
+  const std::string target = dir.file("Invoice.qr2");
+  SafeWriteFile(target, "first");
+  SafeWriteFile(target, "second version");
+  EXPECT_EQ(ReadAll(target), "second version");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"Invoice.qr2"});  // no temporary left
+  EXPECT_THROW(SafeWriteFile(dir.file("missing/x.qr2"), "data"), EFCreateError);
+
+  const String a = CreateTempFile("QRP"), b = CreateTempFile("QRP");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(ExtractFileName(a).substr(0, 3), "QRP");
+  EXPECT_TRUE(FileExists(a));
+  DeleteFile(a);
+  DeleteFile(b);
+}
+
+}  // namespace
