@@ -53,78 +53,43 @@ void ForEachPixel(const TDIBImage& src, F&& f) {
   }
 }
 
-// Open-addressing set of 24-bit colours that grows as needed; holds at most one entry per
-// pixel, so its size is bounded by the picture's.
-class TColorSet {
-public:
-  TColorSet() : slots_(1024, 0) {}
-  // Adds c; returns false when it was there already.
-  bool Add(uint32_t c) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    size_t i = Slot(c);
-    if (slots_[i]) return false;
-    slots_[i] = c + 1;
-    ++count_;
-    return true;
-  }
-  size_t Count() const { return count_; }
-  template <class F>
-  void ForEach(F&& f) const {
-    for (uint32_t s : slots_)
-      if (s) f(s - 1);
-  }
-  void Clear() {
-    std::fill(slots_.begin(), slots_.end(), 0u);
-    count_ = 0;
-  }
-
-private:
-  size_t Slot(uint32_t c) const {
-    size_t mask = slots_.size() - 1;
-    size_t i = (c * 2654435761u) & mask;
-    while (slots_[i] && slots_[i] != c + 1) i = (i + 1) & mask;
-    return i;
-  }
-  void Grow() {
-    std::vector<uint32_t> old;
-    old.swap(slots_);
-    slots_.assign(old.size() * 2, 0);
-    for (uint32_t s : old)
-      if (s) slots_[Slot(s - 1)] = s;
-  }
-  std::vector<uint32_t> slots_;
-  size_t count_ = 0;
-};
-
 // ---------------------------------------------------------------- histogram
 
 constexpr int kHistEntries = 2049;
-constexpr int kHistSlots = 5191;
+constexpr uint32_t kHistSlots = 8192;
 
+// Masked colours in the order they are first met, with their pixel counts.
 struct THistogram {
   struct Entry {
-    uint8_t b, g, r;
-    uint8_t index;
+    uint32_t rgb;  // $RRGGBB, masked
     int count;
+    uint8_t index;
   };
   std::vector<Entry> entries;
   std::vector<uint16_t> slots = std::vector<uint16_t>(kHistSlots, 0xFFFF);
 
-  static int Hash(int r, int g, int b) { return ((r + g) * (g + b) * (b + r)) % kHistSlots; }
-  // Entry number of the colour, adding it when new; -1 when the table is full.
-  int Find(int r, int g, int b, bool add) {
-    int h = Hash(r, g, b);
+  static uint32_t Hash(uint32_t c) { return (c * 2654435761u) >> 19; }
+  // Entry number of the colour, adding it when new; -1 when it is new and the table full.
+  int Find(uint32_t c, bool add) {
+    uint32_t h = Hash(c);
     for (;;) {
-      uint16_t e = slots[size_t(h)];
+      uint16_t e = slots[h];
       if (e == 0xFFFF) break;
-      const Entry& en = entries[e];
-      if (en.r == r && en.g == g && en.b == b) return e;
-      if (++h == kHistSlots) h = 0;
+      if (entries[e].rgb == c) return e;
+      h = (h + 1) & (kHistSlots - 1);
     }
     if (!add || int(entries.size()) >= kHistEntries) return -1;
-    slots[size_t(h)] = uint16_t(entries.size());
-    entries.push_back({uint8_t(b), uint8_t(g), uint8_t(r), 0, 0});
+    slots[h] = uint16_t(entries.size());
+    entries.push_back({c, 0, 0});
     return int(entries.size()) - 1;
+  }
+  // Applies coarser masks to the colours counted so far. Entries that become equal merge into
+  // the first of them, so the order stays that of first appearance under the new masks.
+  void Coarsen(uint32_t mask) {
+    std::vector<Entry> old;
+    old.swap(entries);
+    std::fill(slots.begin(), slots.end(), 0xFFFF);
+    for (const Entry& e : old) entries[size_t(Find(e.rgb & mask, true))].count += e.count;
   }
 };
 
@@ -137,31 +102,7 @@ void NextMasks(uint8_t& rm, uint8_t& gm, uint8_t& bm) {
     bm = uint8_t(bm << 1);
 }
 
-// Counts the masked colours in pixel order; false when they do not fit the table.
-bool CountColors(const TDIBImage& src, uint8_t rm, uint8_t gm, uint8_t bm, THistogram& hist) {
-  hist.entries.clear();
-  std::fill(hist.slots.begin(), hist.slots.end(), 0xFFFF);
-  uint32_t mask = uint32_t(bm) | uint32_t(gm) << 8 | uint32_t(rm) << 16;
-  uint32_t lastColor = 0xFFFFFFFF;
-  int lastEntry = -1;
-  bool ok = true;
-  for (int y = 0; y < src.Height && ok; ++y) {
-    const uint8_t* p = src.Row(y);
-    for (int x = 0; x < src.Width; ++x, p += 3) {
-      uint32_t c = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16) & mask;
-      if (c != lastColor) {
-        lastEntry = hist.Find(int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF), true);
-        if (lastEntry < 0) {
-          ok = false;
-          break;
-        }
-        lastColor = c;
-      }
-      ++hist.entries[size_t(lastEntry)].count;
-    }
-  }
-  return ok;
-}
+uint32_t MaskOf(uint8_t rm, uint8_t gm, uint8_t bm) { return uint32_t(bm) | uint32_t(gm) << 8 | uint32_t(rm) << 16; }
 
 }  // namespace
 
@@ -174,40 +115,47 @@ TDIBImage ReduceByHistogram(const TDIBImage& src, int colorLimit, THistogramInfo
   TDIBImage dst = Target(src);
   colorLimit = std::clamp(colorLimit, 1, 256);
   uint8_t rm = 0xFF, gm = 0xFF, bm = 0xFF;
+  uint32_t mask = MaskOf(rm, gm, bm);
   THistogram hist;
-  if (!CountColors(src, rm, gm, bm, hist)) {
-    // Too many colours: settle the masks on the distinct colours instead of rescanning the
-    // pixels for every bit dropped; the masks chosen are the same.
-    TColorSet all;
-    uint32_t last = 0xFFFFFFFF;
-    ForEachPixel(src, [&](int, int, uint32_t c) {
-      if (c != last) all.Add(c);
-      last = c;
-    });
-    TColorSet masked;
-    for (;;) {
-      NextMasks(rm, gm, bm);
-      uint32_t mask = uint32_t(bm) | uint32_t(gm) << 8 | uint32_t(rm) << 16;
-      masked.Clear();
-      bool fits = true;
-      all.ForEach([&](uint32_t c) {
-        if (fits && masked.Add(c & mask) && masked.Count() > size_t(kHistEntries)) fits = false;
-      });
-      if (fits) break;
+  // Count the masked colours. When the table overflows, any count over the whole picture with
+  // these masks would overflow too, so drop the next bit and carry on from the same pixel
+  // with the colours seen so far merged under the new masks: the masks and the counts come
+  // out as a recount from the first pixel would give them, in one pass.
+  for (int y = 0; y < src.Height; ++y) {
+    const uint8_t* p = src.Row(y);
+    uint32_t lastColor = 0xFFFFFFFF;
+    int lastEntry = -1;
+    for (int x = 0; x < src.Width;) {
+      uint32_t c = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16) & mask;
+      if (c != lastColor) {
+        lastEntry = hist.Find(c, true);
+        if (lastEntry < 0) {
+          NextMasks(rm, gm, bm);
+          mask = MaskOf(rm, gm, bm);
+          hist.Coarsen(mask);
+          lastColor = 0xFFFFFFFF;
+          continue;
+        }
+        lastColor = c;
+      }
+      ++hist.entries[size_t(lastEntry)].count;
+      ++x;
+      p += 3;
     }
-    CountColors(src, rm, gm, bm, hist);
   }
   if (info) *info = {rm, gm, bm, int(hist.entries.size())};
 
   auto& entries = hist.entries;
   int chosen = std::min<int>(colorLimit, int(entries.size()));
+  // Largest count first; on equal counts the colour met first.
+  std::vector<size_t> order(entries.size());
+  for (size_t e = 0; e < order.size(); ++e) order[e] = e;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return entries[a].count > entries[b].count; });
   for (int i = 0; i < chosen; ++i) {
-    size_t best = 0;
-    for (size_t e = 1; e < entries.size(); ++e)
-      if (entries[e].count > entries[best].count) best = e;
-    entries[best].index = uint8_t(i);
-    entries[best].count = 0;
-    dst.Palette[size_t(i)] = Quad(entries[best].r, entries[best].g, entries[best].b);
+    auto& e = entries[order[size_t(i)]];
+    e.index = uint8_t(i);
+    e.count = 0;
+    dst.Palette[size_t(i)] = Quad(int(e.rgb >> 16), int((e.rgb >> 8) & 0xFF), int(e.rgb & 0xFF));
   }
   for (int i = chosen; i < 256; ++i) dst.Palette[size_t(i)] = Quad(128, 128, 128);
   for (auto& e : entries) {
@@ -216,7 +164,8 @@ TDIBImage ReduceByHistogram(const TDIBImage& src, int colorLimit, THistogramInfo
     long bestDist = -1;
     for (int i = 0; i < colorLimit; ++i) {
       uint32_t q = dst.Palette[size_t(i)];
-      long dr = long((q >> 16) & 0xFF) - e.r, dg = long((q >> 8) & 0xFF) - e.g, db = long(q & 0xFF) - e.b;
+      long dr = long((q >> 16) & 0xFF) - long(e.rgb >> 16), dg = long((q >> 8) & 0xFF) - long((e.rgb >> 8) & 0xFF),
+           db = long(q & 0xFF) - long(e.rgb & 0xFF);
       long d = dr * dr + dg * dg + db * db;
       if (bestDist < 0 || d < bestDist) {
         bestDist = d;
@@ -226,7 +175,6 @@ TDIBImage ReduceByHistogram(const TDIBImage& src, int colorLimit, THistogramInfo
     e.index = uint8_t(best);
   }
 
-  uint32_t mask = uint32_t(bm) | uint32_t(gm) << 8 | uint32_t(rm) << 16;
   uint32_t lastColor = 0xFFFFFFFF;
   uint8_t lastIndex = 0;
   for (int y = 0; y < src.Height; ++y) {
@@ -235,7 +183,7 @@ TDIBImage ReduceByHistogram(const TDIBImage& src, int colorLimit, THistogramInfo
     for (int x = 0; x < src.Width; ++x, p += 3) {
       uint32_t c = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16) & mask;
       if (c != lastColor) {
-        int e = hist.Find(int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF), false);
+        int e = hist.Find(c, false);
         lastIndex = e >= 0 ? entries[size_t(e)].index : 0;
         lastColor = c;
       }
