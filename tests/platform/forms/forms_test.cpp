@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/core/streaming.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/testdriver.h"
@@ -332,6 +334,8 @@ TEST_F(FormsTest, RenderFormToPng) {
   TfrmSample* f = sample();
   f->edtName->SetText("Anne");
   TempDir dir;
+  // QM_FORM_IMAGE keeps a copy to look at.
+  if (const char* keep = std::getenv("QM_FORM_IMAGE")) SaveFormImage(f, keep);
   ASSERT_TRUE(SaveFormImage(f, dir.file("sample.png")));
   EXPECT_TRUE(FileExists(dir.file("sample.png")));
 }
