@@ -521,6 +521,8 @@ class TBlobField : public TField {
   QM_CLASS(TBlobField, TField)
 public:
   explicit TBlobField(TComponent* owner);
+  TFieldType BlobType() const { return dataType_; }
+  void SetBlobType(TFieldType t) { dataType_ = t; }
   // The bytes as stored.
   String Bytes() const;
   void SetBytes(const String& bytes);

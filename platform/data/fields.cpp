@@ -1146,7 +1146,10 @@ TBytesField::TBytesField(TComponent* owner) : TBinaryField(owner) { dataType_ = 
 QM_DEFINE_CLASS(TVarBytesField) {}
 TVarBytesField::TVarBytesField(TComponent* owner) : TBytesField(owner) { dataType_ = ftVarBytes; }
 
-QM_DEFINE_CLASS(TBlobField) { d.Int("Size", &TField::Size, &TField::SetSize, 0); }
+QM_DEFINE_CLASS(TBlobField) {
+  d.Enum("BlobType", &TBlobField::BlobType, &TBlobField::SetBlobType, FieldTypeEnum());
+  d.Int("Size", &TField::Size, &TField::SetSize, 0);
+}
 TBlobField::TBlobField(TComponent* owner) : TField(owner) { dataType_ = ftBlob; }
 String TBlobField::Bytes() const {
   const TDataCell* c = Data();
