@@ -513,10 +513,13 @@ void civilFromDays(int64_t z, int& y, int& m, int& d) {
 void splitDateTime(TDateTime dt, int64_t& day, int64_t& ms) {
   if (!std::isfinite(dt) || dt < -693594.0 || dt >= 2958466.0)
     throw EConvertError("Invalid date and time value");
-  int64_t total = std::llround(std::fabs(dt) * double(MSecsPerDay));
-  day = total / MSecsPerDay;
-  ms = total % MSecsPerDay;
-  if (dt < 0) day = -day;
+  double whole = std::trunc(dt);
+  day = int64_t(whole);
+  ms = std::llround(std::fabs(dt - whole) * double(MSecsPerDay));
+  if (ms >= MSecsPerDay) {  // a time that rounds up to midnight is the start of the next day
+    ms = 0;
+    day++;
+  }
 }
 
 struct TDateParts {

@@ -75,6 +75,8 @@ TEST_F(DatesTest, BeforeTheEpochTheDayTruncatesAndTheTimeIsTheFraction) {
   EXPECT_DOUBLE_EQ(StrToDateTime("12/29/1899 6:00 AM"), -1.25);
   // Just below midnight rounds to the next day's 00:00, never to "24:00".
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", EncodeDate(2024, 1, 1) - 1e-9), "2024-01-01 00:00:00.000");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", -1.9999999999), "1899-12-30 00:00");  // 1899-12-29 24:00
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", -1.0000000001), "1899-12-29 00:00:00.000");
 }
 
 TEST_F(DatesTest, DayOfWeekStartsOnSunday) {
