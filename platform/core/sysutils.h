@@ -100,8 +100,11 @@ String AnsiLowerCase(std::string_view s);
 int CompareStr(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);  // ASCII case folded
 bool SameText(std::string_view a, std::string_view b);
+// Word-list order: symbols, then digits, then letters with accented ones beside their base letter
+// ("Äpfel" next to "apfel"); the accent, and for AnsiCompareStr then the case (small first),
+// decide only between otherwise equal texts. Results are -1, 0 or 1.
 int AnsiCompareStr(std::string_view a, std::string_view b);
-int AnsiCompareText(std::string_view a, std::string_view b);  // Unicode case folded
+int AnsiCompareText(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);
 String QuotedStr(std::string_view s);
 String AnsiDequotedStr(std::string_view s, char quote);
@@ -115,8 +118,9 @@ bool StartsText(std::string_view sub, std::string_view s);
 bool EndsText(std::string_view sub, std::string_view s);
 std::vector<String> SplitString(std::string_view s, char sep);
 
-// Safe subset of printf-style formatting: %s %d %u %x %X %f %g %e %% with flags, width and
-// precision; an argument list that does not fit raises EConvertError, never undefined behaviour.
+// Safe subset of printf-style formatting: %s %d %u %x %X %f %g %e %n %m %% with "-", width,
+// precision and an argument index ("%1:s"); floats follow FormatSettings() like FloatToStrF. An
+// argument list that does not fit raises EConvertError, never undefined behaviour.
 struct TVarRec {
   enum Kind { vkInt, vkFloat, vkString } kind;
   int64_t i = 0;
@@ -137,7 +141,7 @@ String Format(std::string_view fmt, std::initializer_list<TVarRec> args);
 // ---------------------------------------------------------------- numbers
 
 String IntToStr(int64_t v);
-String IntToHex(int64_t v, int digits);
+String IntToHex(int64_t v, int digits);  // a negative 32-bit value gives its 32-bit pattern
 int StrToInt(std::string_view s);  // decimal or $hex; EConvertError "'%s' is not a valid integer value"
 int StrToIntDef(std::string_view s, int def);
 bool TryStrToInt(std::string_view s, int& v);
@@ -210,6 +214,8 @@ String FloatToStr(double v);
 String FloatToStr(double v, const TFormatSettings& fs);
 String FloatToStrF(double v, TFloatFormat format, int precision, int digits);
 String FloatToStrF(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
+// Mask characters "0", "#", ".", ",", "E+"/"E-" and ";" sections (positive;negative;zero); quoted
+// text and every other character are literal. Digits round a half away from zero.
 String FormatFloat(std::string_view mask, double v);
 String FormatFloat(std::string_view mask, double v, const TFormatSettings& fs);
 String CurrToStr(Currency v);
