@@ -138,6 +138,8 @@ QImage ReadBmp(const uint8_t* data, size_t size, bool fileHeader, TPixelFormat& 
   auto dstRow = [&](int fileRow) { return topDown ? fileRow : hgt - 1 - fileRow; };
 
   if (compression == BI_RLE8 || compression == BI_RLE4) {
+    // A few compressed bytes can claim a huge picture: hold such pictures to a sane size.
+    if (width * height > (int64_t(1) << 24)) Bad("dimensions");
     QImage img(w, hgt, QImage::Format_Indexed8);
     if (img.isNull()) Bad("out of memory");
     img.setColorTable(table);

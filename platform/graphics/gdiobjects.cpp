@@ -191,7 +191,7 @@ QFont ToQFont(const TFont& f, bool raster) {
   if (h < 0) px = -h;
   else if (h == 0) px = MulDiv(8, f.PixelsPerInch(), 72);  // the device's default size
   else px = int(std::lround(h / CellPerEm(family)));
-  q.setPixelSize(std::max(1, px));
+  q.setPixelSize(std::clamp(px, 1, 2000));
   q.setBold(f.Style().Contains(fsBold));
   q.setItalic(f.Style().Contains(fsItalic));
   q.setUnderline(f.Style().Contains(fsUnderline));

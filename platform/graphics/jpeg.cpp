@@ -44,7 +44,7 @@ void OnProgress(j_common_ptr c) {
   }
 }
 
-constexpr int64_t kMaxPixels = int64_t(1) << 27;
+constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
 struct DecodeJob {
   const uint8_t* data;

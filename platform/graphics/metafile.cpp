@@ -231,7 +231,12 @@ private:
     double wy = st_.m12 * lx + st_.m22 * ly + st_.mdy;
     double dx = (wx - st_.wox) * (st_.vex / st_.wex) + st_.vox;
     double dy = (wy - st_.woy) * (st_.vey / st_.wey) + st_.voy;
-    return {int(std::lround(ox_ + (dx - fx_) * sx_)), int(std::lround(oy_ + (dy - fy_) * sy_))};
+    return {Clamp(ox_ + (dx - fx_) * sx_), Clamp(oy_ + (dy - fy_) * sy_)};
+  }
+  // Hostile coordinates stay far inside the integer range.
+  static int Clamp(double v) {
+    if (!std::isfinite(v)) return 0;
+    return int(std::lround(std::clamp(v, -double(1 << 26), double(1 << 26))));
   }
   double kx() const { return std::abs(st_.vex / st_.wex * st_.m11) * sx_; }
   double ky() const { return std::abs(st_.vey / st_.wey * st_.m22) * sy_; }
@@ -247,7 +252,7 @@ private:
     TPen* p = c_.Pen();
     p->SetColor(st_.pen.color);
     int w = st_.pen.width;
-    if (w > 1 || kx() >= 1.5) w = std::max(1, int(std::lround(std::max(1, w) * kx())));
+    if (w > 1 || kx() >= 1.5) w = std::clamp(int(std::lround(std::min(1e6, std::max(1, w) * kx()))), 1, 10000);
     p->SetWidth(w);
     p->SetStyle(st_.pen.penStyle);
     p->SetMode(ModeOfRop2(st_.rop2));
@@ -276,7 +281,7 @@ private:
     f->SetName(st_.font.name);
     int h = st_.font.height;
     if (h != 0) {
-      int s = int(std::lround(h * ky()));
+      int s = int(std::lround(std::clamp(h * ky(), -1e6, 1e6)));
       if (s == 0) s = h < 0 ? -1 : 1;
       h = s;
     }
@@ -458,7 +463,7 @@ private:
         applyPen();
         applyBrush();
         TRect r = box(8);
-        c_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, int(std::lround(i32(24) * kx())), int(std::lround(i32(28) * ky())));
+        c_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, Clamp(i32(24) * kx()), Clamp(i32(28) * ky()));
         break;
       }
       case EMR_ARC:
@@ -606,16 +611,17 @@ private:
         if (!has(16, 32) || !has(16, cb)) break;
         uint32_t count = u32(16 + 8);
         if (count > (cb - 32) / 16) break;
-        TRegion rgn;
+        std::vector<QRect> rects;
         for (uint32_t i = 0; i < count; ++i) {
           size_t o = 16 + 32 + 16 * size_t(i);
           // Region rectangles are device units: only the playback scale applies.
-          auto px = [&](double v, bool isX) {
-            return int(std::lround(isX ? ox_ + (v - fx_) * sx_ : oy_ + (v - fy_) * sy_));
-          };
+          auto px = [&](double v, bool isX) { return Clamp(isX ? ox_ + (v - fx_) * sx_ : oy_ + (v - fy_) * sy_); };
           TRect r{px(i32(o), true), px(i32(o + 4), false), px(i32(o + 8), true), px(i32(o + 12), false)};
-          rgn = TRegion::Combine(rgn, TRegion::CreateRect(r), RGN_OR);
+          if (!r.IsEmpty()) rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
         }
+        QRegion q;
+        q.setRects(rects.data(), int(rects.size()));
+        TRegion rgn = FromQRegion(q);
         switch (mode) {
           case 1: setClip(TRegion::Combine(currentClip(), rgn, RGN_AND)); break;
           case 2: setClip(TRegion::Combine(currentClip(), rgn, RGN_OR)); break;

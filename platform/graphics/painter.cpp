@@ -167,26 +167,42 @@ void TPainterBackend::penLine(TCanvas& c, QPainter* p, TPoint a, TPoint b, int& 
   bool opaqueGaps = !pat.empty() && c.BkMode() == bkOpaque;
   QColor gap = ToQColor(c.Brush()->Color());
   QPolygon on, off;
-  int ax = std::abs(dx), ay = std::abs(dy);
-  int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
-  int x = a.X, y = a.Y;
-  int steps = std::max(ax, ay);
-  int err = (ax >= ay ? ax : ay) / 2;
-  for (int i = 0; i < steps; ++i) {
-    bool isOn = pat.empty() || OnAt(pat, phase);
-    if (isOn) on << QPoint(x, y);
-    else if (opaqueGaps) off << QPoint(x, y);
-    ++phase;
-    if (ax >= ay) {
-      x += sx;
-      err -= ay;
-      if (err < 0) { y += sy; err += ax; }
-    } else {
-      y += sy;
-      err -= ax;
-      if (err < 0) { x += sx; err += ay; }
-    }
+  const int64_t ax = std::abs(int64_t(dx)), ay = std::abs(int64_t(dy));
+  const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+  const int64_t steps = std::max(ax, ay);
+  const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
+  const int64_t half = major / 2;
+  // Walk only the steps that can land on the device (long lines on small bitmaps).
+  int64_t first = 0, last = steps;
+  TSize dev = DeviceSize();
+  if (dev.cx > 0 && dev.cy > 0) {
+    auto range = [&](int64_t from, int64_t delta, int64_t lo, int64_t hi, int64_t& a, int64_t& b) {
+      // Steps i with from + i*delta/steps (roughly) inside [lo, hi], one pixel of slack.
+      if (delta == 0) {
+        if (from < lo - 1 || from > hi + 1) { a = 1; b = 0; }
+        return;
+      }
+      double t0 = double(lo - 1 - from) / delta * steps, t1 = double(hi + 1 - from) / delta * steps;
+      if (t0 > t1) std::swap(t0, t1);
+      a = std::max(a, int64_t(std::floor(t0)) - 1);
+      b = std::min(b, int64_t(std::ceil(t1)) + 1);
+    };
+    range(a.X, dx, 0, dev.cx - 1, first, last);
+    range(a.Y, dy, 0, dev.cy - 1, first, last);
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, steps);
   }
+  for (int64_t i = first; i < last; ++i) {
+    // The position after i steps of the walk (minor steps happen when the error runs out).
+    int64_t k = i * minor > half ? (i * minor - half + major - 1) / major : 0;
+    int64_t x = ax >= ay ? a.X + sx * i : a.X + sx * k;
+    int64_t y = ax >= ay ? a.Y + sy * k : a.Y + sy * i;
+    int ph = phase + int(i % 1000000);
+    bool isOn = pat.empty() || OnAt(pat, ph);
+    if (isOn) on << QPoint(int(x), int(y));
+    else if (opaqueGaps) off << QPoint(int(x), int(y));
+  }
+  phase += int(steps % 1000000);
   p->setBrush(Qt::NoBrush);
   if (!on.isEmpty()) {
     p->setPen(QPen(col, 1));
@@ -458,30 +474,31 @@ void TPainterBackend::StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp,
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return;
   }
-  // Raster operations pixel by pixel on the image, inside the clip.
-  QImage scaled = source.copy(s).convertToFormat(QImage::Format_RGB32);
-  bool mirrorX = d.width() < 0, mirrorY = d.height() < 0;
+  // Raster operations pixel by pixel on the image, inside the clip; the source is sampled
+  // at the nearest pixel, so a huge destination costs nothing beyond what is visible.
+  QImage part = source.copy(s).convertToFormat(QImage::Format_RGB32);
   QRect nd = d.normalized();
-  if (scaled.size() != nd.size()) scaled = scaled.scaled(nd.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  if (mirrorX || mirrorY) scaled = scaled.mirrored(mirrorX, mirrorY);
+  bool mirrorX = d.width() < 0, mirrorY = d.height() < 0;
   QRegion area = QRegion(nd) & QRegion(target->rect());
   if (clip_) area &= *clip_;
   TColor pc = ColorToRGB(c.Brush()->Color());
   uint32_t P = uint32_t(GetBValue(pc)) | uint32_t(GetGValue(pc)) << 8 | uint32_t(GetRValue(pc)) << 16;
-  QImage::Format fmt = target->format();
-  bool direct = fmt == QImage::Format_RGB32 || fmt == QImage::Format_ARGB32;
+  bool direct = target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32;
+  const int64_t pw = part.width(), ph = part.height(), dw = nd.width(), dh = nd.height();
   for (const QRect& ar : area) {
     for (int yy = ar.top(); yy <= ar.bottom(); ++yy) {
-      const auto* srow = reinterpret_cast<const QRgb*>(scaled.constScanLine(yy - nd.top()));
-      if (direct) {
-        auto* drow = reinterpret_cast<QRgb*>(target->scanLine(yy));
-        for (int xx = ar.left(); xx <= ar.right(); ++xx) {
-          uint32_t S = srow[xx - nd.left()] & 0xFFFFFF, D = drow[xx] & 0xFFFFFF;
-          drow[xx] = 0xFF000000u | (Rop3(op, P, S, D) & 0xFFFFFF);
-        }
-      } else {
-        for (int xx = ar.left(); xx <= ar.right(); ++xx) {
-          uint32_t S = srow[xx - nd.left()] & 0xFFFFFF, D = target->pixel(xx, yy) & 0xFFFFFF;
+      int64_t sy = (int64_t(yy - nd.top()) * ph) / dh;
+      if (mirrorY) sy = ph - 1 - sy;
+      const auto* srow = reinterpret_cast<const QRgb*>(part.constScanLine(int(sy)));
+      auto* drow = direct ? reinterpret_cast<QRgb*>(target->scanLine(yy)) : nullptr;
+      for (int xx = ar.left(); xx <= ar.right(); ++xx) {
+        int64_t sxp = (int64_t(xx - nd.left()) * pw) / dw;
+        if (mirrorX) sxp = pw - 1 - sxp;
+        uint32_t S = srow[sxp] & 0xFFFFFF;
+        if (direct) {
+          drow[xx] = 0xFF000000u | (Rop3(op, P, S, drow[xx] & 0xFFFFFF) & 0xFFFFFF);
+        } else {
+          uint32_t D = target->pixel(xx, yy) & 0xFFFFFF;
           target->setPixel(xx, yy, 0xFF000000u | (Rop3(op, P, S, D) & 0xFFFFFF));
         }
       }

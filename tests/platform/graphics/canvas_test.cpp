@@ -63,6 +63,20 @@ TEST(CanvasLines, DottedPenLeavesGaps) {
   EXPECT_EQ(Dump(b.get()), "###...###...\n");
 }
 
+TEST(CanvasLines, HugeLinesOnASmallBitmapDrawOnlyWhatShows) {
+  auto b = White(6, 4);
+  TCanvas* c = b->Canvas();
+  c->Pen()->SetStyle(psDot);
+  c->Brush()->SetStyle(bsClear);
+  c->MoveTo(-60000000, 1);
+  c->LineTo(60000000, 1);
+  c->Pen()->SetStyle(psSolid);
+  // The same diagonal as from (0,0) to (3,3), extended far both ways.
+  c->MoveTo(-50000000, -50000000);
+  c->LineTo(50000000, 50000000);
+  EXPECT_EQ(Dump(b.get()), "#.....\n###...\n..#...\n...#..\n");  // the dots keep their phase
+}
+
 TEST(CanvasShapes, RectangleOutlineInsideAndFillInside) {
   auto b = White(8, 6);
   TCanvas* c = b->Canvas();
