@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "app/csv.h"
+
+namespace {
+
+TEST(Csv, QuotesOnlyWhatNeedsIt) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"12 Main Rd, Springs", "\"12 Main Rd, Springs\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"it's", "it's"},
+  };
+  for (auto& c : cases) EXPECT_EQ(CsvQuote(c.in), c.out) << c.in;
+}
+
+TEST(Csv, SplitReadsBackWhatJoinWrites) {
+  std::vector<String> row = {"Acme, Inc.", "", "say \"hi\"", "a\nb", "plain", ","};
+  EXPECT_EQ(CsvSplit(CsvJoin(row)), row);
+}
+
+TEST(Csv, SplitKeepsThePlainRules) {
+  using V = std::vector<String>;
+  EXPECT_EQ(CsvSplit("a,,b,"), (V{"a", "", "b", ""}));
+  EXPECT_EQ(CsvSplit(" a , b"), (V{" a ", " b"}));       // no trimming
+  EXPECT_EQ(CsvSplit("ab\"c,d"), (V{"ab\"c", "d"}));      // an inner quote is a character
+  EXPECT_EQ(CsvSplit("\"ab\"x,d"), (V{"\"ab\"x", "d"}));  // not a proper quoted value
+  EXPECT_EQ(CsvSplit(""), (V{""}));
+}
+
+TEST(Csv, RecordsSpanQuotedLineBreaksAndSkipEmptyLines) {
+  auto r = CsvRecords("h1,h2\r\n\"a\r\nb\",c\r\n\r\nd,e\n\n");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1], "\"a\r\nb\",c");
+  EXPECT_EQ(CsvSplit(r[1])[0], "a\r\nb");
+  EXPECT_EQ(r[2], "d,e");
+}
+
+}  // namespace
