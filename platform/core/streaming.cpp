@@ -147,7 +147,6 @@ void putIdent(String& b, std::string_view s) {
   if (SameText(s, "False")) putU8(b, vaFalse);
   else if (SameText(s, "True")) putU8(b, vaTrue);
   else if (SameText(s, "nil")) putU8(b, vaNil);
-  else if (SameText(s, "Null")) putU8(b, vaNull);
   else {
     putU8(b, vaIdent);
     putShortStr(b, s);
@@ -1380,10 +1379,10 @@ private:
       String digits(s_.substr(h, pos_ - h));
       if (digits.size() > 16) error("Number too large");
       uint64_t u = std::stoull(digits, nullptr, 16);
-      int64_t v = int64_t(u);
       // "$FFFFFFFF" is -1 as a 32-bit value, as stored colours are.
-      if (digits.size() <= 8 && u > 0x7FFFFFFF) v = int64_t(int32_t(uint32_t(u)));
-      if (s_[start] == '-') v = -v;
+      if (digits.size() <= 8 && u > 0x7FFFFFFF) u = uint64_t(int64_t(int32_t(uint32_t(u))));
+      if (s_[start] == '-') u = uint64_t(0) - u;
+      int64_t v = int64_t(u);
       tok_ = tInteger;
       int_ = v;
       return;
@@ -1420,7 +1419,8 @@ private:
     if (isFloat) {
       double d = 0;
       auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-      if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(d))
+      if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(d) ||
+          (floatType_ == 's' && std::fabs(d) > 3.4028234663852886e38))
         error("Invalid floating point number '" + t + "'");
       tok_ = tFloat;
       float_ = d;

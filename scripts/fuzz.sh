@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target (fuzz/fuzz_*.cpp) with clang and runs each briefly on a copy of
+# its seed corpus fuzz/corpus/<name>/. Fails when a target crashes or cannot be built.
+#   QM_BUILD_DIR     base build folder (the fuzz build goes to "$QM_BUILD_DIR-fuzz", default build-fuzz)
+#   QM_FUZZ_SECONDS  run time per target (default 15)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QM_BUILD_DIR:-$root/build}-fuzz
+secs=${QM_FUZZ_SECONDS:-15}
+jobs=${QM_JOBS:-$(nproc)}
+
+targets=()
+for src in "$root"/fuzz/fuzz_*.cpp; do
+  [ -e "$src" ] || continue
+  targets+=("$(basename "$src" .cpp)")
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no targets"
+  exit 0
+fi
+
+if [ ! -f "$build/build.ninja" ]; then
+  # The libraries get coverage instrumentation and the address sanitizer too.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQM_BUILD_FUZZ=ON -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="-fsanitize=address,fuzzer-no-link" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link"
+fi
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+failed=0
+for t in "${targets[@]}"; do
+  name=${t#fuzz_}
+  work=$(mktemp -d)
+  if [ -d "$root/fuzz/corpus/$name" ]; then
+    cp -r "$root/fuzz/corpus/$name"/. "$work"/
+  fi
+  echo "fuzz: $t for ${secs}s"
+  if ! "$build/fuzz/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+      -artifact_prefix="$build/fuzz/$t-" "$work" 2>"$build/fuzz/$t.log"; then
+    tail -n 60 "$build/fuzz/$t.log"
+    echo "fuzz: $t FAILED (crash input saved beside $build/fuzz/$t-*)"
+    failed=$((failed + 1))
+  else
+    grep -E "^Done|DONE" "$build/fuzz/$t.log" | tail -n 1 || true
+  fi
+  rm -rf "$work"
+done
+passed=$(( ${#targets[@]} - failed ))
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
