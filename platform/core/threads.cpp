@@ -26,9 +26,10 @@ struct TThreadGlobals {
   std::thread::id mainThread = std::this_thread::get_id();
 };
 
+// Never destroyed: a worker still sleeping while the program exits must find its lock intact.
 TThreadGlobals& G() {
-  static TThreadGlobals g;
-  return g;
+  static TThreadGlobals* g = new TThreadGlobals;
+  return *g;
 }
 
 // Captured while the library loads, on the thread that loads it.
@@ -160,7 +161,13 @@ void TThread::Suspend() {
 }
 
 bool TThread::Suspended() const {
-  std::lock_guard<std::mutex> lk(G().m);
+  std::unique_lock<std::mutex> lk(G().m);
+  if (d_->onOwnThread()) {
+    // The worker asking about itself parks here when a suspension is pending, and once it runs
+    // again it is not suspended.
+    if (d_->suspendRequested) d_->parkIfAsked(lk);
+    return false;
+  }
   return !d_->started || d_->suspended || d_->suspendRequested;
 }
 

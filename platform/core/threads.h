@@ -24,7 +24,8 @@ public:
   void Resume();
   void Start() { Resume(); }
   // From the thread itself it waits at once until Resume; from another thread the worker parks at
-  // its next call of Terminated() or Synchronize (there is no safe way to stop it elsewhere).
+  // its next call of Terminated(), Suspended() or Synchronize (there is no safe way to stop it
+  // elsewhere). Suspended() is true from other threads as soon as a suspension is asked for.
   void Suspend();
   bool Suspended() const;
   void Terminate();

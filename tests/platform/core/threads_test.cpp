@@ -68,6 +68,22 @@ TEST(Thread, SuspendParksTheWorkerUntilResume) {
   ASSERT_TRUE(Eventually([&] { return loops > parked; }));
   t.Terminate();
   t.WaitFor();
+
+  // A worker that asks whether it is suspended parks there, and sees "no" once resumed.
+  std::atomic<bool> asked{false}, answer{true};
+  TFnThread self([&](TFnThread* th) {
+    while (!asked) std::this_thread::yield();
+    answer = th->Suspended();
+  });
+  self.Resume();
+  self.Suspend();
+  EXPECT_TRUE(self.Suspended());
+  asked = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(self.Finished());
+  self.Resume();
+  self.WaitFor();
+  EXPECT_FALSE(answer);
 }
 
 TEST(Thread, SynchronizeRunsOnTheMainThreadAndCarriesExceptionsBack) {
