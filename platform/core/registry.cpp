@@ -15,7 +15,9 @@ const char* rootName(HKEY root) {
     case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
     case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
     case HKEY_USERS: return "HKEY_USERS";
+    case HKEY_PERFORMANCE_DATA: return "HKEY_PERFORMANCE_DATA";
     case HKEY_CURRENT_CONFIG: return "HKEY_CURRENT_CONFIG";
+    case HKEY_DYN_DATA: return "HKEY_DYN_DATA";
     default: return nullptr;
   }
 }

@@ -19,7 +19,9 @@ constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
 constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
 constexpr HKEY HKEY_USERS = 0x80000003u;
+constexpr HKEY HKEY_PERFORMANCE_DATA = 0x80000004u;
 constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005u;
+constexpr HKEY HKEY_DYN_DATA = 0x80000006u;
 
 enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 

@@ -79,6 +79,7 @@ TEST_F(RegistryTest, ReadsTypedValuesUnderEachRoot) {
   ASSERT_TRUE(reg.OpenKeyReadOnly("Borland\\Database Engine"));  // below the open key
   reg.GetValueNames(&names);
   EXPECT_EQ(names.Text(), "DLLPATH\r\nCount\r\nNegative\r\nBlob\r\n\r\n");
+  for (HKEY root = HKEY_CLASSES_ROOT; root <= HKEY_DYN_DATA; ++root) EXPECT_NO_THROW(reg.SetRootKey(root));
   EXPECT_THROW(reg.SetRootKey(42), ERegistryException);
 }
 
