@@ -215,3 +215,28 @@ TEST(QREvaluator, BracketedNamesAreNeverRewrittenOrSplit) {
       &env);
   env.Unprepare();
 }
+
+// Arbitrary texts made of the language's own characters: every one ends in a result.
+TEST(QREvaluator, ArbitraryTextNeverRaises) {
+  const char alphabet[] = "0123456789.eE+-*/<>=()[]',  aAnNoOrRdtTsSuUmMIFX#\xC3\xA9";
+  TQREvEnvironment env;
+  env.AddFunction("X", "X + 1");
+  env.AddFunction("A", "SUM(1)");
+  env.Prepare();
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int n = 0; n < 3000; ++n) {
+    String text;
+    for (int len = int(next() >> 16) % 40; len > 0; --len) text += alphabet[(next() >> 16) % (sizeof alphabet - 1)];
+    TQREvaluator ev;
+    ev.Environment = &env;
+    ev.Prepare(text);
+    TQREvResult r;
+    EXPECT_NO_THROW({
+      ev.DoAggregate();
+      r = ev.Value();
+    }) << text;
+    EXPECT_LE(int(r.Kind), int(resError)) << text;
+  }
+  env.Unprepare();
+}
