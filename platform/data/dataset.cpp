@@ -6,15 +6,63 @@
 
 #include "platform/data/datasource.h"
 
+#include <cstring>
+#include <mutex>
+
+// A row of the cache. Fetched rows are stored encoded in the dataset's arena (a kind byte and
+// the value per cell, no allocation per row); the row being edited and a row that a filter is
+// looking at hold plain cells.
 struct TRow {
   int64_t key = 0;
-  std::vector<TDataCell> cells;
+  TDataCell* cells = nullptr;  // plain cells, or nullptr for an encoded row
+  int n = 0;
+  uint32_t block = 0, offset = 0;
   std::vector<TDataCell> calc;
   bool calcDone = false;
 };
 
+namespace {
+
+constexpr size_t kArenaBlock = 64 * 1024;  // under the allocator's mmap threshold
+
+// Blocks kept for the next dataset that fetches (bounded), so that reopening a large table
+// does not fault in fresh memory every time.
+struct BlockPool {
+  std::mutex m;
+  std::vector<std::unique_ptr<char[]>> free;
+  static constexpr size_t kKeep = 512;  // 32 MB
+  std::unique_ptr<char[]> take() {
+    std::lock_guard<std::mutex> g(m);
+    if (free.empty()) return nullptr;
+    auto b = std::move(free.back());
+    free.pop_back();
+    return b;
+  }
+  void give(std::unique_ptr<char[]> b) {
+    std::lock_guard<std::mutex> g(m);
+    if (free.size() < kKeep) free.push_back(std::move(b));
+  }
+};
+BlockPool& blockPool() {
+  static BlockPool* p = new BlockPool;
+  return *p;
+}
+
+}  // namespace
+
 struct TDataSetImpl {
   std::vector<TRow> rows;
+  struct Block {
+    std::unique_ptr<char[]> data;
+    size_t size = 0, used = 0;
+  };
+  std::vector<Block> blocks;
+  std::vector<TDataCell> scratch;
+  std::vector<TDataCell> editCells;
+  // The decoded cells of the encoded row read last.
+  uint32_t cacheBlock = UINT32_MAX, cacheOffset = 0;
+  std::vector<TDataCell> cache;
+  std::vector<uint8_t> cached;
   bool allFetched = false;
   int cur = -1;
   TRow edit;
@@ -24,6 +72,129 @@ struct TDataSetImpl {
   TDataCell lookupTmp;
   bool inCalc = false;
   int ncols = 0;
+
+  ~TDataSetImpl() { releaseBlocks(); }
+
+  void releaseBlocks() {
+    for (Block& b : blocks)
+      if (b.size == kArenaBlock) blockPool().give(std::move(b.data));
+    blocks.clear();
+  }
+
+  // Stores cells as one encoded row: offsets of each cell, then kind byte and value.
+  void encode(const std::vector<TDataCell>& cells, TRow& row) {
+    size_t n = cells.size();
+    size_t size = 4 * n;
+    for (const TDataCell& c : cells) {
+      size += 1;
+      if (c.kind == TDataCell::Int || c.kind == TDataCell::Real) size += 8;
+      else if (c.kind == TDataCell::Text || c.kind == TDataCell::Blob) size += 4 + c.s.size();
+    }
+    size = (size + 7) & ~size_t(7);
+    if (blocks.empty() || blocks.back().used + size > blocks.back().size) {
+      Block b;
+      b.size = std::max(kArenaBlock, size);
+      if (b.size == kArenaBlock) b.data = blockPool().take();
+      if (!b.data) b.data.reset(new char[b.size]);
+      blocks.push_back(std::move(b));
+    }
+    Block& b = blocks.back();
+    char* base = b.data.get() + b.used;
+    row.block = uint32_t(blocks.size() - 1);
+    row.offset = uint32_t(b.used);
+    row.n = int(n);
+    row.cells = nullptr;
+    char* p = base + 4 * n;
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t off = uint32_t(p - base);
+      std::memcpy(base + 4 * i, &off, 4);
+      const TDataCell& c = cells[i];
+      *p++ = char(c.kind);
+      switch (c.kind) {
+        case TDataCell::Int: std::memcpy(p, &c.i, 8); p += 8; break;
+        case TDataCell::Real: std::memcpy(p, &c.d, 8); p += 8; break;
+        case TDataCell::Text:
+        case TDataCell::Blob: {
+          uint32_t len = uint32_t(c.s.size());
+          std::memcpy(p, &len, 4);
+          std::memcpy(p + 4, c.s.data(), len);
+          p += 4 + len;
+          break;
+        }
+        default: break;
+      }
+    }
+    b.used += size;
+  }
+
+  void decode(const TRow& row, int i, TDataCell& c) const {
+    const char* base = blocks[row.block].data.get() + row.offset;
+    uint32_t off;
+    std::memcpy(&off, base + 4 * i, 4);
+    const char* p = base + off;
+    c.kind = TDataCell::Kind(uint8_t(*p++));
+    switch (c.kind) {
+      case TDataCell::Int: std::memcpy(&c.i, p, 8); break;
+      case TDataCell::Real: std::memcpy(&c.d, p, 8); break;
+      case TDataCell::Text:
+      case TDataCell::Blob: {
+        uint32_t len;
+        std::memcpy(&len, p, 4);
+        c.s.assign(p + 4, len);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // The cell i of a row; for an encoded row, decoded into the cache (valid until another
+  // encoded row is read).
+  TDataCell* cell(TRow& row, int i) {
+    if (i < 0 || i >= row.n) return nullptr;
+    if (row.cells) return &row.cells[i];
+    if (cacheBlock != row.block || cacheOffset != row.offset) {
+      cacheBlock = row.block;
+      cacheOffset = row.offset;
+      cache.resize(size_t(row.n));
+      cached.assign(size_t(row.n), 0);
+    }
+    if (!cached[size_t(i)]) {
+      decode(row, i, cache[size_t(i)]);
+      cached[size_t(i)] = 1;
+    }
+    return &cache[size_t(i)];
+  }
+
+  void clearRows() {
+    rows.clear();
+    releaseBlocks();
+    cacheBlock = UINT32_MAX;
+  }
+  // Edits a copy of from's cells, or (from = nullptr) the cells already in editCells.
+  void setEdit(TRow* from) {
+    edit = TRow{};
+    if (from) {
+      editCells.clear();
+      editCells.resize(size_t(from->n));
+      for (int i = 0; i < from->n; ++i) editCells[size_t(i)] = *cell(*from, i);
+      edit.key = from->key;
+    }
+    edit.cells = editCells.data();
+    edit.n = int(editCells.size());
+  }
+  void clearEdit() {
+    edit = TRow{};
+    editCells.clear();
+  }
+  static bool fetchMore(TDataSet* ds);
+  static bool accept(TDataSet* ds, TRow& row);
+  // Whether row i exists, fetching up to it.
+  static bool ensure(TDataSet* ds, int i) {
+    TDataSetImpl& d = *ds->d_;
+    while (int(d.rows.size()) <= i)
+      if (!fetchMore(ds)) return false;
+    return true;
+  }
 };
 
 namespace {
@@ -43,38 +214,74 @@ bool isTextField(TFieldType t) {
 }
 bool isDateField(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp; }
 
-// Compares a field's value (read through the field, so calculated and lookup fields work) with a
-// key given as text.
-bool fieldMatches(const TField* f, const String& key, TLocateOptions opts) {
-  if (f->IsNull()) return key.empty();
-  TFieldType t = f->DataType();
-  if (isTextField(t) || t == ftBlob) {
-    String v = f->AsString();
+// A key prepared once for comparing many rows: values are read through the field, so
+// calculated and lookup fields work too.
+struct KeyMatcher {
+  const TField* field;
+  TFieldType type;
+  String key, lowerKey;
+  bool empty = false, valid = true;
+  double number = 0;
+  bool boolean = false;
+
+  KeyMatcher(const TField* f, const String& k) : field(f), type(f->DataType()), key(k), lowerKey(AnsiLowerCase(k)) {
+    empty = k.empty();
+    if (isTextField(type) || type == ftBlob || empty) return;
+    if (isDateField(type)) {
+      TDateTime d;
+      if (!TryStrToDateTime(k, d)) {
+        d = StoreTextToDate(k);
+        valid = d != 0;
+      }
+      number = d;
+    } else if (type == ftBoolean) {
+      String u = UpperCase(Trim(k));
+      boolean = u == "TRUE" || u == "T" || u == "1" || u == "YES" || u == "Y";
+    } else {
+      valid = TryStrToFloat(Trim(k), number) || TryStrToFloat(Trim(k), number, InvariantFormatSettings());
+    }
+  }
+
+  static bool textMatches(std::string_view v, std::string_view k, std::string_view lowerK, TLocateOptions opts) {
     bool partial = opts.Contains(loPartialKey);
-    if (opts.Contains(loCaseInsensitive)) {
-      String a = AnsiLowerCase(v), b = AnsiLowerCase(key);
-      return partial ? a.compare(0, b.size(), b) == 0 : a == b;
+    if (!opts.Contains(loCaseInsensitive)) return partial ? v.substr(0, k.size()) == k : v == k;
+    // ASCII folds byte by byte; anything else goes through the Unicode folding.
+    size_t n = lowerK.size();
+    if (!partial && v.size() != n) {
+      bool ascii = true;
+      for (char c : v) ascii = ascii && !(c & 0x80);
+      if (ascii) return false;
     }
-    return partial ? v.compare(0, key.size(), key) == 0 : v == key;
-  }
-  if (key.empty()) return false;
-  if (isDateField(t)) {
-    TDateTime k;
-    if (!TryStrToDateTime(key, k)) {
-      k = StoreTextToDate(key);
-      if (k == 0) return false;
+    size_t i = 0;
+    for (; i < n && i < v.size(); ++i) {
+      unsigned char a = static_cast<unsigned char>(v[i]), b = static_cast<unsigned char>(lowerK[i]);
+      if ((a | b) & 0x80) break;
+      if (std::tolower(a) != b) return false;
     }
-    return std::fabs(f->AsDateTime() - k) < 1e-9;
+    if (i == n) return partial || v.size() == n;
+    if (i == v.size() && i < n) {
+      bool ascii = true;
+      for (size_t j = i; j < n; ++j) ascii = ascii && !(lowerK[j] & 0x80);
+      if (ascii) return false;
+    }
+    String lv = AnsiLowerCase(v);
+    return partial ? lv.compare(0, n, lowerK) == 0 : lv == lowerK;
   }
-  if (t == ftBoolean) {
-    String u = UpperCase(Trim(key));
-    bool k = u == "TRUE" || u == "T" || u == "1" || u == "YES" || u == "Y";
-    return f->AsBoolean() == k;
+
+  bool matches(TLocateOptions opts) const {
+    if (field->IsNull()) return empty;
+    if (isTextField(type) || type == ftBlob) {
+      const TDataCell* c = field->DataSet()->ActiveCell(field);
+      if (c && (c->kind == TDataCell::Text || c->kind == TDataCell::Blob) && field->FieldKind() == fkData)
+        return textMatches(c->s, key, lowerKey, opts);
+      return textMatches(field->AsString(), key, lowerKey, opts);
+    }
+    if (empty || !valid) return false;
+    if (isDateField(type)) return std::fabs(field->AsDateTime() - number) < 1e-9;
+    if (type == ftBoolean) return field->AsBoolean() == boolean;
+    return field->AsFloat() == number;
   }
-  double k;
-  if (!TryStrToFloat(Trim(key), k) && !TryStrToFloat(Trim(key), k, InvariantFormatSettings())) return false;
-  return f->AsFloat() == k;
-}
+};
 
 }  // namespace
 
@@ -161,32 +368,44 @@ bool TDataSet::Fetching() const { return !d_->allFetched; }
 
 // ---------------------------------------------------------------- fetching
 
-// Reads one more row into the cache; false at the end.
-static bool fetchMore(TDataSet* ds, TDataSetImpl& d, bool filterActive,
-                      const std::function<bool(std::vector<TDataCell>&, int64_t&)>& fetch,
-                      const std::function<bool(TRow&)>& accept) {
+// Reads one more row into the cache (through OnFilterRecord when filtering); false at the end.
+bool TDataSetImpl::fetchMore(TDataSet* ds) {
+  TDataSetImpl& d = *ds->d_;
   if (d.allFetched) return false;
+  bool filterActive = ds->filtered_ && bool(ds->OnFilterRecord);
   TRow row;
   for (;;) {
-    row.cells.clear();
-    if (!fetch(row.cells, row.key)) {
+    if (!ds->FetchRow(d.scratch, row.key)) {
       d.allFetched = true;
       return false;
     }
-    if (filterActive && !accept(row)) continue;
+    if (filterActive) {
+      row.cells = d.scratch.data();
+      row.n = int(d.scratch.size());
+      if (!accept(ds, row)) continue;
+    }
+    d.encode(d.scratch, row);
     d.rows.push_back(std::move(row));
     return true;
   }
 }
 
-#define QM_FETCH_FN [this](std::vector<TDataCell>& c, int64_t& k) { return FetchRow(c, k); }
-
-static bool ensureRowImpl(TDataSet* ds, TDataSetImpl& d, int i, bool filterActive,
-                          const std::function<bool(std::vector<TDataCell>&, int64_t&)>& fetch,
-                          const std::function<bool(TRow&)>& accept) {
-  while (int(d.rows.size()) <= i)
-    if (!fetchMore(ds, d, filterActive, fetch, accept)) return false;
-  return true;
+bool TDataSetImpl::accept(TDataSet* ds, TRow& row) {
+  TDataSetImpl& d = *ds->d_;
+  bool ok = true;
+  TDataSetState saved = ds->state_;
+  d.filterRow = &row;
+  ds->state_ = dsFilter;
+  try {
+    ds->OnFilterRecord(ds, ok);
+  } catch (...) {
+    d.filterRow = nullptr;
+    ds->state_ = saved;
+    throw;
+  }
+  d.filterRow = nullptr;
+  ds->state_ = saved;
+  return ok;
 }
 
 // ---------------------------------------------------------------- open and close
@@ -201,7 +420,7 @@ void TDataSet::SetActive(bool v) {
     BeforeOpen(this);
     state_ = dsOpening;
     try {
-      d_->rows.clear();
+      d_->clearRows();
       d_->allFetched = false;
       d_->cur = -1;
       InternalOpen();
@@ -222,7 +441,7 @@ void TDataSet::SetActive(bool v) {
       } catch (...) {
       }
       DestroyDefaultFields();
-      d_->rows.clear();
+      d_->clearRows();
       throw;
     }
     bof_ = true;
@@ -248,7 +467,7 @@ void TDataSet::SetActive(bool v) {
     ReleaseResources();
     state_ = dsInactive;
     modified_ = false;
-    d_->rows.clear();
+    d_->clearRows();
     d_->cur = -1;
     d_->allFetched = false;
     bof_ = eof_ = true;
@@ -389,8 +608,7 @@ const TDataCell* TDataSet::ActiveCell(const TField* f) const {
   switch (f->fieldKind_) {
     case fkData: {
       int i = f->fieldNo_ - 1;
-      if (i < 0 || i >= int(r->cells.size())) return nullptr;
-      return &r->cells[size_t(i)];
+      return d_->cell(*r, i);
     }
     case fkCalculated:
     case fkInternalCalc: {
@@ -455,14 +673,14 @@ void TDataSet::SetFieldCell(TField* f, const TDataCell& v) {
   if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode");
   if (f->fieldKind_ != fkData) DatabaseError(Format("Field '%s' cannot be modified", {f->DisplayName()}));
   int i = f->fieldNo_ - 1;
-  if (i < 0 || i >= int(d_->edit.cells.size())) DatabaseError(Format("Field '%s' not found", {f->FieldName()}));
-  TDataCell old = d_->edit.cells[size_t(i)];
-  d_->edit.cells[size_t(i)] = v;
+  if (i < 0 || i >= d_->edit.n) DatabaseError(Format("Field '%s' not found", {f->FieldName()}));
+  TDataCell old = d_->edit.cells[i];
+  d_->edit.cells[i] = v;
   if (f->OnValidate) {
     try {
       f->OnValidate(f);
     } catch (...) {
-      d_->edit.cells[size_t(i)] = old;
+      d_->edit.cells[i] = old;
       throw;
     }
   }
@@ -474,7 +692,7 @@ void TDataSet::SetFieldCell(TField* f, const TDataCell& v) {
 
 void TDataSet::SetDisplayRecord(int recNo) {
   if (recNo > 0 && Active()) {
-    ensureRowImpl(this, *d_, recNo - 1, false, QM_FETCH_FN, nullptr);
+    TDataSetImpl::ensure(this, recNo - 1);
     if (recNo > int(d_->rows.size())) recNo = 0;
   }
   displayRec_ = recNo > 0 ? recNo : 0;
@@ -482,25 +700,7 @@ void TDataSet::SetDisplayRecord(int recNo) {
 
 // ---------------------------------------------------------------- navigation
 
-#define QM_ACCEPT_FN                                                      \
-  [this](TRow& row) {                                                     \
-    bool accept = true;                                                   \
-    TDataSetState saved = state_;                                         \
-    d_->filterRow = &row;                                                 \
-    state_ = dsFilter;                                                    \
-    try {                                                                 \
-      OnFilterRecord(this, accept);                                       \
-    } catch (...) {                                                       \
-      d_->filterRow = nullptr;                                            \
-      state_ = saved;                                                     \
-      throw;                                                              \
-    }                                                                     \
-    d_->filterRow = nullptr;                                              \
-    state_ = saved;                                                       \
-    return accept;                                                        \
-  }
-
-#define QM_ENSURE(i) ensureRowImpl(this, *d_, (i), filtered_ && bool(OnFilterRecord), QM_FETCH_FN, QM_ACCEPT_FN)
+#define QM_ENSURE(i) TDataSetImpl::ensure(this, (i))
 
 void TDataSet::First() {
   CheckActive();
@@ -568,24 +768,7 @@ void TDataSet::Prior() { MoveBy(-1); }
 int TDataSet::RecordCount() const {
   if (!Active()) return 0;
   auto* self = const_cast<TDataSet*>(this);
-  while (ensureRowImpl(self, *d_, int(d_->rows.size()), filtered_ && bool(OnFilterRecord),
-                       [self](std::vector<TDataCell>& c, int64_t& k) { return self->FetchRow(c, k); },
-                       [self](TRow& row) {
-                         bool accept = true;
-                         TDataSetState saved = self->state_;
-                         self->d_->filterRow = &row;
-                         self->state_ = dsFilter;
-                         try {
-                           self->OnFilterRecord(self, accept);
-                         } catch (...) {
-                           self->d_->filterRow = nullptr;
-                           self->state_ = saved;
-                           throw;
-                         }
-                         self->d_->filterRow = nullptr;
-                         self->state_ = saved;
-                         return accept;
-                       })) {
+  while (TDataSetImpl::ensure(self, int(d_->rows.size()))) {
   }
   return int(d_->rows.size());
 }
@@ -612,7 +795,7 @@ void TDataSet::SetRecNo(int v) {
 void TDataSet::ReopenKeeping(int64_t key) {
   int oldCur = d_->cur;
   InternalClose();
-  d_->rows.clear();
+  d_->clearRows();
   d_->allFetched = false;
   d_->cur = -1;
   InternalOpen();
@@ -677,9 +860,10 @@ void TDataSet::Insert() {
   BeforeInsert(this);
   BeforeScroll(this);
   displayRec_ = 0;
-  d_->edit = TRow{};
-  InternalInitRecord(d_->edit.cells);
-  d_->edit.cells.resize(size_t(fieldDefs_->Count()));
+  d_->editCells.clear();
+  InternalInitRecord(d_->editCells);
+  d_->editCells.resize(size_t(fieldDefs_->Count()));
+  d_->setEdit(nullptr);
   state_ = dsInsert;
   try {
     OnNewRecord(this);
@@ -712,8 +896,7 @@ void TDataSet::Edit() {
   }
   if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
   BeforeEdit(this);
-  d_->edit = d_->rows[size_t(d_->cur)];
-  d_->edit.calcDone = false;
+  d_->setEdit(&d_->rows[size_t(d_->cur)]);
   displayRec_ = 0;
   state_ = dsEdit;
   modified_ = false;
@@ -735,12 +918,12 @@ void TDataSet::Post() {
     }
   }
   bool inserting = state_ == dsInsert;
-  std::vector<TDataCell> cells = d_->edit.cells;
+  std::vector<TDataCell> cells = d_->editCells;
   int64_t key = d_->edit.key;
   InternalPost(cells, key, inserting);
   state_ = dsBrowse;
   modified_ = false;
-  d_->edit = TRow{};
+  d_->clearEdit();
   ReopenKeeping(key);
   AfterPost(this);
   DataEvent(deDataSetChange, 0);
@@ -751,7 +934,7 @@ void TDataSet::Cancel() {
   BeforeCancel(this);
   state_ = dsBrowse;
   modified_ = false;
-  d_->edit = TRow{};
+  d_->clearEdit();
   DataEvent(deDataSetChange, 0);
   AfterCancel(this);
 }
@@ -813,15 +996,17 @@ void TDataSet::AppendRecord(const std::vector<String>& values) {
 
 // ---------------------------------------------------------------- locate, lookup, bookmarks
 
-static int findRow(TDataSet* ds, TDataSetImpl& d, const std::vector<TField*>& fields, const std::vector<String>& keys,
-                   TLocateOptions opts, const std::function<bool(int)>& ensure, int& displayRec) {
+static int findRow(const std::vector<TField*>& fields, const std::vector<String>& keys, TLocateOptions opts,
+                   const std::function<bool(int)>& ensure, int& displayRec) {
+  std::vector<KeyMatcher> matchers;
+  for (size_t k = 0; k < fields.size(); ++k) matchers.emplace_back(fields[k], keys[k]);
   int saved = displayRec;
   int found = -1;
   try {
     for (int i = 0; ensure(i); ++i) {
       displayRec = i + 1;
       bool all = true;
-      for (size_t k = 0; k < fields.size() && all; ++k) all = fieldMatches(fields[k], keys[k], opts);
+      for (size_t k = 0; k < matchers.size() && all; ++k) all = matchers[k].matches(opts);
       if (all) {
         found = i;
         break;
@@ -845,7 +1030,7 @@ bool TDataSet::Locate(const String& keyFields, const std::vector<String>& keyVal
   std::vector<TField*> fs;
   for (const String& n : splitFields(keyFields)) fs.push_back(FieldByName(n));
   if (fs.size() != keyValues.size()) DatabaseError("The number of key values does not match the key fields");
-  int i = findRow(this, *d_, fs, keyValues, options, [this](int i) { return QM_ENSURE(i); }, displayRec_);
+  int i = findRow(fs, keyValues, options, [this](int i) { return QM_ENSURE(i); }, displayRec_);
   if (i < 0) return false;
   BeforeScroll(this);
   int from = d_->cur;
@@ -863,7 +1048,7 @@ TDataCell TDataSet::LookupCell(const String& keyFields, const std::vector<String
   for (const String& n : splitFields(keyFields)) fs.push_back(FieldByName(n));
   if (fs.size() != keyValues.size()) return {};
   TField* rf = FieldByName(resultField);
-  int i = findRow(this, *d_, fs, keyValues, {}, [this](int i) { return QM_ENSURE(i); }, displayRec_);
+  int i = findRow(fs, keyValues, {}, [this](int i) { return QM_ENSURE(i); }, displayRec_);
   if (i < 0) return {};
   int saved = displayRec_;
   displayRec_ = i + 1;
@@ -879,7 +1064,7 @@ String TDataSet::Lookup(const String& keyFields, const String& keyValue, const S
   std::vector<String> keys{keyValue};
   if (fs.size() != 1) keys = SplitString(keyValue, ';');
   if (fs.size() != keys.size()) return {};
-  int i = findRow(this, *d_, fs, keys, {}, [this](int i) { return QM_ENSURE(i); }, displayRec_);
+  int i = findRow(fs, keys, {}, [this](int i) { return QM_ENSURE(i); }, displayRec_);
   if (i < 0) return {};
   int saved = displayRec_;
   displayRec_ = i + 1;
@@ -964,6 +1149,7 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
     if (event != deFocusControl) pendingChange_ = true;
     return;
   }
+  if (sources_.empty()) return;
   for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->DataEvent(event, info);
 }
 

@@ -1,0 +1,208 @@
+// The dataset layer against raw SQLite: a 100,000-row table walked through TTable and TQuery,
+// and the same rows stepped through the SQLite C API in the same run (target: within 2x).
+// Also times Locate on the name order and a master/detail scroll across 1,000 customers.
+//
+//   bench_dataset [rows]
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/data/datasource.h"
+#include "platform/data/dbsetup.h"
+#include "platform/data/dbtables.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The SQLite C API, bound at run time (the benchmark links only the program's libraries).
+struct RawApi {
+  decltype(&sqlite3_open_v2) open;
+  decltype(&sqlite3_close) close;
+  decltype(&sqlite3_prepare_v2) prepare;
+  decltype(&sqlite3_step) step;
+  decltype(&sqlite3_finalize) finalize;
+  decltype(&sqlite3_column_int64) columnInt64;
+  decltype(&sqlite3_column_text) columnText;
+  decltype(&sqlite3_column_bytes) columnBytes;
+  bool Load() {
+    void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return false;
+    open = reinterpret_cast<decltype(open)>(dlsym(lib, "sqlite3_open_v2"));
+    close = reinterpret_cast<decltype(close)>(dlsym(lib, "sqlite3_close"));
+    prepare = reinterpret_cast<decltype(prepare)>(dlsym(lib, "sqlite3_prepare_v2"));
+    step = reinterpret_cast<decltype(step)>(dlsym(lib, "sqlite3_step"));
+    finalize = reinterpret_cast<decltype(finalize)>(dlsym(lib, "sqlite3_finalize"));
+    columnInt64 = reinterpret_cast<decltype(columnInt64)>(dlsym(lib, "sqlite3_column_int64"));
+    columnText = reinterpret_cast<decltype(columnText)>(dlsym(lib, "sqlite3_column_text"));
+    columnBytes = reinterpret_cast<decltype(columnBytes)>(dlsym(lib, "sqlite3_column_bytes"));
+    return open && close && prepare && step && finalize && columnInt64 && columnText && columnBytes;
+  }
+};
+
+struct Timing {
+  double seconds = 0;
+  int64_t check = 0;  // keeps the work observable and compares the walks
+};
+
+Timing Best(int runs, const std::function<Timing()>& fn) {
+  Timing best;
+  for (int i = 0; i < runs; ++i) {
+    Timing t = fn();
+    if (i == 0 || t.seconds < best.seconds) best = t;
+  }
+  return best;
+}
+
+const char* const kColumns =
+    "Cus_Code, Cus_Name, Cus_Address1, Cus_Address2, Cus_Address3, Cus_Web_Address, Cus_Email, Cus_Phone, "
+    "Cus_Contact, Cus_VAT_No";
+
+// Per row: the code, the name's length and the phone's length.
+Timing WalkRaw(RawApi& api, const String& file) {
+  sqlite3* db = nullptr;
+  api.open(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  Timing t;
+  auto start = Clock::now();
+  String sql = String("SELECT rowid, ") + kColumns + " FROM Customer ORDER BY Cus_Code, rowid";
+  sqlite3_stmt* st = nullptr;
+  api.prepare(db, sql.c_str(), -1, &st, nullptr);
+  while (api.step(st) == SQLITE_ROW) {
+    t.check += api.columnInt64(st, 1);
+    api.columnText(st, 2);
+    t.check += api.columnBytes(st, 2);
+    api.columnText(st, 8);
+    t.check += api.columnBytes(st, 8);
+  }
+  api.finalize(st);
+  t.seconds = Seconds(start, Clock::now());
+  api.close(db);
+  return t;
+}
+
+Timing WalkDataSet(TDataSet& ds) {
+  Timing t;
+  auto start = Clock::now();
+  ds.Open();
+  TField* code = ds.FieldByName("Cus_Code");
+  TField* name = ds.FieldByName("Cus_Name");
+  TField* phone = ds.FieldByName("Cus_Phone");
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    t.check += code->AsInteger();
+    t.check += int64_t(name->AsString().size());
+    t.check += int64_t(phone->AsString().size());
+  }
+  ds.Close();
+  t.seconds = Seconds(start, Clock::now());
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  if (rows < 1000) rows = 1000;
+  RawApi api;
+  if (!api.Load()) {
+    std::fprintf(stderr, "bench_dataset: cannot load libsqlite3\n");
+    return 1;
+  }
+  char tmpl[] = "/tmp/qmbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  String dir = tmpl;
+  String file = dir + "/quillmere.sqlite";
+  SetupQuillmereDatabase(file);
+  Session()->AddAlias("QMBench", file);
+  TDatabase* db = Session()->OpenDatabase("QMBench");
+  db->StartTransaction();
+  db->Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " + IntToStr(rows) +
+              ") INSERT INTO Customer (Cus_Name, Cus_Address1, Cus_Address2, Cus_Address3, Cus_Email, Cus_Phone, Cus_Contact)"
+              " SELECT printf('Customer %06d', (x * 7919) % " + IntToStr(rows) +
+              "), printf('%d Long Street', x), 'Cape Town', '8001', printf('c%d@example.com', x), printf('021 555 %04d', x % 10000),"
+              " 'Accounts' FROM n");
+  // 1,000 customers with five invoices each for the master/detail scroll.
+  db->Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5000)"
+              " INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) SELECT x, (x - 1) / 5 + 1, '2024-03-01', 14 FROM n");
+  db->Commit();
+  Session()->CloseDatabase(db);
+
+  std::printf("dataset layer against raw SQLite, %d rows (best of 5)\n", rows);
+  Timing raw = Best(5, [&] { return WalkRaw(api, file); });
+  Timing table = Best(5, [&] {
+    TTable t(nullptr);
+    t.SetDatabaseName("QMBench");
+    t.SetTableName("Customer.DB");
+    return WalkDataSet(t);
+  });
+  Timing query = Best(5, [&] {
+    TQuery q(nullptr);
+    q.SetDatabaseName("QMBench");
+    q.SQL()->SetText(String("SELECT ") + kColumns + " FROM Customer ORDER BY Cus_Code");
+    return WalkDataSet(q);
+  });
+  bool same = raw.check == table.check && raw.check == query.check;
+  double rt = table.seconds / raw.seconds, rq = query.seconds / raw.seconds;
+  std::printf("  %-28s %9.1f ms\n", "raw SQLite C API", raw.seconds * 1e3);
+  std::printf("  %-28s %9.1f ms  %5.2fx  %s\n", "TTable", table.seconds * 1e3, rt, rt <= 2.0 ? "within 2x" : "SLOWER than 2x");
+  std::printf("  %-28s %9.1f ms  %5.2fx  %s\n", "TQuery", query.seconds * 1e3, rq, rq <= 2.0 ? "within 2x" : "SLOWER than 2x");
+  if (!same) std::printf("  the walks read different values!\n");
+
+  {
+    TTable t(nullptr);
+    t.SetDatabaseName("QMBench");
+    t.SetTableName("Customer.DB");
+    t.SetIndexFieldNames("Cus_Name");
+    auto start = Clock::now();
+    t.Open();
+    t.Last();
+    double load = Seconds(start, Clock::now());
+    const int kLocates = 50;
+    int found = 0;
+    start = Clock::now();
+    for (int i = 0; i < kLocates; ++i) {
+      String key = "customer " + IntToStr((i * 1999) % rows).substr(0, 3);
+      found += t.Locate("Cus_Name", key, {loCaseInsensitive, loPartialKey});
+    }
+    double each = Seconds(start, Clock::now()) / kLocates;
+    std::printf("  %-28s %9.1f ms  (open and fetch in name order)\n", "name order, all rows", load * 1e3);
+    std::printf("  %-28s %9.3f ms  per Locate, %d of %d found\n", "Locate, partial, any case", each * 1e3, found, kLocates);
+  }
+  {
+    TTable customers(nullptr), invoices(nullptr);
+    TDataSource src(nullptr);
+    customers.SetDatabaseName("QMBench");
+    customers.SetTableName("Customer.DB");
+    customers.SetFilter("Cus_Code <= 1000");
+    customers.SetFiltered(true);
+    src.SetDataSet(&customers);
+    invoices.SetDatabaseName("QMBench");
+    invoices.SetTableName("Invoice.DB");
+    invoices.SetIndexName("Cus_Code");
+    invoices.SetMasterSource(&src);
+    invoices.SetMasterFields("Cus_Code");
+    customers.Open();
+    invoices.Open();
+    int64_t details = 0;
+    int masters = 0;
+    auto start = Clock::now();
+    for (customers.First(); !customers.Eof(); customers.Next()) {
+      ++masters;
+      for (invoices.First(); !invoices.Eof(); invoices.Next()) details += invoices.FieldByName("Inv_Number")->AsInteger() > 0;
+    }
+    double secs = Seconds(start, Clock::now());
+    std::printf("  %-28s %9.1f ms  (%d customers, %lld invoices, %.3f ms per customer)\n", "master/detail scroll",
+                secs * 1e3, masters, static_cast<long long>(details), secs * 1e3 / masters);
+    invoices.Close();
+    customers.Close();
+  }
+  Session()->DeleteAlias("QMBench");
+  DeleteFile(file);
+  std::remove(dir.c_str());
+  return same ? 0 : 1;
+}
