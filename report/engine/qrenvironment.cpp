@@ -85,6 +85,27 @@ void TQREvEnvironment::Clear() {
   TStringList::Clear();
 }
 
+void TQREvEnvironment::Assign(TPersistent* src) {
+  auto* other = dynamic_cast<TStrings*>(src);
+  if (!other) {
+    TStringList::Assign(src);
+    return;
+  }
+  if (other == this) return;
+  auto* env = dynamic_cast<TQREvEnvironment*>(src);
+  Clear();
+  for (int i = 0; i < other->Count(); ++i) {
+    TQREvEmbeddedFunction* f = env ? env->Variable(i) : nullptr;
+    AddFunction(other->Get(i), f ? std::string_view(f->Expression) : std::string_view());
+  }
+}
+
+TQREvEmbeddedFunction* TQREvEnvironment::NewVariable(std::string_view expression) {
+  auto* f = new TQREvEmbeddedFunction(expression);
+  f->Evaluator->Environment = this;
+  return f;
+}
+
 void TQREvEnvironment::DefineProperties(TFiler* filer) {
   TStringList::DefineProperties(filer);
   filer->DefineProperty(
@@ -99,25 +120,19 @@ void TQREvEnvironment::ReadData(TReader* reader) {
     // Expressions beyond the names have no variable to belong to.
     if (n < Count()) {
       if (TObject* old = GetObject(n)) old->Free();
-      auto* f = new TQREvEmbeddedFunction(expr);
-      f->Evaluator->Environment = this;
-      PutObject(n, f);
+      PutObject(n, NewVariable(expr));
     }
     ++n;
   }
   reader->ReadListEnd();
   for (int i = 0; i < Count(); ++i)
-    if (!GetObject(i)) {
-      auto* f = new TQREvEmbeddedFunction();
-      f->Evaluator->Environment = this;
-      PutObject(i, f);
-    }
+    if (!GetObject(i)) PutObject(i, NewVariable({}));
 }
 
 void TQREvEnvironment::WriteData(TWriter* writer) {
   writer->WriteListBegin();
   for (int i = 0; i < Count(); ++i) {
-    auto* f = static_cast<TQREvEmbeddedFunction*>(GetObject(i));
+    TQREvEmbeddedFunction* f = Variable(i);
     writer->WriteString(f ? f->Expression : String());
   }
   writer->WriteListEnd();
@@ -125,14 +140,13 @@ void TQREvEnvironment::WriteData(TWriter* writer) {
 
 TQREvEmbeddedFunction* TQREvEnvironment::FindVariable(std::string_view name) const {
   int i = IndexOf(UpperCase(name));
-  return i < 0 ? nullptr : static_cast<TQREvEmbeddedFunction*>(GetObject(i));
+  return i < 0 ? nullptr : Variable(i);
 }
 
 void TQREvEnvironment::AddFunction(std::string_view name, std::string_view expression) {
   String upper = UpperCase(name);
   if (IndexOf(upper) >= 0) return;
-  auto* f = new TQREvEmbeddedFunction(expression);
-  f->Evaluator->Environment = this;
+  TQREvEmbeddedFunction* f = NewVariable(expression);
   AddObject(upper, f);
   if (Prepared()) PrepareVariable(f);
 }
@@ -160,7 +174,7 @@ void TQREvEnvironment::PrepareVariable(TQREvEmbeddedFunction* f) {
 void TQREvEnvironment::Prepare() {
   if (++PrepareCount != 1) return;
   for (int i = 0; i < Count(); ++i)
-    if (auto* f = static_cast<TQREvEmbeddedFunction*>(GetObject(i))) PrepareVariable(f);
+    if (TQREvEmbeddedFunction* f = Variable(i)) PrepareVariable(f);
 }
 
 void TQREvEnvironment::Unprepare() {
@@ -170,7 +184,7 @@ void TQREvEnvironment::Unprepare() {
   unprepareGuard = true;
   if (--PrepareCount == 0) {
     for (int i = 0; i < Count(); ++i)
-      if (auto* f = static_cast<TQREvEmbeddedFunction*>(GetObject(i))) f->Evaluator->Unprepare();
+      if (TQREvEmbeddedFunction* f = Variable(i)) f->Evaluator->Unprepare();
   }
   unprepareGuard = saved;
 }

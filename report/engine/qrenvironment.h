@@ -42,6 +42,9 @@ public:
   ~TQREvEnvironment() override;
   void Clear() override;
   void DefineProperties(TFiler* filer) override;
+  // Copies names and expressions into variables of this environment's own; plain strings
+  // become variables with empty expressions.
+  void Assign(TPersistent* src) override;
 
   // An existing name (in any case) keeps its expression.
   void AddFunction(std::string_view name, std::string_view expression);
@@ -71,6 +74,8 @@ public:
 
 private:
   void PrepareVariable(TQREvEmbeddedFunction* f);
+  TQREvEmbeddedFunction* Variable(int i) const { return dynamic_cast<TQREvEmbeddedFunction*>(GetObject(i)); }
+  TQREvEmbeddedFunction* NewVariable(std::string_view expression);
   void ReadData(TReader* reader);
   void WriteData(TWriter* writer);
   TList* ownDataSets_ = nullptr;

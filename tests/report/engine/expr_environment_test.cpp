@@ -203,3 +203,22 @@ TEST(QREvEnvironment, MismatchedStoredListsAreTolerated) {
   ASSERT_EQ(more.Functions()->Count(), 1);
   EXPECT_EQ(Eval("A", more.Functions()), "I:1");
 }
+
+TEST(QREvEnvironment, AssignCopiesVariablesRatherThanSharingThem) {
+  TQREvEnvironment copy;
+  {
+    TQREvEnvironment src;
+    src.AddFunction("Rate", "2");
+    src.AddFunction("Net", "Rate * 5");
+    copy.AddFunction("Gone", "1");
+    copy.Assign(&src);
+  }  // the source and its variables are freed here
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(Eval("Net", &copy), "I:10");
+  EXPECT_EQ(copy.FindVariable("GONE"), nullptr);
+  TStringList names;
+  names.Add("Plain");
+  copy.Assign(&names);
+  ASSERT_EQ(copy.Count(), 1);
+  EXPECT_EQ(Eval("Plain", &copy), "S: ");
+}
