@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/classes.h"
+#include "platform/core/variants.h"
 
 class TDataSet;
 class TDataSource;
@@ -183,6 +184,9 @@ public:
   TDateTime AsDateTime() const;
   bool AsBoolean() const;
   String Text() const { return AsString(); }
+  // The value as a variant (Null when it has none); assigning sets DataType when none is set.
+  Variant Value() const;
+  void SetValue(const Variant& v);
   // Takes the field's value and type.
   void AssignField(TField* f);
   void AssignFieldValue(TField* f, const TDataCell& v);
@@ -290,6 +294,11 @@ public:
   void SetAsCurrency(Currency v) { SetAsCurrency(v.ToDouble()); }
   virtual void SetAsDateTime(TDateTime v);
   virtual void SetAsBoolean(bool v);
+  // The value as a variant: Null, or a number, date, Boolean or text by the field's type.
+  Variant AsVariant() const;
+  void SetAsVariant(const Variant& v);
+  Variant Value() const { return AsVariant(); }
+  void SetValue(const Variant& v) { SetAsVariant(v); }
   // The raw cell of the active record.
   TDataCell Cell() const;
   void SetCell(const TDataCell& v);

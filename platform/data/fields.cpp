@@ -387,6 +387,34 @@ bool TParam::AsBoolean() const {
   }
 }
 
+Variant TParam::Value() const {
+  switch (value_.kind) {
+    case TDataCell::Null: return Variant::MakeNull();
+    case TDataCell::Int:
+      if (DataType == ftBoolean) return Variant(value_.i != 0);
+      return Variant(static_cast<long long>(value_.i));
+    case TDataCell::Real:
+      if (DataType == ftDate || DataType == ftTime || DataType == ftDateTime) return Variant::FromDate(value_.d);
+      if (DataType == ftCurrency) return Variant(Currency::FromDouble(value_.d));
+      return Variant(value_.d);
+    default: return Variant(value_.s);
+  }
+}
+
+void TParam::SetValue(const Variant& v) {
+  switch (v.VType()) {
+    case varEmpty:
+    case varNull: Clear(); Bound = true; break;
+    case varBoolean: SetAsBoolean(v.AsBoolean()); break;
+    case varInteger:
+    case varInt64: SetAsInteger(v.AsInt64()); break;
+    case varDouble: SetAsFloat(v.AsFloat()); break;
+    case varCurrency: SetAsCurrency(v.AsCurrency()); break;
+    case varDate: SetAsDateTime(v.AsDateTime()); break;
+    default: SetAsString(v.AsString()); break;
+  }
+}
+
 void TParam::AssignFieldValue(TField* f, const TDataCell& v) {
   if (DataType == ftUnknown) DataType = f->DataType() == ftAutoInc ? ftInteger : f->DataType();
   TDataCell c = v;
@@ -843,6 +871,31 @@ bool TField::AsBoolean() const {
       return v;
     }
     default: AccessError("Boolean");
+  }
+}
+
+Variant TField::AsVariant() const {
+  if (IsNull()) return Variant::MakeNull();
+  TFieldType t = dataType_;
+  if (isDateType(t)) return Variant::FromDate(AsDateTime());
+  if (t == ftBoolean) return Variant(AsBoolean());
+  if (isIntType(t)) return Variant(static_cast<long long>(AsInteger()));
+  if (isFloatType(t)) return Variant(AsFloat());
+  const TDataCell* c = Data();
+  return Variant(c ? c->s : String());
+}
+
+void TField::SetAsVariant(const Variant& v) {
+  switch (v.VType()) {
+    case varEmpty:
+    case varNull: Clear(); break;
+    case varBoolean: SetAsBoolean(v.AsBoolean()); break;
+    case varInteger:
+    case varInt64: SetAsInteger(v.AsInt64()); break;
+    case varDouble: SetAsFloat(v.AsFloat()); break;
+    case varCurrency: SetAsFloat(v.AsCurrency().ToDouble()); break;
+    case varDate: SetAsDateTime(v.AsDateTime()); break;
+    default: SetAsString(v.AsString()); break;
   }
 }
 

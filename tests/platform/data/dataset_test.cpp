@@ -458,3 +458,32 @@ TEST_F(DataSetTest, FieldTextsFollowTypeAndFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataSetTest, VariantValuesFollowTheFieldAndParameterTypes) {
+  TTable* t = table("tblInvoice", "Invoice.DB");
+  t->Open();
+  t->Insert();
+  TField* pay = t->FieldByName("Inv_PayDate");
+  EXPECT_TRUE(pay->Value().IsNull());
+  t->FieldByName("Inv_Number")->SetValue(Variant(7));
+  t->FieldByName("Cus_Code")->SetValue(Variant("3"));
+  t->FieldByName("Inv_Date")->SetValue(Variant::FromDate(EncodeDate(2024, 1, 2)));
+  t->FieldByName("Inv_VAT")->SetValue(Variant(Currency::FromDouble(14.5)));
+  t->Post();
+  EXPECT_EQ(t->FieldByName("Inv_Number")->Value().VType(), varInt64);
+  EXPECT_EQ(t->FieldByName("Cus_Code")->Value().AsInteger(), 3);
+  EXPECT_EQ(t->FieldByName("Inv_Date")->Value().VType(), varDate);
+  EXPECT_DOUBLE_EQ(t->FieldByName("Inv_VAT")->Value().AsFloat(), 14.5);
+  EXPECT_EQ(t->FieldByName("Inv_Paid")->Value().AsString(), "NO");
+  TQuery* q = query("SELECT COUNT(*) AS N FROM Invoice WHERE Inv_Date = :d AND Inv_VAT > :v");
+  q->Params()->Items(0)->SetValue(Variant::FromDate(EncodeDate(2024, 1, 2)));
+  q->Params()->Items(1)->SetValue(Variant(14.25));
+  EXPECT_EQ(q->Params()->Items(0)->DataType, ftDateTime);
+  EXPECT_EQ(q->Params()->Items(1)->DataType, ftFloat);
+  q->Open();
+  EXPECT_EQ(q->FieldByName("N")->AsInteger(), 1);
+}
+
+}  // namespace
