@@ -26,7 +26,10 @@ const TDateTime startTime = Now();
 TQREvEmbeddedFunction::TQREvEmbeddedFunction(std::string_view expression)
     : Evaluator(new TQREvaluator), Expression(expression) {}
 
-TQREvEmbeddedFunction::~TQREvEmbeddedFunction() { delete Evaluator; }
+TQREvEmbeddedFunction::~TQREvEmbeddedFunction() {
+  for (TQREvElementWrapper* w : wrappers_) w->Embedded = nullptr;
+  delete Evaluator;
+}
 
 void TQREvEmbeddedFunction::Value(TQRFiFo*, TQREvResult& result) {
   if (InCall) {
@@ -58,6 +61,14 @@ TQREvElement* TQREvEmbeddedFunction::GetElement(int index) const {
   TQRFiFo* fifo = Evaluator->FiFo();
   if (!Evaluator->Prepared() || !fifo || index < 0 || index >= fifo->Count()) return nullptr;
   return fifo->Items(index);
+}
+
+TQREvElementWrapper::TQREvElementWrapper(TQREvEmbeddedFunction* embedded) : Embedded(embedded) {
+  if (Embedded) Embedded->wrappers_.push_back(this);
+}
+
+TQREvElementWrapper::~TQREvElementWrapper() {
+  if (Embedded) std::erase(Embedded->wrappers_, this);
 }
 
 void TQREvElementWrapper::Value(TQRFiFo* fifo, TQREvResult& result) {

@@ -5,6 +5,8 @@
 
 #include "report/engine/qrexpr.h"
 
+class TQREvElementWrapper;
+
 // A variable: its expression and the evaluator that computes it.
 class TQREvEmbeddedFunction : public TQREvElement {
   QM_CLASS(TQREvEmbeddedFunction, TQREvElement)
@@ -20,6 +22,11 @@ public:
   TQREvaluator* Evaluator;
   String Expression;
   bool InCall = false;
+
+private:
+  friend class TQREvElementWrapper;
+  // Wrappers that point here; they are told when the variable goes.
+  std::vector<TQREvElementWrapper*> wrappers_;
 };
 
 // What an expression holds for a variable name: many expressions may refer to one variable
@@ -27,7 +34,9 @@ public:
 class TQREvElementWrapper : public TQREvElement {
   QM_CLASS(TQREvElementWrapper, TQREvElement)
 public:
-  explicit TQREvElementWrapper(TQREvEmbeddedFunction* embedded = nullptr) : Embedded(embedded) {}
+  explicit TQREvElementWrapper(TQREvEmbeddedFunction* embedded = nullptr);
+  ~TQREvElementWrapper() override;
+  // A variable deleted while expressions still name it gives an error result.
   void Value(TQRFiFo* fifo, TQREvResult& result) override;
   TQREvEmbeddedFunction* Embedded;
 };

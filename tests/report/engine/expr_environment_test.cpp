@@ -222,3 +222,17 @@ TEST(QREvEnvironment, AssignCopiesVariablesRatherThanSharingThem) {
   ASSERT_EQ(copy.Count(), 1);
   EXPECT_EQ(Eval("Plain", &copy), "S: ");
 }
+
+TEST(QREvEnvironment, DeletingAVariableThatExpressionsStillNameGivesAnError) {
+  TQREvEnvironment env;
+  env.AddFunction("Band1", "5");
+  env.Prepare();
+  TQREvaluator ev;
+  ev.Environment = &env;
+  ev.Prepare("Band1 + 1");
+  EXPECT_EQ(Dump(ev.Value()), "I:6");
+  env.DeleteFunction("BAND1");
+  EXPECT_EQ(ev.Value().Kind, resError);
+  ev.Unprepare();
+  env.Unprepare();
+}
