@@ -93,6 +93,7 @@ TEST(QREvaluator, ParseFaultsBecomeErrorResults) {
       {"[abc", "E:Missing ]"},
       {"12abc", "E:Illegal character in numeric contant \"12abc\""},
       {"1.2.3x", "E:Illegal character in numeric contant \"1.2.3x\""},
+      {"1.5e999", "E:Illegal character in numeric contant \"1.5e999\""},
       {"1e", "E:Illegal character in numeric contant \"1e\""},
       {"#1", "E:Error in expression : #1"},
       {"2 + #x", "E:Error in expression : #x"},
@@ -190,6 +191,22 @@ TEST(QREvaluator, DataSetListIsOwnedOnlyWhenMadeByReading) {
   ev.SetDataSets(&mine);  // frees the owned list
   EXPECT_EQ(ev.DataSets(), &mine);
   ev.SetDataSets(nullptr);
+}
+
+TEST(QREvaluator, ComparisonMustStandAloneInItsLevel) {
+  TQREvEnvironment env;
+  env.AddFunction("A", "1");
+  env.AddFunction("B", "2");
+  ExpectTable(
+      {
+          {"A = 1 or B = 2", "E:Unknown function : B = 2"},
+          {"(A = 1) or (B = 2)", "B:true"},
+          {"(A = 2) and (B = 2)", "B:false"},
+      },
+      &env);
+  String huge = "1" + String(400, '0');
+  // The message, too, is cut to 255 characters.
+  EXPECT_EQ(Eval(huge), "E:" + Utf8Truncate("Illegal character in numeric contant \"" + huge, 255));
 }
 
 // Square brackets hold names that may contain any character; nothing inside them is split or
