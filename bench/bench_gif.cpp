@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/gif.h"
 #include "controls/giffile.h"
 #include "controls/gifreduce.h"
 
@@ -264,6 +265,43 @@ void Compare(const char* name, const std::vector<TDIBImage>& frames) {
               100.0 * (double(ours.size()) - double(theirs.size())) / double(theirs.size()));
 }
 
+// The page export as the application runs it: 32-bit page bitmaps into a picture, saved.
+void PictureExport(const std::vector<TDIBImage>& pages) {
+  std::vector<std::unique_ptr<TBitmap>> bitmaps;
+  for (const auto& d : pages) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(d.Width, d.Height);
+    for (int y = 0; y < d.Height; ++y) {
+      const uint8_t* s = d.Row(d.Height - 1 - y);
+      auto* o = static_cast<uint8_t*>(b->ScanLine(y));
+      for (int x = 0; x < d.Width; ++x, s += 3, o += 4) o[0] = s[0], o[1] = s[1], o[2] = s[2], o[3] = 0;
+    }
+    bitmaps.push_back(std::move(b));
+  }
+  std::string bytes;
+  double save = Seconds([&] {
+    TGIFImage g;
+    for (int i = 0; i < 5; ++i) g.Comment()->Add("line");
+    g.SetBackgroundColor(clWhite);
+    g.SetTransparent(false);
+    g.SetLooping(true);
+    g.SetRepeatCount(0);
+    for (auto& b : bitmaps) g.Frames(g.AddFrame(b.get()))->SetDelayTime(5000);
+    TMemoryStream ms;
+    g.SaveToStream(ms);
+    bytes = ms.Bytes();
+  });
+  double load = Seconds([&] {
+    TGIFImage g;
+    TMemoryStream ms(bytes);
+    g.LoadFromStream(ms);
+    for (int i = 0; i < g.Count(); ++i) g.Frames(i)->Bitmap();
+  });
+  std::printf("%-30s save %8.3f s (%zu pages: reduction, encoding, file)  load and decode %8.3f s  size %zu bytes\n",
+              "picture class, true colour", save, pages.size(), load, bytes.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +314,9 @@ int main(int argc, char** argv) {
 
   Compare("report pages (animation)", indexed);
   Compare("photo-like picture", {ReduceColors(PhotoLike(), crHistogram)});
+  std::vector<TDIBImage> exportPages;
+  for (int i = 0; i < std::min(pages, 10); ++i) exportPages.push_back(truePages[size_t(i) % truePages.size()]);
+  PictureExport(exportPages);
 
   std::printf("\nColour reduction of one page (histogram, as the page export does):\n");
   THistogramInfo info;

@@ -573,7 +573,12 @@ void TGIFImage::EncodeAllFrames(bool verifyDecode) {
   for (TGIFFrame* f : frames_) {
     TGIFFileData file;
     file.Version = version_;
-    UpdateGraphicControl(file, f->Data());
+    // System colours are matched against the table by their RGB value.
+    TGIFFrameData& d = f->Data();
+    TColor transparent = d.TransparentColor;
+    if (transparent != clNone) d.TransparentColor = ColorToRGB(transparent);
+    UpdateGraphicControl(file, d);
+    d.TransparentColor = transparent;
     version_ = file.Version;
   }
 }

@@ -244,6 +244,13 @@ TEST(GifImage, FramesFromOtherPictures) {
     auto f = giflib::Decode(Save(g));
     ASSERT_GE(f.frames[0].transparent, 0);
     EXPECT_EQ(f.colors[size_t(f.frames[0].transparent)], 0xFFFFFFu);
+    // A system colour is matched by its RGB value.
+    TGIFImage sys;
+    sys.AddFrame(Page(6, 6, 0).get());
+    sys.Frames(0)->SetTransparentColor(clWindow);
+    auto fs = giflib::Decode(Save(sys));
+    ASSERT_GE(fs.frames[0].transparent, 0);
+    EXPECT_EQ(fs.colors[size_t(fs.frames[0].transparent)], uint32_t(ColorToRGB(clWindow)));
   }
 }
 
