@@ -126,6 +126,11 @@ TQRCompress::TQRCompress(TStream* stream, bool compress) : compressing_(compress
   bitPosition_ = compress ? 0 : 7;
 }
 
+TQRCompress::TQRCompress(std::string_view coded) : compressing_(false), input_(coded) {
+  initTree();
+  bitPosition_ = 7;
+}
+
 TQRCompress::~TQRCompress() {
   try {
     Finish();
@@ -198,6 +203,11 @@ void TQRCompress::CompressByte(uint8_t b) {
 }
 
 void TQRCompress::readCodeByte() {
+  if (!stream_) {
+    if (inputPos_ >= input_.size()) throw EQRPFileError("The coded page data ends early");
+    inputByte_ = uint8_t(input_[inputPos_++]);
+    return;
+  }
   uint8_t b;
   if (stream_->Read(&b, 1) != 1) throw EQRPFileError("The coded page data ends early");
   inputByte_ = b;
@@ -241,12 +251,11 @@ String QRDecompressBytes(std::string_view coded, int64_t plainLength) {
   // Every byte costs at least one bit, which bounds what a damaged length may ask for.
   if (plainLength < 0 || plainLength > int64_t(coded.size()) * 8)
     throw EQRPFileError("The coded page length does not fit its data");
-  TMemoryStream in(coded);
-  TQRCompress coder(&in, false);
+  TQRCompress coder(coded);
   String plain;
   plain.resize(size_t(plainLength));
   for (int64_t i = 0; i < plainLength; ++i) plain[size_t(i)] = char(coder.DecompressByte());
-  if (in.Position() != int64_t(coded.size())) throw EQRPFileError("The coded page has data beyond its end");
+  if (coder.CodedBytesRead() != coded.size()) throw EQRPFileError("The coded page has data beyond its end");
   return plain;
 }
 

@@ -72,6 +72,8 @@ class TQRCompress {
 public:
   // compress: encode onto an output stream; otherwise decode from an input stream.
   TQRCompress(TStream* stream, bool compress);
+  // A decoder over coded bytes in memory (which must outlive it).
+  explicit TQRCompress(std::string_view coded);
   // An encoder writes its last, partly filled byte (call Finish to see write errors).
   ~TQRCompress();
   TQRCompress(const TQRCompress&) = delete;
@@ -82,6 +84,8 @@ public:
   uint8_t DecompressByte();
   // Writes what the encoder still holds; later calls do nothing.
   void Finish();
+  // Coded bytes a memory decoder has used so far.
+  size_t CodedBytesRead() const { return inputPos_; }
 
 private:
   void initTree();
@@ -100,6 +104,8 @@ private:
   TStream* stream_ = nullptr;
   uint8_t parent_[513];
   String pending_;  // coded bytes not yet handed to the stream
+  std::string_view input_;  // the coded bytes of a memory decoder
+  size_t inputPos_ = 0;
 };
 
 // Codes or decodes a whole buffer with a fresh coder (the body of one page).

@@ -68,6 +68,12 @@ TEST(QRCompress, EncoderWritesPartialByteOnlyWhenBitsRemain) {
     EXPECT_EQ(out.Bytes().size(), 0u) << "nothing is written before the coder is done";
   }  // the destructor writes the last byte
   EXPECT_EQ(hex(out.Bytes()), "80CF01");
+
+  // A decoder on a stream takes just the bytes its code needs and leaves the rest.
+  TMemoryStream in(out.Bytes() + "rest");
+  TQRCompress decoder(&in, false);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(decoder.DecompressByte(), 0);
+  EXPECT_EQ(in.Position(), 3);
 }
 
 TEST(QRCompress, RoundTripsEveryByteValueAndIsDeterministic) {
