@@ -333,6 +333,7 @@ void TControl::SetBounds(int l, int t, int w, int h) {
   height_ = h;
   ApplyBounds();
   if (parent_ && align_ != alNone && align_ != alCustom) parent_->Realign();
+  if (parent_) parent_->ChildBoundsChanged(this);
   if (resized && !Loading()) Resize();
 }
 

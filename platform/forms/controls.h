@@ -329,8 +329,9 @@ protected:
   void FontChanged() override;
   void ColorChanged() override;
   void EnabledChanged() override;
-  // Called when a child control is added or removed.
+  // Called when a child control is added or removed, or moved or resized.
   virtual void ControlsChanged() {}
+  virtual void ChildBoundsChanged(TControl* child) {}
   // Places a child's widget into this control's client widget.
   virtual void AttachChildWidget(TControl* child);
   virtual void DetachChildWidget(TControl* child);

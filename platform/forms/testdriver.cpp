@@ -1,6 +1,9 @@
 #include "platform/forms/testdriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -115,6 +118,12 @@ int TUiScript::UnansweredCount() const {
 // ---------------------------------------------------------------- actions
 
 namespace {
+// Check boxes and radio buttons take clicks on their indicator and caption only.
+QPoint clickPoint(QWidget* w) {
+  if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) return QPoint(std::min(8, w->width() / 2), w->height() / 2);
+  return QPoint(w->width() / 2, w->height() / 2);
+}
+
 void checkUsable(TControl* c) {
   if (!c) throw EInvalidOperation("No control");
   if (!c->Showing()) throw EInvalidOperation(Format("Control %s is not showing", {c->Name()}));
@@ -137,7 +146,7 @@ void sendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButtons buttons) {
 void ClickControl(TControl* c) {
   checkUsable(c);
   QWidget* w = mouseTarget(c);
-  QPoint p(w->width() / 2, w->height() / 2);
+  QPoint p = clickPoint(w);
   sendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
   sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
 }
@@ -145,7 +154,7 @@ void ClickControl(TControl* c) {
 void DoubleClickControl(TControl* c) {
   checkUsable(c);
   QWidget* w = mouseTarget(c);
-  QPoint p(w->width() / 2, w->height() / 2);
+  QPoint p = clickPoint(w);
   sendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
   sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
   sendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
@@ -165,7 +174,11 @@ void TypeText(TWinControl* c, const String& text, bool replace) {
     if (QWidget* fp = w->focusProxy()) w = fp;
   }
   QString q = ToQ(text);
+  TCustomForm* form = GetParentForm(c);
   for (char32_t ch : q.toUcs4()) {
+    // Keys go where the focus is now (a grid hands typing on to its editor).
+    if (form && form->ActiveControl() && form->ActiveControl() != c && c->ContainsControl(form->ActiveControl()))
+      w = WidgetOf(form->ActiveControl());
     QString t = QString::fromUcs4(&ch, 1);
     int key = Qt::Key_unknown;
     if (ch >= 'a' && ch <= 'z') key = Qt::Key_A + int(ch - 'a');

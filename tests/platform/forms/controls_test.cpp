@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "platform/forms/clipbrd.h"
+#include "platform/forms/comctrls.h"
+#include "platform/forms/extctrls.h"
+#include "platform/forms/grids.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/testdriver.h"
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form_ = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
+    form_->SetClientWidth(400);
+    form_->SetClientHeight(300);
+  }
+  void TearDown() override { form_->Free(); }
+  template <class T>
+  T* add(TWinControl* parent = nullptr) {
+    auto* c = new T(form_);
+    c->SetParent(parent ? parent : form_);
+    return c;
+  }
+  TForm* form_ = nullptr;
+};
+
+TEST_F(ControlsTest, StringGridEditsInPlaceAndMovesWithKeys) {
+  auto* g = add<TStringGrid>();
+  g->SetBounds(0, 0, 330, 150);
+  g->SetColCount(3);
+  g->SetRowCount(4);
+  g->SetOptions(g->Options() + goEditing + goTabs);
+  std::vector<std::pair<int, int>> asked;
+  g->OnSelectCell = [&](TObject*, int c, int r, bool& can) {
+    asked.push_back({c, r});
+    can = !(c == 2 && r == 3);  // one cell refuses
+  };
+  std::vector<String> edits;
+  g->OnSetEditText = [&](TObject*, int, int, const String& v) { edits.push_back(v); };
+  form_->Show();
+  g->SetFocus();
+  EXPECT_EQ(g->Col(), 1);
+  EXPECT_EQ(g->Row(), 1);
+  TypeText(g, "Hi");  // typing opens the editor with the typed text
+  ASSERT_TRUE(g->EditorMode());
+  EXPECT_EQ(g->Cells(1, 1), "Hi");
+  EXPECT_EQ(edits.back(), "Hi");
+  PressKey(g->InplaceEditor(), VK_TAB);  // commits and moves on, editor follows
+  EXPECT_EQ(g->Col(), 2);
+  PressKey(g->InplaceEditor(), VK_ESCAPE);
+  EXPECT_FALSE(g->EditorMode());
+  PressKey(g, VK_DOWN);
+  PressKey(g, VK_DOWN);
+  EXPECT_EQ(g->Row(), 2);  // (2,3) refused
+  EXPECT_EQ(asked.back(), std::make_pair(2, 3));
+  // Moving without the anchor widens the selection.
+  g->FocusCell(1, 1, false);
+  EXPECT_EQ(g->Selection(), (TGridRect{1, 1, 2, 2}));
+  TRect r = g->CellRect(2, 2);
+  EXPECT_EQ(r, Rect(65 + 65, 25 + 25, 65 + 65 + 64, 25 + 25 + 24));
+  int c = -1, row = -1;
+  g->MouseToCell(r.Left + 3, r.Top + 3, c, row);
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(row, 2);
+  EXPECT_THROW(g->SetFixedRows(4), EInvalidOperation);
+}
+
+TEST_F(ControlsTest, ListViewReportWithCheckBoxes) {
+  auto* lv = add<TListView>();
+  lv->SetViewStyle(vsReport);
+  lv->SetCheckboxes(true);
+  static_cast<TListColumn*>(lv->Columns()->Add())->Caption = "Name";
+  static_cast<TListColumn*>(lv->Columns()->Add())->Caption = "E-mail";
+  for (const char* n : {"Ann", "Bob"}) {
+    TListItem* it = lv->Items()->Add();
+    it->SetCaption(n);
+    it->SubItems()->Add(String(n) + "@example.com");
+  }
+  lv->Items()->Item(1)->SetChecked(true);
+  EXPECT_FALSE(lv->Items()->Item(0)->Checked());
+  EXPECT_EQ(lv->Items()->Item(1)->SubItems()->Get(0), "Bob@example.com");
+  lv->Items()->Item(0)->SetSelected(true);
+  lv->Items()->Item(1)->SetSelected(true);
+  EXPECT_EQ(lv->SelCount(), 1);  // single selection
+  EXPECT_EQ(lv->Selected(), lv->Items()->Item(1));
+  lv->Items()->Delete(0);
+  EXPECT_EQ(lv->Items()->Count(), 1);
+  EXPECT_EQ(lv->Items()->Item(0)->Index(), 0);
+}
+
+TEST_F(ControlsTest, PageControlSwitchesPagesAndAsksFirst) {
+  auto* pc = add<TPageControl>();
+  auto* a = new TTabSheet(form_);
+  a->SetPageControl(pc);
+  a->SetCaption("General");
+  auto* b = new TTabSheet(form_);
+  b->SetPageControl(pc);
+  EXPECT_EQ(pc->PageCount(), 2);
+  EXPECT_EQ(pc->ActivePage(), a);
+  EXPECT_TRUE(a->Visible());
+  EXPECT_FALSE(b->Visible());
+  bool allow = false;
+  int changes = 0;
+  pc->OnChanging = [&](TObject*, bool& ok) { ok = allow; };
+  pc->OnChange = [&](TObject*) { ++changes; };
+  pc->SelectNextPage(true);
+  EXPECT_EQ(pc->ActivePage(), a);
+  allow = true;
+  pc->SelectNextPage(true);
+  EXPECT_EQ(pc->ActivePage(), b);
+  EXPECT_EQ(changes, 1);
+  b->SetTabVisible(false);
+  EXPECT_EQ(pc->ActivePage(), a);
+  b->Free();
+  EXPECT_EQ(pc->PageCount(), 1);
+}
+
+TEST_F(ControlsTest, UpDownClampsTypedTextAndSteps) {
+  auto* e = add<TEdit>();
+  auto* ud = add<TUpDown>();
+  ud->SetMin(1);
+  ud->SetMax(10);
+  ud->SetAssociate(e);
+  ud->SetPosition(4);
+  EXPECT_EQ(e->Text(), "4");
+  e->SetText("25");
+  EXPECT_EQ(ud->Position(), 10);
+  ud->ClickButton(btNext);
+  EXPECT_EQ(e->Text(), "10");
+  ud->ClickButton(btPrev);
+  EXPECT_EQ(ud->Position(), 9);
+  e->SetText("abc");
+  EXPECT_EQ(ud->Position(), 9);
+}
+
+TEST_F(ControlsTest, RadioGroupAndRadioButtonsStayExclusive) {
+  auto* rg = add<TRadioGroup>();
+  rg->Items()->SetText("One\r\nTwo\r\nThree\r\n");
+  int clicks = 0;
+  rg->OnClick = [&](TObject*) { ++clicks; };
+  form_->Show();
+  PickItem(rg, "Two");
+  EXPECT_EQ(rg->ItemIndex(), 1);
+  EXPECT_EQ(clicks, 1);
+  rg->SetItemIndex(2);
+  EXPECT_FALSE(rg->Buttons(1)->Checked());
+  auto* p = add<TPanel>();
+  auto* r1 = add<TRadioButton>(p);
+  auto* r2 = add<TRadioButton>(p);
+  r1->SetChecked(true);
+  ClickControl(r2);
+  EXPECT_FALSE(r1->Checked());
+  EXPECT_TRUE(r2->Checked());
+}
+
+TEST_F(ControlsTest, MenusRunShortcutsAndPopupChoices) {
+  auto* menu = new TMainMenu(form_);
+  auto* file = new TMenuItem(form_);
+  file->SetCaption("&File");
+  menu->Items()->Add(file);
+  auto* save = new TMenuItem(form_);
+  save->SetCaption("&Save");
+  save->SetShortCut(TextToShortCut("Ctrl+S"));
+  file->Add(save);
+  int saves = 0;
+  save->OnClick = [&](TObject*) { ++saves; };
+  form_->SetMenu(menu);
+  EXPECT_EQ(form_->ClientHeight(), 300);  // the menu does not eat the client area
+  auto* e = add<TEdit>();
+  form_->Show();
+  e->SetFocus();
+  PressKey(e, 'S', TShiftState{ssCtrl});
+  EXPECT_EQ(saves, 1);
+  save->SetEnabled(false);
+  PressKey(e, 'S', TShiftState{ssCtrl});
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(ShortCutToText(ShortCut(VK_DOWN, TShiftState{ssAlt})), "Alt+Down");
+  EXPECT_EQ(ShortCut(VK_DOWN, TShiftState{ssAlt}), 32808);
+
+  auto* pm = new TPopupMenu(form_);
+  auto* del = new TMenuItem(form_);
+  del->SetName("mnuDelete");
+  del->SetCaption("&Delete");
+  pm->Items()->Add(del);
+  int deletes = 0;
+  del->OnClick = [&](TObject*) { ++deletes; };
+  TUiScript ui;
+  ui.AnswerPopup("Delete");
+  pm->Popup(10, 10);
+  EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(ControlsTest, ClipboardTextAndRegisteredFormats) {
+  Clipboard()->SetAsText("a@x.org;b@y.org");
+  EXPECT_EQ(Clipboard()->AsText(), "a@x.org;b@y.org");
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
+  uint16_t fmt = RegisterClipboardFormat("Quillmere Test Data");
+  Clipboard()->SetFormatData(fmt, String("\x00\x01\x02", 3));
+  EXPECT_TRUE(Clipboard()->HasFormat(fmt));
+  EXPECT_EQ(Clipboard()->GetFormatData(fmt), String("\x00\x01\x02", 3));
+  EXPECT_EQ(Clipboard()->AsText(), "a@x.org;b@y.org");  // other formats stay
+  Clipboard()->SetAsText("");
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_TEXT));
+  EXPECT_FALSE(Clipboard()->HasFormat(fmt));
+}
+
+TEST_F(ControlsTest, DialogsThroughTheScript) {
+  TUiScript ui;
+  ui.AnswerInput("42").CancelInput().AnswerFile("/tmp/out.CSV");
+  String v = "1";
+  EXPECT_TRUE(InputQuery("Number", "Invoice number:", v));
+  EXPECT_EQ(v, "42");
+  EXPECT_EQ(InputBox("Number", "Invoice number:", "7"), "7");
+  TSaveDialog sd(nullptr);
+  sd.Filter = "Comma separated (*.csv)|*.csv|All files (*.*)|*.*";
+  sd.DefaultExt = "csv";
+  EXPECT_TRUE(sd.Execute());
+  EXPECT_EQ(sd.FileName, "/tmp/out.CSV");
+  EXPECT_TRUE(sd.MatchesFilter("OUT.CSV", 1));
+  EXPECT_FALSE(sd.MatchesFilter("out.txt", 1));
+  EXPECT_TRUE(sd.MatchesFilter("out.txt", 2));
+  EXPECT_FALSE(sd.Execute());  // no answer left: cancelled
+  EXPECT_EQ(ui.UnansweredCount(), 1);
+  EXPECT_EQ(ParseFilter("Bitmaps|*.bmp;*.dib").at(0).second, "*.bmp;*.dib");
+}
+
+TEST_F(ControlsTest, ListAndComboPickAsAUser) {
+  auto* lb = add<TListBox>();
+  lb->SetSorted(true);
+  lb->Items()->Add("pear");
+  lb->Items()->Add("apple");
+  EXPECT_EQ(lb->Items()->Get(0), "apple");
+  auto* cb = add<TComboBox>();
+  cb->SetStyle(csDropDownList);
+  cb->Items()->Add("A");
+  cb->Items()->Add("B");
+  std::vector<String> events;
+  cb->OnClick = [&](TObject*) { events.push_back("click"); };
+  cb->OnChange = [&](TObject*) { events.push_back("change " + cb->Text()); };
+  form_->Show();
+  PickItem(cb, "B");
+  EXPECT_EQ(events, (std::vector<String>{"click", "change B"}));
+  PickItem(lb, "pear");
+  EXPECT_EQ(lb->ItemIndex(), 1);
+  EXPECT_THROW(PickItem(lb, "plum"), EInvalidOperation);
+  lb->Hide();
+  EXPECT_THROW(PickItem(lb, "apple"), EInvalidOperation);  // a hidden list cannot be used
+}
+
+}  // namespace
