@@ -972,8 +972,7 @@ void TDataSet::InsertRecord(const std::vector<String>& values) {
   try {
     int n = std::min(int(values.size()), fields_.Count());
     for (int i = 0; i < n; ++i)
-      if (fields_[i]->CanModify() || state_ == dsInsert)
-        if (fields_[i]->fieldKind_ == fkData && fields_[i]->DataType() != ftAutoInc) fields_[i]->SetAsString(values[size_t(i)]);
+      if (fields_[i]->fieldKind_ == fkData && fields_[i]->DataType() != ftAutoInc) fields_[i]->SetAsString(values[size_t(i)]);
     Post();
   } catch (...) {
     Cancel();

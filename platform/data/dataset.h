@@ -779,7 +779,7 @@ public:
   void SetDisplayRecord(int recNo);
   int DisplayRecord() const { return displayRec_; }
   void DataEvent(TDataEvent event, intptr_t info);
-  // The first cells of the active row as fetched (test and bench hooks use the fields).
+  // Whether rows remain to be read from the database.
   bool Fetching() const;
 
 protected:

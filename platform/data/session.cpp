@@ -188,9 +188,12 @@ void TDatabase::Rollback() {
   int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   inTransaction_ = false;
   CheckResult(rc, "Rollback");
-  // Open datasets show what the database holds again.
-  for (TDBDataSet* ds : dataSets_)
-    if (ds->Active()) ds->Refresh();
+  // Open datasets drop what they were editing and show what the database holds again.
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) {
+    if (!ds->Active()) continue;
+    ds->Cancel();
+    ds->Refresh();
+  }
 }
 
 int TDatabase::Execute(const String& sql) {

@@ -114,7 +114,10 @@ TEST_F(TransactionTest, RollbackUndoesEveryRowOfTheUnit) {
   t->AppendRecord({"", "One"});
   t->AppendRecord({"", "Two"});
   EXPECT_EQ(t->RecordCount(), 2);
-  db->Rollback();
+  t->Edit();
+  t->FieldByName("Cus_Name")->SetAsString("pending");
+  db->Rollback();  // a pending edit is dropped, not posted
+  EXPECT_EQ(t->State(), dsBrowse);
   EXPECT_EQ(t->RecordCount(), 0);
   db->StartTransaction();
   t->AppendRecord({"", "Three"});
