@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/csvimport.h"
+#include "platform/data/dbsetup.h"
+#include "platform/data/dbtables.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class CsvImportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetupQuillmereDatabase(dir.file("quillmere.sqlite"));
+    Session()->AddAlias("QmImport", dir.file("quillmere.sqlite"));
+    for (TTable* t : {&customers, &products}) t->SetDatabaseName("QmImport");
+    customers.SetTableName("Customer.DB");
+    customers.SetIndexName("Cus_Name");
+    products.SetTableName("Product.db");
+    customers.Open();
+    products.Open();
+  }
+  void TearDown() override {
+    customers.Close();
+    products.Close();
+    Session()->DeleteAlias("QmImport");
+  }
+  String write(const String& name, const String& text) {
+    std::ofstream(dir.file(name), std::ios::binary) << text;
+    return dir.file(name);
+  }
+  int count(TTable& t) {
+    t.Refresh();
+    return t.RecordCount();
+  }
+
+  TempDir dir;
+  TTable customers{nullptr};
+  TTable products{nullptr};
+};
+
+TEST_F(CsvImportTest, MapsColumnsByHeaderNameAndLeavesTheRestEmpty) {
+  String f = write("c.csv", "Company,Tel\r\nAcme,555-1\r\n");  // shorter than 128 bytes: still imported
+  EXPECT_EQ(ReadImportHeader(f), (std::vector<String>{"Company", "Tel"}));
+  EXPECT_EQ(ImportCustomers(&customers, f, {{"Cus_Name", "Company"}, {"Cus_Phone", "Tel"}, {"Cus_Email", ""}}), 1);
+  ASSERT_TRUE(customers.Locate("Cus_Name", "Acme", {}));
+  EXPECT_EQ(customers.FieldByName("Cus_Phone")->AsString(), "555-1");
+  EXPECT_TRUE(customers.FieldByName("Cus_Email")->IsNull());
+}
+
+TEST_F(CsvImportTest, ReadsQuotedValuesAsTheExportWritesThemAndSkipsEmptyLines) {
+  String f = write("q.csv", "Cus_Name,Cus_Address1\n\"Acme, Inc.\",\"1 Main Rd, \"\"Old\"\" Town\"\n\nBeta,x\n\n");
+  EXPECT_EQ(ImportCustomers(&customers, f, {{"Cus_Name", "Cus_Name"}, {"Cus_Address1", "Cus_Address1"}}), 2);
+  ASSERT_TRUE(customers.Locate("Cus_Name", "Acme, Inc.", {}));
+  EXPECT_EQ(customers.FieldByName("Cus_Address1")->AsString(), "1 Main Rd, \"Old\" Town");
+}
+
+TEST_F(CsvImportTest, ABadRowWritesNothingSoTheFixedFileCanBeImportedAgain) {
+  struct Case {
+    const char* text;
+    std::vector<TImportColumn> map;
+  } cases[] = {
+      {"Name,Tel\r\nA,1\r\nB\r\n", {{"Cus_Name", "Name"}, {"Cus_Phone", "Tel"}}},  // a short line
+      {"Name,Tel\r\nA,1\r\n,2\r\n", {{"Cus_Name", "Name"}, {"Cus_Phone", "Tel"}}},  // an empty required name
+      {"Name,Tel\r\nA,1\r\n", {{"Cus_Name", "Typed by hand"}}},                      // a column the file lacks
+  };
+  for (auto& c : cases) {
+    EXPECT_THROW(ImportCustomers(&customers, write("bad.csv", c.text), c.map), EImportFormat) << c.text;
+    EXPECT_EQ(count(customers), 0) << c.text;
+    EXPECT_EQ(customers.State(), dsBrowse);
+  }
+  EXPECT_EQ(ImportCustomers(&customers, write("good.csv", "Name,Tel\r\nA,1\r\nB,2\r\n"), {{"Cus_Name", "Name"}}), 2);
+  EXPECT_EQ(count(customers), 2);
+}
+
+TEST_F(CsvImportTest, ProductsAreUpdatedByExactCodeOrAdded) {
+  EXPECT_EQ(ImportProducts(&products, write("p1.csv", "Code,Desc,Price\r\nabc,Widget,10.5\r\n"), "Code", "Desc", "Price"), 1);
+  EXPECT_EQ(ImportProducts(&products, write("p2.csv", "Code,Desc,Price\r\nabc,Widget II,12\r\nABC,Other,1\r\n"), "Code",
+                           "Desc", "Price"),
+            2);
+  EXPECT_EQ(count(products), 2);
+  ASSERT_TRUE(products.Locate("Prod_Code", "abc", {}));
+  EXPECT_EQ(products.FieldByName("Prod_Description")->AsString(), "Widget II");
+  EXPECT_DOUBLE_EQ(products.FieldByName("Prod_Price")->AsFloat(), 12.0);
+  // A price that is not a number undoes the whole file.
+  EXPECT_THROW(ImportProducts(&products, write("p3.csv", "Code,Desc,Price\r\nnew,N,1\r\nabc,W,cheap\r\n"), "Code",
+                              "Desc", "Price"),
+               EImportFormat);
+  EXPECT_EQ(count(products), 2);
+  EXPECT_FALSE(products.Locate("Prod_Code", "new", {}));
+}
+
+}  // namespace
