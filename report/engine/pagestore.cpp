@@ -41,6 +41,18 @@ int32_t readInt32(TStream& s) {
   return getInt32(b);
 }
 
+// The current 128-byte header; reserved bytes and gaps are zero.
+String fileHeader(int count, bool coded) {
+  String h(QRPHeaderSize, '\0');
+  putUInt16(h.data() + 0, QRPVersionWord);
+  putUInt16(h.data() + 2, QRPVersionMinor);
+  putInt32(h.data() + 8, count);
+  double now = Now();
+  std::memcpy(h.data() + 16, &now, 8);  // IEEE double, little-endian like every supported target
+  h[25] = coded ? 1 : 0;
+  return h;
+}
+
 String damaged(std::string_view name, const String& what) {
   if (name.empty()) return "The saved report is damaged: " + what;
   return Format("The saved report %s is damaged: %s", {String(name), what});
@@ -302,17 +314,10 @@ void TQRPageList::Clear() {
   positions_.clear();
 }
 
-void TQRPageList::writeFileHeader() {
-  char h[QRPHeaderSize];
-  std::memset(h, 0, sizeof h);
-  putUInt16(h + 0, QRPVersionWord);
-  putUInt16(h + 2, QRPVersionMinor);
-  putInt32(h + 8, pageCount_);
-  double now = Now();
-  std::memcpy(h + 16, &now, 8);  // IEEE double, little-endian like every supported target
-  h[25] = bodiesCoded_ ? 1 : 0;
+void TQRPageList::writeFileHeader(int count) {
+  String h = fileHeader(count, bodiesCoded_);
   stream_->Seek(0, soBeginning);
-  stream_->WriteBuffer(h, QRPHeaderSize);
+  stream_->WriteBuffer(h.data(), QRPHeaderSize);
 }
 
 void TQRPageList::AddPageBytes(std::string_view metafile) {
@@ -323,14 +328,7 @@ void TQRPageList::AddPageBytes(std::string_view metafile) {
     bodiesCoded_ = Compression;
     stream_->SetSize(0);
     positions_.clear();
-    pageCount_ = 1;
-    try {
-      writeFileHeader();
-    } catch (...) {
-      pageCount_ = 0;
-      throw;
-    }
-    pageCount_ = 0;
+    writeFileHeader(1);
   }
 
   String body;
@@ -399,7 +397,7 @@ bool TQRPageList::GetPageBytes(int n, String& metafile) {
 void TQRPageList::Finish() {
   TQRLock g(lock_);
   if (!stream_ || pageCount_ == 0) return;
-  writeFileHeader();
+  writeFileHeader(pageCount_);
   stream_->Seek(0, soEnd);
 }
 
@@ -414,7 +412,7 @@ void TQRPageList::SaveToFile(std::string_view fileName) {
     char count[4];
     stream_->Seek(8, soBeginning);
     stream_->ReadBuffer(count, 4);
-    if (getInt32(count) != pageCount_) writeFileHeader();
+    if (getInt32(count) != pageCount_) writeFileHeader(pageCount_);
     stream_->Seek(0, soEnd);
   }
   std::unique_ptr<TFileStream> out;
@@ -428,13 +426,7 @@ void TQRPageList::SaveToFile(std::string_view fileName) {
       stream_->SaveToStream(*out);
     } else {
       // No pages: a bare header, so the file still loads as an empty report.
-      char h[QRPHeaderSize];
-      std::memset(h, 0, sizeof h);
-      putUInt16(h + 0, QRPVersionWord);
-      putUInt16(h + 2, QRPVersionMinor);
-      double now = Now();
-      std::memcpy(h + 16, &now, 8);
-      out->WriteBuffer(h, QRPHeaderSize);
+      out->WriteString(fileHeader(0, false));
     }
     out.reset();  // closes the file before it takes the target's place
     if (!RenameFile(temp, target)) throw EWriteError(Format("Cannot write file %s", {String(fileName)}));

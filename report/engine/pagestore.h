@@ -160,7 +160,7 @@ public:
   void UnlockList() { lock_.Leave(); }
 
 private:
-  void writeFileHeader();
+  void writeFileHeader(int count);
   void releaseStream();
 
   TCriticalSection lock_;
