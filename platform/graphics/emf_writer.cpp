@@ -255,7 +255,8 @@ public:
                      bool transparent) override {
     TBitmap part;
     const QImage& img = bmp->Internal()->Source();
-    QRect s(src.Left, src.Top, src.Width(), src.Height());
+    QRect s = QRect(src.Left, src.Top, src.Width(), src.Height()).normalized() & img.rect();
+    if (s.isEmpty()) return;
     TBitmap::Impl* pd = part.Internal();
     if (transparent) {
       // The platform's transparent draw: AND a mask, then OR the picture with black where

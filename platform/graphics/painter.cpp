@@ -438,7 +438,9 @@ void TPainterBackend::StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp,
   QPainter* p = begin(c, false);
   if (!p) return;
   QRect d(dest.Left, dest.Top, dest.Width(), dest.Height());
-  QRect s(src.Left, src.Top, src.Width(), src.Height());
+  // Only the part of the source that exists can be drawn.
+  QRect s = QRect(src.Left, src.Top, src.Width(), src.Height()).normalized() & source.rect();
+  if (s.isEmpty()) return;
   if (transparent) {
     QImage part = source.copy(s).convertToFormat(QImage::Format_ARGB32);
     QRgb key = QColor(ToQColor(bmp->TransparentColor())).rgb() & 0xFFFFFF;

@@ -272,6 +272,16 @@ TEST(CanvasCopy, StretchAndTransparentDraw) {
   EXPECT_EQ(Dump(back.get()), "rg\ngb\n");
 }
 
+TEST(CanvasCopy, SourceRectanglesBeyondTheBitmapAreCut) {
+  auto src = White(2, 2);
+  src->Canvas()->SetPixels(0, 0, clRed);
+  auto dst = White(4, 4);
+  // A source claimed far larger than the bitmap draws the part that exists, for every mode.
+  dst->Canvas()->StretchDIBits({0, 0, 4, 4}, {0, 0, 2000000000, 2000000000}, src.get(), cmSrcCopy);
+  dst->Canvas()->StretchDIBits({0, 0, 4, 4}, {0, 0, 2000000000, 2000000000}, src.get(), cmSrcAnd);
+  EXPECT_EQ(Dump(dst.get()), "rr..\nrr..\n....\n....\n");
+}
+
 TEST(CanvasText, WidthsAreMeasuredWithTheSubstituteFonts) {
   TCanvas c;
   c.Font()->SetName("Arial");
