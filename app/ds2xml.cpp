@@ -86,7 +86,7 @@ String XmlFieldType(TField* f) {
     case ftTime: t = "\"time\""; break;
     case ftDateTime: t = "\"datetime\""; break;
     case ftAutoInc: t = "\"i4\" SUBTYPE=\"Autoinc\""; break;
-    default: break;
+    default: t = "\"\""; break;  // a type without a name still needs a quoted value
   }
   if (f->Required()) t += " required=\"true\"";
   if (f->ReadOnly()) t += " readonly=\"true\"";

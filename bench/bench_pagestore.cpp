@@ -7,13 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/metafile.h"
-// The deflate stream's level names clash with the colour constants clNone and clDefault; only
-// the names change here, the values and the class stay the same.
-#define clNone zlibLevelNone
-#define clDefault zlibLevelDefault
 #include "platform/core/zstream.h"
-#undef clNone
-#undef clDefault
 #include "report/engine/pagestore.h"
 
 namespace {
@@ -133,7 +127,7 @@ int main() {
   size_t deflatedBytes = 0;
   for (auto& p : pages) {
     TMemoryStream out;
-    TCompressionStream z(zlibLevelDefault, out);
+    TCompressionStream z(TCompressionLevel::clDefault, out);
     z.WriteBuffer(p->Bytes().data(), int64_t(p->Bytes().size()));
     z.Finish();
     deflatedBytes += out.Bytes().size();

@@ -9,9 +9,9 @@ constexpr size_t kBufferSize = 16384;
 
 int zlibLevel(TCompressionLevel level) {
   switch (level) {
-    case clNone: return Z_NO_COMPRESSION;
-    case clFastest: return Z_BEST_SPEED;
-    case clMax: return Z_BEST_COMPRESSION;
+    case TCompressionLevel::clNone: return Z_NO_COMPRESSION;
+    case TCompressionLevel::clFastest: return Z_BEST_SPEED;
+    case TCompressionLevel::clMax: return Z_BEST_COMPRESSION;
     default: return Z_DEFAULT_COMPRESSION;
   }
 }

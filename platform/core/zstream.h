@@ -14,14 +14,15 @@ public:
   using EStreamError::EStreamError;
 };
 
-enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
+// Scoped: the colour constants clNone and clDefault share the names.
+enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
 
 // Write-only: everything written is deflated into the target stream, which must outlive this
 // object. Finish (or the destructor) writes the rest; Position reports the bytes taken in.
 class TCompressionStream : public TStream {
 public:
   TCompressionStream(TCompressionLevel level, TStream& dest);
-  explicit TCompressionStream(TStream& dest) : TCompressionStream(clDefault, dest) {}
+  explicit TCompressionStream(TStream& dest) : TCompressionStream(TCompressionLevel::clDefault, dest) {}
   ~TCompressionStream() override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;

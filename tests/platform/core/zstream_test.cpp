@@ -33,7 +33,7 @@ TEST(CompressionStream, DeflatesInTheZlibFormat) {
 
 TEST(CompressionStream, EmptyInputFinishAndMisuse) {
   TMemoryStream packed;
-  TCompressionStream z(clMax, packed);
+  TCompressionStream z(TCompressionLevel::clMax, packed);
   z.Finish();
   EXPECT_EQ(Inflate(packed.Bytes()), "");
   EXPECT_THROW(z.WriteBuffer("x", 1), ECompressionError);
