@@ -359,9 +359,11 @@ void TGIFImage::SetRepeatCount(int v) {
 
 void TGIFImage::RecomputeScreenSize() {
   screenWidth_ = screenHeight_ = 0;
+  // A frame's encoded size is its picture's size, so frames not yet decoded stay so.
   for (TGIFFrame* f : frames_) {
-    screenWidth_ = std::max(screenWidth_, f->Width() + f->d_.Left);
-    screenHeight_ = std::max(screenHeight_, f->Height() + f->d_.Top);
+    bool decoded = f->HasBitmap() || !f->HasRaster();
+    screenWidth_ = std::max(screenWidth_, (decoded ? f->Width() : f->d_.Item->Width) + f->d_.Left);
+    screenHeight_ = std::max(screenHeight_, (decoded ? f->Height() : f->d_.Item->Height) + f->d_.Top);
   }
 }
 

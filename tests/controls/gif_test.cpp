@@ -118,6 +118,10 @@ TEST(GifImage, ReadsGiflibFilesAndDecodesTheFirstFrame) {
   EXPECT_EQ(g.Frames(1)->TransparentColor(), TColor(0xFF0000));
   EXPECT_EQ(g.Frames(1)->DelayTime(), 70);
   EXPECT_EQ(g.RepeatCount(), 2);
+  TBitmap extra;
+  g.AddFrame(&extra);
+  EXPECT_FALSE(g.Frames(1)->HasBitmap()) << "adding a frame does not decode the others";
+  EXPECT_EQ(g.ScreenWidth(), 9);
   EXPECT_TRUE(g.Transparent());
   EXPECT_EQ(PixelOf(g.Frames(1)->Bitmap(), 1, 0), TColor(0x00FF00));  // index (1 + 9) % 4 = 2: green
 }

@@ -264,6 +264,12 @@ TEST(GifFile, ReaderEdgeCases) {
     EXPECT_EQ(f.Comment, (std::vector<String>{"after", "\r\n\r\n", "more"}));
   }
   {
+    SCOPED_TRACE("the longest delay a file can hold does not wrap around");
+    TGIFFileData f;
+    ReadGIFData(Header(2, 2, 0x80, kTwoColors) + Gce(0, 0xFFFF, 0) + Image() + ";", f);
+    EXPECT_EQ(f.Frames.at(0).DelayTime, 65535);
+  }
+  {
     SCOPED_TRACE("a sub-block count beyond the data keeps the frame, marked");
     TGIFFileData f;
     std::string img = Image();
