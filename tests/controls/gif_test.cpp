@@ -347,3 +347,28 @@ TEST(GifImage, BitmapFiles) {
   TBitmap empty;
   EXPECT_THROW(BitmapToDIBStream(&empty, pf8bit, crHistogram), EInvalidGraphic);
 }
+
+TEST(GifImage, ProgressAndAbortWhileEncoding) {
+  auto g = Export(1);
+  std::vector<std::pair<TProgressStage, int>> seen;
+  g->OnProgress = [&](TObject*, TProgressStage s, uint8_t p, bool, const TRect&, const String&) { seen.push_back({s, p}); };
+  Save(*g);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), std::make_pair(psStarting, 0));
+  EXPECT_EQ(seen.back(), std::make_pair(psEnding, 100));
+  for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_LE(seen[i - 1].second, seen[i].second);
+
+  // An abort from the progress handler resets the frame being encoded and ends the write.
+  auto h = Export(1);
+  std::vector<std::pair<TProgressStage, String>> ends;
+  h->OnProgress = [&](TObject*, TProgressStage s, uint8_t, bool, const TRect&, const String& msg) {
+    if (s == psRunning) Abort();
+    if (s == psEnding) ends.push_back({s, msg});
+  };
+  TMemoryStream out;
+  EXPECT_THROW(h->SaveToStream(out), EAbort);
+  EXPECT_EQ(out.Size(), 0);
+  EXPECT_EQ(h->Frames(0)->DelayTime(), 0);
+  EXPECT_FALSE(h->Frames(0)->HasRaster());
+  ASSERT_EQ(ends.size(), 1u) << "the ending stage reports the abort";
+}
