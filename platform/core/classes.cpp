@@ -958,9 +958,14 @@ void TComponent::RemoveFreeNotification(TComponent* c) {
 void TComponent::Notification(TComponent* c, TOperation op) {
   if (op == opRemove && c) RemoveFreeNotification(c);
   // Forwarded to everything we own (a copy: handlers may change the list).
+  // Still owned is checked in place first, so a large owner is not searched for every call.
   std::vector<TComponent*> owned = components_;
-  for (TComponent* o : owned)
-    if (std::find(components_.begin(), components_.end(), o) != components_.end()) o->Notification(c, op);
+  for (size_t i = 0; i < owned.size(); ++i) {
+    TComponent* o = owned[i];
+    bool present = (i < components_.size() && components_[i] == o) ||
+                   std::find(components_.begin(), components_.end(), o) != components_.end();
+    if (present) o->Notification(c, op);
+  }
 }
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}

@@ -743,6 +743,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   String name = ReadStr();
   TComponent* c = component;
   TComponent* owner = owner_ ? owner_ : root_;
+  bool created = false;
   if (!c) {
     if (flags & ffInherited) {
       c = owner ? owner->FindComponent(name) : nullptr;
@@ -752,13 +753,15 @@ TComponent* TReader::ReadComponent(TComponent* component) {
       if (!k || !k->IsComponent)
         throw EClassNotFound(Format("Class %s not found at position %d", {cls, stream_.Position()}));
       c = static_cast<TComponent*>(CreateInstance(k, owner));
+      created = true;
       String n = name;
       if (OnSetName) OnSetName(this, c, n);
       c->SetName(n);
     }
   }
   c->SetLoadingState(true);
-  if (std::find(loaded_.begin(), loaded_.end(), c) == loaded_.end()) loaded_.push_back(c);
+  // A component created here is new; an existing one may have been read before.
+  if (created || std::find(loaded_.begin(), loaded_.end(), c) == loaded_.end()) loaded_.push_back(c);
   if (parent_ && parent_ != c) c->SetParentComponent(parent_);
   if ((flags & ffChildPos) && parent_) parent_->SetChildOrder(c, childPos);
   c->ReadState(this);
