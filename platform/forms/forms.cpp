@@ -434,12 +434,22 @@ void TCustomForm::SetActiveControl(TWinControl* c) {
   activeControl_ = c;
   if (Loading() || !Visible()) return;
   if (old && !old->Destroying()) {
-    old->Perform(WM_KILLFOCUS);
-    old->Perform(CM_EXIT);
+    // A control that refuses to be left (invalid input) keeps the focus; its error is shown.
+    bool left = SafeCall([&] {
+      old->Perform(WM_KILLFOCUS);
+      old->Perform(CM_EXIT);
+    });
+    if (!left) {
+      activeControl_ = old;
+      if (QWidget* w = WidgetOf(old); w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
   }
   if (c && activeControl_ == c) {
-    c->Perform(WM_SETFOCUS);
-    c->Perform(CM_ENTER);
+    SafeCall([&] {
+      c->Perform(WM_SETFOCUS);
+      c->Perform(CM_ENTER);
+    });
     if (activeControl_ == c) {
       if (QWidget* w = WidgetOf(c); w && w->isVisible() && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
     }

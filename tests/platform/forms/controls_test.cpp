@@ -4,6 +4,7 @@
 #include "platform/forms/comctrls.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/grids.h"
+#include "platform/forms/mask.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/testdriver.h"
 
@@ -247,6 +248,49 @@ TEST_F(ControlsTest, ListAndComboPickAsAUser) {
   EXPECT_THROW(PickItem(lb, "plum"), EInvalidOperation);
   lb->Hide();
   EXPECT_THROW(PickItem(lb, "apple"), EInvalidOperation);  // a hidden list cannot be used
+}
+
+TEST(EditMask, FormatsValuesAsTheMaskSays) {
+  FormatSettings().DateSeparator = '.';
+  struct Case {
+    const char* mask;
+    const char* value;
+    const char* text;
+  } cases[] = {
+      {"!99/99/0000;1;_", "12.05.2024", "12.05.2024"},  // "/" is the date separator
+      {"000-0000;0;_", "5551234", "5551234"},
+      {"000-0000;1;_", "555-1234", "555-1234"},
+      {">LL;0;_", "ab", "AB"},
+      {"00\\/00;1;*", "12/34", "12/34"},
+      {"(999) 000;0;_", "12", "12    "},
+      {"0000;1;_", "12x4", "12 4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatMaskText(c.mask, c.value), c.text) << c.mask;
+  FormatSettings().DateSeparator = '/';
+}
+
+TEST_F(ControlsTest, MaskEditTypesIntoInputPositionsAndValidates) {
+  FormatSettings().DateSeparator = '.';
+  auto* e = add<TMaskEdit>();
+  e->SetEditMask("!90/90/0000;1;_");
+  form_->Show();
+  EXPECT_EQ(e->EditText(), "__.__.____");
+  TypeText(e, "12a052024");  // the letter is refused, literals are skipped
+  EXPECT_EQ(e->EditText(), "12.05.2024");
+  EXPECT_EQ(e->Text(), "12.05.2024");
+  e->SetSelStart(5);
+  PressKey(e, VK_BACK);
+  EXPECT_EQ(e->EditText(), "12.0_.2024");
+  EXPECT_THROW(e->ValidateEdit(), EDBEditError);
+  auto* other = add<TEdit>();
+  TUiScript ui;
+  e->SetFocus();
+  other->SetFocus();  // leaving with a gap shows the error
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(form_->ActiveControl(), e);
+  e->SetText("");
+  EXPECT_EQ(e->EditText(), "__.__.____");
+  FormatSettings().DateSeparator = '/';
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "platform/data/dbsetup.h"
+#include "platform/data/dbtables.h"
+#include "platform/forms/dbctrls.h"
+#include "platform/forms/dbgrids.h"
+#include "platform/forms/testdriver.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class DbControlsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetupQuillmereDatabase(dir.file("db.sqlite"));
+    Session()->AddAlias("QMForms", dir.file("db.sqlite"));
+    Session()->OpenDatabase("QMForms")->Execute(
+        "INSERT INTO Customer (Cus_Name, Cus_Email) VALUES ('Ann', 'ann@x.org'), ('Bob', 'bob@x.org'), ('Cleo', '')");
+    Session()->OpenDatabase("QMForms")->Execute(
+        "INSERT INTO Product (Prod_Code, Prod_Description, Prod_Price) VALUES ('P1', 'Pen', 1.5), ('P2', 'Paper', 4), ('P3', 'Ink', 9)");
+    form = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
+    form->SetClientWidth(500);
+    form->SetClientHeight(300);
+    customers = table("Customer.DB");
+    srcCustomers = new TDataSource(form);
+    srcCustomers->SetDataSet(customers);
+  }
+  void TearDown() override {
+    form->Free();
+    Session()->DeleteAlias("QMForms");
+  }
+  TTable* table(const String& name) {
+    auto* t = new TTable(form);
+    t->SetDatabaseName("QMForms");
+    t->SetTableName(name);
+    return t;
+  }
+  template <class T>
+  T* add() {
+    auto* c = new T(form);
+    c->SetParent(form);
+    return c;
+  }
+  TempDir dir;
+  TForm* form = nullptr;
+  TTable* customers = nullptr;
+  TDataSource* srcCustomers = nullptr;
+};
+
+TEST_F(DbControlsTest, EditShowsTheRowAndWritesTypedTextWhenTheRowIsPosted) {
+  auto* name = add<TDBEdit>();
+  name->SetDataSource(srcCustomers);
+  name->SetDataField("Cus_Name");
+  auto* email = add<TDBText>();
+  email->SetDataSource(srcCustomers);
+  email->SetDataField("Cus_Email");
+  customers->Open();
+  form->Show();
+  EXPECT_EQ(name->Text(), "Ann");
+  EXPECT_EQ(email->Caption(), "ann@x.org");
+  EXPECT_EQ(name->MaxLength(), 50);
+  TypeText(name, "Anna");
+  EXPECT_EQ(customers->State(), dsEdit);
+  customers->Next();  // moving posts the pending edit
+  EXPECT_EQ(name->Text(), "Bob");
+  customers->First();
+  EXPECT_EQ(customers->FieldByName("Cus_Name")->AsString(), "Anna");
+  // Escape gives back the stored value; a read-only edit takes no typing.
+  TypeText(name, "Zed");
+  PressKey(name, VK_ESCAPE);
+  EXPECT_EQ(name->Text(), "Anna");
+  customers->Cancel();
+  name->SetDBReadOnly(true);
+  TypeText(name, "Q");
+  EXPECT_EQ(name->Text(), "Anna");
+  EXPECT_EQ(customers->State(), dsBrowse);
+}
+
+TEST_F(DbControlsTest, GridEditsInPlaceAndPostsWhenTheCursorMoves) {
+  auto* grid = add<TDBGrid>();
+  grid->SetBounds(0, 0, 480, 200);
+  grid->SetDataSource(srcCustomers);
+  customers->Open();
+  form->Show();
+  ASSERT_GE(grid->ColumnCount(), 3);
+  EXPECT_EQ(grid->VisibleColumn(1)->FieldName(), "Cus_Name");
+  EXPECT_EQ(grid->VisibleColumn(1)->Title()->Caption(), "Cus_Name");
+  EXPECT_EQ(grid->CurrentRow(), 0);
+  std::vector<String> clicked;
+  grid->OnCellClick = [&](TColumn* c) { clicked.push_back(c->FieldName()); };
+  grid->SetSelectedIndex(1);
+  grid->SetFocus();
+  TypeText(grid, "Bea");
+  EXPECT_EQ(customers->State(), dsEdit);
+  PressKey(grid->InplaceEditor(), VK_DOWN);  // posts and moves on
+  EXPECT_EQ(customers->State(), dsBrowse);
+  EXPECT_EQ(grid->CurrentRow(), 1);
+  EXPECT_EQ(customers->FieldByName("Cus_Name")->AsString(), "Bob");
+  customers->First();
+  EXPECT_EQ(customers->FieldByName("Cus_Name")->AsString(), "Bea");
+  // Escape abandons a row being edited.
+  TypeText(grid, "X");
+  PressKey(grid->InplaceEditor(), VK_ESCAPE);
+  EXPECT_EQ(customers->State(), dsBrowse);
+  EXPECT_EQ(customers->FieldByName("Cus_Name")->AsString(), "Bea");
+  // A click on another row moves the dataset there.
+  TRect r = grid->CellRect(2, 3);
+  grid->Perform(WM_LBUTTONDOWN, 1, (intptr_t(r.Top + 3) << 16) | (r.Left + 3));
+  grid->Perform(WM_LBUTTONUP, 0, (intptr_t(r.Top + 3) << 16) | (r.Left + 3));
+  EXPECT_EQ(customers->FieldByName("Cus_Name")->AsString(), "Cleo");
+  EXPECT_EQ(clicked, std::vector<String>{"Cus_Name"});
+}
+
+TEST_F(DbControlsTest, LookupComboListsRowsAndMovesItsListDataset) {
+  TTable* products = table("Product.db");
+  auto* srcProducts = new TDataSource(form);
+  srcProducts->SetDataSet(products);
+  auto* combo = add<TDBLookupComboBox>();
+  combo->KeyField = "Prod_Code";
+  combo->ListField = "Prod_Description";
+  combo->SetListSource(srcProducts);
+  products->Open();
+  form->Show();
+  EXPECT_EQ(combo->Items()->Count(), 3);
+  EXPECT_EQ(products->FieldByName("Prod_Code")->AsString(), "P1");  // filling keeps the position
+  PickItem(combo, "Ink");
+  EXPECT_EQ(combo->KeyValue(), "P3");
+  EXPECT_EQ(products->FieldByName("Prod_Code")->AsString(), "P3");
+  // The shown entry stays when the list dataset moves elsewhere.
+  products->First();
+  EXPECT_EQ(combo->Text(), "Ink");
+}
+
+TEST_F(DbControlsTest, MemoAndCheckBoxFollowTheRow) {
+  auto* memo = add<TDBMemo>();
+  memo->SetDataSource(srcCustomers);
+  memo->SetDataField("Cus_Email");
+  customers->Open();
+  form->Show();
+  EXPECT_EQ(memo->Lines()->Get(0), "ann@x.org");
+  memo->SetText("new@x.org");
+  customers->Post();
+  EXPECT_EQ(customers->FieldByName("Cus_Email")->AsString(), "new@x.org");
+  customers->Last();
+  EXPECT_EQ(memo->Lines()->Count(), 0);
+}
+
+}  // namespace
