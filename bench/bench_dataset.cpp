@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include "platform/data/datasource.h"
 #include "platform/data/dbsetup.h"
@@ -51,15 +50,6 @@ struct Timing {
   int64_t check = 0;  // keeps the work observable and compares the walks
 };
 
-Timing Best(int runs, const std::function<Timing()>& fn) {
-  Timing best;
-  for (int i = 0; i < runs; ++i) {
-    Timing t = fn();
-    if (i == 0 || t.seconds < best.seconds) best = t;
-  }
-  return best;
-}
-
 const char* const kColumns =
     "Cus_Code, Cus_Name, Cus_Address1, Cus_Address2, Cus_Address3, Cus_Web_Address, Cus_Email, Cus_Phone, "
     "Cus_Contact, Cus_VAT_No";
@@ -79,6 +69,28 @@ Timing WalkRaw(RawApi& api, const String& file) {
     t.check += api.columnBytes(st, 2);
     api.columnText(st, 8);
     t.check += api.columnBytes(st, 8);
+  }
+  api.finalize(st);
+  t.seconds = Seconds(start, Clock::now());
+  api.close(db);
+  return t;
+}
+
+// Every column read, as the dataset layer must do for each row it hands out.
+Timing WalkRawAll(RawApi& api, const String& file) {
+  sqlite3* db = nullptr;
+  api.open(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  Timing t;
+  auto start = Clock::now();
+  String sql = String("SELECT rowid, ") + kColumns + " FROM Customer ORDER BY Cus_Code, rowid";
+  sqlite3_stmt* st = nullptr;
+  api.prepare(db, sql.c_str(), -1, &st, nullptr);
+  while (api.step(st) == SQLITE_ROW) {
+    t.check += api.columnInt64(st, 1);
+    for (int i = 2; i <= 10; ++i) {
+      api.columnText(st, i);
+      t.check += api.columnBytes(st, i);
+    }
   }
   api.finalize(st);
   t.seconds = Seconds(start, Clock::now());
@@ -132,23 +144,34 @@ int main(int argc, char** argv) {
   db->Commit();
   Session()->CloseDatabase(db);
 
-  std::printf("dataset layer against raw SQLite, %d rows (best of 5)\n", rows);
-  Timing raw = Best(5, [&] { return WalkRaw(api, file); });
-  Timing table = Best(5, [&] {
-    TTable t(nullptr);
-    t.SetDatabaseName("QMBench");
-    t.SetTableName("Customer.DB");
-    return WalkDataSet(t);
-  });
-  Timing query = Best(5, [&] {
-    TQuery q(nullptr);
-    q.SetDatabaseName("QMBench");
-    q.SQL()->SetText(String("SELECT ") + kColumns + " FROM Customer ORDER BY Cus_Code");
-    return WalkDataSet(q);
-  });
+  // Rounds alternate the three walks, so that a busy machine slows them alike; best of each.
+  const int kRounds = 7;
+  std::printf("dataset layer against raw SQLite, %d rows (best of %d alternating rounds)\n", rows, kRounds);
+  Timing raw, rawAll, table, query;
+  auto keepBest = [](Timing& best, const Timing& t, int round) {
+    if (round == 0 || t.seconds < best.seconds) best = t;
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    keepBest(raw, WalkRaw(api, file), round);
+    keepBest(rawAll, WalkRawAll(api, file), round);
+    {
+      TTable t(nullptr);
+      t.SetDatabaseName("QMBench");
+      t.SetTableName("Customer.DB");
+      keepBest(table, WalkDataSet(t), round);
+    }
+    {
+      TQuery q(nullptr);
+      q.SetDatabaseName("QMBench");
+      q.SQL()->SetText(String("SELECT ") + kColumns + " FROM Customer ORDER BY Cus_Code");
+      keepBest(query, WalkDataSet(q), round);
+    }
+  }
   bool same = raw.check == table.check && raw.check == query.check;
   double rt = table.seconds / raw.seconds, rq = query.seconds / raw.seconds;
   std::printf("  %-28s %9.1f ms\n", "raw SQLite C API", raw.seconds * 1e3);
+  std::printf("  %-28s %9.1f ms  %5.2fx  (every column of the row read)\n", "raw, all columns", rawAll.seconds * 1e3,
+              rawAll.seconds / raw.seconds);
   std::printf("  %-28s %9.1f ms  %5.2fx  %s\n", "TTable", table.seconds * 1e3, rt, rt <= 2.0 ? "within 2x" : "SLOWER than 2x");
   std::printf("  %-28s %9.1f ms  %5.2fx  %s\n", "TQuery", query.seconds * 1e3, rq, rq <= 2.0 ? "within 2x" : "SLOWER than 2x");
   if (!same) std::printf("  the walks read different values!\n");
@@ -166,7 +189,9 @@ int main(int argc, char** argv) {
     int found = 0;
     start = Clock::now();
     for (int i = 0; i < kLocates; ++i) {
-      String key = "customer " + IntToStr((i * 1999) % rows).substr(0, 3);
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%06d", (i * 1999) % rows);
+      String key = "customer " + String(digits).substr(0, 4);  // a prefix, in another case
       found += t.Locate("Cus_Name", key, {loCaseInsensitive, loPartialKey});
     }
     double each = Seconds(start, Clock::now()) / kLocates;
