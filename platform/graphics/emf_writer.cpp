@@ -217,7 +217,7 @@ public:
       for (int i = 0; i < qs.size(); ++i) {
         if (qs[i].isLowSurrogate()) continue;
         int len = (qs[i].isHighSurrogate() && i + 1 < qs.size()) ? 2 : 1;
-        cum += fe.metrics->horizontalAdvance(qs.mid(i, len));
+        cum += len == 1 ? fe.metrics->horizontalAdvance(qs[i]) : fe.metrics->horizontalAdvance(qs.mid(i, len));
         int now = int(std::lround(cum));
         dx[size_t(i)] = now - last;
         last = now;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/core/streaming.h"
 #include "platform/graphics/bitmap_p.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/graphics/metafile.h"
@@ -364,7 +365,11 @@ void TPicture::SaveToClipboardFormat(uint16_t& fmt, String& data) {
   if (graphic_) graphic_->SaveToClipboardFormat(fmt, data);
 }
 
-void TPicture::DefineProperties(TFiler* filer) {}
+void TPicture::DefineProperties(TFiler* filer) {
+  filer->DefineBinaryProperty(
+      "Data", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); },
+      graphic_ && !graphic_->Empty());
+}
 
 void TPicture::ReadData(TStream& s) {
   uint8_t len = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/streaming.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/graphics/metafile.h"
 #include "tests/platform/graphics/graphics_fixture.h"
@@ -384,6 +385,41 @@ TEST(Icon, LoadsDrawsAndKeepsItsBytes) {
   EXPECT_EQ(out.Bytes(), ico);
   TMemoryStream bad(String("\0\0\1\0\1\0", 6));
   EXPECT_THROW(icon.LoadFromStream(bad), EInvalidGraphic);
+}
+
+}  // namespace
+
+namespace {
+
+class TPictureHolder : public TComponent {
+  QM_CLASS(TPictureHolder, TComponent)
+public:
+  explicit TPictureHolder(TComponent* owner) : TComponent(owner) {}
+  ~TPictureHolder() override { delete picture_; }
+  TPicture* Picture() const { return picture_; }
+  void SetPicture(TPicture* p) { picture_->Assign(p); }
+
+private:
+  TPicture* picture_ = new TPicture();
+};
+
+QM_DEFINE_CLASS(TPictureHolder) { d.Obj<TPicture>("Picture", &TPictureHolder::Picture, &TPictureHolder::SetPicture); }
+
+TEST(Picture, StreamsAsDataInComponentStreams) {
+  RegisterClass(TPictureHolder::StaticClass());
+  TPictureHolder a(nullptr);
+  a.SetName("Logo");
+  a.Picture()->SetGraphic(Sample(pf24bit).get());
+  String text = ComponentToText(&a);
+  EXPECT_NE(text.find("Picture.Data = {"), String::npos) << text;
+  EXPECT_NE(text.find("0754426974"), String::npos);  // "\x07TBitmap"
+  TPictureHolder b(nullptr);
+  TextToComponent(text, &b);
+  ASSERT_NE(b.Picture()->Graphic(), nullptr);
+  EXPECT_EQ(DiffPixels(a.Picture()->Bitmap(), b.Picture()->Bitmap()), 0);
+  // An empty picture writes nothing.
+  TPictureHolder empty(nullptr);
+  EXPECT_EQ(ComponentToText(&empty).find("Picture.Data"), String::npos);
 }
 
 }  // namespace
