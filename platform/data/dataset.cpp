@@ -444,15 +444,16 @@ void TDataSet::SetActive(bool v) {
       d_->clearRows();
       throw;
     }
-    bof_ = true;
-    d_->cur = -1;
-    eof_ = true;
+    bool any;
     try {
-      First();
+      any = TDataSetImpl::ensure(this, 0);
     } catch (...) {
       Close();
       throw;
     }
+    d_->cur = any ? 0 : -1;
+    bof_ = true;
+    eof_ = !any;
     AfterOpen(this);
     if (!IsEmpty()) AfterScroll(this);
     DataEvent(deUpdateState, 0);

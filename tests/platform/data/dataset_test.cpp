@@ -243,7 +243,7 @@ TEST_F(DataSetTest, EventsFireInTheClassLibraryOrder) {
   EXPECT_FALSE(t->Modified());
   t->Post();
   t->Delete();
-  std::vector<String> want{"BeforeOpen", "BeforeScroll", "AfterScroll", "AfterOpen", "AfterScroll",
+  std::vector<String> want{"BeforeOpen", "AfterOpen", "AfterScroll",
                            "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
                            "BeforePost", "AfterPost", "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
   EXPECT_EQ(log, want);

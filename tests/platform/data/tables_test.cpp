@@ -168,3 +168,23 @@ TEST_F(TablesTest, TableNamesAreFoundIgnoringCaseExtensionAndQuotes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TablesTest, QueryParametersWithoutValueComeFromTheMasterSource) {
+  TQuery* q = query("SELECT Inv_Number FROM Invoice WHERE Cus_Code = :Cus_Code ORDER BY Inv_Number");
+  q->SetDataSource(datCustomer);
+  q->FieldDefs().Update();  // described without running
+  EXPECT_EQ(q->FieldDefs().Count(), 1);
+  EXPECT_FALSE(q->Active());
+  q->Open();
+  EXPECT_EQ(column(q, "Inv_Number"), (std::vector<int64_t>{11}));  // Anna
+  customers->Next();
+  EXPECT_EQ(column(q, "Inv_Number"), (std::vector<int64_t>{10, 12}));
+  q->Params()->Items(0)->SetAsInteger(2);  // a value of its own wins
+  q->Close();
+  q->Open();
+  EXPECT_EQ(column(q, "Inv_Number"), (std::vector<int64_t>{11}));
+}
+
+}  // namespace
