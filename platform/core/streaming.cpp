@@ -198,6 +198,10 @@ std::vector<String>& lastSkipped() {
   static std::vector<String> v;
   return v;
 }
+std::vector<String>& skippedLog() {
+  static std::vector<String> v;
+  return v;
+}
 
 // A reference to resolve: a plain name in root (or the root itself), or "Root.Name" through
 // the live forms and data modules.
@@ -206,7 +210,8 @@ TComponent* resolveReference(TComponent* root, const String& ref) {
   if (dot == String::npos) {
     if (!root) return nullptr;
     if (!ref.empty() && SameText(root->Name(), ref)) return root;
-    return root->FindComponent(ref);
+    if (TComponent* c = root->FindComponent(ref)) return c;
+    return FindGlobalComponent(ref);  // a whole other form or data module
   }
   String rootName = ref.substr(0, dot), rest = ref.substr(dot + 1);
   TComponent* target = nullptr;
@@ -543,7 +548,10 @@ String TReader::describe(TPersistent* instance, const String& prop) {
 bool TReader::Error(const String& message) {
   bool handled = !OnError;
   if (OnError) OnError(this, message, handled);
-  if (handled) skipped_.push_back(message);
+  if (handled) {
+    skipped_.push_back(message);
+    if (skippedLog().size() < 10000) skippedLog().push_back(message);
+  }
   return handled;
 }
 
@@ -636,6 +644,8 @@ void TReader::readPropValue(TPersistent* obj, const TPropInfo* p) {
       } else if (t == vaIdent) {
         String name = ReadIdent();
         if (!p->SetObj) throw EReadError(Format("Property %s is read-only", {p->Name}));
+        TClass want = p->PropClass();
+        if (want && !want->IsComponent) throw EReadError(Format("Invalid property value: %s", {name}));
         if (OnReferenceName) OnReferenceName(this, name);
         AddFixup(obj, holder_, p, name);
       } else if (t == vaCollection) {
@@ -662,6 +672,9 @@ void TReader::ReadProperty(TPersistent* instance) {
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
       const TPropInfo* p = obj->ClassType()->FindProp(parts[i]);
       TPersistent* next = p && p->Kind == tkClass ? DynamicAs<TPersistent>(GetObjectProp(obj, p)) : nullptr;
+      // A path walks sub-objects; it never reaches into a component that is only referenced.
+      auto* comp = DynamicAs<TComponent>(next);
+      if (comp && comp->Owner() != holder_) next = nullptr;
       if (!next) throw EReadError(Format("Property %s does not exist", {name}));
       obj = next;
     }
@@ -754,6 +767,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
         throw EClassNotFound(Format("Class %s not found at position %d", {cls, stream_.Position()}));
       c = static_cast<TComponent*>(CreateInstance(k, owner));
       created = true;
+      c->SetLoadingState(true);
       String n = name;
       if (OnSetName) OnSetName(this, c, n);
       c->SetName(n);
@@ -1778,6 +1792,8 @@ TComponent* TextToComponent(std::string_view text, TComponent* root) {
 }
 
 const std::vector<String>& LastReadSkippedProperties() { return lastSkipped(); }
+const std::vector<String>& SkippedPropertiesLog() { return skippedLog(); }
+void ClearSkippedPropertiesLog() { skippedLog().clear(); }
 
 // ---------------------------------------------------------------- global loading and fix-ups
 

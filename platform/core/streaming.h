@@ -234,6 +234,9 @@ TComponent* ReadComponentAny(TStream& s, TComponent* root, const std::function<v
 
 // The properties skipped by the latest tree read (layout typo tests fail on a non-empty list).
 const std::vector<String>& LastReadSkippedProperties();
+// Every property skipped by any read since the last clear (a window that reads several layouts).
+const std::vector<String>& SkippedPropertiesLog();
+void ClearSkippedPropertiesLog();
 
 // ---------------------------------------------------------------- global loading and fix-ups
 

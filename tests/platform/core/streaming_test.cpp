@@ -485,10 +485,22 @@ TEST_F(StreamRefs, WriterNamesReferencesByRoot) {
   auto* part = new TPartT(form);
   part->SetName("Part1");
   part->SetLink(company);
-  form->SetLink(form);
+  form->SetLink(other);
+  auto* inner = new TPartT(part);
+  inner->SetName("Inner");
+  inner->SetLink(form);
   String text = ComponentToText(form);
+  EXPECT_NE(text.find("  Link = DataModule1\r\n"), String::npos);
   EXPECT_NE(text.find("    Link = DataModule1.datCompany\r\n"), String::npos);
-  EXPECT_NE(text.find("  Link = Main\r\n"), String::npos);
+  EXPECT_NE(text.find("      Link = Main\r\n"), String::npos);
+
+  auto* back = Make<TFormT>("", false);
+  TextToComponent(text, back);
+  EXPECT_EQ(back->Name(), "Main");
+  EXPECT_EQ(back->Link, other);
+  EXPECT_EQ(back->Part1->Link, company);
+  EXPECT_EQ(static_cast<TPartT*>(back->Part1->Components(0))->Link, back);
+  EXPECT_EQ(PendingFixupCount(), 0);
   UnregisterGlobalRoot(other);
 }
 
@@ -504,6 +516,7 @@ TEST_F(StreamRefs, RootNameIsMadeUniqueAmongLiveRoots) {
 // ---------------------------------------------------------------- reader hooks and errors
 
 TEST(StreamHooks, SkipsEveryUnreadablePropertyAndItsValue) {
+  ClearSkippedPropertiesLog();
   const char* text =
       "object Form1: TFormT\r\n"
       "  Count = 1\r\n"
@@ -542,6 +555,10 @@ TEST(StreamHooks, SkipsEveryUnreadablePropertyAndItsValue) {
   EXPECT_NE(skipped[3].find("Form1.Items[0].Wdth"), String::npos);
   EXPECT_NE(skipped[7].find("Form1.Part1.OnClick: Method NoSuchMethod not found"), String::npos);
   f->Free();
+  // A later read without faults leaves the log of all reads as it was.
+  Reload("object Form1: TFormT\r\nend\r\n")->Free();
+  EXPECT_TRUE(LastReadSkippedProperties().empty());
+  EXPECT_EQ(SkippedPropertiesLog().size(), 8u);
 }
 
 TEST(StreamHooks, OnErrorDecidesAndNameHooksRewrite) {
