@@ -17,7 +17,7 @@ class TFields;
 struct TDataSetImpl;
 
 // The class library's field types, in its ordinal order (stored layouts and dialogs use it).
-enum TFieldType {
+enum TFieldType : uint8_t {
   ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
   ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
   ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,
