@@ -47,13 +47,17 @@ const TFontCacheEntry& CachedFont(const TFont& f, bool raster) {
   };
   thread_local std::vector<Slot> cache;
   thread_local size_t next = 0;
-  FontKey key{f.Name(), f.Height(), f.Style().ToInt(), f.Height() == 0 ? f.PixelsPerInch() : 0, raster};
+  const int ppi = f.Height() == 0 ? f.PixelsPerInch() : 0;
   for (Slot& s : cache)
-    if (s.key == key) return *s.entry;
+    if (s.key.height == f.Height() && s.key.style == f.Style().ToInt() && s.key.raster == raster && s.key.ppi == ppi &&
+        s.key.name == f.Name())
+      return *s.entry;
+  FontKey key{f.Name(), f.Height(), f.Style().ToInt(), ppi, raster};
   EnsureGuiApplication();
   auto e = std::make_unique<TFontCacheEntry>();
   e->font = ToQFont(f, raster);
   e->metrics = std::make_unique<QFontMetricsF>(e->font);
+  e->raw = QRawFont::fromFont(e->font);
   QFontMetrics im(e->font);
   e->ascent = e->metrics->ascent();
   e->descent = e->metrics->descent();

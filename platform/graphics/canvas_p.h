@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegion>
 #include <memory>
 
@@ -26,6 +27,7 @@ struct TFontCacheEntry {
   double ascent = 0, descent = 0;
   int iascent = 0, idescent = 0, height = 0, leading = 0, aveWidth = 0, maxWidth = 0;
   std::unique_ptr<class QFontMetricsF> metrics;
+  QRawFont raw;  // per-glyph advances in one call
 };
 const TFontCacheEntry& CachedFont(const TFont& f, bool raster);
 // The width of text in whole pixels as every canvas measures and draws it.

@@ -12,20 +12,22 @@ using namespace emf;
 
 namespace {
 
+// One record appended to a buffer; finish() writes its size.
 class Rec {
 public:
-  explicit Rec(uint32_t type) {
+  Rec(std::string& out, uint32_t type) : b_(out), start_(out.size()) {
     u32(type);
     u32(0);
   }
   Rec& u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b_.push_back(char((v >> (8 * i)) & 0xFF));
+    char c[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    b_.append(c, 4);
     return *this;
   }
   Rec& i32(int32_t v) { return u32(uint32_t(v)); }
   Rec& u16(uint16_t v) {
-    b_.push_back(char(v & 0xFF));
-    b_.push_back(char(v >> 8));
+    char c[2] = {char(v & 0xFF), char(v >> 8)};
+    b_.append(c, 2);
     return *this;
   }
   Rec& u8(uint8_t v) {
@@ -43,19 +45,18 @@ public:
     return *this;
   }
   Rec& pad() {
-    while (b_.size() % 4) b_.push_back('\0');
+    while ((b_.size() - start_) % 4) b_.push_back('\0');
     return *this;
   }
-  size_t size() const { return b_.size(); }
-  std::string finish() {
+  void finish() {
     pad();
-    uint32_t n = uint32_t(b_.size());
-    for (int i = 0; i < 4; ++i) b_[4 + i] = char((n >> (8 * i)) & 0xFF);
-    return std::move(b_);
+    uint32_t n = uint32_t(b_.size() - start_);
+    for (int i = 0; i < 4; ++i) b_[start_ + 4 + i] = char((n >> (8 * i)) & 0xFF);
   }
 
 private:
-  std::string b_;
+  std::string& b_;
+  size_t start_;
 };
 
 std::u16string Utf16(const String& s) { return QString::fromStdString(s).toStdU16String(); }
@@ -99,12 +100,12 @@ struct FontKey {
 
 class TEmfBackend : public TCanvasBackend {
 public:
-  TEmfBackend(TSize devicePx, int ppi) : device_(devicePx), ppi_(ppi) {}
+  TEmfBackend(TSize devicePx, int ppi) : device_(devicePx), ppi_(ppi) { records_.reserve(1 << 16); }
 
   TSize DeviceSize() const override { return {}; }
 
   void SetClip(const TRegion* rgn) override {
-    Rec r(EMR_EXTSELECTCLIPRGN);
+    Rec r(records_, EMR_EXTSELECTCLIPRGN);
     if (!rgn) {
       r.u32(0).u32(5);  // RGN_COPY with no data: the clip is removed
     } else {
@@ -120,7 +121,7 @@ public:
 
   void MoveTo(TCanvas& c, TPoint p) override {
     if (havePos_ && pos_ == p) return;
-    Rec r(EMR_MOVETOEX);
+    Rec r(records_, EMR_MOVETOEX);
     r.i32(p.X).i32(p.Y);
     put(r);
     pos_ = p;
@@ -130,7 +131,7 @@ public:
   void LineTo(TCanvas& c, TPoint from, TPoint to) override {
     penState(c, true);
     MoveTo(c, from);
-    Rec r(EMR_LINETO);
+    Rec r(records_, EMR_LINETO);
     r.i32(to.X).i32(to.Y);
     put(r);
     pos_ = to;
@@ -159,7 +160,7 @@ public:
   void RoundRect(TCanvas& c, const TRect& r, int w, int h) override {
     penState(c, false);
     brushState(c);
-    Rec rec(EMR_ROUNDRECT);
+    Rec rec(records_, EMR_ROUNDRECT);
     rec.rect(Inclusive(r)).i32(w).i32(h);
     put(rec);
     addRect(r);
@@ -167,7 +168,7 @@ public:
   void Arc(TCanvas& c, ArcKind k, const TRect& r, TPoint start, TPoint end) override {
     penState(c, false);
     if (k != akArc) brushState(c);
-    Rec rec(k == akArc ? EMR_ARC : k == akPie ? EMR_PIE : EMR_CHORD);
+    Rec rec(records_, k == akArc ? EMR_ARC : k == akPie ? EMR_PIE : EMR_CHORD);
     rec.rect(Inclusive(r)).i32(start.X).i32(start.Y).i32(end.X).i32(end.Y);
     put(rec);
     addRect(r);
@@ -180,7 +181,7 @@ public:
     rop2(pmCopy);
     selectStockPen(NULL_PEN);
     brushState(c);
-    Rec rec(EMR_RECTANGLE);
+    Rec rec(records_, EMR_RECTANGLE);
     rec.rect({r.Left, r.Top, r.Right, r.Bottom});
     put(rec);
     addRect(r);
@@ -194,30 +195,34 @@ public:
     fontState(c);
     uint32_t tc = ColorRef(c.Font()->Color());
     if (tc != textColor_) {
-      Rec r(EMR_SETTEXTCOLOR);
+      Rec r(records_, EMR_SETTEXTCOLOR);
       r.u32(tc);
       put(r);
       textColor_ = tc;
     }
     bkState(c);
     if (c.TextAlign() != textAlign_) {
-      Rec r(EMR_SETTEXTALIGN);
+      Rec r(records_, EMR_SETTEXTALIGN);
       r.u32(c.TextAlign());
       put(r);
       textAlign_ = c.TextAlign();
     }
     const TFontCacheEntry& fe = CachedFont(*c.Font(), true);
     std::u16string u = Utf16(text);
-    // Advances per UTF-16 unit, rounded so that they add up to the measured width.
+    // Advances per UTF-16 unit, rounded so that they add up as the glyphs do.
     std::vector<int32_t> dx(u.size(), 0);
     {
       QString qs = QString::fromStdU16String(u);
+      QList<quint32> glyphs = fe.raw.isValid() ? fe.raw.glyphIndexesForString(qs) : QList<quint32>();
+      QList<QPointF> adv = fe.raw.advancesForGlyphIndexes(glyphs);
       double cum = 0;
       int last = 0;
+      qsizetype g = 0;
       for (int i = 0; i < qs.size(); ++i) {
         if (qs[i].isLowSurrogate()) continue;
         int len = (qs[i].isHighSurrogate() && i + 1 < qs.size()) ? 2 : 1;
-        cum += len == 1 ? fe.metrics->horizontalAdvance(qs[i]) : fe.metrics->horizontalAdvance(qs.mid(i, len));
+        if (g < adv.size()) cum += adv[g++].x();
+        else cum += len == 1 ? fe.metrics->horizontalAdvance(qs[i]) : fe.metrics->horizontalAdvance(qs.mid(i, len));
         int now = int(std::lround(cum));
         dx[size_t(i)] = now - last;
         last = now;
@@ -235,7 +240,7 @@ public:
     TRect opts = rect ? *rect : TRect{};
     if (rect && (options & ETO_CLIPPED)) tb = IntersectRect(tb, *rect);
     if (rect && (options & ETO_OPAQUE)) tb = UnionRect(tb, *rect);
-    Rec r(EMR_EXTTEXTOUTW);
+    Rec r(records_, EMR_EXTTEXTOUTW);
     r.rect(tb.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(tb));
     r.u32(1);  // compatible graphics mode
     float scale = float(2540.0 / ppi_);
@@ -292,7 +297,7 @@ public:
   }
 
   void SetPixel(TCanvas& c, int x, int y, TColor col) override {
-    Rec r(EMR_SETPIXELV);
+    Rec r(records_, EMR_SETPIXELV);
     r.i32(x).i32(y).u32(ColorRef(col));
     put(r);
     addRect({x, y, x + 1, y + 1});
@@ -300,7 +305,7 @@ public:
 
   // The finished metafile: header, records, end record.
   std::string Finish(int mmWidth, int mmHeight, const String& createdBy, const String& description) {
-    Rec eof(EMR_EOF);
+    Rec eof(records_, EMR_EOF);
     eof.u32(0).u32(16).u32(20);
     put(eof);
 
@@ -323,7 +328,9 @@ public:
       auto mm = [&](int px) { return int(std::lround(px * 2540.0 / ppi_)); };
       frame = {mm(bounds.Left), mm(bounds.Top), mm(bounds.Right + 1), mm(bounds.Bottom + 1)};
     }
-    Rec h(EMR_HEADER);
+    std::string out;
+    out.reserve(200 + records_.size());
+    Rec h(out, EMR_HEADER);
     h.rect(bounds).rect(frame).u32(kSignature).u32(0x10000);
     size_t headerSize = 108 + ((desc.size() + 3) & ~size_t(3));
     uint32_t total = uint32_t(headerSize + records_.size());
@@ -333,12 +340,14 @@ public:
     h.u32(0).u32(0).u32(0);
     h.i32(devUmX).i32(devUmY);
     h.bytes(desc).pad();
-    return h.finish() + records_;
+    h.finish();
+    out += records_;
+    return out;
   }
 
 private:
   void put(Rec& r) {
-    records_ += r.finish();
+    r.finish();
     ++nRecords_;
   }
 
@@ -356,11 +365,11 @@ private:
 
   // Selects the new object, then deletes the one it replaces.
   void select(uint32_t& current, uint32_t next) {
-    Rec s(EMR_SELECTOBJECT);
+    Rec s(records_, EMR_SELECTOBJECT);
     s.u32(next);
     put(s);
     if (current && !(current & kStock)) {
-      Rec d(EMR_DELETEOBJECT);
+      Rec d(records_, EMR_DELETEOBJECT);
       d.u32(current);
       put(d);
       inUse_[current] = false;
@@ -377,7 +386,7 @@ private:
   void rop2(TPenMode m) {
     uint32_t r = kRop2OfMode[m];
     if (r == rop2_) return;
-    Rec rec(EMR_SETROP2);
+    Rec rec(records_, EMR_SETROP2);
     rec.u32(r);
     put(rec);
     rop2_ = r;
@@ -386,14 +395,14 @@ private:
   void bkState(TCanvas& c) {
     uint32_t mode = c.BkMode() == bkOpaque ? 2 : 1;
     if (mode != bkMode_) {
-      Rec r(EMR_SETBKMODE);
+      Rec r(records_, EMR_SETBKMODE);
       r.u32(mode);
       put(r);
       bkMode_ = mode;
     }
     uint32_t bk = ColorRef(c.Brush()->Color());
     if (mode == 2 && bk != bkColor_) {
-      Rec r(EMR_SETBKCOLOR);
+      Rec r(records_, EMR_SETBKCOLOR);
       r.u32(bk);
       put(r);
       bkColor_ = bk;
@@ -412,7 +421,7 @@ private:
     PenKey k{p.Style(), p.Width(), ColorRef(p.Color())};
     if (havePenKey_ && k == penKey_) return;
     uint32_t h = newHandle();
-    Rec r(EMR_CREATEPEN);
+    Rec r(records_, EMR_CREATEPEN);
     r.u32(h).u32(uint32_t(p.Style())).i32(p.Width()).i32(0).u32(k.color);
     put(r);
     select(pen_, h);
@@ -437,14 +446,14 @@ private:
       uint32_t bits = emf::Rd16(reinterpret_cast<const uint8_t*>(dib.data()) + 14);
       uint32_t colors = bits <= 8 ? (1u << bits) : (emf::Rd32(reinterpret_cast<const uint8_t*>(dib.data()) + 16) == 3 ? 3 : 0);
       uint32_t bmi = hs + colors * 4;
-      Rec r(EMR_CREATEDIBPATTERNBRUSHPT);
+      Rec r(records_, EMR_CREATEDIBPATTERNBRUSHPT);
       r.u32(h).u32(0).u32(32).u32(bmi).u32(32 + bmi).u32(uint32_t(dib.size()) - bmi);
       r.bytes(dib).pad();
       put(r);
     } else {
       uint32_t style = b.Style() == bsSolid ? 0 : 2;
       uint32_t hatch = b.Style() >= bsHorizontal ? uint32_t(b.Style() - bsHorizontal) : 0;
-      Rec r(EMR_CREATEBRUSHINDIRECT);
+      Rec r(records_, EMR_CREATEBRUSHINDIRECT);
       r.u32(h).u32(style).u32(k.color).u32(hatch);
       put(r);
     }
@@ -455,10 +464,13 @@ private:
 
   void fontState(TCanvas& c) {
     const TFont& f = *c.Font();
+    if (haveFontKey_ && fontKey_.height == f.Height() && fontKey_.style == f.Style().ToInt() &&
+        fontKey_.orientation == f.Orientation() && fontKey_.charset == f.Charset() && fontKey_.pitch == int(f.Pitch()) &&
+        fontKey_.name == f.Name())
+      return;
     FontKey k{f.Name(), f.Height(), f.Style().ToInt(), f.Orientation(), f.Charset(), int(f.Pitch())};
-    if (haveFontKey_ && k == fontKey_) return;
     uint32_t h = newHandle();
-    Rec r(EMR_EXTCREATEFONTINDIRECTW);
+    Rec r(records_, EMR_EXTCREATEFONTINDIRECTW);
     r.u32(h);
     r.i32(f.Height()).i32(0).i32(f.Orientation()).i32(f.Orientation());
     r.i32(f.Style().Contains(fsBold) ? 700 : 400);
@@ -487,7 +499,7 @@ private:
       if (p.X < -32768 || p.X > 32767 || p.Y < -32768 || p.Y > 32767) small = false;
       b = {std::min(b.Left, p.X), std::min(b.Top, p.Y), std::max(b.Right, p.X), std::max(b.Bottom, p.Y)};
     }
-    Rec r(small ? type16 : type32);
+    Rec r(records_, small ? type16 : type32);
     r.rect(b).u32(uint32_t(pts.size()));
     for (TPoint p : pts) {
       if (small) r.u16(uint16_t(int16_t(p.X))).u16(uint16_t(int16_t(p.Y)));
@@ -499,7 +511,7 @@ private:
   void box(TCanvas& c, uint32_t type, const TRect& r) {
     penState(c, false);
     brushState(c);
-    Rec rec(type);
+    Rec rec(records_, type);
     rec.rect(Inclusive(r));
     put(rec);
     addRect(r);
@@ -513,7 +525,7 @@ private:
     uint32_t comp = Rd32(d + 16);
     uint32_t colors = bits <= 8 ? (1u << bits) : 0;
     uint32_t bmi = hs + colors * 4 + (comp == 3 ? 12 : 0);
-    Rec r(EMR_STRETCHDIBITS);
+    Rec r(records_, EMR_STRETCHDIBITS);
     TRect nd{std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom), std::max(dest.Left, dest.Right),
              std::max(dest.Top, dest.Bottom)};
     r.rect(Inclusive(nd));
