@@ -81,7 +81,12 @@ const TFontCacheEntry& CachedFont(const TFont& f, bool raster) {
 
 int MeasureText(const TFontCacheEntry& f, const String& text) {
   if (text.empty()) return 0;
-  return int(std::lround(f.metrics->horizontalAdvance(QString::fromStdString(text))));
+  auto it = f.widths.find(text);
+  if (it != f.widths.end()) return it->second;
+  int w = int(std::lround(f.metrics->horizontalAdvance(QString::fromStdString(text))));
+  if (f.widths.size() >= 1024) f.widths.clear();
+  f.widths.emplace(text, w);
+  return w;
 }
 
 // ---------------------------------------------------------------- construction

@@ -9,6 +9,8 @@
 #include <QRawFont>
 #include <QRegion>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/graphics/graphics.h"
 
@@ -28,6 +30,8 @@ struct TFontCacheEntry {
   int iascent = 0, idescent = 0, height = 0, leading = 0, aveWidth = 0, maxWidth = 0;
   std::unique_ptr<class QFontMetricsF> metrics;
   QRawFont raw;  // per-glyph advances in one call
+  // Widths of recent texts: the same text is measured several times per drawing call.
+  mutable std::unordered_map<std::string, int> widths;
 };
 const TFontCacheEntry& CachedFont(const TFont& f, bool raster);
 // The width of text in whole pixels as every canvas measures and draws it.

@@ -710,10 +710,20 @@ QM_DEFINE_CLASS(TMetafile) {}
 TMetafile::TMetafile() = default;
 TMetafile::~TMetafile() = default;
 
-namespace {
-Header HeaderOf(const String& bytes) {
-  return Validate(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+struct TMetafile::HeaderCache {
+  Header h;
+};
+
+const TMetafile::HeaderCache& TMetafile::header() const {
+  if (!header_) {
+    auto c = std::make_shared<HeaderCache>();
+    c->h = Validate(reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size());
+    const_cast<TMetafile*>(this)->header_ = c;
+  }
+  return *header_;
 }
+
+namespace {
 int PxOf01mm(int v) { return int(std::lround(v * double(ScreenPixelsPerInch()) / 2540.0)); }
 int MmOfPx(int px) { return int(std::lround(px * 2540.0 / ScreenPixelsPerInch())); }
 
@@ -728,6 +738,7 @@ void TMetafile::Assign(TPersistent* src) {
   if (auto* m = DynamicAs<TMetafile>(src)) {
     if (m == this) return;
     bytes_ = m->bytes_;
+    header_ = m->header_;
     enhanced_ = m->enhanced_;
     mmWidth_ = m->mmWidth_;
     mmHeight_ = m->mmHeight_;
@@ -742,21 +753,22 @@ bool TMetafile::Empty() const { return bytes_.empty(); }
 
 int TMetafile::MMWidth() const {
   if (bytes_.empty()) return mmWidth_;
-  Header h = HeaderOf(bytes_);
+  const Header& h = header().h;
   return h.frame.Right - h.frame.Left;
 }
 
 int TMetafile::MMHeight() const {
   if (bytes_.empty()) return mmHeight_;
-  Header h = HeaderOf(bytes_);
+  const Header& h = header().h;
   return h.frame.Bottom - h.frame.Top;
 }
 
 void TMetafile::SetMMWidth(int v) {
   mmWidth_ = std::max(0, v);
   if (!bytes_.empty()) {
-    Header h = HeaderOf(bytes_);
+    const Header& h = header().h;
     PatchFrame(bytes_, 2, h.frame.Left + mmWidth_);
+    header_.reset();
   }
   Changed(this);
 }
@@ -764,8 +776,9 @@ void TMetafile::SetMMWidth(int v) {
 void TMetafile::SetMMHeight(int v) {
   mmHeight_ = std::max(0, v);
   if (!bytes_.empty()) {
-    Header h = HeaderOf(bytes_);
+    const Header& h = header().h;
     PatchFrame(bytes_, 3, h.frame.Top + mmHeight_);
+    header_.reset();
   }
   Changed(this);
 }
@@ -777,14 +790,14 @@ void TMetafile::SetHeight(int h) { SetMMHeight(MmOfPx(h)); }
 
 String TMetafile::CreatedBy() const {
   if (bytes_.empty()) return "";
-  String d = HeaderOf(bytes_).description;
+  String d = header().h.description;
   size_t z = d.find('\0');
   return z == String::npos ? d : d.substr(0, z);
 }
 
 String TMetafile::Description() const {
   if (bytes_.empty()) return "";
-  String d = HeaderOf(bytes_).description;
+  String d = header().h.description;
   size_t z = d.find('\0');
   if (z == String::npos) return "";
   String rest = d.substr(z + 1);
@@ -794,14 +807,18 @@ String TMetafile::Description() const {
 
 void TMetafile::Clear() {
   bytes_.clear();
+  header_.reset();
   mmWidth_ = mmHeight_ = 0;
   Changed(this);
 }
 
 void TMetafile::SetBytes(String bytes) {
-  Header h = HeaderOf(bytes);
+  auto c = std::make_shared<HeaderCache>();
+  c->h = Validate(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const Header& h = c->h;
   bytes.resize(h.nBytes);
   bytes_ = std::move(bytes);
+  header_ = c;
   mmWidth_ = h.frame.Right - h.frame.Left;
   mmHeight_ = h.frame.Bottom - h.frame.Top;
   Changed(this);
@@ -846,13 +863,16 @@ bool TMetafile::Equals(TGraphic* other) {
   return m && m->bytes_ == bytes_;
 }
 
-int TMetafile::RecordCount() const { return bytes_.empty() ? 0 : int(HeaderOf(bytes_).nRecords); }
-TRect TMetafile::Bounds() const { return bytes_.empty() ? TRect{} : HeaderOf(bytes_).bounds; }
+int TMetafile::RecordCount() const { return bytes_.empty() ? 0 : int(header().h.nRecords); }
+TRect TMetafile::Bounds() const { return bytes_.empty() ? TRect{} : header().h.bounds; }
 
 void TMetafile::Draw(TCanvas* canvas, const TRect& r) {
   if (!canvas || bytes_.empty()) return;
-  Header h = HeaderOf(bytes_);
-  Player p(*canvas, reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size(), h, r, Width(), Height());
+  header();
+  std::shared_ptr<HeaderCache> keep = header_;
+  String bytes = bytes_;  // a handler that changes the metafile mid-play cannot pull the bytes away
+  const Header& h = keep->h;
+  Player p(*canvas, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), h, r, Width(), Height());
   p.Play();
 }
 

@@ -54,7 +54,10 @@ public:
   void WriteData(TStream& s) override;
 
 private:
+  struct HeaderCache;
+  const HeaderCache& header() const;
   String bytes_;
+  std::shared_ptr<HeaderCache> header_;  // parsed from bytes_ once
   bool enhanced_ = true;
   int mmWidth_ = 0;   // set size for a metafile about to be recorded
   int mmHeight_ = 0;
