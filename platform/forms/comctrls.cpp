@@ -16,6 +16,7 @@
 // ---------------------------------------------------------------- TTabSheet
 
 QM_DEFINE_CLASS(TTabSheet) {
+  d.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, true);
   d.Int("ImageIndex", &TTabSheet::ImageIndex, -1);
   d.Obj<TPageControl>("PageControl", &TTabSheet::PageControl, &TTabSheet::SetPageControl).Stored = [](const TObject*) { return false; };
   d.Int("PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex).Stored = [](const TObject*) { return false; };
@@ -75,6 +76,7 @@ QTabWidget* tabs(const TControl* c) { return static_cast<QTabWidget*>(WidgetOf(c
 }  // namespace
 
 QM_DEFINE_CLASS(TPageControl) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Obj<TTabSheet>("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
   d.Event("OnChange", &TPageControl::OnChange);
   d.Event("OnChanging", &TPageControl::OnChanging);
@@ -450,6 +452,7 @@ void TTreeNodes::changed() {
 }
 
 QM_DEFINE_CLASS(TTreeView) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Bool("HideSelection", &TTreeView::HideSelection, true);
   d.Bool("ReadOnly", &TTreeView::ReadOnly, false);
   d.Bool("ShowButtons", &TTreeView::ShowButtons, true);
@@ -631,6 +634,7 @@ void TListItems::changed() {
 }
 
 QM_DEFINE_CLASS(TListView) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Bool("Checkboxes", &TListView::Checkboxes, &TListView::SetCheckboxes, false);
   d.Obj<TCollection>("Columns", &TListView::Columns, &TListView::SetColumns);
   d.Bool("GridLines", &TListView::GridLines, &TListView::SetGridLines, false);

@@ -166,6 +166,7 @@ String StripHotkey(std::string_view caption) {
 namespace {
 TControl* captureControl = nullptr;
 TControl* dragSource = nullptr;
+TControl* dragOver = nullptr;
 }  // namespace
 
 TControl* GetCaptureControl() { return captureControl; }
@@ -240,20 +241,28 @@ QM_DEFINE_CLASS(TControl) {
   d.Str("Text", &TControl::GetText, &TControl::SetText).Stored = [](const TObject* o) {
     return !static_cast<const TControl*>(o)->ControlStyle.Contains(csSetCaption);
   };
-  MakeColorProp(d.Int("Color", &TControl::Color, &TControl::SetColor));
-  d.Obj<TFont>("Font", &TControl::Font, &TControl::SetFont);
+  TPropInfo& color = d.Int("Color", &TControl::Color, &TControl::SetColor);
+  MakeColorProp(color);
+  color.Stored = [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentColor(); };
+  d.Obj<TFont>("Font", &TControl::Font, &TControl::SetFont).Stored = [](const TObject* o) {
+    return !static_cast<const TControl*>(o)->ParentFont();
+  };
   makeCursorProp(d.Int("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault));
   d.Enum("DragMode", &TControl::DragMode, DragModeEnum(), dmManual);
   d.Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled, true);
   d.Int("HelpContext", &TControl::HelpContext, 0);
   d.Str("Hint", &TControl::Hint);
   d.Bool("ParentBiDiMode", &TControl::ParentBiDiMode, true);
-  d.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor);
+  d.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
   d.Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true);
   d.Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true);
   d.Obj<TPopupMenu>("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
   d.Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
-  d.Bool("Visible", &TControl::Visible, &TControl::SetVisible, true);
+  // Forms start hidden, controls visible: each stores only the other state.
+  d.Bool("Visible", &TControl::Visible, &TControl::SetVisible).Stored = [](const TObject* o) {
+    auto* c = static_cast<const TControl*>(o);
+    return c->Is<TCustomForm>() ? c->Visible() : !c->Visible();
+  };
   d.Event("OnClick", &TControl::OnClick);
   d.Event("OnDblClick", &TControl::OnDblClick);
   d.Event("OnMouseDown", &TControl::OnMouseDown);
@@ -292,8 +301,12 @@ TControl::~TControl() {
 }
 
 void TControl::BeforeDestruction() {
+  // Freed by its owner, a component is not always told to its free notifications; queued
+  // messages must not outlive it either way.
+  DiscardMessages(this);
   if (captureControl == this) captureControl = nullptr;
   if (dragSource == this) dragSource = nullptr;
+  if (dragOver == this) dragOver = nullptr;
   if (parent_) parent_->RemoveControl(this);
   if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
   popupMenu_ = nullptr;
@@ -529,7 +542,42 @@ void TControl::SetMouseCapture(bool v) {
   else if (captureControl == this) SetCaptureControl(nullptr);
 }
 
-void TControl::BeginDrag(bool) { dragSource = this; }
+void TControl::BeginDrag(bool) {
+  dragSource = this;
+  dragOver = nullptr;
+}
+
+TControl* DragSourceControl() { return dragSource; }
+
+bool DragMoveTo(TControl* target, TPoint p) {
+  TControl* source = dragSource;
+  if (!source) return false;
+  if (target != dragOver) {
+    if (TControl* old = dragOver) {
+      bool ignored = false;
+      old->DragOver(source, p.X, p.Y, dsDragLeave, ignored);
+    }
+    dragOver = target;
+  }
+  bool accept = false;
+  if (target) target->DragOver(source, p.X, p.Y, target == dragOver ? dsDragMove : dsDragEnter, accept);
+  if (QWidget* w = WidgetOf(source)) w->setCursor(ToQtCursor(accept ? crDrag : crNoDrop));
+  return accept;
+}
+
+void EndDragAt(TControl* target, TPoint p) {
+  TControl* source = dragSource;
+  if (!source) return;
+  bool accept = DragMoveTo(target, p);
+  dragSource = nullptr;
+  dragOver = nullptr;
+  if (QWidget* w = WidgetOf(source)) {
+    if (source->Cursor() == crDefault) w->unsetCursor();
+    else w->setCursor(ToQtCursor(source->Cursor()));
+  }
+  if (accept && target) target->DragDrop(source, p.X, p.Y);
+  source->OnEndDrag(source, accept ? target : nullptr, p.X, p.Y);
+}
 bool TControl::Dragging() const { return dragSource == this; }
 
 intptr_t TControl::Perform(uint32_t msg, intptr_t wparam, intptr_t lparam) {
@@ -568,8 +616,7 @@ void TControl::WndProc(TMessage& m) {
       ControlState.Exclude(csClicked);
       ControlState.Exclude(csLButtonDown);
       MouseUp(mbLeft, shift, x(), y());
-      if (clicked && PtInRect(ClientRect(), Point(x(), y())) && !Destroying()) Click();
-      if (dragSource == this) dragSource = nullptr;
+      if (clicked && PtInRect(ClientRect(), Point(x(), y())) && !Destroying() && dragSource != this) Click();
       return;
     }
     case WM_RBUTTONUP:
@@ -923,6 +970,10 @@ void TWinControl::SetBounds(int l, int t, int w, int h) {
 void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
   for (TControl* c : std::vector<TControl*>(controls_))
     if (c->Owner() == root) proc(c);
+}
+
+void TWinControl::GetChildControls(std::vector<TComponent*>& controls) const {
+  for (TControl* c : controls_) controls.push_back(c);
 }
 
 void TWinControl::SetChildOrder(TComponent* child, int order) {

@@ -306,6 +306,8 @@ public:
   void SetBounds(int l, int t, int w, int h) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void SetChildOrder(TComponent* child, int order) override;
+  bool IsWindowedControl() const override { return true; }
+  void GetChildControls(std::vector<TComponent*>& controls) const override;
   void Loaded() override;
   void WndProc(TMessage& m) override;
 
@@ -381,6 +383,11 @@ private:
   std::unique_ptr<TCanvas> measure_;
 };
 
+// Dragging: the control being dragged (nullptr when none), a move over target (client
+// coordinates; false when target does not accept) and the drop, which also ends the drag.
+TControl* DragSourceControl();
+bool DragMoveTo(TControl* target, TPoint p);
+void EndDragAt(TControl* target, TPoint p);
 // The control under the mouse capture, nullptr when none.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* c);

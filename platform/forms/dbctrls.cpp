@@ -217,6 +217,7 @@ void TDBCheckBox::Click() {
 // ---------------------------------------------------------------- TDBImage
 
 QM_DEFINE_CLASS(TDBImage) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Bool("Center", &TDBImage::Center, true);
   QM_FIELD_LINK_PROPS(TDBImage)
   d.Bool("ReadOnly", &TDBImage::DBReadOnly, &TDBImage::SetDBReadOnly, false);

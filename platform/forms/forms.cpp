@@ -86,6 +86,7 @@ constexpr int kMenuHeight = 20;
 QM_DEFINE_CLASS(TForm) {}
 
 QM_DEFINE_CLASS(TCustomForm) {
+  d.Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, false);
   d.Int("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight).Stored = [](const TObject*) { return false; };
   d.Int("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth).Stored = [](const TObject*) { return false; };
   d.Bool("AutoScroll", &TCustomForm::AutoScroll, true);
@@ -125,6 +126,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   client->show();
   Impl()->client = client;
   TControl::SetVisible(false);
+  SetParentFont(false);
   SetBounds(0, 0, 320 + 8, 240 + 27);
   ApplyColor();
 }

@@ -74,7 +74,7 @@ public:
   int TextHeight = 13;
   bool Scaled = true;
   bool OldCreateOrder = false;
-  bool AutoScroll = false;
+  bool AutoScroll = true;
   TCanvas* Canvas() const;
   // Paints the form (and its children) into a PNG file; false when it could not be written.
   bool SaveImage(const String& path);

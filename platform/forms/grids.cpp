@@ -58,6 +58,7 @@ void TInplaceEdit::Change() {
 // ---------------------------------------------------------------- TCustomGrid
 
 QM_DEFINE_CLASS(TCustomGrid) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Enum("BorderStyle", &TCustomGrid::BorderStyle, FormBorderStyleEnum(), bsSingle);
   d.Int("ColCount", &TCustomGrid::ColCount, &TCustomGrid::SetColCount, 5);
   d.Int("DefaultColWidth", &TCustomGrid::DefaultColWidth, &TCustomGrid::SetDefaultColWidth, 64);

@@ -114,4 +114,11 @@ void PostMessage(TComponent* target, uint32_t msg, intptr_t wparam, intptr_t lpa
   }
 }
 
+void DiscardMessages(TComponent* target) {
+  auto it = guard().pending.find(target);
+  if (it == guard().pending.end()) return;
+  guard().pending.erase(it);
+  target->RemoveFreeNotification(&guard());
+}
+
 int PendingMessageCount() { return queued.load(); }

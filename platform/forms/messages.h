@@ -88,5 +88,7 @@ intptr_t SendMessage(TComponent* target, uint32_t msg, intptr_t wparam = 0, intp
 // Queues a message for target; it is dropped if target is freed before it is dispatched.
 // May be called from any thread.
 void PostMessage(TComponent* target, uint32_t msg, intptr_t wparam = 0, intptr_t lparam = 0);
+// Drops the queued messages of target (a component on its way out).
+void DiscardMessages(TComponent* target);
 // Number of queued messages not yet dispatched (for tests).
 int PendingMessageCount();

@@ -166,7 +166,16 @@ bool routeMouse(TControl* c, QWidget* w, QMouseEvent* me) {
     if (auto* wc = DynamicAs<TWinControl>(c); wc && wc->TabStop() && wc->CanFocus() && !wc->Is<TCustomForm>() && !wc->Focused())
       wc->SetFocus();
   }
+  if (msg == WM_LBUTTONDOWN && c->DragMode == dmAutomatic) c->BeginDrag(true);
   c->Perform(m.Message, m.WParam, m.LParam);
+  if (DragSourceControl() == c && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP)) {
+    QPoint gp = me->globalPosition().toPoint();
+    QWidget* under = QApplication::widgetAt(gp);
+    TControl* target = under ? ControlOfWidget(under) : nullptr;
+    TPoint local = target ? target->ScreenToClient({gp.x(), gp.y()}) : TPoint{0, 0};
+    if (msg == WM_MOUSEMOVE) DragMoveTo(target, local);
+    else EndDragAt(target, local);
+  }
   return false;
 }
 

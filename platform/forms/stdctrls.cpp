@@ -47,6 +47,7 @@ static const TEnumInfo& borderStyleEnum() {
 // ---------------------------------------------------------------- TCustomLabel
 
 QM_DEFINE_CLASS(TCustomLabel) {
+  d.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, true);
   d.Enum("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, AlignmentEnum(), taLeftJustify);
   d.Bool("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize, true);
   d.Obj<TWinControl>("FocusControl", &TCustomLabel::FocusControl);
@@ -142,6 +143,7 @@ QLineEdit* lineEdit(const TControl* c) { return static_cast<QLineEdit*>(WidgetOf
 }  // namespace
 
 QM_DEFINE_CLASS(TCustomEdit) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Bool("AutoSelect", &TCustomEdit::AutoSelect, true);
   d.Enum("BorderStyle", &TCustomEdit::BorderStyle, borderStyleEnum(), bsSingle);
   d.Enum("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, EditCharCaseEnum(), ecNormal);
@@ -245,6 +247,7 @@ QPlainTextEdit* textEdit(const TControl* c) { return static_cast<QPlainTextEdit*
 }  // namespace
 
 QM_DEFINE_CLASS(TCustomMemo) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Enum("Alignment", &TCustomMemo::Alignment, AlignmentEnum(), taLeftJustify);
   d.Obj<TStrings>("Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines);
   d.Int("MaxLength", &TCustomMemo::MaxLength, 0);
@@ -358,6 +361,7 @@ TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {
 }
 
 QM_DEFINE_CLASS(TButton) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Bool("Cancel", &TButton::Cancel, false);
   d.Bool("Default", &TButton::Default, &TButton::SetDefault, false);
   d.Int("ModalResult", &TButton::ModalResult, 0);
@@ -414,6 +418,7 @@ void TButton::WndProc(TMessage& m) {
 // ---------------------------------------------------------------- check boxes and radio buttons
 
 QM_DEFINE_CLASS(TCustomCheckBox) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Enum("Alignment", &TCustomCheckBox::Alignment, AlignmentEnum(), taRightJustify);
   d.Bool("AllowGrayed", &TCustomCheckBox::AllowGrayed, false);
   d.Bool("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked, false);
@@ -458,6 +463,7 @@ void TCustomCheckBox::SetText(const String& s) {
 }
 
 QM_DEFINE_CLASS(TRadioButton) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Enum("Alignment", &TRadioButton::Alignment, AlignmentEnum(), taRightJustify);
   d.Bool("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false);
 }
@@ -532,6 +538,7 @@ QListWidget* listWidget(const TControl* c) { return static_cast<QListWidget*>(Wi
 }  // namespace
 
 QM_DEFINE_CLASS(TCustomListBox) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Int("Columns", &TCustomListBox::Columns, 0);
   d.Bool("ExtendedSelect", &TCustomListBox::ExtendedSelect, true);
   d.Bool("IntegralHeight", &TCustomListBox::IntegralHeight, false);
@@ -640,6 +647,7 @@ QComboBox* comboWidget(const TControl* c) { return static_cast<QComboBox*>(Widge
 }  // namespace
 
 QM_DEFINE_CLASS(TCustomComboBox) {
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Int("DropDownCount", &TCustomComboBox::DropDownCount, 8);
   d.Int("ItemHeight", &TCustomComboBox::ItemHeight, 16);
   d.Int("ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex, -1);

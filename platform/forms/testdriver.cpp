@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/core/streaming.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms_p.h"
 #include "platform/forms/keys_p.h"
@@ -253,6 +254,13 @@ void PickItem(TControl* list, const String& text) {
   throw EInvalidOperation(Format("No entry \"%s\" in %s", {text, list->Name()}));
 }
 
+void DragControl(TControl* source, TControl* target, int x, int y) {
+  checkUsable(source);
+  source->BeginDrag(true);
+  DragMoveTo(target, Point(x, y));
+  EndDragAt(target, Point(x, y));
+}
+
 void ClickMenuItem(TMenuItem* item) {
   if (!item) throw EInvalidOperation("No menu item");
   for (TMenuItem* i = item; i; i = i->Parent())
@@ -261,3 +269,60 @@ void ClickMenuItem(TMenuItem* item) {
 }
 
 bool SaveFormImage(TCustomForm* form, const String& path) { return form && form->SaveImage(path); }
+
+// ---------------------------------------------------------------- layout checks
+
+std::vector<String> CheckLayoutText(const String& name, const String& text, bool requireRootClass) {
+  std::vector<String> problems;
+  // Every "object|inherited|inline Name: TClass" line names a class that must exist.
+  TStringList lines;
+  lines.SetText(text);
+  String rootClass;
+  for (int i = 0; i < lines.Count(); ++i) {
+    String l = Trim(lines.Get(i));
+    if (!(StartsText("object ", l) || StartsText("inherited ", l) || StartsText("inline ", l))) continue;
+    size_t colon = l.find(':');
+    String cls = Trim(colon == String::npos ? l.substr(l.find(' ') + 1) : l.substr(colon + 1));
+    if (size_t sp = cls.find(' '); sp != String::npos) cls = cls.substr(0, sp);
+    if (rootClass.empty()) {
+      rootClass = cls;
+      if (!GetClass(cls) && requireRootClass) problems.push_back(name + ": class " + cls + " not registered");
+      continue;
+    }
+    if (!GetClass(cls)) problems.push_back(name + ": class " + cls + " not registered");
+  }
+  TClass root = rootClass.empty() ? nullptr : GetClass(rootClass);
+  if (!problems.empty() || !root || !root->Create) return problems;
+  // Read into a bare instance of the root class: properties and event names must all bind.
+  TObject* o = root->Create(nullptr);
+  auto* c = DynamicAs<TComponent>(o);
+  if (!c) {
+    delete o;
+    return problems;
+  }
+  try {
+    TextToComponent(text, c);
+    for (const String& p : LastReadSkippedProperties()) problems.push_back(name + ": " + p);
+  } catch (const std::exception& e) {
+    problems.push_back(name + ": " + e.what());
+  }
+  c->Free();
+  return problems;
+}
+
+std::vector<String> CheckLayoutResources(bool requireRootClasses) {
+  std::vector<String> problems;
+  String dir = ResourceDir() + "layouts/";
+  TSearchRec rec;
+  std::vector<String> names;
+  if (FindFirst(dir + "*.dfm", faAnyFile, rec) == 0) {
+    do names.push_back(rec.Name);
+    while (FindNext(rec) == 0);
+    FindClose(rec);
+  }
+  for (const String& n : names) {
+    auto more = CheckLayoutText(n, LoadResourceBytes("layouts/" + n), requireRootClasses);
+    problems.insert(problems.end(), more.begin(), more.end());
+  }
+  return problems;
+}

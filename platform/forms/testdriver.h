@@ -76,7 +76,16 @@ void PressKey(TWinControl* c, uint16_t key, TShiftState shift = {});
 // Picks the entry with this text (or index) in a list box, combo box or radio group as a user would.
 void PickItem(TControl* list, const String& text);
 void PickIndex(TControl* list, int index);
+// Drags source onto target and drops it at (x, y) in target's client coordinates.
+void DragControl(TControl* source, TControl* target, int x, int y);
 // Runs a menu item as a click on it would.
 void ClickMenuItem(class TMenuItem* item);
+// Checks the stored layouts under resources/layouts: every class named must be registered and
+// every property must exist. A layout whose root class is registered is read into an instance
+// of it (without OnCreate); otherwise only its component classes are checked, or, with
+// requireRootClasses, that is a problem too. Returns one line per problem ("TfrmX.dfm: ...").
+std::vector<String> CheckLayoutResources(bool requireRootClasses);
+// The same for one layout text.
+std::vector<String> CheckLayoutText(const String& name, const String& text, bool requireRootClass);
 // Renders a form into a PNG file.
 bool SaveFormImage(TCustomForm* form, const String& path);

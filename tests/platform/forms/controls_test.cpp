@@ -250,6 +250,26 @@ TEST_F(ControlsTest, ListAndComboPickAsAUser) {
   EXPECT_THROW(PickItem(lb, "apple"), EInvalidOperation);  // a hidden list cannot be used
 }
 
+TEST_F(ControlsTest, DragAndDropAsksTheTargetFirst) {
+  auto* tree = add<TTreeView>();
+  tree->DragMode = dmAutomatic;
+  auto* panel = add<TPanel>();
+  auto* memo = add<TMemo>();
+  panel->OnDragOver = [&](TObject*, TObject* src, int, int, TDragState, bool& accept) { accept = src == tree; };
+  std::vector<String> drops;
+  panel->OnDragDrop = [&](TObject*, TObject* src, int x, int y) { drops.push_back(static_cast<TComponent*>(src)->ClassName() + " " + IntToStr(x)); };
+  TControl* endedOn = memo;
+  tree->OnEndDrag = [&](TObject*, TObject* target, int, int) { endedOn = static_cast<TControl*>(target); };
+  form_->Show();
+  DragControl(tree, panel, 12, 5);
+  EXPECT_EQ(drops, std::vector<String>{"TTreeView 12"});
+  EXPECT_EQ(endedOn, panel);
+  DragControl(tree, memo, 1, 1);  // no OnDragOver: refused
+  EXPECT_EQ(drops.size(), 1u);
+  EXPECT_EQ(endedOn, nullptr);
+  EXPECT_EQ(DragSourceControl(), nullptr);
+}
+
 TEST(EditMask, FormatsValuesAsTheMaskSays) {
   FormatSettings().DateSeparator = '.';
   struct Case {

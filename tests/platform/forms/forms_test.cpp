@@ -91,6 +91,16 @@ TEST_F(FormsTest, LayoutBuildsTheWindowWithFieldsEventsAndGeometry) {
   EXPECT_EQ(f->Caption(), "Customer");
   EXPECT_EQ(f->log, std::vector<String>{"create"});
   EXPECT_EQ(f->btnSave->Parent(), f->pnlButtons);
+  std::vector<TComponent*> kids;
+  f->pnlButtons->GetChildControls(kids);
+  EXPECT_EQ(kids, (std::vector<TComponent*>{f->btnSave, f->btnClose}));
+  EXPECT_TRUE(f->pnlButtons->IsWindowedControl());
+  EXPECT_FALSE(f->lblName->IsWindowedControl());
+  // What the writer makes of the form reads back without a skipped property.
+  String written = ComponentToText(f);
+  EXPECT_NE(written.find("  object pnlButtons: TPanel\r\n"), String::npos);
+  EXPECT_NE(written.find("    object btnSave: TButton\r\n"), String::npos);
+  EXPECT_EQ(CheckLayoutText("written", written, true), std::vector<String>{});
   EXPECT_EQ(f->btnSave->Owner(), f);
   EXPECT_EQ(f->edtName->MaxLength(), 30);
   EXPECT_EQ(f->cmbCountry->Items()->Count(), 3);
@@ -117,6 +127,20 @@ TEST_F(FormsTest, UnknownLayoutContentIsReported) {
   EXPECT_THROW(TextToComponent("object frmBad: TForm\n  object x: TNoSuchControl\n  end\nend\n", f), Exception);
   TextToComponent("object frmBad: TForm\n  Captoin = 'x'\nend\n", f);
   EXPECT_EQ(LastReadSkippedProperties().size(), 1u);
+}
+
+TEST_F(FormsTest, LayoutChecksFindUnknownClassesAndProperties) {
+  EXPECT_TRUE(CheckLayoutResources(false).empty());  // the sample layouts of this folder
+  SetResourceDir(oldDir_);
+  String text = LoadResourceBytes("layouts/TfrmPlaceholder.dfm");
+  EXPECT_EQ(CheckLayoutText("TfrmPlaceholder.dfm", text, false), std::vector<String>{});
+  std::vector<String> strict = CheckLayoutText("TfrmPlaceholder.dfm", text, true);
+  EXPECT_EQ(strict, std::vector<String>{"TfrmPlaceholder.dfm: class TfrmPlaceholder not registered"});
+  String bad = "object frmSample: TfrmSample\n  Captoin = 'x'\n  OnShow = NoSuchMethod\n"
+               "  object x: TEdit\n  end\n  object y: TFancyEdit\n  end\nend\n";
+  EXPECT_EQ(CheckLayoutText("bad.dfm", bad, true), std::vector<String>{"bad.dfm: class TFancyEdit not registered"});
+  bad = "object frmSample: TfrmSample\n  Captoin = 'x'\n  OnShow = NoSuchMethod\nend\n";
+  EXPECT_EQ(CheckLayoutText("bad.dfm", bad, true).size(), 2u);
 }
 
 TEST_F(FormsTest, HeadlessUserTypesClicksAndConfirms) {
@@ -281,6 +305,14 @@ TEST_F(FormsTest, PostedMessagesArriveInOrderAndDieWithTheirTarget) {
   Application->OnMessage = nullptr;
   EXPECT_EQ(a->got, (std::vector<intptr_t>{1, 2, 3}));
   EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(PendingMessageCount(), 0);
+  // A message to a control whose form goes first is dropped too.
+  TForm* g = plain("frmMessages2");
+  auto* c = new TCounter(g);
+  PostMessage(c, 1024, 5);
+  forms_.pop_back();
+  g->Free();
+  Application->ProcessMessages();
   EXPECT_EQ(PendingMessageCount(), 0);
 }
 
