@@ -1062,6 +1062,7 @@ void TWriter::WriteCollection(TCollection* c) {
 }
 
 void TWriter::WriteData(TComponent* c) {
+  if (c->ClassName().size() >= 0xF0) throw EWriteError(Format("Class name too long: %s", {c->ClassName()}));
   WriteStr(c->ClassName());
   WriteStr(c->Name());
   String saved = propPath_;
@@ -1488,6 +1489,8 @@ private:
       }
     }
     if (!IsValidIdent(cls)) error("Invalid class name '" + cls + "'");
+    // A length byte of $F0 or more would read as an object's prefix.
+    if (cls.size() >= 0xF0) error("Class name too long");
     if (!name.empty() && !IsValidIdent(name)) error("Invalid component name '" + name + "'");
     if (rootClass_.empty()) rootClass_ = cls;
     int64_t childPos = 0;

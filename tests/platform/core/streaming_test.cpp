@@ -624,6 +624,8 @@ TEST(StreamBadInput, CorruptTextRaisesParserErrorsWithTheLine) {
       EXPECT_NE(e.Message().find(c.message), String::npos) << e.Message();
     }
   }
+  // A class name whose length byte would read back as an object prefix.
+  EXPECT_THROW(ToBinary("object A: T" + String(239, 'Y') + "\r\nend"), EParserError);
   // Deep nesting is refused, not a stack overflow.
   String deep = "object A: TPartT\r\n  Values = " + String(100000, '(') + "\r\nend";
   EXPECT_THROW(ToBinary(deep), EParserError);
