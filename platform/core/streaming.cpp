@@ -1836,7 +1836,7 @@ static String rootPart(const String& ref) {
 
 void GetFixupReferenceNames(TComponent* root, TStrings* names) {
   for (const PendingFixup& f : pending()) {
-    if (f.root != root) continue;
+    if (root && f.root != root) continue;
     String r = rootPart(f.reference);
     if (!r.empty() && names->IndexOf(r) < 0) names->Add(r);
   }
@@ -1844,7 +1844,7 @@ void GetFixupReferenceNames(TComponent* root, TStrings* names) {
 
 void RedirectFixupReferences(TComponent* root, const String& oldRootName, const String& newRootName) {
   for (PendingFixup& f : pending()) {
-    if (f.root != root) continue;
+    if (root && f.root != root) continue;
     String r = rootPart(f.reference);
     if (!r.empty() && SameText(r, oldRootName)) f.reference = newRootName + f.reference.substr(r.size());
   }

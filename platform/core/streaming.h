@@ -246,6 +246,7 @@ void NotifyGlobalLoading();
 void EndGlobalLoading();
 
 // References that could not be resolved yet stay pending (a root created later resolves them).
+// root == nullptr means the pending references of every root.
 // Lists the root names that pending references of root point to.
 void GetFixupReferenceNames(TComponent* root, TStrings* names);
 // Makes pending references of root to oldRootName point to newRootName.
