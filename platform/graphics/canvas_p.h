@@ -17,6 +17,9 @@
 // Makes sure a Qt GUI application object exists (fonts need one). Creates an offscreen one
 // when the program has not made its own.
 void EnsureGuiApplication();
+// The forms layer registers how the program's application object is made (a widget
+// application), so that whichever layer needs Qt first makes the right one.
+void SetGuiApplicationFactory(void (*create)());
 
 QColor ToQColor(TColor c);  // system colours translated
 TColor FromQRgb(QRgb rgb);

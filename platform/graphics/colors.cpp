@@ -168,11 +168,20 @@ String GetClipboardFormatName(uint16_t fmt) {
 
 // ---------------------------------------------------------------- Qt bridges
 
+namespace {
+std::atomic<void (*)()> gAppFactory{nullptr};
+}
+
+void SetGuiApplicationFactory(void (*create)()) { gAppFactory = create; }
+
 void EnsureGuiApplication() {
   static std::once_flag once;
   std::call_once(once, [] {
+    if (!QCoreApplication::instance() && gAppFactory.load()) gAppFactory.load()();
     if (!QCoreApplication::instance()) {
-      if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+      if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+          qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
       static int argc = 1;
       static char name[] = "quillmere";
       static char* argv[] = {name, nullptr};
