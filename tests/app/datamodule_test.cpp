@@ -16,6 +16,10 @@ class DataModuleTest : public ::testing::Test {
 protected:
   void SetUp() override {
     file = dir.file("quillmere.sqlite");
+    makeDatabase(file);
+  }
+  // Creates the database and makes the alias "Quillmere" name it.
+  static void makeDatabase(const String& file) {
     SetupQuillmereDatabase(file);
     Session()->AddAlias("Quillmere", file);
     TDatabase* db = Session()->OpenDatabase("Quillmere");
@@ -126,20 +130,31 @@ TEST_F(DataModuleTest, MasterLinksFollowTheCustomerInvoiceAndQuote) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM Customer"), 3);
 }
 
-TEST_F(DataModuleTest, AMissingTableStopsTheCreation) {
-  TDatabase* db = Session()->OpenDatabase("Quillmere");
-  db->Execute("DROP TABLE QuoteLine");
-  Session()->CloseDatabase(db);
-  try {
-    create();
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(e.Message().find("QuoteLine.DB"), String::npos) << e.Message();
-  }
-  dm = nullptr;
-  if (DataModule1) {
-    TDataModule1* left = DataModule1;
-    left->Free();
+TEST_F(DataModuleTest, AMissingTableIndexOrDatabaseStopsTheCreation) {
+  struct Case {
+    const char* sql;    // run on the database first
+    const char* named;  // the error names it
+  } cases[] = {{"DROP TABLE QuoteLine", "QuoteLine.DB"},
+               {"DROP INDEX \"Invoice.Cus_Code\"", "Cus_Code"},
+               {nullptr, "nowhere.sqlite"}};
+  for (const Case& c : cases) {
+    TempDir caseDir;
+    makeDatabase(caseDir.file("quillmere.sqlite"));
+    if (c.sql) {
+      TDatabase* db = Session()->OpenDatabase("Quillmere");
+      db->Execute(c.sql);
+      Session()->CloseDatabase(db);
+    } else {
+      Session()->AddAlias("Quillmere", dir.file("nowhere.sqlite"));
+    }
+    try {
+      create();
+      ADD_FAILURE() << c.named;
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find(c.named), String::npos) << e.Message();
+    }
+    dm = nullptr;
+    if (TDataModule1* left = DataModule1) left->Free();
   }
 }
 
