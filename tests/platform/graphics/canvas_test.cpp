@@ -145,6 +145,26 @@ TEST(CanvasShapes, EllipseAndRoundRectStayInTheirBoxAndTouchEveryEdge) {
   }
 }
 
+TEST(CanvasShapes, BrushPatternsTile) {
+  TBitmap pattern;
+  pattern.SetPixelFormat(pf32bit);
+  pattern.SetSize(2, 1);
+  pattern.Canvas()->SetPixels(0, 0, clRed);
+  pattern.Canvas()->SetPixels(1, 0, clBlue);
+  auto b = White(5, 2);
+  b->Canvas()->Brush()->SetBitmap(&pattern);
+  b->Canvas()->FillRect({0, 0, 5, 2});
+  EXPECT_EQ(Dump(b.get()), "rbrbr\nrbrbr\n");
+  // Hatches draw lines in the brush colour and leave the rest alone.
+  auto h = White(8, 8);
+  h->Canvas()->Brush()->SetColor(clBlack);
+  h->Canvas()->Brush()->SetStyle(bsHorizontal);
+  h->Canvas()->FillRect({0, 0, 8, 8});
+  std::string d = Dump(h.get());
+  EXPECT_NE(d.find("########"), std::string::npos);
+  EXPECT_NE(d.find("........"), std::string::npos);
+}
+
 TEST(CanvasShapes, PolygonFillsAndOutlines) {
   auto b = White(7, 6);
   TCanvas* c = b->Canvas();

@@ -140,6 +140,27 @@ TEST(Metafile, PlaybackAtAnOffsetAndScaled) {
   EXPECT_EQ(InkBounds(c.get()), (TRect{7, 7, 8, 10}));
 }
 
+TEST(Metafile, AReferenceDeviceSetsTheResolution) {
+  // A 192-dpi device: 40 of its pixels are 20 screen pixels.
+  std::unique_ptr<TBitmap> device(NewWhiteBitmap(400, 400));
+  device->Canvas()->SetPixelsPerInch(192);
+  TMetafile mf;
+  mf.SetWidth(20);
+  mf.SetHeight(20);
+  {
+    TMetafileCanvas mc(&mf, device->Canvas());
+    EXPECT_EQ(mc.PixelsPerInch(), 192);
+    mc.Font()->SetSize(10);
+    EXPECT_EQ(mc.Font()->Height(), -27);
+    mc.Brush()->SetColor(clBlack);
+    mc.FillRect({0, 0, 40, 40});
+  }
+  EXPECT_EQ(mf.MMWidth(), 529);
+  auto b = White(30, 30);
+  b->Canvas()->Draw(0, 0, &mf);
+  EXPECT_EQ(InkBounds(b.get()), (TRect{0, 0, 20, 20}));
+}
+
 TEST(Metafile, HeaderRecordsAndDescription) {
   auto mf = Record(200, 100, DrawSample, "Quillmere", "Page 1");
   const String& b = mf->Bytes();
