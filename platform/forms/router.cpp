@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "platform/forms/forms.h"
@@ -258,8 +259,16 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
       case QEvent::Paint:
         if (c->ControlState.Contains(csCustomPaint) && (w == c->Impl()->widget || w == c->Impl()->client || w == c->Impl()->viewport)) {
           if (w == c->Impl()->client || !c->Impl()->client) {
-            paintControl(c, w);
             eaten = true;
+            try {
+              paintControl(c, w);
+            } catch (...) {
+              // No box may open inside a paint event: show it once the paint is over.
+              std::exception_ptr ep = std::current_exception();
+              QTimer::singleShot(0, [ep] {
+                if (Application) Application->HandleException(ep);
+              });
+            }
           }
         }
         break;

@@ -190,6 +190,28 @@ TEST_F(FormsTest, ExceptionInHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_EQ(ui.Shown().size(), 1u);
 }
 
+class TInkless : public TCustomControl {
+public:
+  explicit TInkless(TComponent* owner) : TCustomControl(owner) {}
+
+protected:
+  void Paint() override { throw Exception("No ink"); }
+};
+
+TEST_F(FormsTest, PaintErrorIsShownAfterThePaint) {
+  TForm* f = plain("frmPaint");
+  auto* c = new TInkless(f);
+  c->SetParent(f);
+  c->SetBounds(0, 0, 50, 50);
+  TUiScript ui;
+  TempDir dir;
+  EXPECT_TRUE(SaveFormImage(f, dir.file("p.png")));
+  EXPECT_TRUE(ui.Messages().empty());
+  Application->ProcessMessages();
+  ASSERT_FALSE(ui.Messages().empty());
+  EXPECT_EQ(ui.Messages()[0], "No ink.");
+}
+
 TEST(ExceptionText, FullStopIsAddedAboveTheDot) {
   struct Case {
     const char* in;
@@ -224,6 +246,38 @@ TEST_F(FormsTest, DialogKeysGoToControlsFirstThenDefaultAndCancelButtons) {
   EXPECT_EQ(f->ActiveControl(), f->chkVip);
   PressKey(f->chkVip, VK_TAB, TShiftState{ssShift});
   EXPECT_EQ(f->ActiveControl(), f->edtName);
+}
+
+TEST_F(FormsTest, KeyPreviewSeesKeysBeforeTheControl) {
+  TfrmSample* f = sample();
+  f->KeyPreview = true;
+  std::vector<String> seen;
+  f->OnKeyPress = [&](TObject*, char32_t& k) {
+    seen.push_back(String("form ") + char(k));
+    if (k == 'x') k = 0;       // dropped
+    if (k == 'a') k = 'b';     // replaced
+  };
+  f->edtName->OnKeyPress = [&](TObject*, char32_t& k) { seen.push_back(String("edit ") + char(k)); };
+  f->Show();
+  TypeText(f->edtName, "axc");
+  EXPECT_EQ(f->edtName->Text(), "bc");
+  EXPECT_EQ(seen, (std::vector<String>{"form a", "edit b", "form x", "form c", "edit c"}));
+}
+
+TEST_F(FormsTest, CloseActionFreeReleasesTheFormLater) {
+  TForm* f = plain("frmFree");
+  forms_.pop_back();
+  f->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+  f->Show();
+  f->Close();
+  bool alive = false;
+  for (TComponent* r : GlobalRoots()) alive |= r == f;
+  EXPECT_TRUE(alive);  // still there while its handler runs
+  Application->ProcessMessages();
+  alive = false;
+  for (TComponent* r : GlobalRoots()) alive |= r == f;
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(Screen->ActiveForm(), nullptr);
 }
 
 TEST_F(FormsTest, ModalFormAnsweredByScriptAndCallerReactivated) {
