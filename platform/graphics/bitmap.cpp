@@ -210,9 +210,36 @@ void TBitmap::SetPixelFormat(TPixelFormat pf) {
 
 bool TBitmap::Monochrome() const { return d_->pf == pf1bit; }
 
+// As the platform converts between colour and monochrome device bitmaps: to monochrome, the
+// pixels of the background (brush) colour become white and all others black; to colour, black
+// pixels take the text (font) colour and white ones the background colour.
 void TBitmap::SetMonochrome(bool v) {
   if (v == Monochrome()) return;
-  SetPixelFormat(v ? pf1bit : pfDevice);
+  TColor text = canvas_ ? ColorToRGB(canvas_->Font()->Color()) : clBlack;
+  TColor back = canvas_ ? ColorToRGB(canvas_->Brush()->Color()) : clWhite;
+  d_->Settle();
+  if (d_->img.isNull()) {
+    d_->pf = v ? pf1bit : pfDevice;
+    Changed(this);
+    return;
+  }
+  if (v) {
+    QImage src = d_->img.convertToFormat(QImage::Format_RGB32);
+    QImage m(src.width(), src.height(), QImage::Format_Mono);
+    m.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < src.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+      for (int x = 0; x < src.width(); ++x) m.setPixel(x, y, FromQRgb(row[x]) == back ? 1 : 0);
+    }
+    d_->img = m;
+    d_->pf = pf1bit;
+  } else {
+    QImage m = d_->img;
+    m.setColorTable({ToQColor(text).rgb(), ToQColor(back).rgb()});
+    d_->img = m.convertToFormat(QImage::Format_RGB32);
+    d_->pf = pfDevice;
+  }
+  Changed(this);
 }
 
 TColorTable TBitmap::Palette() const {

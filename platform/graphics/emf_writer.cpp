@@ -259,7 +259,15 @@ public:
   void StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp, const TRect& src, TCopyMode rop,
                      bool transparent) override {
     TBitmap part;
-    const QImage& img = bmp->Internal()->Source();
+    const QImage* ip = &bmp->Internal()->Source();
+    QImage mono;
+    if (bmp->Monochrome() && bmp->HandleType() == bmDDB) {
+      // Recorded with the colours it takes from this canvas now.
+      mono = *ip;
+      mono.setColorTable({ToQColor(c.Font()->Color()).rgb(), ToQColor(c.Brush()->Color()).rgb()});
+      ip = &mono;
+    }
+    const QImage& img = *ip;
     QRect s = QRect(src.Left, src.Top, src.Width(), src.Height()).normalized() & img.rect();
     if (s.isEmpty()) return;
     TBitmap::Impl* pd = part.Internal();
@@ -285,6 +293,12 @@ public:
       pd->img = rgb;
       pd->pf = pf32bit;
       stretchDib(c, dest, part, cmSrcPaint);
+      return;
+    }
+    if (s == img.rect() && !mono.isNull()) {
+      pd->img = mono;
+      pd->pf = pf1bit;
+      stretchDib(c, dest, part, rop);
       return;
     }
     if (s == img.rect()) {

@@ -434,7 +434,16 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
 void TPainterBackend::StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp, const TRect& src, TCopyMode rop,
                                     bool transparent) {
   if (dest.Width() == 0 || dest.Height() == 0 || src.Width() == 0 || src.Height() == 0) return;
-  const QImage& source = bmp->Internal()->Source();
+  const QImage* sp = &bmp->Internal()->Source();
+  // A monochrome device bitmap takes its colours from the target: text colour for black,
+  // background (brush) colour for white.
+  QImage mono;
+  if (bmp->Monochrome() && bmp->HandleType() == bmDDB) {
+    mono = *sp;
+    mono.setColorTable({ToQColor(c.Font()->Color()).rgb(), ToQColor(c.Brush()->Color()).rgb()});
+    sp = &mono;
+  }
+  const QImage& source = *sp;
   QPainter* p = begin(c, false);
   if (!p) return;
   QRect d(dest.Left, dest.Top, dest.Width(), dest.Height());

@@ -76,6 +76,29 @@ TEST(Bitmap, IndexedFormatsKeepTheirPaletteAndRows) {
   EXPECT_EQ(f->Canvas()->Pixels(3, 0), clRed);
 }
 
+TEST(Bitmap, MonochromeConversionsUseTheCanvasColours) {
+  // To monochrome: the brush colour becomes white, everything else black.
+  auto b = Sample(pf24bit);
+  b->Canvas()->Brush()->SetColor(clRed);
+  b->SetMonochrome(true);
+  EXPECT_EQ(Dump(b.get()), ".###\n####\n####\n");
+  // Back to colour: black takes the font colour, white the brush colour.
+  b->Canvas()->Font()->SetColor(clLime);
+  b->Canvas()->Brush()->SetColor(clBlue);
+  b->SetMonochrome(false);
+  EXPECT_EQ(Dump(b.get()), "bggg\ngggg\ngggg\n");
+  // A monochrome device bitmap drawn takes the target's colours; a DIB keeps its palette.
+  auto m = Sample(pf1bit);
+  auto dst = std::unique_ptr<TBitmap>(NewWhiteBitmap(4, 3));
+  dst->Canvas()->Font()->SetColor(clRed);
+  dst->Canvas()->Brush()->SetColor(clLime);
+  dst->Canvas()->Draw(0, 0, m.get());
+  EXPECT_EQ(Dump(dst.get()), "###.\n....\n#...\n");
+  m->SetHandleType(bmDDB);
+  dst->Canvas()->Draw(0, 0, m.get());
+  EXPECT_EQ(Dump(dst.get()), "rrrg\ngggg\nrggg\n");
+}
+
 TEST(Bitmap, FilesRoundTripInEveryFormat) {
   TempDir dir;
   for (TPixelFormat pf : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
