@@ -1,0 +1,43 @@
+#pragma once
+// The invoices per customer: customer search, the customer's invoices, new invoice, print, detail.
+
+#include "platform/forms/forms.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/stdctrls.h"
+
+class TfrmMainInvoice : public TForm {
+  QM_CLASS(TfrmMainInvoice, TForm)
+public:
+  explicit TfrmMainInvoice(TComponent* owner);
+  ~TfrmMainInvoice() override;
+
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TEdit* edtSearch = nullptr;
+  TControl* btnSearch = nullptr;
+  TControl* DBGrid1 = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* New1 = nullptr;
+  TMenuItem* Edit1 = nullptr;
+  TMenuItem* Delete1 = nullptr;
+  TControl* DBGrid2 = nullptr;
+  TControl* btnNewInv = nullptr;
+  TControl* btnViewInv = nullptr;
+  TControl* btnDetail = nullptr;
+  TControl* btnClose = nullptr;
+
+  void FormActivate(TObject* sender);
+  void FormResize(TObject* sender);
+  void btnSearchClick(TObject* sender);
+  void edtSearchKeyPress(TObject* sender, char32_t& key);
+  void btnNewInvClick(TObject* sender);
+  void btnViewInvClick(TObject* sender);
+  void btnDetailClick(TObject* sender);
+  void DBGrid2DblClick(TObject* sender);
+  void New1Click(TObject* sender);
+  void Edit1Click(TObject* sender);
+  void Delete1Click(TObject* sender);
+  void btnCloseClick(TObject* sender);
+};
+
+extern TfrmMainInvoice* frmMainInvoice;

@@ -1,0 +1,148 @@
+#include "app/frmnewinvoice.h"
+
+#include "app/datamodule.h"
+#include "app/invwindows.h"
+#include "app/money.h"
+#include "platform/forms/dialogs.h"
+
+TfrmNewInvoice* frmNewInvoice = nullptr;
+
+QM_DEFINE_CLASS(TfrmNewInvoice) {
+  d.Field("Label1", &TfrmNewInvoice::Label1);
+  d.Field("edtOrderNo", &TfrmNewInvoice::edtOrderNo);
+  d.Field("Label2", &TfrmNewInvoice::Label2);
+  d.Field("DateEdit1", &TfrmNewInvoice::DateEdit1);
+  d.Field("btnCreateInv", &TfrmNewInvoice::btnCreateInv);
+  d.Field("Label3", &TfrmNewInvoice::Label3);
+  d.Field("DBLookupComboBox1", &TfrmNewInvoice::DBLookupComboBox1);
+  d.Field("Label4", &TfrmNewInvoice::Label4);
+  d.Field("spnUnitCount", &TfrmNewInvoice::spnUnitCount);
+  d.Field("Label5", &TfrmNewInvoice::Label5);
+  d.Field("edtDiscount", &TfrmNewInvoice::edtDiscount);
+  d.Field("Label6", &TfrmNewInvoice::Label6);
+  d.Field("Label7", &TfrmNewInvoice::Label7);
+  d.Field("btnSubmit", &TfrmNewInvoice::btnSubmit);
+  d.Field("DBGrid1", &TfrmNewInvoice::DBGrid1);
+  d.Field("btnClose", &TfrmNewInvoice::btnClose);
+  d.Field("btnDelLine", &TfrmNewInvoice::btnDelLine);
+  d.Method("FormActivate", &TfrmNewInvoice::FormActivate);
+  d.Method("FormClose", &TfrmNewInvoice::FormClose);
+  d.Method("btnCreateInvClick", &TfrmNewInvoice::btnCreateInvClick);
+  d.Method("btnSubmitClick", &TfrmNewInvoice::btnSubmitClick);
+  d.Method("btnDelLineClick", &TfrmNewInvoice::btnDelLineClick);
+  d.Method("btnCloseClick", &TfrmNewInvoice::btnCloseClick);
+}
+
+static TClassRegistration registration{TfrmNewInvoice::StaticClass()};
+
+TfrmNewInvoice::TfrmNewInvoice(TComponent* owner) : TForm(owner) { frmNewInvoice = this; }
+
+TfrmNewInvoice::~TfrmNewInvoice() {
+  if (frmNewInvoice == this) frmNewInvoice = nullptr;
+}
+
+int TfrmNewInvoice::InvoiceNumber() const { return StrToIntDef(Label7->Caption(), 0); }
+
+void TfrmNewInvoice::FormActivate(TObject*) {
+  SetDateEditDate(DateEdit1, Now());
+  edtOrderNo->SetText("");
+  FocusControl(edtOrderNo);
+  btnDelLine->SetEnabled(false);
+}
+
+void TfrmNewInvoice::btnCreateInvClick(TObject*) {
+  TDateTime date = DateEditDate(DateEdit1);
+  if (date == 0) {
+    MessageDlg("Please enter a valid date.", mtInformation, {mbOK}, 0);
+    FocusControl(DateEdit1);
+    return;
+  }
+  String orderNo = edtOrderNo->Text();
+  TDataModule1* dm = DataModule1;
+  int number = 0;
+  bool created = Guarded([&] {
+    number = CreateNumberedRow(dm->tblInvoice, dm->tblInvoiceInv_Number, dm->tblCompanyInv_Start_No, [&] {
+      dm->tblInvoiceInv_Order_No->SetAsString(orderNo);
+      dm->tblInvoiceInv_Date->SetAsDateTime(date);
+      dm->tblInvoiceInv_VAT->SetAsFloat(dm->tblVATVAT_Percentage->AsFloat());
+    });
+  });
+  if (!created) {
+    btnCloseClick(nullptr);
+    return;
+  }
+  btnCreateInv->SetEnabled(false);
+  btnSubmit->SetEnabled(true);
+  Label7->SetCaption(IntToStr(number));
+}
+
+void TfrmNewInvoice::btnSubmitClick(TObject*) {
+  int discount = StrToInt(edtDiscount->Text());
+  if (discount > 100 || discount < 0) {
+    MessageDlg("Discount out of range. 0 - 100 %", mtError, {mbOK}, 0);
+    FocusControl(edtDiscount);
+    return;
+  }
+  TDataModule1* dm = DataModule1;
+  // The product is the one the lookup shows, not wherever the product table happens to be.
+  String code = DBLookupComboBox1->KeyValue();
+  if (code.empty() || !dm->tblProduct->Locate("Prod_Code", code, {})) {
+    MessageDlg("Please select a product.", mtInformation, {mbOK}, 0);
+    FocusControl(DBLookupComboBox1);
+    return;
+  }
+  try {
+    Currency price = ReadMoney(dm->tblProductProd_Price);
+    int units = SpinEditValue(spnUnitCount);
+    dm->tblLine->Insert();
+    dm->tblLineInv_Number->SetAsInteger(InvoiceNumber());
+    dm->tblLineProd_Code->SetAsString(dm->tblProductProd_Code->AsString());
+    dm->tblLineLine_Units->SetAsInteger(units);
+    dm->tblLineLine_Discount->SetAsInteger(discount);
+    WriteMoney(dm->tblLineLine_Price, price);
+    WriteMoney(dm->tblLineLine_Discount_Price, DiscountedPrice(price, discount));
+    dm->tblLine->Post();
+    reloadLines();
+    btnDelLine->SetEnabled(true);
+  } catch (const Exception& e) {
+    if (dm->tblLine->State() == dsInsert) dm->tblLine->Cancel();
+    ShowErrorMessage(e.Message());
+  }
+}
+
+void TfrmNewInvoice::btnDelLineClick(TObject*) {
+  Guarded([&] {
+    TQuery* lines = DataModule1->qryInvDetail;
+    if (!lines->Active() || lines->IsEmpty()) return;
+    TQuery* del = DataModule1->qryDelLine;
+    del->Close();
+    del->Params()->Items(0)->SetAsInteger(DataModule1->qryInvDetailLine_Number->AsInteger());
+    del->ExecSQL();
+    reloadLines();
+  });
+}
+
+void TfrmNewInvoice::btnCloseClick(TObject*) { Close(); }
+
+// Every way out of the window (the button, the title bar, a failed Create) leaves it ready for
+// the next invoice.
+void TfrmNewInvoice::FormClose(TObject*, TCloseAction&) { reset(); }
+
+void TfrmNewInvoice::reset() {
+  btnCreateInv->SetEnabled(true);
+  btnSubmit->SetEnabled(false);
+  Label7->SetCaption("");
+  SetSpinEditValue(spnUnitCount, 1);
+  edtDiscount->SetText("0");
+  edtOrderNo->SetText("");
+  DataModule1->qryInvDetail->Close();
+  DataModule1->tblProduct->First();
+  DBLookupComboBox1->SetKeyValue("");
+}
+
+void TfrmNewInvoice::reloadLines() {
+  TQuery* lines = DataModule1->qryInvDetail;
+  lines->Close();
+  lines->Params()->Items(0)->SetAsInteger(InvoiceNumber());
+  lines->Open();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The window that creates an invoice for the current customer and adds product lines to it.
+
+#include "platform/forms/dbctrls.h"
+#include "platform/forms/forms.h"
+
+class TfrmNewInvoice : public TForm {
+  QM_CLASS(TfrmNewInvoice, TForm)
+public:
+  explicit TfrmNewInvoice(TComponent* owner);
+  ~TfrmNewInvoice() override;
+
+  TLabel* Label1 = nullptr;
+  TEdit* edtOrderNo = nullptr;
+  TLabel* Label2 = nullptr;
+  TWinControl* DateEdit1 = nullptr;
+  TControl* btnCreateInv = nullptr;
+  TLabel* Label3 = nullptr;
+  TDBLookupComboBox* DBLookupComboBox1 = nullptr;
+  TLabel* Label4 = nullptr;
+  TWinControl* spnUnitCount = nullptr;
+  TLabel* Label5 = nullptr;
+  TEdit* edtDiscount = nullptr;
+  TLabel* Label6 = nullptr;
+  TLabel* Label7 = nullptr;
+  TControl* btnSubmit = nullptr;
+  TControl* DBGrid1 = nullptr;
+  TControl* btnClose = nullptr;
+  TControl* btnDelLine = nullptr;
+
+  void FormActivate(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void btnCreateInvClick(TObject* sender);
+  void btnSubmitClick(TObject* sender);
+  void btnDelLineClick(TObject* sender);
+  void btnCloseClick(TObject* sender);
+
+  // The number of the invoice created in this opening; 0 before Create.
+  int InvoiceNumber() const;
+
+private:
+  void reset();
+  void reloadLines();
+};
+
+extern TfrmNewInvoice* frmNewInvoice;

@@ -1,0 +1,128 @@
+#include "app/frmnewquote.h"
+
+#include "app/datamodule.h"
+#include "app/invwindows.h"
+#include "app/money.h"
+#include "platform/forms/dialogs.h"
+
+TfrmNewQuote* frmNewQuote = nullptr;
+
+QM_DEFINE_CLASS(TfrmNewQuote) {
+  d.Field("Label2", &TfrmNewQuote::Label2);
+  d.Field("DateEdit1", &TfrmNewQuote::DateEdit1);
+  d.Field("btnCreateInv", &TfrmNewQuote::btnCreateInv);
+  d.Field("Label3", &TfrmNewQuote::Label3);
+  d.Field("DBLookupComboBox1", &TfrmNewQuote::DBLookupComboBox1);
+  d.Field("Label4", &TfrmNewQuote::Label4);
+  d.Field("spnUnitCount", &TfrmNewQuote::spnUnitCount);
+  d.Field("Label6", &TfrmNewQuote::Label6);
+  d.Field("Label7", &TfrmNewQuote::Label7);
+  d.Field("btnSubmit", &TfrmNewQuote::btnSubmit);
+  d.Field("DBGrid1", &TfrmNewQuote::DBGrid1);
+  d.Field("btnClose", &TfrmNewQuote::btnClose);
+  d.Field("btnDelLine", &TfrmNewQuote::btnDelLine);
+  d.Method("FormActivate", &TfrmNewQuote::FormActivate);
+  d.Method("FormClose", &TfrmNewQuote::FormClose);
+  d.Method("btnCreateInvClick", &TfrmNewQuote::btnCreateInvClick);
+  d.Method("btnSubmitClick", &TfrmNewQuote::btnSubmitClick);
+  d.Method("btnDelLineClick", &TfrmNewQuote::btnDelLineClick);
+  d.Method("btnCloseClick", &TfrmNewQuote::btnCloseClick);
+}
+
+static TClassRegistration registration{TfrmNewQuote::StaticClass()};
+
+TfrmNewQuote::TfrmNewQuote(TComponent* owner) : TForm(owner) { frmNewQuote = this; }
+
+TfrmNewQuote::~TfrmNewQuote() {
+  if (frmNewQuote == this) frmNewQuote = nullptr;
+}
+
+int TfrmNewQuote::QuoteNumber() const { return StrToIntDef(Label7->Caption(), 0); }
+
+void TfrmNewQuote::FormActivate(TObject*) {
+  SetDateEditDate(DateEdit1, Now());
+  btnDelLine->SetEnabled(false);
+}
+
+void TfrmNewQuote::btnCreateInvClick(TObject*) {
+  TDateTime date = DateEditDate(DateEdit1);
+  if (date == 0) {
+    MessageDlg("Please enter a valid date.", mtInformation, {mbOK}, 0);
+    FocusControl(DateEdit1);
+    return;
+  }
+  TDataModule1* dm = DataModule1;
+  int number = 0;
+  bool created = Guarded([&] {
+    number = CreateNumberedRow(dm->tblQuote, dm->tblQuoteQuote_Number, dm->tblCompanyQuote_Start_No, [&] {
+      dm->tblQuoteQuote_Date->SetAsDateTime(date);
+      dm->tblQuoteQuote_VAT->SetAsFloat(dm->tblVATVAT_Percentage->AsFloat());
+    });
+  });
+  if (!created) {
+    btnCloseClick(nullptr);
+    return;
+  }
+  btnCreateInv->SetEnabled(false);
+  btnSubmit->SetEnabled(true);
+  Label7->SetCaption(IntToStr(number));
+}
+
+void TfrmNewQuote::btnSubmitClick(TObject*) {
+  TDataModule1* dm = DataModule1;
+  // The product is the one the lookup shows, not wherever the product table happens to be.
+  String code = DBLookupComboBox1->KeyValue();
+  if (code.empty() || !dm->tblProduct->Locate("Prod_Code", code, {})) {
+    MessageDlg("Please select a product.", mtInformation, {mbOK}, 0);
+    FocusControl(DBLookupComboBox1);
+    return;
+  }
+  try {
+    Currency price = ReadMoney(dm->tblProductProd_Price);
+    int units = SpinEditValue(spnUnitCount);
+    dm->tblQuoteLine->Insert();
+    dm->tblQuoteLineQuote_Number->SetAsInteger(QuoteNumber());
+    dm->tblQuoteLineProd_Code->SetAsString(dm->tblProductProd_Code->AsString());
+    dm->tblQuoteLineQLine_Units->SetAsInteger(units);
+    WriteMoney(dm->tblQuoteLineQLine_Price, price);
+    dm->tblQuoteLine->Post();
+    reloadLines();
+    btnDelLine->SetEnabled(true);
+  } catch (const Exception& e) {
+    if (dm->tblQuoteLine->State() == dsInsert) dm->tblQuoteLine->Cancel();
+    ShowErrorMessage(e.Message());
+  }
+}
+
+void TfrmNewQuote::btnDelLineClick(TObject*) {
+  Guarded([&] {
+    TQuery* lines = DataModule1->qryQuoteDetail;
+    if (!lines->Active() || lines->IsEmpty()) return;
+    TQuery* del = DataModule1->qryDelQline;
+    del->Close();
+    del->Params()->Items(0)->SetAsInteger(DataModule1->qryQuoteDetailQLine_Number->AsInteger());
+    del->ExecSQL();
+    reloadLines();
+  });
+}
+
+void TfrmNewQuote::btnCloseClick(TObject*) { Close(); }
+
+// Every way out of the window leaves it ready for the next quote.
+void TfrmNewQuote::FormClose(TObject*, TCloseAction&) { reset(); }
+
+void TfrmNewQuote::reset() {
+  btnCreateInv->SetEnabled(true);
+  btnSubmit->SetEnabled(false);
+  Label7->SetCaption("");
+  SetSpinEditValue(spnUnitCount, 1);
+  DataModule1->qryQuoteDetail->Close();
+  DataModule1->tblProduct->First();
+}
+
+void TfrmNewQuote::reloadLines() {
+  TQuery* lines = DataModule1->qryQuoteDetail;
+  lines->Close();
+  lines->Params()->Items(0)->SetAsInteger(QuoteNumber());
+  lines->Open();
+}

@@ -1,0 +1,37 @@
+#include "app/frmquotedetail.h"
+
+#include "app/datamodule.h"
+#include "app/invwindows.h"
+
+TfrmQuoteDetail* frmQuoteDetail = nullptr;
+
+QM_DEFINE_CLASS(TfrmQuoteDetail) {
+  d.Field("Label1", &TfrmQuoteDetail::Label1);
+  d.Field("DBGrid1", &TfrmQuoteDetail::DBGrid1);
+  d.Field("DBGrid2", &TfrmQuoteDetail::DBGrid2);
+  d.Field("btnClose", &TfrmQuoteDetail::btnClose);
+  d.Method("FormShow", &TfrmQuoteDetail::FormShow);
+  d.Method("DBGrid1Click", &TfrmQuoteDetail::DBGrid1Click);
+  d.Method("btnCloseClick", &TfrmQuoteDetail::btnCloseClick);
+}
+
+static TClassRegistration registration{TfrmQuoteDetail::StaticClass()};
+
+TfrmQuoteDetail::TfrmQuoteDetail(TComponent* owner) : TForm(owner) { frmQuoteDetail = this; }
+
+TfrmQuoteDetail::~TfrmQuoteDetail() {
+  if (frmQuoteDetail == this) frmQuoteDetail = nullptr;
+}
+
+void TfrmQuoteDetail::FormShow(TObject*) {
+  Guarded([] {
+    TQuery* lines = DataModule1->qryQuoteDetail;
+    lines->Close();
+    lines->Params()->Items(0)->SetAsInteger(DataModule1->qryQuoteTotalQuote_Number->AsInteger());
+    lines->Open();
+  });
+}
+
+void TfrmQuoteDetail::DBGrid1Click(TObject* sender) { FormShow(sender); }
+
+void TfrmQuoteDetail::btnCloseClick(TObject*) { Close(); }

@@ -1,0 +1,40 @@
+#pragma once
+// What the invoice and quote windows share: error boxes for database commands, access to the
+// date and spin edits by their published properties, the customer search and pop-up commands,
+// and the creation of a numbered invoice or quote together with the company counter.
+
+#include <functional>
+
+#include "platform/forms/controls.h"
+
+class TTable;
+class TField;
+
+// Shows msg in an error box with an OK button.
+void ShowErrorMessage(const String& msg);
+// Runs body; an exception shows its message in an error box (a silent abort shows nothing).
+// False when body did not finish.
+bool Guarded(const std::function<void()>& body);
+
+// Focuses c when it can take the focus.
+void FocusControl(TWinControl* c);
+
+// The date of a date edit; 0 when its text is not a date.
+TDateTime DateEditDate(const TControl* edit);
+void SetDateEditDate(TControl* edit, TDateTime value);
+// The value of a spin edit as an integer (fractions cut).
+int SpinEditValue(const TControl* spin);
+void SetSpinEditValue(TControl* spin, int value);
+
+// The lists' customer search: an empty text is refused with a warning; otherwise the first
+// customer in name order whose name begins with the text, ignoring case, becomes current.
+// The focus returns to the search field.
+void SearchCustomer(TWinControl* edtSearch);
+// Runs the customer list window's command (btnNewCusClick, btnEditCusClick, btnDeleteCusClick)
+// on the current customer; nothing when that window does not exist.
+void RunCustomerCommand(const String& methodName);
+
+// Inserts a row into table whose number comes from counter (a field of the company row), lets
+// fill set the rest, advances the counter and posts both as one transaction. On any failure
+// both edits are cancelled, nothing is written and the exception passes on. Returns the number.
+int CreateNumberedRow(TTable* table, TField* number, TField* counter, const std::function<void()>& fill);

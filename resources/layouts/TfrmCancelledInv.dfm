@@ -1,0 +1,81 @@
+object frmCancelledInv: TfrmCancelledInv
+  Left = 0
+  Top = 0
+  BorderIcons = [biSystemMenu, biMinimize]
+  BorderStyle = bsDialog
+  Caption = 'Cancelled Invoices'
+  ClientHeight = 446
+  ClientWidth = 688
+  Color = clBtnFace
+  Position = poMainFormCenter
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Panel1: TXiPanel
+    Left = 0
+    Top = 0
+    Width = 688
+    Height = 41
+    Align = alTop
+    TabOrder = 0
+    object Label1: TLabel
+      Left = 8
+      Top = 8
+      Width = 300
+      Height = 24
+      Caption = 'Cancelled Invoices'
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWhite
+      Font.Height = -19
+      Font.Name = 'Arial'
+      Font.Style = [fsBold]
+      ParentFont = False
+      Transparent = True
+    end
+  end
+  object DBGrid1: TDBGrid
+    Left = 0
+    Top = 41
+    Width = 688
+    Height = 364
+    ReadOnly = True
+    Align = alClient
+    TabOrder = 1
+    DataSource = DataModule1.__datCancelledInv
+    Columns = <
+      item
+        FieldName = 'Cus_Name'
+        Title.Caption = 'Customer Name'
+      end
+      item
+        FieldName = 'Inv_Number'
+        Title.Caption = 'Invoice Number'
+      end
+      item
+        FieldName = 'Inv_Date'
+        Title.Caption = 'Invoice Date'
+      end>
+  end
+  object Panel2: TXiPanel
+    Left = 0
+    Top = 405
+    Width = 688
+    Height = 41
+    Align = alBottom
+    TabOrder = 2
+    object btnClose: TXiButton
+      Left = 605
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = '&Close'
+      TabOrder = 0
+      OnClick = btnCloseClick
+    end
+  end
+end

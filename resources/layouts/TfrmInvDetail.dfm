@@ -1,0 +1,172 @@
+object frmInvDetail: TfrmInvDetail
+  Left = 0
+  Top = 0
+  Caption = 'Invoice Detail'
+  ClientHeight = 500
+  ClientWidth = 750
+  Color = clBtnFace
+  Position = poMainFormCenter
+  WindowState = wsMaximized
+  OnActivate = FormActivate
+  OnResize = FormResize
+  OnShow = FormResize
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Panel1: TXiPanel
+    Left = 0
+    Top = 0
+    Width = 750
+    Height = 41
+    Align = alTop
+    TabOrder = 0
+    object Label1: TLabel
+      Left = 8
+      Top = 8
+      Width = 300
+      Height = 24
+      Caption = 'Invoice Detail'
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWhite
+      Font.Height = -19
+      Font.Name = 'Arial'
+      Font.Style = [fsBold]
+      ParentFont = False
+      Transparent = True
+    end
+  end
+  object Panel2: TXiPanel
+    Left = 0
+    Top = 41
+    Width = 750
+    Height = 25
+    Align = alTop
+    TabOrder = 1
+  end
+  object DBGrid1: TDBGrid
+    Left = 0
+    Top = 66
+    Width = 750
+    Height = 170
+    ReadOnly = True
+    Align = alTop
+    TabOrder = 2
+    OnClick = DBGrid1Click
+    DataSource = DataModule1.datInvoice
+    Columns = <
+      item
+        FieldName = 'Inv_Number'
+        Title.Caption = 'Invoice Number'
+      end
+      item
+        FieldName = 'Inv_Date'
+        Title.Caption = 'Invoice Date'
+      end
+      item
+        FieldName = 'Inv_PayDate'
+        Title.Caption = 'Invoice PayDate'
+      end
+      item
+        FieldName = 'Inv_Order_No'
+        Title.Caption = 'Invoice Order Number'
+      end
+      item
+        FieldName = 'Inv_Paid'
+        Title.Caption = 'Invoice Paid'
+      end
+      item
+        FieldName = 'Inv_Days'
+        Title.Caption = 'Invoice Days'
+      end
+      item
+        FieldName = 'Inv_Cancelled'
+        Title.Caption = 'Invoice Cancelled'
+      end>
+  end
+  object Panel3: TXiPanel
+    Left = 0
+    Top = 236
+    Width = 750
+    Height = 41
+    Align = alTop
+    TabOrder = 3
+    object btnPayInvoice: TXiButton
+      Left = 8
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = '&Pay'
+      TabOrder = 0
+      OnClick = btnPayInvoiceClick
+    end
+    object btnCancelInvoice: TXiButton
+      Left = 88
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = 'C&ancel'
+      TabOrder = 1
+      OnClick = btnCancelInvoiceClick
+    end
+  end
+  object DBGrid2: TDBGrid
+    Left = 0
+    Top = 277
+    Width = 750
+    Height = 182
+    ReadOnly = True
+    Align = alClient
+    TabOrder = 4
+    DataSource = DataModule1.__datInvDetail
+    Columns = <
+      item
+        FieldName = 'Prod_Description'
+        Title.Caption = 'Product Description'
+      end
+      item
+        FieldName = 'Line_Units'
+        Title.Caption = 'Units'
+        Alignment = taCenter
+        Title.Alignment = taCenter
+      end
+      item
+        FieldName = 'Line_Discount'
+        Title.Caption = 'Unit Discount'
+        Alignment = taCenter
+        Title.Alignment = taCenter
+      end
+      item
+        FieldName = 'Line_Price'
+        Title.Caption = 'Unit Price'
+      end
+      item
+        FieldName = 'Line_Discount_Price'
+        Title.Caption = 'Discounted Price'
+      end
+      item
+        FieldName = 'Total'
+      end>
+  end
+  object Panel4: TXiPanel
+    Left = 0
+    Top = 459
+    Width = 750
+    Height = 41
+    Align = alBottom
+    TabOrder = 5
+    object btnClose: TXiButton
+      Left = 645
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = '&Close'
+      TabOrder = 0
+      OnClick = btnCloseClick
+    end
+  end
+end

@@ -1,0 +1,173 @@
+#include "app/invwindows.h"
+#include "tests/app/inv_fixture.h"
+
+namespace {
+
+class NewInvoiceTest : public InvoicingTest {
+protected:
+  // Opens the new-invoice window for the current customer as the invoice list does, with act
+  // playing the user.
+  void openNewInvoice(const std::function<void(TfrmNewInvoice&)>& act) {
+    ui.AnswerModal("frmNewInvoice", [&](TCustomForm& f) { act(static_cast<TfrmNewInvoice&>(f)); });
+    frmMainInvoice->btnNewInvClick(nullptr);
+  }
+  void addLine(TfrmNewInvoice& f, const String& product, int units, const String& discount) {
+    PickItem(f.DBLookupComboBox1, product);
+    SetSpinEditValue(f.spnUnitCount, units);
+    f.edtDiscount->SetText(discount);
+    ClickControl(f.btnSubmit);
+  }
+  std::vector<String> lines(int inv) {
+    return rows("SELECT Prod_Code, Line_Units, Line_Discount, CAST(Line_Price AS TEXT), CAST(Line_Discount_Price AS TEXT) FROM Line WHERE Inv_Number = " +
+                IntToStr(inv) + " ORDER BY Line_Number");
+  }
+  TUiScript ui;
+};
+
+TEST_F(NewInvoiceTest, LayoutReadsCleanly) {
+  EXPECT_TRUE(skipped.empty()) << skipped.front();
+  EXPECT_EQ(frmNewInvoice->Caption(), "New Invoice");
+  EXPECT_EQ(frmNewInvoice->ClientWidth(), 688);
+  EXPECT_EQ(frmNewInvoice->btnCreateInv->Caption(), "Cr&eate");
+  EXPECT_FALSE(frmNewInvoice->btnSubmit->Enabled());
+  EXPECT_FALSE(frmNewInvoice->btnDelLine->Enabled());
+  EXPECT_EQ(frmNewInvoice->edtDiscount->Text(), "0");
+  EXPECT_EQ(frmNewInvoice->DBLookupComboBox1->ListSource(), dm->datProduct);
+  EXPECT_EQ(SpinEditValue(frmNewInvoice->spnUnitCount), 1);
+}
+
+TEST_F(NewInvoiceTest, CreateNumbersFromTheCounterAndLinesPriceWithDiscounts) {
+  selectCustomer("Bongani Dube");
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    EXPECT_EQ(DateEditDate(f.DateEdit1), EncodeDate(2026, 3, 2));
+    EXPECT_EQ(f.ActiveControl(), f.edtOrderNo);
+    f.edtOrderNo->SetText("PO-77");
+    ClickControl(f.btnCreateInv);
+    EXPECT_EQ(f.Label7->Caption(), "1001");
+    EXPECT_FALSE(f.btnCreateInv->Enabled());
+    EXPECT_TRUE(f.btnSubmit->Enabled());
+    struct Case { const char* product; int units; const char* discount; } cases[] = {
+        {"Widget", 3, "33"}, {"Gadget", 7, "15"}, {"Bolt", 2, "0"}, {"Widget", 1, "100"}};
+    for (const auto& c : cases) addLine(f, c.product, c.units, c.discount);
+    EXPECT_TRUE(f.btnDelLine->Enabled());
+  });
+  EXPECT_EQ(rows("SELECT Inv_Number, Cus_Code, Inv_Date, Inv_PayDate, Inv_Order_No, Inv_VAT, Inv_Paid, Inv_Days, Inv_Cancelled FROM Invoice"),
+            std::vector<String>{"1001|2|3/2/2026||PO-77|14|NO|CURRENT|NO"});
+  EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1002);
+  EXPECT_EQ(lines(1001), (std::vector<String>{"W1|3|33|10.0|6.7", "G1|7|15|0.1|0.085", "B1|2|0|2.5|2.5", "W1|1|100|10.0|0.0"}));
+  // The window reset when it closed.
+  EXPECT_TRUE(frmNewInvoice->btnCreateInv->Enabled());
+  EXPECT_FALSE(frmNewInvoice->btnSubmit->Enabled());
+  EXPECT_EQ(frmNewInvoice->Label7->Caption(), "");
+  EXPECT_FALSE(dm->qryInvDetail->Active());
+}
+
+TEST_F(NewInvoiceTest, GridShowsTheLinesWithTotalsAndDeleteLineRemovesTheCurrentOne) {
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    ClickControl(f.btnCreateInv);
+    addLine(f, "Widget", 3, "33");
+    addLine(f, "Bolt", 4, "10");
+    TQuery* q = dm->qryInvDetail;
+    ASSERT_TRUE(q->Active());
+    EXPECT_EQ(q->RecordCount(), 2);
+    q->First();
+    EXPECT_NEAR(dm->qryInvDetailTotal->AsFloat(), 20.10, 1e-9);
+    EXPECT_EQ(dm->qryInvDetailProd_Description->AsString(), "Widget");
+    q->Last();
+    EXPECT_NEAR(dm->qryInvDetailTotal->AsFloat(), 9.00, 1e-9);
+    ClickControl(f.btnDelLine);  // the current row: the bolts
+    EXPECT_EQ(q->RecordCount(), 1);
+    ClickControl(f.btnDelLine);
+    EXPECT_TRUE(q->IsEmpty());
+    ClickControl(f.btnDelLine);  // nothing left: nothing happens
+    EXPECT_TRUE(ui.Messages().empty());
+  });
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Line"), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 1);  // the invoice stays, without lines
+}
+
+TEST_F(NewInvoiceTest, RefusedInputWritesNothing) {
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    // A date that does not parse: no invoice, the counter stays.
+    f.DateEdit1->SetText("31/02/20x6");
+    ClickControl(f.btnCreateInv);
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 0);
+    EXPECT_TRUE(f.btnCreateInv->Enabled());
+    SetDateEditDate(f.DateEdit1, EncodeDate(2026, 3, 2));
+    ClickControl(f.btnCreateInv);
+
+    // Discounts outside 0..100: the message, then the activation, then the focus in the field.
+    for (const char* bad : {"101", "-1"}) {
+      PickItem(f.DBLookupComboBox1, "Widget");
+      f.edtOrderNo->SetText("kept?");
+      f.edtDiscount->SetText(bad);
+      ClickControl(f.btnSubmit);
+      EXPECT_EQ(ui.LastMessage(), "Discount out of range. 0 - 100 %");
+      EXPECT_EQ(ui.Shown().back().Type, mtError);
+      EXPECT_EQ(f.edtOrderNo->Text(), "");
+      EXPECT_EQ(f.ActiveControl(), f.edtDiscount);
+    }
+    // Text that is not a number reaches the application's handler.
+    f.edtDiscount->SetText("abc");
+    EXPECT_THROW(f.btnSubmitClick(nullptr), EConvertError);
+
+    // No product chosen.
+    f.DBLookupComboBox1->SetKeyValue("");
+    f.edtDiscount->SetText("0");
+    ClickControl(f.btnSubmit);
+    EXPECT_EQ(ui.LastMessage(), "Please select a product.");
+    EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+  });
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Line"), 0);
+  EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1002);
+}
+
+TEST_F(NewInvoiceTest, SubmitTakesTheShownProductWhereverTheProductTableIs) {
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    ClickControl(f.btnCreateInv);
+    PickItem(f.DBLookupComboBox1, "Gadget");
+    dm->tblProduct->First();  // Bolt, first by description
+    ClickControl(f.btnSubmit);
+  });
+  EXPECT_EQ(lines(1001), std::vector<String>{"G1|1|0|0.1|0.1"});
+}
+
+TEST_F(NewInvoiceTest, TakenNumberIsRefusedAndNothingIsWritten) {
+  dm->tblInvoice->Database()->Execute("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date) VALUES (1001, 2, '2026-01-05')");
+  dm->tblInvoice->Refresh();
+  selectCustomer("Anna Botha");
+  bool stillOpen = true;
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    ClickControl(f.btnCreateInv);
+    stillOpen = f.ModalResult() == mrNone;
+  });
+  ASSERT_FALSE(ui.Messages().empty());
+  EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_FALSE(stillOpen);  // Create failed: the window closed
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 1);
+  EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1001);
+  EXPECT_EQ(dm->tblInvoice->State(), dsBrowse);
+  EXPECT_EQ(dm->tblCompany->State(), dsBrowse);
+  EXPECT_TRUE(frmNewInvoice->btnCreateInv->Enabled());
+}
+
+TEST_F(NewInvoiceTest, ClosingByTheTitleBarResetsAndLinesKeepTheCreatedNumber) {
+  selectCustomer("Anna Botha");
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    ClickControl(f.btnCreateInv);
+    // Another window moves the customer (and so the invoice table) while this one is open.
+    selectCustomer("Bongani Dube");
+    addLine(f, "Bolt", 2, "0");
+    f.Close();  // the title bar's close button
+  });
+  EXPECT_EQ(lines(1001), std::vector<String>{"B1|2|0|2.5|2.5"});
+  EXPECT_TRUE(frmNewInvoice->btnCreateInv->Enabled());
+  EXPECT_FALSE(frmNewInvoice->btnSubmit->Enabled());
+  EXPECT_EQ(frmNewInvoice->Label7->Caption(), "");
+  EXPECT_EQ(frmNewInvoice->DBLookupComboBox1->KeyValue(), "");
+  EXPECT_EQ(dm->tblProductProd_Description->AsString(), "Bolt");
+}
+
+}  // namespace
