@@ -429,11 +429,10 @@ void TDataSet::SetActive(bool v) {
       state_ = dsBrowse;
     } catch (...) {
       state_ = dsInactive;
-      if (cursorOpen_) {
-        try {
-          InternalClose();
-        } catch (...) {
-        }
+      // Whatever InternalOpen prepared before it failed is released too.
+      try {
+        InternalClose();
+      } catch (...) {
       }
       cursorOpen_ = false;
       try {

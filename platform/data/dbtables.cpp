@@ -305,6 +305,8 @@ void TTable::BeforeDestruction() {
   cleanedUp_ = true;
   masterLink_->SetDataSource(nullptr);
   TDBDataSet::BeforeDestruction();
+  InternalClose();
+  CloseDatabase();
 }
 
 void TTable::SetTableName(const String& v) {
@@ -765,6 +767,8 @@ void TQuery::BeforeDestruction() {
   masterLink_->SetDataSource(nullptr);
   sql_->OnChange = nullptr;
   TDBDataSet::BeforeDestruction();
+  UnPrepare();
+  CloseDatabase();
 }
 
 String TQuery::Text() const { return sql_->Text(); }

@@ -144,7 +144,7 @@ TEST_F(TransactionTest, ALockHeldByAnotherProcessGivesAClearErrorAfterABoundedWa
   }
   EXPECT_TRUE(raised);
   other->Rollback();
-  OpenSession("Other")->CloseDatabase(other);
+  OpenSession("Other")->Free();
   t->Close();
   t->Open();
   EXPECT_EQ(t->RecordCount(), 0);
