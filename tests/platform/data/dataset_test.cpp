@@ -487,3 +487,38 @@ TEST_F(DataSetTest, VariantValuesFollowTheFieldAndParameterTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldClassesTest, EveryFieldClassIsRegisteredWithItsAncestry) {
+  struct Case {
+    const char* name;
+    const char* ancestor;
+  } cases[] = {{"TStringField", "TField"},       {"TWideStringField", "TStringField"}, {"TGuidField", "TStringField"},
+               {"TNumericField", "TField"},      {"TIntegerField", "TNumericField"},   {"TSmallintField", "TIntegerField"},
+               {"TWordField", "TIntegerField"},  {"TAutoIncField", "TIntegerField"},   {"TLargeintField", "TNumericField"},
+               {"TFloatField", "TNumericField"}, {"TCurrencyField", "TFloatField"},    {"TBCDField", "TNumericField"},
+               {"TFMTBCDField", "TBCDField"},    {"TBooleanField", "TField"},          {"TDateTimeField", "TField"},
+               {"TDateField", "TDateTimeField"}, {"TTimeField", "TDateTimeField"},     {"TSQLTimeStampField", "TField"},
+               {"TBinaryField", "TField"},       {"TBytesField", "TBinaryField"},      {"TVarBytesField", "TBytesField"},
+               {"TBlobField", "TField"},         {"TMemoField", "TBlobField"},         {"TGraphicField", "TBlobField"},
+               {"TVariantField", "TField"},      {"TAggregateField", "TField"},        {"TObjectField", "TField"},
+               {"TADTField", "TObjectField"},    {"TArrayField", "TObjectField"},      {"TDataSetField", "TObjectField"},
+               {"TReferenceField", "TObjectField"}, {"TInterfaceField", "TField"},     {"TIDispatchField", "TInterfaceField"}};
+  EXPECT_EQ(std::size(cases), 33u);
+  TComponent owner(nullptr);
+  for (const Case& c : cases) {
+    TClass cls = GetClass(c.name);
+    ASSERT_NE(cls, nullptr) << c.name;
+    EXPECT_TRUE(cls->InheritsFrom(GetClass(c.ancestor))) << c.name;
+    TObject* f = CreateInstance(cls, &owner);  // created by class with an owner
+    ASSERT_NE(f, nullptr) << c.name;
+    EXPECT_EQ(static_cast<TComponent*>(f)->Owner(), &owner);
+  }
+  EXPECT_EQ(DefaultFieldClass(ftCurrency), GetClass("TCurrencyField"));
+  EXPECT_EQ(int(ftBlob), 15);
+  EXPECT_EQ(int(ftAutoInc), 14);
+  for (const char* n : {"TTable", "TQuery", "TDataSource", "TDatabase", "TSession"}) EXPECT_NE(GetClass(n), nullptr) << n;
+}
+
+}  // namespace
