@@ -111,9 +111,9 @@ void TfrmUnpaidInv::btnPayPeriodClick(TObject*) {
     TListItems* items = ListView1->Items();
     for (int i = 0; i < items->Count(); ++i) {
       TListItem* item = items->Item(i);
+      if (!item->Checked()) continue;
       int number = StrToInt(item->Caption());
       String current = item->SubItems()->Count() > kDaysColumn ? item->SubItems()->Strings(kDaysColumn) : String();
-      if (!item->Checked()) continue;
       // A class outside the six is left as it is rather than given another row's class.
       String next = NextAgeingClass(current);
       if (next.empty()) continue;
