@@ -120,6 +120,7 @@ Registry& Reg() {
         {"bmp", "Bitmaps", TBitmap::StaticClass()},
         {"ico", "Icons", TIcon::StaticClass()},
         {"emf", "Enhanced Metafiles", TMetafile::StaticClass()},
+        {"wmf", "Metafiles", TMetafile::StaticClass()},  // recognised, then refused with a clear message
         {"jpg", "JPEG Image File", TJPEGImage::StaticClass()},
         {"jpeg", "JPEG Image File", TJPEGImage::StaticClass()},
     };

@@ -420,6 +420,13 @@ TEST(CanvasText, DrawTextPlacesLinesByFlags) {
   c->DrawText("Net", r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
   EXPECT_EQ(InkBounds(b.get()), (TRect{90 - w, 5 + (30 - h) / 2, 90, 5 + (30 - h) / 2 + h}));
 
+  auto m = White(100, 40);
+  m->Canvas()->Font()->SetName("Arial");
+  m->Canvas()->Brush()->SetColor(clLime);
+  TRect mr{10, 5, 90, 35};
+  m->Canvas()->DrawText("Net", mr, DT_CENTER);
+  EXPECT_EQ(InkBounds(m.get()), (TRect{10 + (80 - w) / 2, 5, 10 + (80 - w) / 2 + w, 5 + h}));
+
   auto e = White(100, 20);
   TCanvas* ec = e->Canvas();
   ec->Font()->SetName("Arial");

@@ -202,6 +202,16 @@ TEST(Metafile, StreamsReadExactlyOneMetafile) {
   EXPECT_EQ(y.Bytes(), b->Bytes());
   EXPECT_TRUE(x.Equals(a.get()));
   EXPECT_FALSE(x.Equals(&y));
+  // Old-style ".wmf" files are known by name but refused clearly.
+  TempDir wdir;
+  SafeWriteFile(wdir.file("old.wmf"), String("\xD7\xCD\xC6\x9A", 4) + String(60, '\0'));
+  TPicture old;
+  try {
+    old.LoadFromFile(wdir.file("old.wmf"));
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(String(e.what()).find(".wmf"), String::npos) << e.what();
+  }
   // A picture loads ".EMF" by its extension; assignment copies the bytes.
   TempDir dir;
   a->SaveToFile(dir.file("Page.EMF"));
