@@ -500,6 +500,7 @@ private:
     full.resize(64, 0);
     r.bytes(Utf16Bytes(full));
     r.bytes(std::string(64 + 64, '\0'));  // style and script
+    r.u32(0x08007664).u32(0);             // an empty design vector: the extended logical font
     put(r);
     select(font_, h);
     fontKey_ = k;
