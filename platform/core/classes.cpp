@@ -688,7 +688,17 @@ QM_DEFINE_CLASS(TCollectionItem) {}
 
 TCollectionItem::TCollectionItem(TCollection* collection) { SetCollection(collection); }
 
-TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
+static void (*&itemFreeHookRef())(TPersistent*) {
+  static void (*hook)(TPersistent*) = nullptr;
+  return hook;
+}
+
+void SetCollectionItemFreeHook(void (*hook)(TPersistent* item)) { itemFreeHookRef() = hook; }
+
+TCollectionItem::~TCollectionItem() {
+  if (itemFreeHookRef()) itemFreeHookRef()(this);
+  SetCollection(nullptr);
+}
 
 void TCollectionItem::SetCollection(TCollection* c) {
   if (c == collection_) return;

@@ -483,6 +483,8 @@ void SetGlobalRootAddedHook(TGlobalRootHook hook);
 // so the streaming module forgets it.
 using TComponentHook = void (*)(TComponent* c);
 void SetComponentFixupHook(TComponentHook hook);
+// The same for collection items (a pending reference may sit in one).
+void SetCollectionItemFreeHook(void (*hook)(TPersistent* item));
 
 // ---------------------------------------------------------------- TDataModule
 

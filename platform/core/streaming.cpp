@@ -240,6 +240,12 @@ void forgetComponent(TComponent* c) {
   g.erase(std::remove(g.begin(), g.end(), c), g.end());
 }
 
+void forgetItem(TPersistent* item) {
+  auto& v = pending();
+  if (v.empty()) return;
+  v.erase(std::remove_if(v.begin(), v.end(), [item](const PendingFixup& f) { return f.instance == item; }), v.end());
+}
+
 void finishLoading(const std::vector<TComponent*>& comps) {
   for (TComponent* c : comps) {
     c->SetState(csReading, false);
@@ -1882,6 +1888,7 @@ const int installed = [] {
   SetLayoutLoader(&loadLayout);
   SetGlobalRootAddedHook(&rootAdded);
   SetComponentFixupHook(&forgetComponent);
+  SetCollectionItemFreeHook(&forgetItem);
   return 0;
 }();
 

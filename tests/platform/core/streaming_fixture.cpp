@@ -32,6 +32,7 @@ QM_DEFINE_CLASS(TFontT) {
 QM_DEFINE_CLASS(TItemT) {
   d.Str("Title", &TItemT::Title);
   d.Int("Width", &TItemT::Width, 0);
+  d.Obj<TComponent>("Ref", &TItemT::Ref);
 }
 
 QM_DEFINE_CLASS(TPartT) {

@@ -26,6 +26,7 @@ public:
   explicit TItemT(TCollection* c) : TCollectionItem(c) {}
   String Title;
   int Width = 0;
+  TComponent* Ref = nullptr;  // not freed-notified: tests keep the target alive
 };
 
 // A component that owns its children and lists them as its stream children.

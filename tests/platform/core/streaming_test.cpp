@@ -471,6 +471,11 @@ TEST_F(StreamRefs, PendingReferencesOfAFreedComponentAreDropped) {
   EXPECT_EQ(PendingFixupCount(), 1);
   main->Part1->Free();
   EXPECT_EQ(PendingFixupCount(), 0);
+  // The same for a collection item that holds one.
+  TextToComponent("object Main: TFormT\r\n  Items = <\r\n    item\r\n      Ref = Later.X\r\n    end>\r\nend\r\n", main);
+  EXPECT_EQ(PendingFixupCount(), 1);
+  main->Items->Clear();
+  EXPECT_EQ(PendingFixupCount(), 0);
   auto* later = Make<TPartT>("Later", false);
   (new TPartT(later))->SetName("X");
   RegisterGlobalRoot(later);  // must not touch the freed component
