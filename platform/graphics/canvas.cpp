@@ -598,16 +598,25 @@ int TCanvas::DrawText(const String& text, TRect& r, unsigned flags) {
     while (true) {
       // Greedy: add words while the line fits; a word wider than the box stands alone.
       size_t end = start;
-      size_t best = start;
+      int lineW = 0;
       while (end < cells.size()) {
         size_t wordEnd = end;
         while (wordEnd < cells.size() && cells[wordEnd].ch == " ") ++wordEnd;
         while (wordEnd < cells.size() && cells[wordEnd].ch != " ") ++wordEnd;
-        if (layout(cells, start, wordEnd).width > boxW && best > start) break;
-        best = wordEnd;
+        // Words add their own widths; a tab's width depends on where it starts.
+        bool tab = false;
+        String seg;
+        for (size_t i = end; i < wordEnd; ++i) {
+          tab = tab || (cells[i].tab && expandTabs);
+          seg += cells[i].ch;
+        }
+        int segW = (tab || end == start) ? layout(cells, start, wordEnd).width - lineW : MeasureText(fe, seg);
+        if (lineW + segW > boxW && end > start) break;
+        lineW += segW;
         end = wordEnd;
-        if (layout(cells, start, wordEnd).width > boxW) break;
+        if (lineW > boxW) break;
       }
+      size_t best = end;
       if (best == start) best = cells.size();
       lines.push_back(layout(cells, start, best));
       start = best;
@@ -623,13 +632,14 @@ int TCanvas::DrawText(const String& text, TRect& r, unsigned flags) {
       String whole;
       for (const Run& run : lines[li].runs) whole += run.text;
       std::u32string u = Utf8ToU32(whole);
-      String cut;
-      while (!u.empty()) {
-        u.pop_back();
-        cut = U32ToUtf8(u) + "...";
-        if (MeasureText(fe, cut) <= boxW) break;
+      // The longest beginning that fits with "..." after it (widths grow with length).
+      size_t lo = 0, hi = u.size();
+      while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        if (MeasureText(fe, U32ToUtf8(u.substr(0, mid)) + "...") <= boxW) lo = mid;
+        else hi = mid - 1;
       }
-      if (u.empty()) cut = "...";
+      String cut = U32ToUtf8(u.substr(0, std::min(lo, u.empty() ? 0 : u.size() - 1))) + "...";
       Line l;
       l.runs.push_back({cut, 0, false});
       l.width = MeasureText(fe, cut);

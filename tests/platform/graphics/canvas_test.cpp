@@ -410,6 +410,21 @@ TEST(CanvasText, DrawTextFlags) {
   EXPECT_EQ(r.Right, c.TextMetrics().AveCharWidth * 8 + c.TextWidth("b"));
 }
 
+TEST(CanvasText, LongTextsLayOutWithoutStalling) {
+  TCanvas c;
+  String text;
+  for (int i = 0; i < 10000; ++i) text += "word ";
+  TRect wide{0, 0, 1 << 28, 100};
+  c.DrawText(text, wide, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(wide.Bottom, c.TextHeight("X"));
+  TRect narrow{0, 0, 100, 100};
+  c.DrawText(text, narrow, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GT(narrow.Bottom, 1000 * c.TextHeight("X"));
+  TRect tiny{0, 0, 40, 20};
+  c.DrawText(text, tiny, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(tiny.Right, 40);
+}
+
 TEST(CanvasText, DrawTextPlacesLinesByFlags) {
   auto b = White(100, 40);
   TCanvas* c = b->Canvas();
