@@ -696,6 +696,12 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
 
 TWinControl::~TWinControl() {
   pendingTabOrders().erase(this);
+  // Deleted without Free: the children's widgets must not go down with ours.
+  for (TControl* c : controls_) {
+    DetachChildWidget(c);
+    c->parent_ = nullptr;
+  }
+  controls_.clear();
 }
 
 void TWinControl::BeforeDestruction() {

@@ -762,7 +762,9 @@ TComponent* TApplication::CreateFormOf(TClass cls, const std::function<void(TCom
 
 void TApplication::Run() {
   EnsureQtApplication();
-  if (mainForm_ && ShowMainForm && !mainForm_->Visible()) mainForm_->Show();
+  // Without a main window there is nothing to run (and nothing that could end the loop).
+  if (!mainForm_) return;
+  if (ShowMainForm && !mainForm_->Visible()) mainForm_->Show();
   running_ = true;
   while (!terminated_) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
