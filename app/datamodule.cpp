@@ -224,9 +224,10 @@ TDataModule1::~TDataModule1() {
 void TDataModule1::AfterConstruction() {
   TDataModule::AfterConstruction();
   if (!DataModule1) DataModule1 = this;
-  // Masters first, so that every detail opens on its master's current row.
   for (TTable* t : Tables())
-    if (t) t->Open();
+    if (!t) throw EResNotFound("The layout of the data module (layouts/TDataModule1.dfm) is missing or incomplete");
+  // Masters first, so that every detail opens on its master's current row.
+  for (TTable* t : Tables()) t->Open();
 }
 
 void TDataModule1::BeforeDestruction() {
