@@ -40,10 +40,10 @@ struct FontKey {
 };
 }  // namespace
 
-const TFontCacheEntry& CachedFont(const TFont& f, bool raster) {
+std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster) {
   struct Slot {
     FontKey key;
-    std::unique_ptr<TFontCacheEntry> entry;
+    std::shared_ptr<TFontCacheEntry> entry;
   };
   thread_local std::vector<Slot> cache;
   thread_local size_t next = 0;
@@ -51,10 +51,10 @@ const TFontCacheEntry& CachedFont(const TFont& f, bool raster) {
   for (Slot& s : cache)
     if (s.key.height == f.Height() && s.key.style == f.Style().ToInt() && s.key.raster == raster && s.key.ppi == ppi &&
         s.key.name == f.Name())
-      return *s.entry;
+      return s.entry;
   FontKey key{f.Name(), f.Height(), f.Style().ToInt(), ppi, raster};
   EnsureGuiApplication();
-  auto e = std::make_unique<TFontCacheEntry>();
+  auto e = std::make_shared<TFontCacheEntry>();
   e->font = ToQFont(f, raster);
   e->metrics = std::make_unique<QFontMetricsF>(e->font);
   e->raw = QRawFont::fromFont(e->font);
@@ -69,14 +69,14 @@ const TFontCacheEntry& CachedFont(const TFont& f, bool raster) {
   e->maxWidth = im.maxWidth();
   const size_t kSlots = 24;
   if (cache.size() < kSlots) {
-    cache.push_back({key, std::move(e)});
-    return *cache.back().entry;
+    cache.push_back({key, e});
+    return e;
   }
   Slot& s = cache[next];
   next = (next + 1) % kSlots;
   s.key = key;
-  s.entry = std::move(e);
-  return *s.entry;
+  s.entry = e;
+  return e;
 }
 
 int MeasureText(const TFontCacheEntry& f, const String& text) {
@@ -436,7 +436,8 @@ void TCanvas::Frame3D(TRect& r, TColor topColor, TColor bottomColor, int width) 
 // ---------------------------------------------------------------- text
 
 TCanvas::TTextMetric TCanvas::TextMetrics() const {
-  const TFontCacheEntry& f = CachedFont(*font_, true);
+  auto fp = CachedFont(*font_, true);
+  const TFontCacheEntry& f = *fp;
   TTextMetric m;
   m.Ascent = f.iascent;
   m.Descent = f.idescent;
@@ -448,8 +449,8 @@ TCanvas::TTextMetric TCanvas::TextMetrics() const {
   return m;
 }
 
-int TCanvas::TextWidth(const String& text) const { return MeasureText(CachedFont(*font_, true), text); }
-int TCanvas::TextHeight(const String& text) const { return CachedFont(*font_, true).height; }
+int TCanvas::TextWidth(const String& text) const { return MeasureText(*CachedFont(*font_, true), text); }
+int TCanvas::TextHeight(const String& text) const { return CachedFont(*font_, true)->height; }
 TSize TCanvas::TextExtent(const String& text) const { return {TextWidth(text), TextHeight(text)}; }
 
 void TCanvas::textRun(int x, int y, unsigned options, const TRect* r, const String& text) {
@@ -529,7 +530,8 @@ std::vector<Cell> ToCells(std::string_view s, bool prefix) {
 }  // namespace
 
 int TCanvas::DrawText(const String& text, TRect& r, unsigned flags) {
-  const TFontCacheEntry& fe = CachedFont(*font_, true);
+  auto fep = CachedFont(*font_, true);
+  const TFontCacheEntry& fe = *fep;
   const int lineH = fe.height + ((flags & DT_EXTERNALLEADING) ? fe.leading : 0);
   const int tabW = std::max(1, fe.aveWidth * 8);
   const bool expandTabs = flags & DT_EXPANDTABS;

@@ -36,7 +36,8 @@ struct TFontCacheEntry {
   // Widths of recent texts: the same text is measured several times per drawing call.
   mutable std::unordered_map<std::string, int> widths;
 };
-const TFontCacheEntry& CachedFont(const TFont& f, bool raster);
+// Shared, so an entry stays alive while a caller uses it even if the cache moves on.
+std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster);
 // The width of text in whole pixels as every canvas measures and draws it.
 int MeasureText(const TFontCacheEntry& f, const String& text);
 TRegion FromQRegion(const QRegion& r);

@@ -207,7 +207,8 @@ public:
       put(r);
       textAlign_ = c.TextAlign();
     }
-    const TFontCacheEntry& fe = CachedFont(*c.Font(), true);
+    auto fep = CachedFont(*c.Font(), true);
+    const TFontCacheEntry& fe = *fep;
     std::u16string u = Utf16(text);
     // Advances per UTF-16 unit, rounded so that they add up as the glyphs do.
     std::vector<int32_t> dx(u.size(), 0);

@@ -385,7 +385,8 @@ void TPainterBackend::FillRegion(TCanvas& c, const TRegion& rgn) {
 void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const TRect* rect, const String& text) {
   QPainter* p = begin(c, false);
   if (!p) return;
-  const TFontCacheEntry& fe = CachedFont(*c.Font(), true);
+  auto fep = CachedFont(*c.Font(), true);
+  const TFontCacheEntry& fe = *fep;
   QColor bk = ToQColor(c.Brush()->Color());
   bool clipped = (options & ETO_CLIPPED) && rect;
   if (clipped) {
