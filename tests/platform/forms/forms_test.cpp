@@ -55,11 +55,18 @@ QM_DEFINE_CLASS(TfrmSample) {
 
 TClassRegistration sampleReg{TfrmSample::StaticClass()};
 
+// The sample layouts beside this source (found without the environment, which a test runner
+// may not pass on).
+String sampleDir() {
+  String here = __FILE__;
+  return here.substr(0, here.rfind("/tests/")) + "/tests/data/forms";
+}
+
 class FormsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     oldDir_ = ResourceDir();
-    SetResourceDir(TestDataDir() + "/forms");
+    SetResourceDir(sampleDir());
     Application->Initialize();
     Application->SetTitle("Quillmere Creator");
   }
