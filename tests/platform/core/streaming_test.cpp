@@ -300,7 +300,19 @@ TEST(StreamText, RoundTripsThroughObjectsTextAndBinary) {
   EXPECT_EQ(back->Part1->Components(0)->Name(), "Inner");
   back->Part1->OnClick(back);
   EXPECT_EQ(back->clicks, 1);
+  EXPECT_EQ(back->loadedCalls, 1);
+  EXPECT_TRUE(back->refSeenAtLoaded);  // references are resolved before Loaded
   back->Free();
+
+  // Under global loading, Loaded waits for the notification.
+  BeginGlobalLoading();
+  TFormT* held = Reload(text);
+  EXPECT_EQ(held->loadedCalls, 0);
+  EXPECT_TRUE(held->ComponentState().Contains(csLoading));
+  EndGlobalLoading();
+  EXPECT_EQ(held->loadedCalls, 1);
+  EXPECT_EQ(held->Part1->loadedCalls, 1);
+  held->Free();
 
   // text -> binary -> text, and through the resource record
   EXPECT_EQ(ToText(ToBinary(text)), text);
