@@ -344,7 +344,6 @@ public:
       frame = {mm(bounds.Left), mm(bounds.Top), mm(bounds.Right + 1), mm(bounds.Bottom + 1)};
     }
     std::string out;
-    out.reserve(200 + records_.size());
     Rec h(out, EMR_HEADER);
     h.rect(bounds).rect(frame).u32(kSignature).u32(0x10000);
     size_t headerSize = 108 + ((desc.size() + 3) & ~size_t(3));
@@ -356,8 +355,9 @@ public:
     h.i32(devUmX).i32(devUmY);
     h.bytes(desc).pad();
     h.finish();
-    out += records_;
-    return out;
+    // The header goes in front of the records in their own buffer: no second page-sized copy.
+    records_.insert(0, out);
+    return std::move(records_);
   }
 
 private:

@@ -870,9 +870,8 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& r) {
   if (!canvas || bytes_.empty()) return;
   header();
   std::shared_ptr<HeaderCache> keep = header_;
-  String bytes = bytes_;  // a handler that changes the metafile mid-play cannot pull the bytes away
   const Header& h = keep->h;
-  Player p(*canvas, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), h, r, Width(), Height());
+  Player p(*canvas, reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size(), h, r, Width(), Height());
   p.Play();
 }
 
