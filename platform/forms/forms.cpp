@@ -387,10 +387,7 @@ void TCustomForm::GetChildren(const TGetChildProc& proc, TComponent* root) {
       if (!Components(i)->HasParent()) proc(Components(i));
 }
 
-void TCustomForm::Loaded() {
-  TWinControl::Loaded();
-  if (activeControl_ == nullptr) return;
-}
+void TCustomForm::Loaded() { TWinControl::Loaded(); }
 
 TCanvas* TCustomForm::Canvas() const {
   static TCanvas measure;

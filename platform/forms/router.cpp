@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWheelEvent>
 
 #include "platform/forms/forms.h"
@@ -306,6 +308,22 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
       case QEvent::Leave:
         c->Perform(CM_MOUSELEAVE);
         break;
+      case QEvent::ToolTip: {
+        // The hint's short part (before "|") shows when the control or its parents allow it.
+        bool show = false;
+        for (const TControl* p = c; p; p = p->Parent()) {
+          if (!p->ParentShowHint() || !p->Parent()) {
+            show = p->ShowHint();
+            break;
+          }
+        }
+        String hint = c->Hint.substr(0, c->Hint.find('|'));
+        auto* he = static_cast<QHelpEvent*>(e);
+        if (show && !hint.empty() && (!Application || Application->ShowHint)) QToolTip::showText(he->globalPos(), ToQ(hint), w);
+        else QToolTip::hideText();
+        eaten = true;
+        break;
+      }
       case QEvent::ContextMenu:
         if (TPopupMenu* pm = c->PopupMenu(); pm && pm->AutoPopup) {
           auto* ce = static_cast<QContextMenuEvent*>(e);

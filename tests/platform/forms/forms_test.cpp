@@ -219,6 +219,18 @@ TEST_F(FormsTest, PaintErrorIsShownAfterThePaint) {
   EXPECT_EQ(ui.Messages()[0], "No ink.");
 }
 
+TEST_F(FormsTest, HourglassComesBackOnEveryPath) {
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  try {
+    TCursorGuard busy;
+    EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    throw Exception("failed");
+  } catch (const Exception&) {
+  }
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(Screen->PixelsPerInch(), 96);
+}
+
 TEST(ExceptionText, FullStopIsAddedAboveTheDot) {
   struct Case {
     const char* in;
