@@ -275,6 +275,37 @@ TEST(CanvasCopy, RasterOperations) {
   EXPECT_EQ(Dump(dst.get()), "##bb\n");
 }
 
+TEST(CanvasCopy, MaskOperationPaintsTheBrushThroughWhite) {
+  // $E20746: where the source is white the brush shows, where black the destination stays.
+  auto mask = White(3, 1);
+  mask->Canvas()->SetPixels(1, 0, clBlack);
+  auto dst = White(3, 1);
+  dst->Canvas()->SetPixels(1, 0, clBlue);
+  dst->Canvas()->Brush()->SetColor(clRed);
+  dst->Canvas()->BitBlt(0, 0, 3, 1, mask->Canvas(), 0, 0, 0x00E20746);
+  EXPECT_EQ(Dump(dst.get()), "rbr\n");
+}
+
+TEST(CanvasShapes, FocusRectInvertsAndFrame3DShrinks) {
+  auto b = White(4, 3);
+  b->Canvas()->DrawFocusRect({0, 0, 4, 3});
+  EXPECT_EQ(Dump(b.get()), "#.#.\n...#\n#.#.\n");  // every other pixel
+  b->Canvas()->DrawFocusRect({0, 0, 4, 3});
+  EXPECT_EQ(Dump(b.get()), "....\n....\n....\n");
+  auto f = White(4, 4);
+  TRect r{0, 0, 4, 4};
+  f->Canvas()->Frame3D(r, clRed, clBlue, 1);
+  EXPECT_EQ(r, (TRect{1, 1, 3, 3}));
+  EXPECT_EQ(Dump(f.get()), "rrrb\nr..b\nr..b\nbbbb\n");  // the top right corner is the bottom colour
+}
+
+TEST(CanvasMath, MulDivRoundsHalfAwayFromZero) {
+  struct Case {
+    int a, b, c, expect;
+  } cases[] = {{10, 96, 72, 13}, {-11, 72, 96, -8}, {3, 1, 2, 2}, {-3, 1, 2, -2}, {1, 1, 0, -1}, {1 << 30, 8, 2, -1}};
+  for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expect) << c.a << "*" << c.b << "/" << c.c;
+}
+
 TEST(CanvasCopy, StretchAndTransparentDraw) {
   auto src = White(2, 2);
   src->Canvas()->SetPixels(0, 0, clRed);
