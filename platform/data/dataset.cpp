@@ -853,6 +853,13 @@ void TDataSet::InternalPost(std::vector<TDataCell>&, int64_t&, bool) {
 
 void TDataSet::InternalDelete(int64_t) { DatabaseError("Cannot modify a read-only dataset"); }
 
+void TDataSet::SetState(TDataSetState s) {
+  if (s == state_) return;
+  state_ = s;
+  modified_ = false;
+  DataEvent(deUpdateState, 0);
+}
+
 void TDataSet::Insert() {
   CheckActive();
   CheckBrowseMode();
@@ -864,11 +871,13 @@ void TDataSet::Insert() {
   InternalInitRecord(d_->editCells);
   d_->editCells.resize(size_t(fieldDefs_->Count()));
   d_->setEdit(nullptr);
-  state_ = dsInsert;
+  SetState(dsInsert);
   try {
     OnNewRecord(this);
   } catch (...) {
-    state_ = dsBrowse;
+    d_->clearEdit();
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange, 0);
     throw;
   }
   modified_ = false;
@@ -898,9 +907,7 @@ void TDataSet::Edit() {
   BeforeEdit(this);
   d_->setEdit(&d_->rows[size_t(d_->cur)]);
   displayRec_ = 0;
-  state_ = dsEdit;
-  modified_ = false;
-  DataEvent(deUpdateState, 0);
+  SetState(dsEdit);
   AfterEdit(this);
 }
 
@@ -921,20 +928,21 @@ void TDataSet::Post() {
   std::vector<TDataCell> cells = d_->editCells;
   int64_t key = d_->edit.key;
   InternalPost(cells, key, inserting);
+  // The cursor moves to the posted row before anyone hears of the new state.
   state_ = dsBrowse;
   modified_ = false;
   d_->clearEdit();
   ReopenKeeping(key);
-  AfterPost(this);
+  DataEvent(deUpdateState, 0);
   DataEvent(deDataSetChange, 0);
+  AfterPost(this);
 }
 
 void TDataSet::Cancel() {
   if (state_ != dsEdit && state_ != dsInsert) return;
   BeforeCancel(this);
-  state_ = dsBrowse;
-  modified_ = false;
   d_->clearEdit();
+  SetState(dsBrowse);
   DataEvent(deDataSetChange, 0);
   AfterCancel(this);
 }

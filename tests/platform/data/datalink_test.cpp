@@ -50,6 +50,11 @@ TEST_F(DataLinkTest, AFieldLinkShowsTheRowAndWritesTypedTextOnPost) {
   EXPECT_EQ(edit.shown, "c");
   t->Prior();
   EXPECT_EQ(edit.shown, "bee");
+  t->Insert();  // controls hear the new state: an edit link is editing at once
+  EXPECT_TRUE(edit.link.Editing());
+  EXPECT_TRUE(edit.link.Edit());
+  t->Cancel();
+  EXPECT_FALSE(edit.link.Editing());
   src->AutoEdit = false;
   edit.Type("x");
   EXPECT_EQ(t->State(), dsBrowse);
