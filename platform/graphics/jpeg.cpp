@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -53,6 +54,8 @@ struct DecodeJob {
   bool gray;
   // out
   int width = 0, height = 0, components = 0;
+  bool cmyk = false;                  // four-colour data, converted row by row
+  std::vector<uint8_t>* row = nullptr;  // a row of four-colour samples (allocated by the caller)
   QImage* target = nullptr;  // null: header only
   char message[JMSG_LENGTH_MAX] = {0};
 };
@@ -85,11 +88,14 @@ bool RunDecode(DecodeJob& job) {
   }
   cinfo.scale_num = 1;
   cinfo.scale_denom = unsigned(job.scaleDenom);
-  cinfo.out_color_space = (job.gray || cinfo.num_components == 1) ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  job.cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  if (job.cmyk) cinfo.out_color_space = JCS_CMYK;
+  else cinfo.out_color_space = (job.gray || cinfo.num_components == 1) ? JCS_GRAYSCALE : JCS_EXT_BGR;
   jpeg_calc_output_dimensions(&cinfo);
   job.width = int(cinfo.output_width);
   job.height = int(cinfo.output_height);
   job.components = cinfo.out_color_space == JCS_GRAYSCALE ? 1 : 3;
+  if (job.cmyk && job.gray) job.components = 3;  // grey is made from the colour picture later
   if (!job.target) {
     jpeg_destroy_decompress(&cinfo);
     return true;
@@ -99,10 +105,31 @@ bool RunDecode(DecodeJob& job) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
+  if (job.cmyk && (!job.row || job.row->size() < size_t(job.width) * 4)) {
+    std::snprintf(job.message, sizeof job.message, "no row buffer");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   jpeg_start_decompress(&cinfo);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = job.target->scanLine(int(cinfo.output_scanline));
+    int y = int(cinfo.output_scanline);
+    if (!job.cmyk) {
+      JSAMPROW row = job.target->scanLine(y);
+      jpeg_read_scanlines(&cinfo, &row, 1);
+      continue;
+    }
+    JSAMPROW row = job.row->data();
     jpeg_read_scanlines(&cinfo, &row, 1);
+    // Adobe writes the inks inverted; others plainly.
+    bool inverted = cinfo.saw_Adobe_marker;
+    uint8_t* out = job.target->scanLine(y);
+    for (int x = 0; x < job.width; ++x) {
+      int c = row[4 * x], m = row[4 * x + 1], yy = row[4 * x + 2], k = row[4 * x + 3];
+      if (!inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
+      out[3 * x] = uint8_t(yy * k / 255);
+      out[3 * x + 1] = uint8_t(m * k / 255);
+      out[3 * x + 2] = uint8_t(c * k / 255);
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -264,8 +291,14 @@ void TJPEGImage::decode() {
   if (!RunDecode(job)) Bad(job.message);
   QImage img(job.width, job.height, job.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
   if (img.isNull()) Bad("picture too large");
+  std::vector<uint8_t> row(job.cmyk ? size_t(job.width) * 4 : 0);
+  job.row = &row;
   job.target = &img;
   if (!RunDecode(job)) Bad(job.message);
+  if (job.cmyk && grayscale_) {
+    img = img.convertToFormat(QImage::Format_Grayscale8);
+    job.components = 1;
+  }
   auto bmp = std::make_unique<TBitmap>();
   TBitmap::Impl* d = bmp->Internal();
   if (job.components == 1) {

@@ -307,6 +307,17 @@ TEST(Jpeg, RoundTripQualityGrayscaleAndScale) {
   EXPECT_EQ(pic.Width(), 64);
 }
 
+TEST(Jpeg, FourColourFilesDecode) {
+  // Red left, blue right, stored as inverted inks the way print programs save them.
+  TJPEGImage j;
+  j.LoadFromFile(TestDataDir() + "/graphics/cmyk.jpg");
+  TColor left = j.Bitmap()->Canvas()->Pixels(2, 4), right = j.Bitmap()->Canvas()->Pixels(13, 4);
+  EXPECT_GT(GetRValue(left), 230);
+  EXPECT_LT(GetBValue(left), 25);
+  EXPECT_GT(GetBValue(right), 230);
+  EXPECT_LT(GetRValue(right), 25);
+}
+
 TEST(Jpeg, TruncatedOrGarbageRaises) {
   auto src = std::make_unique<TBitmap>();
   src->SetSize(16, 16);
