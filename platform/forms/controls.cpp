@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -168,6 +169,29 @@ TControl* captureControl = nullptr;
 TControl* dragSource = nullptr;
 TControl* dragOver = nullptr;
 }  // namespace
+
+bool SetTimer(TControl* c, uintptr_t id, unsigned ms) {
+  QWidget* w = WidgetOf(c);
+  if (!w || ms == 0) return false;
+  QString name = QString("qmtimer-%1").arg(qulonglong(id));
+  auto* t = w->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
+  if (!t) {
+    t = new QTimer(w);
+    t->setObjectName(name);
+    QObject::connect(t, &QTimer::timeout, [c, id] { SafeCall([&] { c->Perform(WM_TIMER, intptr_t(id), 0); }); });
+  }
+  t->start(int(ms));
+  return true;
+}
+
+bool KillTimer(TControl* c, uintptr_t id) {
+  QWidget* w = WidgetOf(c);
+  if (!w) return false;
+  auto* t = w->findChild<QTimer*>(QString("qmtimer-%1").arg(qulonglong(id)), Qt::FindDirectChildrenOnly);
+  if (!t) return false;
+  delete t;
+  return true;
+}
 
 TControl* GetCaptureControl() { return captureControl; }
 void SetCaptureControl(TControl* c) {

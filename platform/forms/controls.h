@@ -388,6 +388,10 @@ private:
 TControl* DragSourceControl();
 bool DragMoveTo(TControl* target, TPoint p);
 void EndDragAt(TControl* target, TPoint p);
+// Window timers of a control: WM_TIMER with the id in WParam every ms milliseconds, on the UI
+// thread, until KillTimer (or the control goes). Setting an id again restarts it.
+bool SetTimer(TControl* c, uintptr_t id, unsigned ms);
+bool KillTimer(TControl* c, uintptr_t id);
 // The control under the mouse capture, nullptr when none.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* c);

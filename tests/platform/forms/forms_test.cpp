@@ -353,7 +353,12 @@ class TCounter : public TCustomControl {
 public:
   explicit TCounter(TComponent* owner) : TCustomControl(owner) {}
   std::vector<intptr_t> got;
+  std::vector<intptr_t> timers;
   void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_TIMER) {
+      timers.push_back(m.WParam);
+      return;
+    }
     if (m.Msg >= WM_USER) {
       got.push_back(m.WParam);
       m.Result = 7;
@@ -433,6 +438,15 @@ TEST_F(FormsTest, TimerFiresOnTheEventLoop) {
   t->SetEnabled(false);
   EXPECT_GE(ticks, 3);
   EXPECT_EQ(ui.Messages().at(0), "tick failed.");
+  // A control's own window timer arrives as WM_TIMER with its id.
+  auto* c = new TCounter(f);
+  EXPECT_TRUE(SetTimer(c, 7, 1));
+  start = GetTickCount();
+  while (c->timers.size() < 2 && GetTickCount() - start < 2000) Application->ProcessMessages();
+  EXPECT_TRUE(KillTimer(c, 7));
+  EXPECT_FALSE(KillTimer(c, 7));
+  ASSERT_GE(c->timers.size(), 2u);
+  EXPECT_EQ(c->timers[0], 7);
 }
 
 TEST_F(FormsTest, RenderFormToPng) {
