@@ -284,13 +284,20 @@ private:
   TTable* table_;
 };
 
+static const TEnumInfo& tableTypeEnum() {
+  static const TEnumInfo e{"TTableType", {"ttDefault", "ttParadox", "ttDBase", "ttFoxPro", "ttASCII"}, 0};
+  return e;
+}
+
 QM_DEFINE_CLASS(TTable) {
+  d.Bool("Exclusive", &TTable::Exclusive, false);
   d.Str("IndexFieldNames", &TTable::IndexFieldNames, &TTable::SetIndexFieldNames);
   d.Str("IndexName", &TTable::IndexName, &TTable::SetIndexName);
   d.Str("MasterFields", &TTable::MasterFields, &TTable::SetMasterFields);
   d.Obj<TDataSource>("MasterSource", &TTable::MasterSource, &TTable::SetMasterSource);
   d.Bool("ReadOnly", &TTable::ReadOnly, &TTable::SetReadOnly, false);
   d.Str("TableName", &TTable::TableName, &TTable::SetTableName);
+  d.Enum("TableType", &TTable::TableType, tableTypeEnum(), 0);
 }
 
 TTable::TTable(TComponent* owner)

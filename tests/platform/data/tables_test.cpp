@@ -188,3 +188,59 @@ TEST_F(TablesTest, QueryParametersWithoutValueComeFromTheMasterSource) {
 }
 
 }  // namespace
+
+#include "platform/core/streaming.h"
+
+namespace {
+
+TEST(DataStreamingTest, TablesQueriesAndFieldsRoundTripThroughTheTextForm) {
+  TDataModule* dm = TDataModule::CreateNew(nullptr);
+  dm->SetName("dmStream");
+  auto* src = new TDataSource(dm);
+  src->SetName("datCustomer");
+  auto* t = new TTable(dm);
+  t->SetName("tblInvoice");
+  t->SetDatabaseName("Quillmere");
+  t->SetTableName("Invoice.DB");
+  t->SetIndexName("Cus_Code");
+  t->SetMasterSource(src);
+  t->SetMasterFields("Cus_Code");
+  auto* f = new TFloatField(dm);
+  f->SetName("tblInvoiceInv_VAT");
+  f->SetFieldName("Inv_VAT");
+  f->DisplayFormat = "#0.00 %";
+  f->SetDataSet(t);
+  auto* q = new TQuery(dm);
+  q->SetName("qryPay");
+  q->SetDatabaseName("Quillmere");
+  q->SQL()->SetText("UPDATE Invoice SET Inv_PayDate = :payDate WHERE Inv_Number = :invNo");
+  q->Params()->Items(0)->DataType = ftDate;
+  q->Params()->Items(0)->ParamType = ptInput;
+  q->Params()->Items(1)->DataType = ftInteger;
+  String text = ComponentToText(dm);
+  dm->Free();
+
+  TDataModule* back = TDataModule::CreateNew(nullptr);
+  TextToComponent(text, back);
+  EXPECT_TRUE(LastReadSkippedProperties().empty());
+  auto* t2 = back->Find<TTable>("tblInvoice");
+  ASSERT_NE(t2, nullptr) << text;
+  EXPECT_EQ(t2->TableName(), "Invoice.DB");
+  EXPECT_EQ(t2->IndexName(), "Cus_Code");
+  EXPECT_EQ(t2->MasterSource(), back->Find<TDataSource>("datCustomer"));
+  ASSERT_EQ(t2->Fields().Count(), 1);
+  auto* f2 = DynamicAs<TFloatField>(t2->Fields()[0]);
+  ASSERT_NE(f2, nullptr);
+  EXPECT_EQ(f2->Name(), "tblInvoiceInv_VAT");
+  EXPECT_EQ(f2->DisplayFormat, "#0.00 %");
+  auto* q2 = back->Find<TQuery>("qryPay");
+  ASSERT_NE(q2, nullptr);
+  ASSERT_EQ(q2->ParamCount(), 2);
+  EXPECT_EQ(q2->Params()->Items(0)->Name, "payDate");
+  EXPECT_EQ(q2->Params()->Items(0)->DataType, ftDate);
+  EXPECT_EQ(q2->Params()->Items(1)->DataType, ftInteger);
+  EXPECT_NE(q2->SQL()->Text().find(":invNo"), String::npos);
+  back->Free();
+}
+
+}  // namespace
