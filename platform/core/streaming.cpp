@@ -774,14 +774,14 @@ TComponent* TReader::ReadComponent(TComponent* component) {
       c = static_cast<TComponent*>(CreateInstance(k, owner));
       created = true;
       c->SetLoadingState(true);
+      loaded_.push_back(c);  // told Loaded even when naming it fails
       String n = name;
       if (OnSetName) OnSetName(this, c, n);
       c->SetName(n);
     }
   }
   c->SetLoadingState(true);
-  // A component created here is new; an existing one may have been read before.
-  if (created || std::find(loaded_.begin(), loaded_.end(), c) == loaded_.end()) loaded_.push_back(c);
+  if (!created && std::find(loaded_.begin(), loaded_.end(), c) == loaded_.end()) loaded_.push_back(c);
   if (parent_ && parent_ != c) c->SetParentComponent(parent_);
   if ((flags & ffChildPos) && parent_) parent_->SetChildOrder(c, childPos);
   c->ReadState(this);

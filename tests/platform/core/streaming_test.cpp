@@ -641,6 +641,14 @@ TEST(StreamBadInput, CorruptTextRaisesParserErrorsWithTheLine) {
       EXPECT_NE(e.Message().find(c.message), String::npos) << e.Message();
     }
   }
+  // A duplicate name stops the read; the component made so far is not left loading.
+  auto* f = new TFormT(nullptr);
+  EXPECT_THROW(TextToComponent("object F: TFormT\r\n  object A: TPartT\r\n  end\r\n  object a: TPartT\r\n"
+                               "  end\r\nend\r\n", f),
+               EComponentError);
+  ASSERT_EQ(f->ComponentCount(), 2);
+  EXPECT_FALSE(f->Components(1)->ComponentState().Contains(csLoading));
+  f->Free();
   // A class name whose length byte would read back as an object prefix.
   EXPECT_THROW(ToBinary("object A: T" + String(239, 'Y') + "\r\nend"), EParserError);
   // Deep nesting is refused, not a stack overflow.
