@@ -170,6 +170,28 @@ TControl* dragSource = nullptr;
 TControl* dragOver = nullptr;
 }  // namespace
 
+void ShowPopupControl(TWinControl* c, TPoint screen) {
+  if (!c || c->Parent()) throw EInvalidOperation("A drop-down window has no parent control");
+  QWidget* w = WidgetOf(c);
+  if (!w->property("qmPopup").toBool()) {
+    w->setParent(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->setProperty("qmPopup", true);
+  }
+  c->SetBounds(screen.X, screen.Y, c->Width(), c->Height());
+  w->setGeometry(screen.X, screen.Y, c->Width(), c->Height());
+  w->show();
+}
+
+void ClosePopupControl(TWinControl* c) {
+  if (QWidget* w = WidgetOf(c); w && w->isVisible()) w->close();
+}
+
+bool PopupControlShowing(const TWinControl* c) {
+  QWidget* w = WidgetOf(c);
+  return w && w->property("qmPopup").toBool() && w->isVisible();
+}
+
 bool SetTimer(TControl* c, uintptr_t id, unsigned ms) {
   QWidget* w = WidgetOf(c);
   if (!w || ms == 0) return false;

@@ -388,6 +388,12 @@ private:
 TControl* DragSourceControl();
 bool DragMoveTo(TControl* target, TPoint p);
 void EndDragAt(TControl* target, TPoint p);
+// Drop-down windows (calendars, lists): shows a parentless control at a screen point above
+// everything without taking the activation from the form; a click outside closes it, and the
+// control then gets CM_CANCELMODE.
+void ShowPopupControl(TWinControl* c, TPoint screen);
+void ClosePopupControl(TWinControl* c);
+bool PopupControlShowing(const TWinControl* c);
 // Window timers of a control: WM_TIMER with the id in WParam every ms milliseconds, on the UI
 // thread, until KillTimer (or the control goes). Setting an id again restarts it.
 bool SetTimer(TControl* c, uintptr_t id, unsigned ms);

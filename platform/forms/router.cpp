@@ -341,6 +341,9 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
       case QEvent::Move:
         if (w == c->Impl()->widget && w->isWindow()) c->WidgetMoved(w->frameGeometry().x(), w->frameGeometry().y());
         break;
+      case QEvent::Hide:
+        if (w == c->Impl()->widget && w->property("qmPopup").toBool()) c->Perform(CM_CANCELMODE);
+        break;
       case QEvent::Close:
         if (auto* f = DynamicAs<TCustomForm>(c); f && w == c->Impl()->widget) {
           e->ignore();

@@ -270,6 +270,33 @@ TEST_F(ControlsTest, DragAndDropAsksTheTargetFirst) {
   EXPECT_EQ(DragSourceControl(), nullptr);
 }
 
+class TDropDown : public TCustomControl {
+public:
+  explicit TDropDown(TComponent* owner) : TCustomControl(owner) {}
+  int cancels = 0;
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == CM_CANCELMODE) ++cancels;
+    TCustomControl::Dispatch(m);
+  }
+};
+
+TEST_F(ControlsTest, DropDownShowsWithoutTakingTheActivation) {
+  int deactivations = 0;
+  form_->OnDeactivate = [&](TObject*) { ++deactivations; };
+  form_->Show();
+  auto* drop = new TDropDown(form_);
+  drop->SetBounds(0, 0, 120, 80);
+  ShowPopupControl(drop, Point(30, 40));
+  EXPECT_TRUE(PopupControlShowing(drop));
+  EXPECT_EQ(Screen->ActiveForm(), form_);
+  EXPECT_EQ(deactivations, 0);
+  ClosePopupControl(drop);
+  EXPECT_FALSE(PopupControlShowing(drop));
+  EXPECT_EQ(drop->cancels, 1);
+  auto* child = add<TPanel>();
+  EXPECT_THROW(ShowPopupControl(child, Point(0, 0)), EInvalidOperation);
+}
+
 TEST(EditMask, FormatsValuesAsTheMaskSays) {
   FormatSettings().DateSeparator = '.';
   struct Case {
