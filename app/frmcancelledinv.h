@@ -1,6 +1,8 @@
 #pragma once
 // The list of cancelled invoices.
 
+#include "controls/xicontrols.h"
+#include "platform/forms/dbgrids.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 
@@ -10,8 +12,8 @@ public:
   explicit TfrmCancelledInv(TComponent* owner);
   ~TfrmCancelledInv() override;
 
-  TControl* DBGrid1 = nullptr;
-  TControl* btnClose = nullptr;
+  TDBGrid* DBGrid1 = nullptr;
+  TXiButton* btnClose = nullptr;
 
   void btnCloseClick(TObject* sender);
 };

@@ -1,6 +1,8 @@
 #pragma once
 // One invoice with its lines: payment and cancellation.
 
+#include "controls/xicontrols.h"
+#include "platform/forms/dbgrids.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 
@@ -11,11 +13,11 @@ public:
   ~TfrmInvDetail() override;
 
   TLabel* Label1 = nullptr;
-  TControl* DBGrid1 = nullptr;
-  TControl* btnPayInvoice = nullptr;
-  TControl* btnCancelInvoice = nullptr;
-  TControl* DBGrid2 = nullptr;
-  TControl* btnClose = nullptr;
+  TDBGrid* DBGrid1 = nullptr;
+  TXiButton* btnPayInvoice = nullptr;
+  TXiButton* btnCancelInvoice = nullptr;
+  TDBGrid* DBGrid2 = nullptr;
+  TXiButton* btnClose = nullptr;
 
   void FormActivate(TObject* sender);
   void FormResize(TObject* sender);

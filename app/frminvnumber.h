@@ -1,6 +1,7 @@
 #pragma once
 // Prints an invoice chosen by its number.
 
+#include "controls/xicontrols.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 
@@ -12,8 +13,8 @@ public:
 
   TLabel* Label1 = nullptr;
   TEdit* edtInvNumber = nullptr;
-  TControl* btnOK = nullptr;
-  TControl* btnCancel = nullptr;
+  TXiButton* btnOK = nullptr;
+  TXiButton* btnCancel = nullptr;
 
   void FormActivate(TObject* sender);
   void btnOKClick(TObject* sender);

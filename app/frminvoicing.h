@@ -1,6 +1,7 @@
 #pragma once
 // The invoicing hub: invoices per customer, unpaid and cancelled invoices, an invoice by number.
 
+#include "controls/xicontrols.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 
@@ -12,15 +13,15 @@ public:
   explicit TfrmInvoicing(TComponent* owner);
   ~TfrmInvoicing() override;
 
-  TControl* Panel1 = nullptr;
+  TXiPanel* Panel1 = nullptr;
   TLabel* Label1 = nullptr;
-  TControl* btnNewInvoice = nullptr;
-  TControl* btnPayInvoice = nullptr;
-  TControl* btnCancelInvoice = nullptr;
-  TControl* btnViewInvoice = nullptr;
+  TXiButton* btnNewInvoice = nullptr;
+  TXiButton* btnPayInvoice = nullptr;
+  TXiButton* btnCancelInvoice = nullptr;
+  TXiButton* btnViewInvoice = nullptr;
   TLabel* Label2 = nullptr;
-  TControl* Panel2 = nullptr;
-  TControl* btnClose = nullptr;
+  TXiPanel* Panel2 = nullptr;
+  TXiButton* btnClose = nullptr;
 
   void btnNewInvoiceClick(TObject* sender);
   void btnPayInvoiceClick(TObject* sender);

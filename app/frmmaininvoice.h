@@ -1,6 +1,8 @@
 #pragma once
 // The invoices per customer: customer search, the customer's invoices, new invoice, print, detail.
 
+#include "controls/xicontrols.h"
+#include "platform/forms/dbgrids.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/stdctrls.h"
@@ -14,17 +16,17 @@ public:
   TLabel* Label1 = nullptr;
   TLabel* Label2 = nullptr;
   TEdit* edtSearch = nullptr;
-  TControl* btnSearch = nullptr;
-  TControl* DBGrid1 = nullptr;
+  TXiButton* btnSearch = nullptr;
+  TDBGrid* DBGrid1 = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
   TMenuItem* New1 = nullptr;
   TMenuItem* Edit1 = nullptr;
   TMenuItem* Delete1 = nullptr;
-  TControl* DBGrid2 = nullptr;
-  TControl* btnNewInv = nullptr;
-  TControl* btnViewInv = nullptr;
-  TControl* btnDetail = nullptr;
-  TControl* btnClose = nullptr;
+  TDBGrid* DBGrid2 = nullptr;
+  TXiButton* btnNewInv = nullptr;
+  TXiButton* btnViewInv = nullptr;
+  TXiButton* btnDetail = nullptr;
+  TXiButton* btnClose = nullptr;
 
   void FormActivate(TObject* sender);
   void FormResize(TObject* sender);

@@ -44,14 +44,14 @@ TfrmNewInvoice::~TfrmNewInvoice() {
 int TfrmNewInvoice::InvoiceNumber() const { return StrToIntDef(Label7->Caption(), 0); }
 
 void TfrmNewInvoice::FormActivate(TObject*) {
-  SetDateEditDate(DateEdit1, Now());
+  DateEdit1->SetDate(Now());
   edtOrderNo->SetText("");
   FocusControl(edtOrderNo);
   btnDelLine->SetEnabled(false);
 }
 
 void TfrmNewInvoice::btnCreateInvClick(TObject*) {
-  TDateTime date = DateEditDate(DateEdit1);
+  TDateTime date = DateEdit1->Date();
   if (date == 0) {
     MessageDlg("Please enter a valid date.", mtInformation, {mbOK}, 0);
     FocusControl(DateEdit1);
@@ -93,7 +93,7 @@ void TfrmNewInvoice::btnSubmitClick(TObject*) {
   }
   try {
     Currency price = ReadMoney(dm->tblProductProd_Price);
-    int units = SpinEditValue(spnUnitCount);
+    int units = spnUnitCount->AsInteger();
     dm->tblLine->Insert();
     dm->tblLineInv_Number->SetAsInteger(InvoiceNumber());
     dm->tblLineProd_Code->SetAsString(dm->tblProductProd_Code->AsString());
@@ -132,7 +132,7 @@ void TfrmNewInvoice::reset() {
   btnCreateInv->SetEnabled(true);
   btnSubmit->SetEnabled(false);
   Label7->SetCaption("");
-  SetSpinEditValue(spnUnitCount, 1);
+  spnUnitCount->SetValue(1);
   edtDiscount->SetText("0");
   edtOrderNo->SetText("");
   DataModule1->qryInvDetail->Close();

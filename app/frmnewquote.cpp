@@ -40,12 +40,12 @@ TfrmNewQuote::~TfrmNewQuote() {
 int TfrmNewQuote::QuoteNumber() const { return StrToIntDef(Label7->Caption(), 0); }
 
 void TfrmNewQuote::FormActivate(TObject*) {
-  SetDateEditDate(DateEdit1, Now());
+  DateEdit1->SetDate(Now());
   btnDelLine->SetEnabled(false);
 }
 
 void TfrmNewQuote::btnCreateInvClick(TObject*) {
-  TDateTime date = DateEditDate(DateEdit1);
+  TDateTime date = DateEdit1->Date();
   if (date == 0) {
     MessageDlg("Please enter a valid date.", mtInformation, {mbOK}, 0);
     FocusControl(DateEdit1);
@@ -79,7 +79,7 @@ void TfrmNewQuote::btnSubmitClick(TObject*) {
   }
   try {
     Currency price = ReadMoney(dm->tblProductProd_Price);
-    int units = SpinEditValue(spnUnitCount);
+    int units = spnUnitCount->AsInteger();
     dm->tblQuoteLine->Insert();
     dm->tblQuoteLineQuote_Number->SetAsInteger(QuoteNumber());
     dm->tblQuoteLineProd_Code->SetAsString(dm->tblProductProd_Code->AsString());
@@ -115,7 +115,7 @@ void TfrmNewQuote::reset() {
   btnCreateInv->SetEnabled(true);
   btnSubmit->SetEnabled(false);
   Label7->SetCaption("");
-  SetSpinEditValue(spnUnitCount, 1);
+  spnUnitCount->SetValue(1);
   DataModule1->qryQuoteDetail->Close();
   DataModule1->tblProduct->First();
 }

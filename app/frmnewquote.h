@@ -1,6 +1,10 @@
 #pragma once
 // The window that creates a quote for the current customer and adds product lines to it.
 
+#include "controls/dateedit.h"
+#include "controls/spinedit.h"
+#include "controls/xicontrols.h"
+#include "platform/forms/dbgrids.h"
 #include "platform/forms/dbctrls.h"
 #include "platform/forms/forms.h"
 
@@ -11,18 +15,18 @@ public:
   ~TfrmNewQuote() override;
 
   TLabel* Label2 = nullptr;
-  TWinControl* DateEdit1 = nullptr;
-  TControl* btnCreateInv = nullptr;
+  TDateEdit* DateEdit1 = nullptr;
+  TXiButton* btnCreateInv = nullptr;
   TLabel* Label3 = nullptr;
   TDBLookupComboBox* DBLookupComboBox1 = nullptr;
   TLabel* Label4 = nullptr;
-  TWinControl* spnUnitCount = nullptr;
+  TQxSpinEdit* spnUnitCount = nullptr;
   TLabel* Label6 = nullptr;
   TLabel* Label7 = nullptr;
-  TControl* btnSubmit = nullptr;
-  TControl* DBGrid1 = nullptr;
-  TControl* btnClose = nullptr;
-  TControl* btnDelLine = nullptr;
+  TXiButton* btnSubmit = nullptr;
+  TDBGrid* DBGrid1 = nullptr;
+  TXiButton* btnClose = nullptr;
+  TXiButton* btnDelLine = nullptr;
 
   void FormActivate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);

@@ -1,6 +1,8 @@
 #pragma once
 // The lines of the quote that is current in the quote list.
 
+#include "controls/xicontrols.h"
+#include "platform/forms/dbgrids.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 
@@ -11,9 +13,9 @@ public:
   ~TfrmQuoteDetail() override;
 
   TLabel* Label1 = nullptr;
-  TControl* DBGrid1 = nullptr;
-  TControl* DBGrid2 = nullptr;
-  TControl* btnClose = nullptr;
+  TDBGrid* DBGrid1 = nullptr;
+  TDBGrid* DBGrid2 = nullptr;
+  TXiButton* btnClose = nullptr;
 
   void FormShow(TObject* sender);
   void DBGrid1Click(TObject* sender);

@@ -1,6 +1,7 @@
 #pragma once
 // Every unpaid, uncancelled invoice: payment of several at once and ageing by 30 days.
 
+#include "controls/xicontrols.h"
 #include "platform/forms/comctrls.h"
 #include "platform/forms/forms.h"
 
@@ -16,11 +17,11 @@ public:
 
   TLabel* Label1 = nullptr;
   TListView* ListView1 = nullptr;
-  TControl* btnPay = nullptr;
-  TControl* btnPayPeriod = nullptr;
-  TControl* btnSelectAll = nullptr;
-  TControl* btnDeselectAll = nullptr;
-  TControl* btnClose = nullptr;
+  TXiButton* btnPay = nullptr;
+  TXiButton* btnPayPeriod = nullptr;
+  TXiButton* btnSelectAll = nullptr;
+  TXiButton* btnDeselectAll = nullptr;
+  TXiButton* btnClose = nullptr;
 
   void FormShow(TObject* sender);
   void btnPayClick(TObject* sender);

@@ -23,39 +23,6 @@ void FocusControl(TWinControl* c) {
   if (c && c->CanFocus()) c->SetFocus();
 }
 
-TDateTime DateEditDate(const TControl* edit) {
-  if (const TPropInfo* p = GetPropInfo(edit, "Date"); p && p->Kind == tkFloat) return GetFloatProp(edit, p);
-  try {
-    return StrToDate(Trim(edit->Text()));
-  } catch (const EConvertError&) {
-    return 0;
-  }
-}
-
-void SetDateEditDate(TControl* edit, TDateTime value) {
-  if (const TPropInfo* p = GetPropInfo(edit, "Date"); p && p->Kind == tkFloat && p->Writable()) {
-    SetFloatProp(edit, p, value);
-    return;
-  }
-  edit->SetText(value == 0 ? String() : DateToStr(value));
-}
-
-int SpinEditValue(const TControl* spin) {
-  if (const TPropInfo* p = GetPropInfo(spin, "Value")) {
-    if (p->Kind == tkFloat) return int(Trunc(GetFloatProp(spin, p)));
-    if (p->Kind == tkInteger || p->Kind == tkInt64) return int(GetOrdProp(spin, p));
-  }
-  return int(StrToInt(Trim(spin->Text())));
-}
-
-void SetSpinEditValue(TControl* spin, int value) {
-  if (const TPropInfo* p = GetPropInfo(spin, "Value")) {
-    if (p->Kind == tkFloat) return SetFloatProp(spin, p, value);
-    if (p->Kind == tkInteger || p->Kind == tkInt64) return SetOrdProp(spin, p, value);
-  }
-  spin->SetText(IntToStr(value));
-}
-
 void SearchCustomer(TWinControl* edtSearch) {
   String text = edtSearch->Text();
   if (text.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
-// What the invoice and quote windows share: error boxes for database commands, access to the
-// date and spin edits by their published properties, the customer search and pop-up commands,
-// and the creation of a numbered invoice or quote together with the company counter.
+// What the invoice and quote windows share: error boxes for database commands, the customer
+// search and pop-up commands, and the creation of a numbered invoice or quote together with the
+// company counter.
 
 #include <functional>
 
@@ -18,13 +18,6 @@ bool Guarded(const std::function<void()>& body);
 
 // Focuses c when it can take the focus.
 void FocusControl(TWinControl* c);
-
-// The date of a date edit; 0 when its text is not a date.
-TDateTime DateEditDate(const TControl* edit);
-void SetDateEditDate(TControl* edit, TDateTime value);
-// The value of a spin edit as an integer (fractions cut).
-int SpinEditValue(const TControl* spin);
-void SetSpinEditValue(TControl* spin, int value);
 
 // The lists' customer search: an empty text is refused with a warning; otherwise the first
 // customer in name order whose name begins with the text, ignoring case, becomes current.

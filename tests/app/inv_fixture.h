@@ -34,12 +34,6 @@ protected:
   void SetUp() override {
     Application->Initialize();
     Application->SetTitle("Quillmere Creator");
-    // Until the gradient and data controls are built into this binary, plain ones stand in.
-    for (auto [name, cls] : std::initializer_list<std::pair<const char*, TClass>>{
-             {"TXiButton", TButton::StaticClass()}, {"TXiPanel", TPanel::StaticClass()},
-             {"TDateEdit", TEdit::StaticClass()}, {"TQxSpinEdit", TEdit::StaticClass()},
-             {"TDBGrid", TStringGrid::StaticClass()}})
-      if (!GetClass(name)) RegisterClassAlias(cls, name);
     FixtureNow() = EncodeDate(2026, 3, 2) + EncodeTime(9, 30, 0, 0);  // a Monday morning
     SetClockOverride([] { return FixtureNow(); });
 

@@ -13,7 +13,7 @@ protected:
   }
   void addLine(TfrmNewInvoice& f, const String& product, int units, const String& discount) {
     PickItem(f.DBLookupComboBox1, product);
-    SetSpinEditValue(f.spnUnitCount, units);
+    f.spnUnitCount->SetValue(units);
     f.edtDiscount->SetText(discount);
     ClickControl(f.btnSubmit);
   }
@@ -33,13 +33,13 @@ TEST_F(NewInvoiceTest, LayoutReadsCleanly) {
   EXPECT_FALSE(frmNewInvoice->btnDelLine->Enabled());
   EXPECT_EQ(frmNewInvoice->edtDiscount->Text(), "0");
   EXPECT_EQ(frmNewInvoice->DBLookupComboBox1->ListSource(), dm->datProduct);
-  EXPECT_EQ(SpinEditValue(frmNewInvoice->spnUnitCount), 1);
+  EXPECT_EQ(frmNewInvoice->spnUnitCount->AsInteger(), 1);
 }
 
 TEST_F(NewInvoiceTest, CreateNumbersFromTheCounterAndLinesPriceWithDiscounts) {
   selectCustomer("Bongani Dube");
   openNewInvoice([&](TfrmNewInvoice& f) {
-    EXPECT_EQ(DateEditDate(f.DateEdit1), EncodeDate(2026, 3, 2));
+    EXPECT_EQ(f.DateEdit1->Date(), EncodeDate(2026, 3, 2));
     EXPECT_EQ(f.ActiveControl(), f.edtOrderNo);
     f.edtOrderNo->SetText("PO-77");
     ClickControl(f.btnCreateInv);
@@ -95,7 +95,7 @@ TEST_F(NewInvoiceTest, RefusedInputWritesNothing) {
     EXPECT_EQ(ui.Shown().back().Type, mtInformation);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 0);
     EXPECT_TRUE(f.btnCreateInv->Enabled());
-    SetDateEditDate(f.DateEdit1, EncodeDate(2026, 3, 2));
+    f.DateEdit1->SetDate(EncodeDate(2026, 3, 2));
     ClickControl(f.btnCreateInv);
 
     // Discounts outside 0..100: the message, then the activation, then the focus in the field.

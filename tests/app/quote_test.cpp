@@ -12,7 +12,7 @@ protected:
   }
   void addLine(TfrmNewQuote& f, const String& product, int units) {
     PickItem(f.DBLookupComboBox1, product);
-    SetSpinEditValue(f.spnUnitCount, units);
+    f.spnUnitCount->SetValue(units);
     ClickControl(f.btnSubmit);
   }
   // Number|Total of every quote the list shows.
@@ -30,7 +30,7 @@ TEST_F(QuoteTest, NewQuotesNumberFromTheirOwnCounterAndListWithVatTotals) {
   selectCustomer("Anna Botha");
   frmQuote->Show();
   newQuote([&](TfrmNewQuote& f) {
-    EXPECT_EQ(DateEditDate(f.DateEdit1), EncodeDate(2026, 3, 2));
+    EXPECT_EQ(f.DateEdit1->Date(), EncodeDate(2026, 3, 2));
     ClickControl(f.btnCreateInv);
     EXPECT_EQ(f.Label7->Caption(), "500");
     addLine(f, "Widget", 2);
@@ -91,7 +91,7 @@ TEST_F(QuoteTest, RefusalsResetsAndDeletedLines) {
     ClickControl(f.btnCreateInv);
     EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Quote"), 0);
-    SetDateEditDate(f.DateEdit1, EncodeDate(2026, 3, 3));
+    f.DateEdit1->SetDate(EncodeDate(2026, 3, 3));
     ClickControl(f.btnCreateInv);
     f.DBLookupComboBox1->SetKeyValue("");
     ClickControl(f.btnSubmit);
@@ -108,7 +108,7 @@ TEST_F(QuoteTest, RefusalsResetsAndDeletedLines) {
   EXPECT_TRUE(frmNewQuote->btnCreateInv->Enabled());
   EXPECT_FALSE(frmNewQuote->btnSubmit->Enabled());
   EXPECT_EQ(frmNewQuote->Label7->Caption(), "");
-  EXPECT_EQ(SpinEditValue(frmNewQuote->spnUnitCount), 1);
+  EXPECT_EQ(frmNewQuote->spnUnitCount->AsInteger(), 1);
   EXPECT_FALSE(dm->qryQuoteDetail->Active());
   // The list was reloaded after the window closed.
   EXPECT_EQ(listed(), std::vector<String>{"500|8.5500"});

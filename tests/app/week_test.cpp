@@ -27,7 +27,7 @@ protected:
       ClickControl(f.btnCreateInv);
       for (const Line& l : lines) {
         PickItem(f.DBLookupComboBox1, l.product);
-        SetSpinEditValue(f.spnUnitCount, l.units);
+        f.spnUnitCount->SetValue(l.units);
         f.edtDiscount->SetText(l.discount);
         ClickControl(f.btnSubmit);
       }
@@ -45,7 +45,7 @@ protected:
       ClickControl(f.btnCreateInv);
       for (const Line& l : lines) {
         PickItem(f.DBLookupComboBox1, l.product);
-        SetSpinEditValue(f.spnUnitCount, l.units);
+        f.spnUnitCount->SetValue(l.units);
         ClickControl(f.btnSubmit);
       }
       ClickControl(f.btnClose);
@@ -61,7 +61,7 @@ protected:
     ClickControl(frmInvoicing->btnNewInvoice);
   }
   // Detail of an invoice of the current customer; answers Yes to the question asked.
-  void inDetail(int inv, TControl* TfrmInvDetail::*button, const String& question) {
+  void inDetail(int inv, TXiButton* TfrmInvDetail::*button, const String& question) {
     ASSERT_TRUE(dm->tblInvoice->Locate("Inv_Number", IntToStr(inv), {}));
     ui.AnswerModal("frmInvDetail", [=, this](TCustomForm&) {
       EXPECT_EQ(dm->qryInvDetail->Params()->Items(0)->AsInteger(), inv);
