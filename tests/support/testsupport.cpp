@@ -16,5 +16,5 @@ TempDir::~TempDir() {
 
 std::string TestDataDir() {
   const char* d = std::getenv("QM_TEST_DATA");
-  return d ? d : "tests/data";
+  return d ? d : QM_TEST_DATA_DIR;
 }
