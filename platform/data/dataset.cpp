@@ -816,6 +816,36 @@ void TDataSet::ReopenKeeping(int64_t key) {
   eof_ = d_->rows.empty();
 }
 
+bool TDataSet::AllRowsFetched() const { return d_->allFetched; }
+int TDataSet::CachedRowCount() const { return int(d_->rows.size()); }
+int64_t TDataSet::CachedKey(int row) const { return d_->rows.at(size_t(row)).key; }
+
+TDataCell TDataSet::CachedCell(int row, int col) const {
+  TDataCell* c = d_->cell(d_->rows.at(size_t(row)), col);
+  return c ? *c : TDataCell{};
+}
+
+void TDataSet::DropCachedRow(int row) {
+  if (row < 0 || row >= int(d_->rows.size())) return;
+  d_->rows.erase(d_->rows.begin() + row);
+  d_->cacheBlock = UINT32_MAX;
+  d_->cur = std::min(d_->cur, int(d_->rows.size()) - 1);
+  bof_ = d_->cur <= 0;
+  eof_ = d_->rows.empty();
+}
+
+void TDataSet::InsertCachedRow(const std::vector<TDataCell>& cells, int64_t key, int pos) {
+  TRow row;
+  row.key = key;
+  d_->encode(cells, row);
+  pos = std::max(0, std::min(pos, int(d_->rows.size())));
+  d_->rows.insert(d_->rows.begin() + pos, std::move(row));
+  d_->cacheBlock = UINT32_MAX;
+  d_->cur = pos;
+  bof_ = eof_ = false;
+  displayRec_ = 0;
+}
+
 void TDataSet::Refresh() {
   CheckActive();
   CheckBrowseMode();
@@ -932,7 +962,7 @@ void TDataSet::Post() {
   state_ = dsBrowse;
   modified_ = false;
   d_->clearEdit();
-  ReopenKeeping(key);
+  PlacePostedRow(key);
   DataEvent(deUpdateState, 0);
   DataEvent(deDataSetChange, 0);
   AfterPost(this);

@@ -805,6 +805,17 @@ protected:
   void BindFields();
   void DestroyDefaultFields();
   void ReopenKeeping(int64_t key);
+  // Puts the cursor on a row just posted. The default runs the query again and finds the row;
+  // a subclass that knows its order may place it in the rows already read.
+  virtual void PlacePostedRow(int64_t key) { ReopenKeeping(key); }
+  // The rows read so far, for PlacePostedRow.
+  bool AllRowsFetched() const;
+  int CachedRowCount() const;
+  int64_t CachedKey(int row) const;
+  TDataCell CachedCell(int row, int col) const;
+  void DropCachedRow(int row);
+  // Stores the cells as row pos and makes it the current row.
+  void InsertCachedRow(const std::vector<TDataCell>& cells, int64_t key, int pos);
   [[noreturn]] void DatabaseError(const String& msg) const;
   bool streamedActive_ = false;
   bool defsOnly_ = false;  // InternalOpen only describes the columns

@@ -521,11 +521,8 @@ std::vector<String> TTable::linkFields() {
   return order;
 }
 
-String TTable::buildSelect(bool rowidOnly) {
-  String sql = "SELECT rowid";
-  if (!rowidOnly)
-    for (auto& c : columnNames_) sql += ", " + quoteIdent(c);
-  sql += " FROM " + quoteIdent(storedName_);
+// The master link's conditions (one "?" each, bound to masterCells) and the filter's.
+std::vector<String> TTable::whereClauses() {
   std::vector<String> where;
   if (MasterSource() && MasterSource()->DataSet() && MasterSource()->DataSet()->Active() && !masterFields_.empty())
     for (auto& f : linkFields()) {
@@ -536,6 +533,26 @@ String TTable::buildSelect(bool rowidOnly) {
     }
   String filter = FilterSQL();
   if (!filter.empty()) where.push_back("(" + filter + ")");
+  return where;
+}
+
+std::vector<TDataCell> TTable::masterCells() {
+  std::vector<TDataCell> cells;
+  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
+  if (master && master->Active() && !masterFields_.empty())
+    for (auto& mf : splitFields(masterFields_)) {
+      TField* f = master->FieldByName(mf);
+      cells.push_back(master->State() == dsInsert || master->IsEmpty() ? TDataCell{} : f->Cell());
+    }
+  return cells;
+}
+
+String TTable::buildSelect(bool rowidOnly) {
+  String sql = "SELECT rowid";
+  if (!rowidOnly)
+    for (auto& c : columnNames_) sql += ", " + quoteIdent(c);
+  sql += " FROM " + quoteIdent(storedName_);
+  std::vector<String> where = whereClauses();
   for (size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + where[i];
   String order;
   bool desc = false;
@@ -672,6 +689,110 @@ void TTable::InternalDelete(int64_t key) {
   int rc = sqlite3_step(st);
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) db->RaiseError(rc, "Deleting from " + tableName_);
+}
+
+namespace {
+
+// SQLite's order of values: NULL, numbers, text, BLOBs; text of a NOCASE order folds ASCII.
+int compareForOrder(const TDataCell& a, const TDataCell& b, bool nocase) {
+  auto rank = [](const TDataCell& c) {
+    switch (c.kind) {
+      case TDataCell::Null: return 0;
+      case TDataCell::Int:
+      case TDataCell::Real: return 1;
+      case TDataCell::Text: return 2;
+      default: return 3;
+    }
+  };
+  int ra = rank(a), rb = rank(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (ra == 0) return 0;
+  if (ra == 1) {
+    if (a.kind == TDataCell::Int && b.kind == TDataCell::Int) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+    double x = a.kind == TDataCell::Int ? double(a.i) : a.d, y = b.kind == TDataCell::Int ? double(b.i) : b.d;
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  size_t n = std::min(a.s.size(), b.s.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a.s[i]), y = static_cast<unsigned char>(b.s[i]);
+    if (nocase && ra == 2) {
+      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.s.size() < b.s.size() ? -1 : a.s.size() > b.s.size() ? 1 : 0;
+}
+
+}  // namespace
+
+// Reads the posted row back and puts it in its place among the rows already read, so that a
+// post costs a look-up rather than reading the table again. Falls back to a requery while
+// rows remain unread or an event filter decides which rows show.
+void TTable::PlacePostedRow(int64_t key) {
+  if (!AllRowsFetched() || (Filtered() && OnFilterRecord)) {
+    ReopenKeeping(key);
+    return;
+  }
+  TDatabase* db = database_;
+  std::vector<String> where = whereClauses();
+  where.push_back("rowid = ?");
+  String sql = buildSelect(false);
+  sql = sql.substr(0, sql.find(" FROM ")) + " FROM " + quoteIdent(storedName_);
+  for (size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + where[i];
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    ReopenKeeping(key);
+    return;
+  }
+  std::vector<TDataCell> master = masterCells();
+  int p = 1;
+  for (auto& c : master) bindRaw(st, p++, c);
+  sqlite3_bind_int64(st, p, key);
+  std::vector<TDataCell> cells(columnNames_.size());
+  bool visible = sqlite3_step(st) == SQLITE_ROW;
+  if (visible)
+    for (size_t i = 0; i < cells.size(); ++i) readCell(st, int(i) + 1, cells[i]);
+  sqlite3_finalize(st);
+
+  int old = -1;
+  for (int i = 0; i < CachedRowCount(); ++i)
+    if (CachedKey(i) == key) {
+      old = i;
+      break;
+    }
+  if (old >= 0) DropCachedRow(old);
+  if (!visible) return;
+
+  struct OrderCol {
+    size_t col;
+    bool nocase;
+  };
+  std::vector<OrderCol> order;
+  for (auto& f : splitFields(orderFieldsList()))
+    for (size_t i = 0; i < columnNames_.size(); ++i)
+      if (SameText(columnNames_[i], f)) order.push_back({i, isTextType(columnTypes_[i])});
+  bool desc = false;
+  if (indexFieldNames_.empty() && !indexName_.empty()) {
+    int i = indexDefs_->IndexOf(indexName_);
+    desc = i >= 0 && indexDefs_->Items(i)->Options.Contains(ixDescending);
+  }
+  auto before = [&](int row) {  // whether cached row sorts before the posted one
+    for (const OrderCol& o : order) {
+      int c = compareForOrder(CachedCell(row, int(o.col)), cells[o.col], o.nocase);
+      if (c != 0) return desc ? c > 0 : c < 0;
+    }
+    return desc ? CachedKey(row) > key : CachedKey(row) < key;
+  };
+  int lo = 0, hi = CachedRowCount();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (before(mid)) lo = mid + 1;
+    else hi = mid;
+  }
+  InsertCachedRow(cells, key, lo);
 }
 
 void TTable::MasterChanged() {

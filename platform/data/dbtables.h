@@ -86,9 +86,12 @@ protected:
   void MasterChanged() override;
   void FilterChanged() override;
   void UpdateIndexDefs() override;
+  void PlacePostedRow(int64_t key) override;
 
 private:
   class MasterLink;
+  std::vector<String> whereClauses();
+  std::vector<TDataCell> masterCells();
   String orderFieldsList();
   String buildSelect(bool rowidOnly);
   void loadDefs();

@@ -522,3 +522,40 @@ TEST(FieldClassesTest, EveryFieldClassIsRegisteredWithItsAncestry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataSetTest, PostedRowsTakeThePlaceARequeryWouldGiveThem) {
+  TTable* t = table("tblCustomer", "Customer.DB");
+  t->SetIndexFieldNames("Cus_Name");
+  t->Open();
+  t->Last();  // every row read: posts place rows among them
+  const char* added[] = {"Bravo", "bravo", "BRAVO", "Ängel", "0 first", "zulu", "alpha", "[bracket]", "_under"};
+  for (const char* n : added) {
+    t->Append();
+    t->FieldByName("Cus_Name")->SetAsString(n);
+    t->Post();
+    EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), n);
+  }
+  EXPECT_TRUE(t->Locate("Cus_Name", "delta", {}));
+  t->Edit();
+  t->FieldByName("Cus_Name")->SetAsString("Aardvark");  // moves up, after "0 first", "[bracket]", "_under"
+  t->Post();
+  EXPECT_EQ(t->FieldByName("Cus_Name")->AsString(), "Aardvark");
+  EXPECT_EQ(t->RecNo(), 4);
+  std::vector<String> placed = names(t);
+  t->Refresh();
+  EXPECT_EQ(names(t), placed);
+  // A posted row that no longer matches the filter leaves the rows.
+  t->SetFilter("Cus_Name <> 'gone'");
+  t->SetFiltered(true);
+  t->Last();
+  t->First();
+  t->Edit();
+  t->FieldByName("Cus_Name")->SetAsString("gone");
+  t->Post();
+  EXPECT_EQ(t->RecordCount(), int(placed.size()) - 1);
+  EXPECT_NE(t->FieldByName("Cus_Name")->AsString(), "gone");
+}
+
+}  // namespace
