@@ -15,7 +15,7 @@ QM_DEFINE_CLASS(TfrmInvDetail) {
   d.Field("btnClose", &TfrmInvDetail::btnClose);
   d.Method("FormActivate", &TfrmInvDetail::FormActivate);
   d.Method("FormResize", &TfrmInvDetail::FormResize);
-  d.Method("DBGrid1Click", &TfrmInvDetail::DBGrid1Click);
+  d.Method("DBGrid1CellClick", &TfrmInvDetail::DBGrid1CellClick);
   d.Method("btnPayInvoiceClick", &TfrmInvDetail::btnPayInvoiceClick);
   d.Method("btnCancelInvoiceClick", &TfrmInvDetail::btnCancelInvoiceClick);
   d.Method("btnCloseClick", &TfrmInvDetail::btnCloseClick);
@@ -40,7 +40,7 @@ void TfrmInvDetail::FormActivate(TObject*) {
 
 void TfrmInvDetail::FormResize(TObject*) { btnClose->SetLeft(Width() - 105); }
 
-void TfrmInvDetail::DBGrid1Click(TObject* sender) { FormActivate(sender); }
+void TfrmInvDetail::DBGrid1CellClick(TColumn*) { FormActivate(this); }
 
 void TfrmInvDetail::btnPayInvoiceClick(TObject*) {
   TDataModule1* dm = DataModule1;

@@ -21,7 +21,7 @@ public:
 
   void FormActivate(TObject* sender);
   void FormResize(TObject* sender);
-  void DBGrid1Click(TObject* sender);
+  void DBGrid1CellClick(TColumn* column);
   void btnPayInvoiceClick(TObject* sender);
   void btnCancelInvoiceClick(TObject* sender);
   void btnCloseClick(TObject* sender);

@@ -25,7 +25,7 @@ QM_DEFINE_CLASS(TfrmQuote) {
   d.Field("btnClose", &TfrmQuote::btnClose);
   d.Method("FormShow", &TfrmQuote::FormShow);
   d.Method("FormActivate", &TfrmQuote::FormActivate);
-  d.Method("DBGrid1Click", &TfrmQuote::DBGrid1Click);
+  d.Method("DBGrid1CellClick", &TfrmQuote::DBGrid1CellClick);
   d.Method("btnSearchClick", &TfrmQuote::btnSearchClick);
   d.Method("edtSearchKeyPress", &TfrmQuote::edtSearchKeyPress);
   d.Method("btnNewInvClick", &TfrmQuote::btnNewInvClick);
@@ -57,7 +57,7 @@ void TfrmQuote::LoadQuotes() {
 
 void TfrmQuote::FormShow(TObject*) { LoadQuotes(); }
 
-void TfrmQuote::DBGrid1Click(TObject*) { LoadQuotes(); }
+void TfrmQuote::DBGrid1CellClick(TColumn*) { LoadQuotes(); }
 
 void TfrmQuote::FormActivate(TObject*) {
   edtSearch->SetText("");

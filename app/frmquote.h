@@ -30,7 +30,7 @@ public:
 
   void FormShow(TObject* sender);
   void FormActivate(TObject* sender);
-  void DBGrid1Click(TObject* sender);
+  void DBGrid1CellClick(TColumn* column);
   void btnSearchClick(TObject* sender);
   void edtSearchKeyPress(TObject* sender, char32_t& key);
   void btnNewInvClick(TObject* sender);

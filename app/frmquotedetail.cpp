@@ -11,7 +11,7 @@ QM_DEFINE_CLASS(TfrmQuoteDetail) {
   d.Field("DBGrid2", &TfrmQuoteDetail::DBGrid2);
   d.Field("btnClose", &TfrmQuoteDetail::btnClose);
   d.Method("FormShow", &TfrmQuoteDetail::FormShow);
-  d.Method("DBGrid1Click", &TfrmQuoteDetail::DBGrid1Click);
+  d.Method("DBGrid1CellClick", &TfrmQuoteDetail::DBGrid1CellClick);
   d.Method("btnCloseClick", &TfrmQuoteDetail::btnCloseClick);
 }
 
@@ -32,6 +32,6 @@ void TfrmQuoteDetail::FormShow(TObject*) {
   });
 }
 
-void TfrmQuoteDetail::DBGrid1Click(TObject* sender) { FormShow(sender); }
+void TfrmQuoteDetail::DBGrid1CellClick(TColumn*) { FormShow(this); }
 
 void TfrmQuoteDetail::btnCloseClick(TObject*) { Close(); }

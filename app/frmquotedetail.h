@@ -18,7 +18,7 @@ public:
   TXiButton* btnClose = nullptr;
 
   void FormShow(TObject* sender);
-  void DBGrid1Click(TObject* sender);
+  void DBGrid1CellClick(TColumn* column);
   void btnCloseClick(TObject* sender);
 };
 

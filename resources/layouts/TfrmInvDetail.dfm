@@ -56,7 +56,7 @@ object frmInvDetail: TfrmInvDetail
     ReadOnly = True
     Align = alTop
     TabOrder = 2
-    OnClick = DBGrid1Click
+    OnCellClick = DBGrid1CellClick
     DataSource = DataModule1.datInvoice
     Columns = <
       item

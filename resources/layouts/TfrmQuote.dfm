@@ -95,7 +95,7 @@ object frmQuote: TfrmQuote
     Align = alTop
     PopupMenu = PopupMenu1
     TabOrder = 2
-    OnClick = DBGrid1Click
+    OnCellClick = DBGrid1CellClick
     DataSource = DataModule1.datCustomer
     Columns = <
       item

@@ -54,7 +54,7 @@ object frmQuoteDetail: TfrmQuoteDetail
     ReadOnly = True
     Align = alTop
     TabOrder = 2
-    OnClick = DBGrid1Click
+    OnCellClick = DBGrid1CellClick
     DataSource = DataModule1.__datQuoteTotal
     Columns = <
       item

@@ -38,6 +38,15 @@ TEST_F(InvoiceListsTest, LayoutsReadCleanly) {
   EXPECT_EQ(frmUnpaidInv->ListView1->Hint, "Double-click to view invoice");
   EXPECT_EQ(frmMainInvoice->DBGrid1->PopupMenu(), frmMainInvoice->PopupMenu1);
   EXPECT_EQ(frmMainInvoice->Edit1->Caption(), "Edit...");
+  // Handlers bound by the layouts.
+  EXPECT_EQ(frmInvDetail->DBGrid1->OnCellClick.Method().Name, "DBGrid1CellClick");
+  EXPECT_EQ(frmQuote->DBGrid1->OnCellClick.Method().Name, "DBGrid1CellClick");
+  EXPECT_EQ(frmQuoteDetail->DBGrid1->OnCellClick.Method().Name, "DBGrid1CellClick");
+  EXPECT_EQ(frmMainInvoice->DBGrid2->OnDblClick.Method().Name, "DBGrid2DblClick");
+  EXPECT_EQ(frmUnpaidInv->ListView1->OnDblClick.Method().Name, "ListView1DblClick");
+  EXPECT_EQ(frmNewInvoice->OnClose.Method().Name, "FormClose");
+  EXPECT_EQ(frmMainInvoice->DBGrid2->DataSource(), dm->datInvoice);
+  EXPECT_EQ(frmQuote->DBGrid2->Columns()->Count(), 3);
 }
 
 TEST_F(InvoiceListsTest, PayAndCancelFollowTheInvoiceState) {
@@ -87,7 +96,7 @@ TEST_F(InvoiceListsTest, DetailShowsTheLinesOfTheInvoiceItOpensOn) {
     EXPECT_FALSE(frmMainInvoice->Visible());  // the list hides while the detail is up
     EXPECT_EQ(dm->qryInvDetail->RecordCount(), 2);
     dm->tblInvoice->First();
-    frmInvDetail->DBGrid1Click(nullptr);  // a click in the invoice grid
+    frmInvDetail->DBGrid1CellClick(nullptr);  // a click in the invoice grid
     EXPECT_EQ(dm->qryInvDetail->RecordCount(), 1);
     EXPECT_NEAR(dm->qryInvDetailTotal->AsFloat(), 18.0, 1e-9);
     ClickControl(frmInvDetail->btnClose);

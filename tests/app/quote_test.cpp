@@ -67,7 +67,7 @@ TEST_F(QuoteTest, SearchMovesTheCustomerButTheQuotesFollowOnlyAClick) {
   ClickControl(frmQuote->btnSearch);
   EXPECT_EQ(dm->tblCustomerCus_Name->AsString(), "Bongani Dube");
   EXPECT_TRUE(listed().empty());
-  frmQuote->DBGrid1Click(nullptr);  // a click in the customer grid
+  frmQuote->DBGrid1CellClick(nullptr);  // a click in the customer grid
   EXPECT_EQ(listed(), std::vector<String>{"700|11.4000"});
 
   // Detail shows the lines of the list's current quote; print stores its number first.

@@ -113,10 +113,10 @@ TEST_F(WeekTest, CreatePayCancelAndAgeThroughTheWindows) {
   day(3);
   ui.AnswerModal("frmQuote", [&](TCustomForm&) {
     search(frmQuote->edtSearch, "Anna");
-    frmQuote->DBGrid1Click(nullptr);
+    frmQuote->DBGrid1CellClick(nullptr);
     quote({{"Widget", 2}, {"Gadget", 10}});
     search(frmQuote->edtSearch, "bongani");
-    frmQuote->DBGrid1Click(nullptr);
+    frmQuote->DBGrid1CellClick(nullptr);
     quote({{"Bolt", 3}});
     EXPECT_EQ(run(dm->qryQuoteTotal, {"2"}, {dm->qryQuoteTotalQuote_Number, dm->qryQuoteTotalTotal}),
               std::vector<String>{"501 8.5500"});
