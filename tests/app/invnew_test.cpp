@@ -134,23 +134,37 @@ TEST_F(NewInvoiceTest, SubmitTakesTheShownProductWhereverTheProductTableIs) {
   EXPECT_EQ(lines(1001), std::vector<String>{"G1|1|0|0.1|0.1"});
 }
 
-TEST_F(NewInvoiceTest, TakenNumberIsRefusedAndNothingIsWritten) {
-  dm->tblInvoice->Database()->Execute("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date) VALUES (1001, 2, '2026-01-05')");
-  dm->tblInvoice->Refresh();
-  selectCustomer("Anna Botha");
-  bool stillOpen = true;
-  openNewInvoice([&](TfrmNewInvoice& f) {
-    ClickControl(f.btnCreateInv);
-    stillOpen = f.ModalResult() == mrNone;
-  });
-  ASSERT_FALSE(ui.Messages().empty());
-  EXPECT_EQ(ui.Shown().back().Type, mtError);
-  EXPECT_FALSE(stillOpen);  // Create failed: the window closed
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 1);
-  EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1001);
-  EXPECT_EQ(dm->tblInvoice->State(), dsBrowse);
-  EXPECT_EQ(dm->tblCompany->State(), dsBrowse);
-  EXPECT_TRUE(frmNewInvoice->btnCreateInv->Enabled());
+TEST_F(NewInvoiceTest, FailedCreateWritesNothingAndClosesTheWindow) {
+  struct Case {
+    const char* name;
+    const char* setup;
+  } cases[] = {
+      {"taken number", "INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date) VALUES (1001, 2, '2026-01-05')"},
+      {"no customer", "DELETE FROM Customer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dm->tblInvoice->Database()->Execute(c.setup);
+    dm->tblCustomer->Refresh();
+    dm->tblInvoice->Refresh();
+    int invoices = int(scalar("SELECT COUNT(*) FROM Invoice"));
+    bool stillOpen = true;
+    TUiScript script;
+    script.AnswerModal("frmNewInvoice", [&](TCustomForm& f) {
+      ClickControl(static_cast<TfrmNewInvoice&>(f).btnCreateInv);
+      stillOpen = f.ModalResult() == mrNone;
+    });
+    frmMainInvoice->btnNewInvClick(nullptr);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Shown()[1].Type, mtError);
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), invoices);
+    EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1001);
+    EXPECT_EQ(dm->tblInvoice->State(), dsBrowse);
+    EXPECT_EQ(dm->tblCompany->State(), dsBrowse);
+    EXPECT_TRUE(frmNewInvoice->btnCreateInv->Enabled());
+    EXPECT_EQ(frmNewInvoice->Label7->Caption(), "");
+  }
 }
 
 TEST_F(NewInvoiceTest, ClosingByTheTitleBarResetsAndLinesKeepTheCreatedNumber) {
