@@ -3,6 +3,23 @@
 
 namespace {
 
+// Records the customer commands that the lists' pop-up menus run.
+class TfrmCusAdminDouble : public TForm {
+  QM_CLASS(TfrmCusAdminDouble, TForm)
+public:
+  explicit TfrmCusAdminDouble(TComponent* owner) : TForm(owner) {}
+  std::vector<String> calls;
+  void btnNewCusClick(TObject*) { calls.push_back("new " + DataModule1->tblCustomerCus_Name->AsString()); }
+  void btnEditCusClick(TObject*) { calls.push_back("edit " + DataModule1->tblCustomerCus_Name->AsString()); }
+  void btnDeleteCusClick(TObject*) { calls.push_back("delete " + DataModule1->tblCustomerCus_Name->AsString()); }
+};
+
+QM_DEFINE_CLASS(TfrmCusAdminDouble) {
+  d.Method("btnNewCusClick", &TfrmCusAdminDouble::btnNewCusClick);
+  d.Method("btnEditCusClick", &TfrmCusAdminDouble::btnEditCusClick);
+  d.Method("btnDeleteCusClick", &TfrmCusAdminDouble::btnDeleteCusClick);
+}
+
 class InvoiceListsTest : public InvoicingTest {
 protected:
   void exec(const String& sql) {
@@ -268,6 +285,18 @@ TEST_F(InvoiceListsTest, HubShowsHintsAndHidesBehindItsLists) {
   EXPECT_EQ(ui.PendingAnswers(), 0);
   EXPECT_TRUE(frmInvoicing->Visible());
   frmInvoicing->Hide();
+}
+
+TEST_F(InvoiceListsTest, PopupMenusRunTheCustomerCommandsOnTheCurrentCustomer) {
+  ClickMenuItem(frmMainInvoice->New1);  // no customer window: nothing happens
+  auto* admin = static_cast<TfrmCusAdminDouble*>(CreateInstance(TfrmCusAdminDouble::StaticClass(), nullptr));
+  admin->SetName("frmCusAdmin");
+  selectCustomer("Bongani Dube");
+  ClickMenuItem(frmMainInvoice->New1);
+  ClickMenuItem(frmMainInvoice->Edit1);
+  ClickMenuItem(frmQuote->Delete1);
+  EXPECT_EQ(admin->calls, (std::vector<String>{"new Bongani Dube", "edit Bongani Dube", "delete Bongani Dube"}));
+  admin->Free();
 }
 
 TEST_F(InvoiceListsTest, InvoiceListClosesOnTheFirstCustomerAndKeepsCloseAtTheRightEdge) {
