@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-const TEnumInfo& ValueTypeEnum() {
+const TEnumInfo& SpinValueTypeEnum() {
   static const TEnumInfo e{"TValueType", {"vtInteger", "vtFloat"}, 0};
   return e;
 }
@@ -13,7 +13,7 @@ QM_DEFINE_CLASS(TQxSpinEdit) {
   d.Float("Increment", &TQxSpinEdit::Increment);
   d.Float("MaxValue", &TQxSpinEdit::MaxValue, &TQxSpinEdit::SetMaxValue);
   d.Float("MinValue", &TQxSpinEdit::MinValue, &TQxSpinEdit::SetMinValue);
-  d.Enum("ValueType", &TQxSpinEdit::ValueType, &TQxSpinEdit::SetValueType, ValueTypeEnum(), vtInteger);
+  d.Enum("ValueType", &TQxSpinEdit::ValueType, &TQxSpinEdit::SetValueType, SpinValueTypeEnum(), svInteger);
   d.Float("Value", &TQxSpinEdit::Value, &TQxSpinEdit::SetValue);
 }
 
@@ -32,13 +32,13 @@ double TQxSpinEdit::Value() const {
 
 void TQxSpinEdit::SetValue(double v) {
   v = clamp(v);
-  if (valueType_ == vtInteger) SetText(FloatToStrF(std::trunc(v), ffFixed, 18, 0));
+  if (valueType_ == svInteger) SetText(FloatToStrF(std::trunc(v), ffFixed, 18, 0));
   else SetText(FloatToStrF(v, ffFixed, 18, Decimal));
 }
 
 int TQxSpinEdit::AsInteger() const { return int(std::trunc(Value())); }
 
-void TQxSpinEdit::SetValueType(TValueType v) {
+void TQxSpinEdit::SetValueType(TSpinValueType v) {
   double cur = Value();
   valueType_ = v;
   SetValue(cur);

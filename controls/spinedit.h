@@ -4,8 +4,9 @@
 
 #include "platform/forms/stdctrls.h"
 
-enum TValueType { vtInteger, vtFloat };
-const TEnumInfo& ValueTypeEnum();
+// Stored as vtInteger and vtFloat.
+enum TSpinValueType { svInteger, svFloat };
+const TEnumInfo& SpinValueTypeEnum();
 
 class TQxSpinEdit : public TCustomEdit {
   QM_CLASS(TQxSpinEdit, TCustomEdit)
@@ -19,8 +20,8 @@ public:
   double MaxValue() const { return max_; }
   void SetMaxValue(double v) { max_ = v; }
   double Increment = 1;
-  TValueType ValueType() const { return valueType_; }
-  void SetValueType(TValueType v);
+  TSpinValueType ValueType() const { return valueType_; }
+  void SetValueType(TSpinValueType v);
   int Decimal = 2;
   // Up and Down step the value.
   void KeyDown(uint16_t& key, TShiftState shift) override;
@@ -30,5 +31,5 @@ public:
 private:
   double clamp(double v) const;
   double min_ = 0, max_ = 0;
-  TValueType valueType_ = vtInteger;
+  TSpinValueType valueType_ = svInteger;
 };

@@ -105,7 +105,7 @@ TEST(SpinEdit, ValueIsClampedUnlessTheLimitsAreEqual) {
     EXPECT_EQ(s.Value(), c.out) << c.in;
   }
   EXPECT_EQ(s.Text(), "2000000000");
-  s.SetValueType(vtFloat);
+  s.SetValueType(svFloat);
   s.SetValue(3.9);
   EXPECT_EQ(s.AsInteger(), 3);
   s.SetMinValue(0);

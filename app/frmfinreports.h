@@ -1,0 +1,47 @@
+#pragma once
+// The financial reports: revenue, month-end statement, unpaid invoices, and any report file.
+
+#include "controls/qxanimator.h"
+#include "controls/rbcontrols.h"
+#include "controls/xicontrols.h"
+#include "platform/forms/dialogs.h"
+
+class TfrmFinReports : public TForm {
+  QM_CLASS(TfrmFinReports, TForm)
+public:
+  explicit TfrmFinReports(TComponent* owner);
+  ~TfrmFinReports() override;
+
+  void btnCloseClick(TObject* sender);
+  void Button1Click(TObject* sender);
+  void btnDateRevenueClick(TObject* sender);
+  void btnMonthEndStatClick(TObject* sender);
+  void btnAllUnpaidInvoicesClick(TObject* sender);
+  void btnNewReportClick(TObject* sender);
+  void btnEditReportClick(TObject* sender);
+  void btnPreviewReportClick(TObject* sender);
+  void btnDateRevenueMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void btnMonthEndStatMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void btnAllUnpaidInvoicesMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void btnNewReportMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void btnEditReportMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void btnPreviewReportMouseMove(TObject* sender, TShiftState shift, int x, int y);
+
+  TXiButton* btnClose = nullptr;
+  TButton* Button1 = nullptr;
+  TRbCheckBox* chbExport = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TQxGIFAnimator* QxGIFAnimator1 = nullptr;
+  TXiButton* btnDateRevenue = nullptr;
+  TXiButton* btnMonthEndStat = nullptr;
+  TXiButton* btnAllUnpaidInvoices = nullptr;
+  TXiButton* btnNewReport = nullptr;
+  TXiButton* btnEditReport = nullptr;
+  TXiButton* btnPreviewReport = nullptr;
+  TOpenDialog* OpenDialog1 = nullptr;
+  TOpenDialog* OpenDialog2 = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+};
+
+extern TfrmFinReports* frmFinReports;

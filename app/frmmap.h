@@ -1,0 +1,15 @@
+#pragma once
+// The static map of the program's windows.
+
+#include "controls/xicontrols.h"
+
+class TfrmMap : public TForm {
+  QM_CLASS(TfrmMap, TForm)
+public:
+  explicit TfrmMap(TComponent* owner);
+  ~TfrmMap() override;
+  void XiButton1Click(TObject* sender);
+  TXiButton* XiButton1 = nullptr;
+};
+
+extern TfrmMap* frmMap;

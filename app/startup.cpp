@@ -1,0 +1,66 @@
+#include "app/startup.h"
+
+#include "app/frmsplash.h"
+#include "platform/forms/forms.h"
+
+const std::vector<String>& ApplicationClassNames() {
+  static const std::vector<String> names = {
+      "TfrmMain",           "TDataModule1",       "TfrmAdmin",          "TfrmMainInvoice",  "TfrmInvoicing",
+      "TfrmFinReports",     "TfrmCusAdmin",       "TfrmNewCustomer",    "TfrmProdAdmin",    "TfrmNewProd",
+      "TfrmVAT",            "TfrmInvDetail",      "TfrmAdminCompany",   "TfrmNewInvoice",   "TfrmReportInv",
+      "TfrmInvNumber",      "TfrmUnpaidInv",      "TfrmCancelledInv",   "TfrmDatePicker",   "TfrmReportRevenue",
+      "TfrmCustomerPicker", "TfrmReportStatement", "TfrmMap",           "TfrmQuote",        "TfrmQuoteDetail",
+      "TfrmReportQuote",    "TfrmNewQuote",       "TfrmUpdatePrice",    "TfrmMonthEndInv",  "TfrmCopyEmail",
+      "TfrmImport",         "TfrmImportProd"};
+  return names;
+}
+
+void ShowSplashUntilTimerFires() {
+  auto* splash = static_cast<TfrmSplashscreen*>(CreateInstance(TfrmSplashscreen::StaticClass(), Application));
+  try {
+    uint32_t start = GetTickCount();
+    unsigned interval = splash->Timer1->Interval();
+    splash->Show();
+    splash->Update();
+    // Waits in the event loop, so the splash paints and animates until the timer has fired.
+    // A system timer may fire a little early; the splash still stays its whole interval.
+    for (;;) {
+      while (splash->Timer1->Enabled() && !Application->Terminated()) Application->HandleMessage();
+      uint32_t elapsed = GetTickCount() - start;
+      if (elapsed >= interval || Application->Terminated()) break;
+      splash->Timer1->SetInterval(interval - elapsed);
+      splash->Timer1->SetEnabled(true);
+    }
+  } catch (...) {
+    splash->Free();
+    throw;
+  }
+  splash->Hide();
+  splash->Free();
+}
+
+std::vector<TComponent*> CreateApplicationObjects() {
+  std::vector<TComponent*> created;
+  for (const String& name : ApplicationClassNames()) {
+    TClass cls = GetClass(name);
+    if (!cls) continue;
+    created.push_back(Application->CreateFormOf(cls));
+  }
+  return created;
+}
+
+int RunQuillmere(int argc, char** argv) {
+  if (argc > 0) SetProgramPath(argv[0]);
+  try {
+    Application->Initialize();
+    Application->SetTitle("Quillmere Creator");
+    ShowSplashUntilTimerFires();
+    CreateApplicationObjects();
+  } catch (...) {
+    // Start-up cannot go on without its windows and tables: show why and end.
+    Application->HandleException();
+    return 1;
+  }
+  Application->Run();
+  return 0;
+}

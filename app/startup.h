@@ -1,0 +1,24 @@
+#pragma once
+// The program's start-up: the splash window, then every application window and the data module,
+// created once by class name and owned by the application until the program ends.
+
+#include <vector>
+
+#include "platform/core/sysutils.h"
+
+class TComponent;
+
+// The classes of the objects the program creates, in creation order; the first becomes the
+// main window.
+const std::vector<String>& ApplicationClassNames();
+
+// Shows the splash window and processes events until its timer has fired once, then hides and
+// frees it.
+void ShowSplashUntilTimerFires();
+
+// Creates the objects of ApplicationClassNames() that are registered, in order, with the
+// application as owner; classes not built yet are skipped. Returns what was created.
+std::vector<TComponent*> CreateApplicationObjects();
+
+// The whole program: title, splash, objects, message loop. Returns the exit code.
+int RunQuillmere(int argc, char** argv);

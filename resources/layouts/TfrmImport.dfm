@@ -1,0 +1,223 @@
+object frmImport: TfrmImport
+  Left = 0
+  Top = 0
+  BorderIcons = [biSystemMenu]
+  BorderStyle = bsDialog
+  Caption = 'Import Customers'
+  ClientHeight = 389
+  ClientWidth = 384
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  Position = poMainFormCenter
+  OnShow = FormShow
+  PixelsPerInch = 96
+  TextHeight = 13
+  object XiPanel1: TXiPanel
+    Left = 0
+    Top = 0
+    Width = 384
+    Height = 348
+    Align = alClient
+    BevelWidth = 1
+    ColorScheme = csSilver
+    FillDirection = fdVertical
+    object Label1: TLabel
+      Left = 16
+      Top = 16
+      Caption = 'Customer Field List'
+      Transparent = True
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWindowText
+      Font.Height = -13
+      Font.Name = 'Arial'
+      Font.Style = [fsBold]
+      ParentFont = False
+    end
+    object Label2: TLabel
+      Left = 180
+      Top = 16
+      Caption = 'Imported Field List'
+      Transparent = True
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWindowText
+      Font.Height = -13
+      Font.Name = 'Arial'
+      Font.Style = [fsBold]
+      ParentFont = False
+    end
+    object btnOpen: TXiButton
+      Left = 352
+      Top = 10
+      Width = 25
+      Height = 25
+      Caption = '...'
+      ColorScheme = csNeoSilver
+      Gradient = True
+      HotTrack = True
+      TransparentGlyph = True
+      OnClick = btnOpenClick
+    end
+    object Label3: TLabel
+      Left = 16
+      Top = 48
+      Caption = 'Name'
+      Transparent = True
+    end
+    object ComboBox1: TComboBox
+      Left = 180
+      Top = 44
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label4: TLabel
+      Left = 16
+      Top = 80
+      Caption = 'Address 1'
+      Transparent = True
+    end
+    object ComboBox2: TComboBox
+      Left = 180
+      Top = 76
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label5: TLabel
+      Left = 16
+      Top = 112
+      Caption = 'Address 2'
+      Transparent = True
+    end
+    object ComboBox3: TComboBox
+      Left = 180
+      Top = 108
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label6: TLabel
+      Left = 16
+      Top = 144
+      Caption = 'Address 3'
+      Transparent = True
+    end
+    object ComboBox4: TComboBox
+      Left = 180
+      Top = 140
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label7: TLabel
+      Left = 16
+      Top = 176
+      Caption = 'Web Address'
+      Transparent = True
+    end
+    object ComboBox5: TComboBox
+      Left = 180
+      Top = 172
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label8: TLabel
+      Left = 16
+      Top = 208
+      Caption = 'Email'
+      Transparent = True
+    end
+    object ComboBox6: TComboBox
+      Left = 180
+      Top = 204
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label9: TLabel
+      Left = 16
+      Top = 240
+      Caption = 'Phone Number'
+      Transparent = True
+    end
+    object ComboBox7: TComboBox
+      Left = 180
+      Top = 236
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label10: TLabel
+      Left = 16
+      Top = 272
+      Caption = 'Contact Name'
+      Transparent = True
+    end
+    object ComboBox8: TComboBox
+      Left = 180
+      Top = 268
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label11: TLabel
+      Left = 16
+      Top = 304
+      Caption = 'VAT / Tax Number'
+      Transparent = True
+    end
+    object ComboBox9: TComboBox
+      Left = 180
+      Top = 300
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+  end
+  object XiPanel2: TXiPanel
+    Left = 0
+    Top = 0
+    Width = 0
+    Height = 41
+    Align = alBottom
+    BevelWidth = 1
+    ColorScheme = csSilver
+    FillDirection = fdVertical
+    object btnImport: TXiButton
+      Left = 216
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = 'I&mport'
+      ColorScheme = csNeoSilver
+      Gradient = True
+      HotTrack = True
+      TransparentGlyph = True
+      Enabled = False
+      OnClick = btnImportClick
+    end
+    object btnCancel: TXiButton
+      Left = 300
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = '&Cancel'
+      ColorScheme = csNeoSilver
+      Gradient = True
+      HotTrack = True
+      TransparentGlyph = True
+      OnClick = btnCancelClick
+    end
+  end
+  object OpenDialog1: TOpenDialog
+    DefaultExt = 'csv'
+    Filter = 'Comma Separated Values File (*.csv)|*.csv'
+    Title = 'Open Import File'
+  end
+end

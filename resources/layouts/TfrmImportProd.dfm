@@ -1,0 +1,145 @@
+object frmImportProd: TfrmImportProd
+  Left = 0
+  Top = 0
+  BorderIcons = [biSystemMenu]
+  BorderStyle = bsDialog
+  Caption = 'Import Products'
+  ClientHeight = 389
+  ClientWidth = 384
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  Position = poMainFormCenter
+  OnShow = FormShow
+  PixelsPerInch = 96
+  TextHeight = 13
+  object XiPanel1: TXiPanel
+    Left = 0
+    Top = 0
+    Width = 384
+    Height = 348
+    Align = alClient
+    BevelWidth = 1
+    ColorScheme = csSilver
+    FillDirection = fdVertical
+    object Label1: TLabel
+      Left = 16
+      Top = 16
+      Caption = 'Product Field List'
+      Transparent = True
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWindowText
+      Font.Height = -13
+      Font.Name = 'Arial'
+      Font.Style = [fsBold]
+      ParentFont = False
+    end
+    object Label2: TLabel
+      Left = 180
+      Top = 16
+      Caption = 'Imported Field List'
+      Transparent = True
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWindowText
+      Font.Height = -13
+      Font.Name = 'Arial'
+      Font.Style = [fsBold]
+      ParentFont = False
+    end
+    object btnOpen: TXiButton
+      Left = 352
+      Top = 10
+      Width = 25
+      Height = 25
+      Caption = '...'
+      ColorScheme = csNeoSilver
+      Gradient = True
+      HotTrack = True
+      TransparentGlyph = True
+      OnClick = btnOpenClick
+    end
+    object Label3: TLabel
+      Left = 16
+      Top = 48
+      Caption = 'Product Code'
+      Transparent = True
+    end
+    object ComboBox1: TComboBox
+      Left = 180
+      Top = 44
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label4: TLabel
+      Left = 16
+      Top = 80
+      Caption = 'Description'
+      Transparent = True
+    end
+    object ComboBox2: TComboBox
+      Left = 180
+      Top = 76
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+    object Label5: TLabel
+      Left = 16
+      Top = 112
+      Caption = 'Price'
+      Transparent = True
+    end
+    object ComboBox3: TComboBox
+      Left = 180
+      Top = 108
+      Width = 169
+      Height = 21
+      ItemHeight = 13
+    end
+  end
+  object XiPanel2: TXiPanel
+    Left = 0
+    Top = 0
+    Width = 0
+    Height = 41
+    Align = alBottom
+    BevelWidth = 1
+    ColorScheme = csSilver
+    FillDirection = fdVertical
+    object btnImport: TXiButton
+      Left = 216
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = 'I&mport'
+      ColorScheme = csNeoSilver
+      Gradient = True
+      HotTrack = True
+      TransparentGlyph = True
+      Enabled = False
+      OnClick = btnImportClick
+    end
+    object btnCancel: TXiButton
+      Left = 300
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = '&Cancel'
+      ColorScheme = csNeoSilver
+      Gradient = True
+      HotTrack = True
+      TransparentGlyph = True
+      OnClick = btnCancelClick
+    end
+  end
+  object OpenDialog1: TOpenDialog
+    DefaultExt = 'csv'
+    Filter = 'Comma Separated Values File (*.csv)|*.csv'
+    Title = 'Open Import File'
+  end
+end

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include "app/datamodule.h"
+#include "app/frmadmin.h"
+#include "app/frmadmincompany.h"
+#include "app/frmcopyemail.h"
+#include "app/frmcusadmin.h"
+#include "app/frmmain.h"
+#include "app/frmnewcustomer.h"
+#include "app/frmnewprod.h"
+#include "app/frmprodadmin.h"
+#include "app/frmsplash.h"
+#include "app/frmupdateprice.h"
+#include "app/frmvat.h"
+#include "app/startup.h"
+#include "platform/core/streaming.h"
+#include "platform/data/dbsetup.h"
+#include "platform/forms/clipbrd.h"
+#include "platform/forms/testdriver.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+// A fresh database with every application object created on it, as the program starts.
+class AppSession : public ::testing::Test {
+protected:
+  void SetUp() override {
+    saved = FormatSettings();
+    TFormatSettings fs = saved;
+    fs.CurrencyString = "R";
+    fs.DecimalSeparator = '.';
+    fs.ThousandSeparator = ',';
+    fs.ShortDateFormat = "yyyy/MM/dd";
+    SetFormatSettings(fs);
+    file = dir.file("quillmere.sqlite");
+    SetupQuillmereDatabase(file);
+    Session()->AddAlias("Quillmere", file);
+    objects = CreateApplicationObjects();
+  }
+  void TearDown() override {
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) (*it)->Free();
+    Application->SetMainForm(nullptr);
+    Application->ResetTerminated();  // freeing the main window ends the (unrun) loop
+    Session()->DeleteAlias("Quillmere");
+    SetFormatSettings(saved);
+  }
+  void sql(const String& text) {
+    TQuery q(nullptr);
+    q.SetDatabaseName("Quillmere");
+    q.SQL()->SetText(text);
+    q.ExecSQL();
+  }
+  static TDBEdit* edit(TCustomForm& f, const char* name) { return static_cast<TDBEdit*>(f.FindComponent(name)); }
+  // Answers the next modal showing of formName by typing into its edits and pressing a button.
+  void fillAndPress(const String& formName, std::vector<std::pair<const char*, String>> values, const char* button) {
+    ui.AnswerModal(formName, [values, button](TCustomForm& f) {
+      for (auto& [name, text] : values) TypeText(edit(f, name), text);
+      ClickControl(static_cast<TControl*>(f.FindComponent(button)));
+    });
+  }
+  String readFile(const String& path) {
+    TFileStream s(path, fmOpenRead);
+    String text(size_t(s.Size()), '\0');
+    s.Read(text.data(), s.Size());
+    return text;
+  }
+
+  TFormatSettings saved;
+  TempDir dir;
+  String file;
+  std::vector<TComponent*> objects;
+  TUiScript ui;
+};
+
+TEST_F(AppSession, ObjectsAreCreatedOnceInOrderWithTheMainWindowFirst) {
+  std::vector<String> expected;
+  for (const String& n : ApplicationClassNames())
+    if (GetClass(n)) expected.push_back(n);
+  ASSERT_EQ(objects.size(), expected.size());
+  for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->ClassName(), expected[i]);
+  EXPECT_EQ(Application->MainForm(), frmMain);
+  for (TComponent* o : objects) EXPECT_EQ(o->Owner(), Application) << o->ClassName();
+  // The main window is read before the data module exists; its logo finds it afterwards.
+  EXPECT_EQ(frmMain->DBImage1->DataSource(), DataModule1->datCompany);
+}
+
+TEST_F(AppSession, MainWindowActivationAndNavigation) {
+  frmMain->Show();
+  frmMain->FormActivate(frmMain);
+  EXPECT_EQ(frmMain->CurrentInvNumber, 0);
+  EXPECT_EQ(frmMain->CurrentQuoteNumber, 0);
+  EXPECT_EQ(frmMain->AppPath.back(), '/');
+
+  sql("INSERT INTO Customer (Cus_Code, Cus_Name) VALUES (1, 'Anna')");
+  sql("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES (1001, 1, '2026-01-02', 14)");
+  sql("INSERT INTO Quote VALUES (501, 1, '2026-01-03', 14)");
+  DataModule1->tblCustomer->Refresh();
+  DataModule1->tblCustomer->First();
+  frmMain->FormActivate(frmMain);
+  EXPECT_EQ(frmMain->CurrentInvNumber, 1001);
+  EXPECT_EQ(frmMain->CurrentQuoteNumber, 501);
+
+  bool hiddenMeanwhile = false, visibleBehindMap = false;
+  ui.AnswerModal("frmAdmin", [&](TCustomForm&) { hiddenMeanwhile = !frmMain->Visible(); });
+  ClickControl(frmMain->btnAdmin);
+  EXPECT_TRUE(hiddenMeanwhile);
+  EXPECT_TRUE(frmMain->Visible());
+  ui.AnswerModal("frmMap", [&](TCustomForm&) { visibleBehindMap = frmMain->Visible(); });
+  ClickControl(frmMain->btnMap);
+  EXPECT_TRUE(visibleBehindMap);
+
+  frmMain->btnQuotes->MouseMove(TShiftState{}, 1, 1);
+  EXPECT_TRUE(frmMain->imgInv->Visible());
+  EXPECT_FALSE(frmMain->imgAdmin->Visible());
+  frmMain->btnReports->MouseMove(TShiftState{}, 1, 1);
+  EXPECT_TRUE(frmMain->imgReports->Visible());
+  EXPECT_FALSE(frmMain->imgInv->Visible());
+}
+
+TEST_F(AppSession, OneUserSession) {
+  TTable* cus = DataModule1->tblCustomer;
+  TTable* prod = DataModule1->tblProduct;
+  // The user is in the administration windows (their modal opening is the main window test's).
+  for (TCustomForm* f : std::initializer_list<TCustomForm*>{frmAdmin, frmCusAdmin, frmProdAdmin}) f->Show();
+
+  // Customers: add two, one of them with a comma in its name and address.
+  fillAndPress("frmNewCustomer", {{"DBEdit1", "Acme, Ltd"}, {"DBEdit2", "1 Main St, Suite 2"}, {"DBEdit6", "a@acme.test"}},
+               "btnSave");
+  frmCusAdmin->btnNewCusClick(nullptr);
+  fillAndPress("frmNewCustomer", {{"DBEdit1", "Bolt Works"}, {"DBEdit7", "555 0100"}}, "btnSave");
+  frmCusAdmin->btnNewCusClick(nullptr);
+  EXPECT_EQ(cus->RecordCount(), 2);
+  EXPECT_EQ(cus->State(), dsBrowse);
+
+  // A required name left empty: the error shows, nothing is written, nothing stays pending.
+  fillAndPress("frmNewCustomer", {{"DBEdit2", "Nowhere"}}, "btnSave");
+  frmCusAdmin->btnNewCusClick(nullptr);
+  EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_EQ(cus->RecordCount(), 2);
+  EXPECT_EQ(cus->State(), dsBrowse);
+
+  // Search: a prefix in any case, then the two notices.
+  TypeText(frmCusAdmin->edtSearch, "bOL");
+  frmCusAdmin->btnSearchClick(nullptr);
+  EXPECT_EQ(cus->FieldByName("Cus_Name")->AsString(), "Bolt Works");
+  frmCusAdmin->edtSearch->Clear();
+  frmCusAdmin->btnSearchClick(nullptr);
+  EXPECT_EQ(ui.LastMessage(), "Please enter a valid Customer Name.");
+  TypeText(frmCusAdmin->edtSearch, "zz");
+  frmCusAdmin->btnSearchClick(nullptr);
+  EXPECT_EQ(ui.LastMessage(), "Customer Name not found.");
+
+  // Edit the current customer (Bolt Works); closing without Save leaves nothing pending.
+  fillAndPress("frmNewCustomer", {{"DBEdit8", "Thandi"}}, "btnSave");
+  frmCusAdmin->btnEditCusClick(nullptr);
+  EXPECT_EQ(cus->FieldByName("Cus_Contact")->AsString(), "Thandi");
+  ui.AnswerModal("frmNewCustomer", [](TCustomForm& f) { TypeText(edit(f, "DBEdit8"), "Dropped"); });
+  frmCusAdmin->btnEditCusClick(nullptr);
+  EXPECT_EQ(cus->State(), dsBrowse);
+  cus->Refresh();
+  EXPECT_EQ(cus->FieldByName("Cus_Contact")->AsString(), "Thandi");
+
+  // Products.
+  fillAndPress("frmNewProd", {{"DBEdit1", "P1"}, {"DBEdit2", "Widget"}, {"DBEdit3", "200"}}, "btnSave");
+  frmProdAdmin->btnNewClick(nullptr);
+  fillAndPress("frmNewProd", {{"DBEdit1", "P2"}, {"DBEdit2", "Gadget"}, {"DBEdit3", "1234.5"}}, "btnSave");
+  frmProdAdmin->btnNewClick(nullptr);
+  EXPECT_EQ(prod->RecordCount(), 2);
+  TypeText(frmProdAdmin->edtSearch, "wid");
+  frmProdAdmin->btnSearchClick(nullptr);
+  EXPECT_EQ(prod->FieldByName("Prod_Code")->AsString(), "P1");
+  bool codeReadOnly = false;
+  ui.AnswerModal("frmNewProd", [&](TCustomForm& f) {
+    codeReadOnly = edit(f, "DBEdit1")->DBReadOnly();
+    TypeText(edit(f, "DBEdit2"), "Widget Mk2");
+    ClickControl(static_cast<TControl*>(f.FindComponent("btnSave")));
+  });
+  frmProdAdmin->btnEditClick(nullptr);
+  EXPECT_TRUE(codeReadOnly);
+  EXPECT_FALSE(frmNewProd->DBEdit1->DBReadOnly());
+  EXPECT_EQ(prod->FieldByName("Prod_Description")->AsString(), "Widget Mk2");
+  EXPECT_TRUE(frmProdAdmin->DBGrid1->Columns()->Items(0)->ReadOnly);  // the code is not edited in the grid
+
+  // Prices: 10 % on P1, then an amount of -5.
+  auto update = [&](TRbRadioButton* TfrmUpdatePrice::*mode, TEdit* TfrmUpdatePrice::*field, const char* value) {
+    ui.AnswerModal("frmUpdatePrice", [=](TCustomForm& f) {
+      auto& w = static_cast<TfrmUpdatePrice&>(f);
+      ClickControl(w.*mode);
+      TypeText(w.*field, value);
+      for (int i = 0; i < w.ListView1->Items()->Count(); ++i)
+        if (w.ListView1->Items()->Item(i)->Caption() == "P1") w.ListView1->Items()->Item(i)->SetChecked(true);
+      ClickControl(w.btnUpdate);
+      ClickControl(w.btnClose);
+    });
+    frmProdAdmin->btnUpdateClick(nullptr);
+  };
+  update(&TfrmUpdatePrice::rdbPercentage, &TfrmUpdatePrice::edtPercentage, "10");
+  ASSERT_TRUE(prod->Locate("Prod_Code", "P1", {}));
+  EXPECT_DOUBLE_EQ(prod->FieldByName("Prod_Price")->AsFloat(), 220.0);
+  update(&TfrmUpdatePrice::rdbAmount, &TfrmUpdatePrice::edtAmount, "-5");
+  ASSERT_TRUE(prod->Locate("Prod_Code", "P1", {}));
+  EXPECT_DOUBLE_EQ(prod->FieldByName("Prod_Price")->AsFloat(), 215.0);
+  ASSERT_TRUE(prod->Locate("Prod_Code", "P2", {}));
+  EXPECT_DOUBLE_EQ(prod->FieldByName("Prod_Price")->AsFloat(), 1234.5);  // not ticked
+  EXPECT_FALSE(frmUpdatePrice->rdbPercentage->Checked());
+  EXPECT_FALSE(frmUpdatePrice->rdbAmount->Checked());
+
+  // Company details with a logo, and the VAT rate; closing the VAT window without Save keeps the rate.
+  String logo = dir.file("logo.bmp");
+  {
+    // A 1 x 1 pixel, 24-bit bitmap file.
+    const unsigned char bmp[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                   40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+                                   0, 0, 255, 0};                                   // one red pixel, padded
+    TFileStream f(logo, fmCreate);
+    f.Write(bmp, sizeof bmp);
+  }
+  ui.AnswerModal("frmAdminCompany", [&](TCustomForm& f) {
+    TypeText(edit(f, "DBEdit1"), "Quill Traders");
+    TypeText(edit(f, "DBEdit11"), "2000");
+    ui.AnswerFile(logo);
+    ClickControl(static_cast<TControl*>(f.FindComponent("btnLogo")));
+    ClickControl(static_cast<TControl*>(f.FindComponent("btnSave")));
+  });
+  frmAdmin->btnCompanyClick(nullptr);
+  TTable* com = DataModule1->tblCompany;
+  EXPECT_EQ(com->State(), dsBrowse);
+  EXPECT_EQ(com->FieldByName("Com_Name")->AsString(), "Quill Traders");
+  EXPECT_EQ(com->FieldByName("Inv_Start_No")->AsInteger(), 2000);
+  EXPECT_GT(static_cast<TBlobField*>(com->FieldByName("Com_Logo"))->BlobSize(), 0);
+  fillAndPress("frmVAT", {{"DBEdit1", "15"}}, "btnSave");
+  frmAdmin->btnVATClick(nullptr);
+  ui.AnswerModal("frmVAT", [](TCustomForm& f) { TypeText(edit(f, "DBEdit1"), "99"); });
+  frmAdmin->btnVATClick(nullptr);
+  DataModule1->tblVAT->Refresh();
+  EXPECT_DOUBLE_EQ(DataModule1->tblVAT->FieldByName("VAT_Percentage")->AsFloat(), 15.0);
+  EXPECT_EQ(DataModule1->tblVAT->State(), dsBrowse);
+
+  // Export both lists and read them back; an upper-case extension works, another one is refused.
+  String cusCsv = dir.file("customers.CSV"), prodCsv = dir.file("products.csv");
+  ui.AnswerFile(cusCsv);
+  frmCusAdmin->btnExportClick(nullptr);
+  EXPECT_EQ(readFile(cusCsv),
+            "Cus_Name,Cus_Phone,Cus_Contact,Cus_Address1,Cus_Address2,Cus_Address3,Cus_Web_Address,Cus_Email,Cus_VAT_No\r\n"
+            "\"Acme, Ltd\",,,\"1 Main St, Suite 2\",,,,a@acme.test,\r\n"
+            "Bolt Works,555 0100,Thandi,,,,,,\r\n");
+  EXPECT_TRUE(cus->Eof());
+  EXPECT_EQ(frmCusAdmin->SaveDialog2->Title, "Save CSV File");
+  ui.AnswerFile(prodCsv);
+  frmProdAdmin->btnExportClick(nullptr);
+  EXPECT_EQ(readFile(prodCsv), "Prod_Code,Prod_Description,Prod_Price\r\nP2,Gadget,1234.50\r\nP1,Widget Mk2,215.00\r\n");
+  String xml = dir.file("products.xml");
+  ui.AnswerFile(xml);
+  frmProdAdmin->btnExportClick(nullptr);
+  EXPECT_EQ(frmProdAdmin->SaveDialog2->Title, "Save XML File");
+  EXPECT_NE(readFile(xml).find("Widget Mk2"), String::npos);
+  String txt = dir.file("products.txt");
+  ui.AnswerFile(txt);
+  frmProdAdmin->btnExportClick(nullptr);
+  EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+  EXPECT_FALSE(FileExists(txt));
+
+  // Deleting: refused while invoices, quotes or lines name the row; allowed otherwise.
+  sql("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) SELECT 1, Cus_Code, '2026-01-01', 14 FROM Customer WHERE Cus_Name = 'Bolt Works'");
+  sql("INSERT INTO QuoteLine (Quote_Number, Prod_Code, QLine_Units, QLine_Price) VALUES (7, 'P2', 1, 10)");
+  struct { TTable* table; const char* field; const char* key; const char* refusal; bool deleted; } cases[] = {
+      {cus, "Cus_Name", "Bolt Works", "This customer has invoices or quotes and cannot be deleted.", false},
+      {cus, "Cus_Name", "Acme, Ltd", nullptr, true},
+      {prod, "Prod_Code", "P2", "This product is used on invoice or quote lines and cannot be deleted.", false},
+      {prod, "Prod_Code", "P1", nullptr, true},
+  };
+  for (auto& c : cases) {
+    ASSERT_TRUE(c.table->Locate(c.field, c.key, {})) << c.key;
+    int before = c.table->RecordCount();
+    ui.AnswerMessage(mrYes, "Delete selected record?");
+    if (c.table == cus) frmCusAdmin->btnDeleteCusClick(nullptr);
+    else frmProdAdmin->btnDeleteClick(nullptr);
+    EXPECT_EQ(c.table->RecordCount(), before - (c.deleted ? 1 : 0)) << c.key;
+    if (c.refusal) EXPECT_EQ(ui.LastMessage(), c.refusal);
+  }
+  // No answers left over, no box left without one.
+  EXPECT_EQ(ui.PendingAnswers(), 0);
+}
+
+TEST_F(AppSession, EmailListJoinsTickedAddresses) {
+  sql("INSERT INTO Customer (Cus_Name, Cus_Email) VALUES ('A', 'a@x'), ('B', NULL), ('C', 'c@x'), ('D', 'd@x')");
+  DataModule1->tblCustomer->Refresh();
+  struct { std::vector<int> ticked; const char* text; } cases[] = {
+      {{0, 2, 3}, "a@x;c@x;d@x"}, {{0, 1, 2}, "a@x;;c@x"}, {{}, ""}};
+  for (auto& c : cases) {
+    ui.AnswerModal("frmCopyEmail", [&](TCustomForm& f) {
+      auto& w = static_cast<TfrmCopyEmail&>(f);
+      for (int i : c.ticked) w.ListView1->Items()->Item(i)->SetChecked(true);
+      ClickControl(w.btnCopy);
+    });
+    Clipboard()->SetAsText("old");
+    frmCusAdmin->btnEmailClick(nullptr);
+    EXPECT_EQ(Clipboard()->AsText(), c.text);
+    EXPECT_EQ(ui.LastMessage(), "Email list copied to Clipboard.");
+    EXPECT_TRUE(DataModule1->tblCustomer->Eof());
+  }
+}
+
+TEST_F(AppSession, PriceListTextAndEmptyExport) {
+  EXPECT_EQ(PriceListText(1234.5), "R 1,234.50");
+  EXPECT_EQ(PriceListText(5.5), "R 0,005.50");
+  String path = dir.file("empty.csv");
+  WriteGridCsv(frmProdAdmin->DBGrid1, path);
+  EXPECT_EQ(readFile(path), "Prod_Code,Prod_Description,Prod_Price\r\n");
+  ui.AnswerMessage(mrYes);
+  frmUpdatePrice->btnUpdateClick(nullptr);
+  EXPECT_EQ(ui.LastMessage(), "Please select Percentage Update or Amount Update");
+}
+
+TEST(AppStartup, SplashStaysUntilItsTimerHasFired) {
+  Application->ResetTerminated();
+  uint32_t start = GetTickCount();
+  ShowSplashUntilTimerFires();
+  EXPECT_GE(GetTickCount() - start, 3000u);
+  EXPECT_EQ(frmSplashscreen, nullptr);
+}
+
+TEST(AppStartup, EveryLayoutReadsWithoutSkippedProperties) {
+  TempDir dir;
+  SetupQuillmereDatabase(dir.file("q.sqlite"));
+  Session()->AddAlias("Quillmere", dir.file("q.sqlite"));
+  TObject* dm = CreateInstance(TDataModule1::StaticClass(), nullptr);
+  for (const char* name : {"TfrmMain", "TfrmSplashscreen", "TfrmMap", "TfrmAdmin", "TfrmCusAdmin", "TfrmNewCustomer",
+                           "TfrmCopyEmail", "TfrmProdAdmin", "TfrmNewProd", "TfrmUpdatePrice", "TfrmAdminCompany",
+                           "TfrmVAT", "TfrmImport", "TfrmImportProd", "TfrmDatePicker", "TfrmCustomerPicker",
+                           "TfrmFinReports"}) {
+    TObject* f = CreateInstance(FindClass(name), nullptr);
+    EXPECT_TRUE(LastReadSkippedProperties().empty()) << name << ": " << LastReadSkippedProperties().front();
+    f->Free();
+  }
+  dm->Free();
+  Session()->DeleteAlias("Quillmere");
+}
+
+}  // namespace
