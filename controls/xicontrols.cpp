@@ -75,9 +75,28 @@ QM_DEFINE_CLASS(TXiPanel) {
   colour(d.Int("ColorLight", &TXiPanel::ColorLight));
   colour(d.Int("ColorDark", &TXiPanel::ColorDark));
   d.Enum("FillDirection", &TXiPanel::FillDirection, XiFillDirectionEnum(), 1);
-  d.Enum("ColorScheme", &TXiPanel::ColorScheme, XiPanelColorSchemeEnum());
+  d.Enum("ColorScheme", &TXiPanel::ColorScheme, &TXiPanel::SetColorScheme, XiPanelColorSchemeEnum());
 }
 
-TXiPanel::TXiPanel(TComponent* owner) : TPanel(owner) {}
+TXiPanel::TXiPanel(TComponent* owner) : TPanel(owner) { SetColorScheme(1); }
+
+void TXiPanel::SetColorScheme(int v) {
+  // Face, gradient, light and dark of csDesert .. csSun.
+  static const TColor schemes[6][4] = {{0xFFFFFF, 0xA4E1FF, 0x008FD5, 0x00699B}, {0xFFFFFF, 0xB0F2CB, 0x3EB56A, 0x156F37},
+                                       {0xFFFFFF, 0xDAE0DE, 0x7D7D7D, 0x626262}, {0xFFFFFF, 0xFFE0C1, 0xF0964D, 0xB35900},
+                                       {0xFFFFFF, 0xCCCCFF, 0x0651CC, 0x00009D}, {0xFFFFFF, 0xBFFFFF, 0x009595, 0x006464}};
+  scheme_ = v;
+  if (v >= 1 && v <= 6) {
+    const TColor* c = schemes[v - 1];
+    ColorFace = c[0], ColorGrad = c[1], ColorLight = c[2], ColorDark = c[3];
+  }
+  // Without a gradient of its own yet, the panel shows the scheme's gradient colour.
+  SetColor(ColorGrad);
+}
+
+void TXiPanel::Loaded() {
+  TPanel::Loaded();
+  SetColor(ColorGrad);
+}
 
 static TClassRegistration xiClasses{TXiButton::StaticClass(), TXiPanel::StaticClass()};

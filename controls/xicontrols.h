@@ -45,7 +45,13 @@ class TXiPanel : public TPanel {
   QM_CLASS(TXiPanel, TPanel)
 public:
   explicit TXiPanel(TComponent* owner);
-  int ColorScheme = 1;    // csDesert
+  // Choosing a scheme other than csCustom writes its four colours.
+  int ColorScheme() const { return scheme_; }
+  void SetColorScheme(int v);
   int FillDirection = 1;  // fdVertical
   TColor ColorFace = clWhite, ColorGrad = 0xA4E1FF, ColorLight = 0x008FD5, ColorDark = 0x00699B;
+  void Loaded() override;
+
+private:
+  int scheme_ = 1;  // csDesert
 };

@@ -79,6 +79,7 @@ object frmFinReports: TfrmFinReports
       Alignment = taCenter
       AutoSize = False
       Width = 594
+      Height = 30
     end
     object Label2: TLabel
       Left = 0

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/datamodule.h"
 #include "app/frmadmin.h"
 #include "app/frmadmincompany.h"
@@ -311,6 +313,62 @@ TEST_F(AppSession, PriceListTextAndEmptyExport) {
   ui.AnswerMessage(mrYes);
   frmUpdatePrice->btnUpdateClick(nullptr);
   EXPECT_EQ(ui.LastMessage(), "Please select Percentage Update or Amount Update");
+}
+
+TEST_F(AppSession, BadInputIsShownAsAnErrorAndChangesNothing) {
+  sql("INSERT INTO Product VALUES ('P1', 'Widget', 200)");
+  DataModule1->tblProduct->Refresh();
+  frmProdAdmin->Show();
+  // Enter in the search field searches.
+  TypeText(frmProdAdmin->edtSearch, "WI\r");
+  EXPECT_EQ(DataModule1->tblProduct->FieldByName("Prod_Code")->AsString(), "P1");
+  EXPECT_TRUE(ui.Messages().empty());
+
+  String notPicture = dir.file("notes.bmp");
+  {
+    TFileStream f(notPicture, fmCreate);
+    f.Write("not a bitmap", 12);
+  }
+  struct {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"a percentage that is no number",
+       [&] {
+         ui.AnswerModal("frmUpdatePrice", [](TCustomForm& f) {
+           auto& w = static_cast<TfrmUpdatePrice&>(f);
+           ClickControl(w.rdbPercentage);
+           TypeText(w.edtPercentage, "ten");
+           ClickControl(w.btnSelectAll);
+           ClickControl(w.btnUpdate);
+         });
+         frmProdAdmin->btnUpdateClick(nullptr);
+       }},
+      {"a logo file that is no picture",
+       [&] {
+         ui.AnswerModal("frmAdminCompany", [&](TCustomForm& f) {
+           ui.AnswerFile(notPicture);
+           ClickControl(static_cast<TControl*>(f.FindComponent("btnLogo")));
+           ClickControl(static_cast<TControl*>(f.FindComponent("btnSave")));
+         });
+         frmAdmin->btnCompanyClick(nullptr);
+       }},
+      {"an export into a folder that does not exist",
+       [&] {
+         ui.AnswerFile(dir.file("missing/products.csv"));
+         frmProdAdmin->btnExportClick(nullptr);
+       }},
+  };
+  for (auto& c : cases) {
+    size_t shown = ui.Messages().size();
+    c.act();
+    ASSERT_GT(ui.Messages().size(), shown) << c.what;
+    EXPECT_EQ(ui.Shown().back().Type, mtError) << c.what;
+  }
+  ASSERT_TRUE(DataModule1->tblProduct->Locate("Prod_Code", "P1", {}));
+  EXPECT_DOUBLE_EQ(DataModule1->tblProduct->FieldByName("Prod_Price")->AsFloat(), 200.0);
+  EXPECT_TRUE(DataModule1->tblCompany->FieldByName("Com_Logo")->IsNull());
+  EXPECT_EQ(DataModule1->tblCompany->State(), dsBrowse);
 }
 
 TEST(AppStartup, SplashStaysUntilItsTimerHasFired) {
