@@ -371,6 +371,43 @@ TEST_F(AppSession, BadInputIsShownAsAnErrorAndChangesNothing) {
   EXPECT_EQ(DataModule1->tblCompany->State(), dsBrowse);
 }
 
+TEST_F(AppSession, ProductCodeIsNotEditedInTheGrid) {
+  sql("INSERT INTO Product VALUES ('P1', 'Widget', 200)");
+  DataModule1->tblProduct->Refresh();
+  frmProdAdmin->Show();
+  TDBGrid* g = frmProdAdmin->DBGrid1;
+  g->SetSelectedIndex(0);
+  TypeText(g, "X9");
+  g->SetSelectedIndex(1);
+  TypeText(g, "Sprocket");
+  PressKey(g, VK_RETURN);
+  DataModule1->tblProduct->CheckBrowseMode();
+  DataModule1->tblProduct->Refresh();
+  EXPECT_EQ(DataModule1->tblProduct->FieldByName("Prod_Code")->AsString(), "P1");
+  EXPECT_EQ(DataModule1->tblProduct->FieldByName("Prod_Description")->AsString(), "Sprocket");
+}
+
+TEST_F(AppSession, AdministrationHintsAndExit) {
+  frmAdmin->Show();
+  struct { TControl* over; const char* text; } cases[] = {
+      {frmAdmin->btnCustomer, "Administration functions for the Customer table."},
+      {frmAdmin->btnVAT, "Administration functions for the VAT table."},
+      {frmAdmin->Label1, ""},
+      {frmAdmin->btnCompany, "Administration functions for your Company Information."},
+      {frmAdmin->btnClose, ""},
+  };
+  for (auto& c : cases) {
+    c.over->MouseMove(TShiftState{}, 2, 2);
+    EXPECT_EQ(frmAdmin->Label2->Caption(), c.text);
+  }
+  // Exit closes the main window and ends the message loop.
+  frmMain->Show();
+  ClickControl(frmMain->btnExit);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Application->Terminated());
+  if (!frmMain) objects.erase(objects.begin());  // freed by its close
+}
+
 TEST(AppStartup, SplashStaysUntilItsTimerHasFired) {
   Application->ResetTerminated();
   uint32_t start = GetTickCount();
