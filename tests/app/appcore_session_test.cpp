@@ -310,6 +310,10 @@ TEST_F(AppSession, PriceListTextAndEmptyExport) {
   String path = dir.file("empty.csv");
   WriteGridCsv(frmProdAdmin->DBGrid1, path);
   EXPECT_EQ(readFile(path), "Prod_Code,Prod_Description,Prod_Price\r\n");
+  // A name without extension gets ".csv" from the dialog.
+  ui.AnswerFile(dir.file("plain"));
+  frmProdAdmin->btnExportClick(nullptr);
+  EXPECT_EQ(readFile(dir.file("plain.csv")), "Prod_Code,Prod_Description,Prod_Price\r\n");
   ui.AnswerMessage(mrYes);
   frmUpdatePrice->btnUpdateClick(nullptr);
   EXPECT_EQ(ui.LastMessage(), "Please select Percentage Update or Amount Update");
