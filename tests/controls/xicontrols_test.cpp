@@ -2,6 +2,7 @@
 
 #include "controls/dateedit.h"
 #include "controls/dateutils.h"
+#include "controls/qxanimator.h"
 #include "controls/rbcontrols.h"
 #include "controls/spinedit.h"
 #include "controls/xicontrols.h"
@@ -152,6 +153,44 @@ TEST(XiButton, DisabledButtonIgnoresClicks) {
   b.SetEnabled(false);
   b.Click();
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(XiPanel, SchemesWriteTheirColoursAndCustomKeepsThem) {
+  TXiPanel p(nullptr);
+  EXPECT_EQ(p.ColorScheme(), 1);  // csDesert
+  EXPECT_EQ(p.ColorGrad, 0xA4E1FF);
+  p.SetColorScheme(5);  // csRose
+  EXPECT_EQ(p.ColorGrad, 0xCCCCFF);
+  EXPECT_EQ(p.ColorDark, 0x00009D);
+  EXPECT_EQ(p.Color(), 0xCCCCFF);
+  p.SetColorScheme(0);  // csCustom
+  EXPECT_EQ(p.ColorGrad, 0xCCCCFF);
+}
+
+TEST(QxGIFAnimator, StepsThroughFramesOnTheEventLoopAndShowsNothingWithoutImage) {
+  TForm* f = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
+  auto* a = new TQxGIFAnimator(f);
+  a->SetParent(f);
+  a->SetAnimate(true);
+  f->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(a->FrameIndex(), 0);  // no image: nothing to step through
+  TGIFImage gif;
+  for (TColor c : {clRed, clBlue}) {
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetWidth(8);
+    b.SetHeight(8);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(Rect(0, 0, 8, 8));
+    gif.Frames(gif.AddFrame(&b))->SetDelayTime(20);
+  }
+  a->SetImage(&gif);
+  uint32_t start = GetTickCount();
+  while (a->FrameIndex() == 0 && GetTickCount() - start < 2000) Application->ProcessMessages();
+  EXPECT_EQ(a->FrameIndex(), 1);
+  a->SetAnimate(false);
+  f->Free();
 }
 
 }  // namespace
