@@ -151,21 +151,18 @@ int main(int argc, char** argv) {
   auto keepBest = [](Timing& best, const Timing& t, int round) {
     if (round == 0 || t.seconds < best.seconds) best = t;
   };
+  // One table and one query opened and closed again each round, as the program's are.
+  TTable t(nullptr);
+  t.SetDatabaseName("QMBench");
+  t.SetTableName("Customer.DB");
+  TQuery q(nullptr);
+  q.SetDatabaseName("QMBench");
+  q.SQL()->SetText(String("SELECT ") + kColumns + " FROM Customer ORDER BY Cus_Code");
   for (int round = 0; round < kRounds; ++round) {
     keepBest(raw, WalkRaw(api, file), round);
     keepBest(rawAll, WalkRawAll(api, file), round);
-    {
-      TTable t(nullptr);
-      t.SetDatabaseName("QMBench");
-      t.SetTableName("Customer.DB");
-      keepBest(table, WalkDataSet(t), round);
-    }
-    {
-      TQuery q(nullptr);
-      q.SetDatabaseName("QMBench");
-      q.SQL()->SetText(String("SELECT ") + kColumns + " FROM Customer ORDER BY Cus_Code");
-      keepBest(query, WalkDataSet(q), round);
-    }
+    keepBest(table, WalkDataSet(t), round);
+    keepBest(query, WalkDataSet(q), round);
   }
   bool same = raw.check == table.check && raw.check == query.check;
   double rt = table.seconds / raw.seconds, rq = query.seconds / raw.seconds;
