@@ -71,6 +71,16 @@ TEST_F(PinnedDates, TextToDate) {
     EXPECT_STREQ(e.what(), "''31/02/2024'' is not a valid date");
   }
   for (TDateTime def : {0.0, 12345.0}) EXPECT_EQ(TextToDateOrDefault(fmt, "", def), NullDate);
+  // Hostile text never parses into a date and never throws from the tolerant calls.
+  for (const String& bad : {String(5000, '9'), String("99999999/1/1"), String("-1/-1/-1"), String("31/12/9999x"),
+                            String("\xC3\xA9\xC3\xA9/\xE2\x82\xAC/2024"), String("\xFF\xFE/01/2024"), String("//"),
+                            String("0/0/0")}) {
+    EXPECT_FALSE(TryTextToDate(fmt, bad, d)) << bad.substr(0, 20);
+    EXPECT_EQ(TextToDateOrDefault(fmt, bad, 7.5), 7.0);
+  }
+  // A month name in a format with "MMM" is read by name, ignoring case.
+  EXPECT_TRUE(TryTextToDate("DD-MMM-YYYY", "05-dec-2024", d));
+  EXPECT_EQ(d, EncodeDate(2024, 12, 5));
 }
 
 TEST_F(PinnedDates, OrderAndDefaultFormats) {
