@@ -108,7 +108,10 @@ String TDatabase::FileName() const {
 void TDatabase::SetConnected(bool v) {
   if (v == Connected()) return;
   if (v) {
-    if (Loading()) return;
+    if (Loading()) {
+      streamedConnected_ = true;
+      return;
+    }
     String file = FileName();
     if (!FileExists(file))
       throw EDatabaseError(Format("Database '%s' not found: the file '%s' does not exist", {databaseName_, file}));
@@ -140,6 +143,14 @@ void TDatabase::SetConnected(bool v) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     tablesLoaded_ = false;
+  }
+}
+
+void TDatabase::Loaded() {
+  TComponent::Loaded();
+  if (streamedConnected_) {
+    streamedConnected_ = false;
+    SetConnected(true);
   }
 }
 

@@ -40,6 +40,7 @@ public:
 
   bool Connected() const { return db_ != nullptr; }
   void SetConnected(bool v);
+  void Loaded() override;  // connects when the stored layout said so
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
   // The SQLite file this database stands for (EDatabaseError for an unknown alias).
@@ -83,6 +84,7 @@ private:
   bool temporary_ = false;
   bool inTransaction_ = false;
   bool tablesLoaded_ = false;
+  bool streamedConnected_ = false;
   std::vector<String> tables_;
   std::vector<TDBDataSet*> dataSets_;
 };

@@ -154,3 +154,24 @@ TEST_F(TransactionTest, ALockHeldByAnotherProcessGivesAClearErrorAfterABoundedWa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransactionTest, ANamedDatabaseComponentServesItsDatasets) {
+  auto* db = new TDatabase(owner.get());
+  db->SetDatabaseName("Books");
+  db->SetAliasName("QMTest");
+  TTable* t = table("tblVAT", "VAT.db");
+  t->SetDatabaseName("Books");
+  t->Open();
+  EXPECT_EQ(t->Database(), db);
+  EXPECT_EQ(db->DataSetCount(), 1);
+  TStringList names;
+  Session()->GetDatabaseNames(&names);
+  EXPECT_GE(names.IndexOf("Books"), 0);
+  db->Close();  // closing the database closes its datasets
+  EXPECT_FALSE(t->Active());
+  EXPECT_EQ(db->DataSetCount(), 0);
+}
+
+}  // namespace
