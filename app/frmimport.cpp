@@ -1,5 +1,10 @@
 #include "app/frmimport.h"
 
+#include "app/apputils.h"
+#include "app/csvimport.h"
+#include "app/datamodule.h"
+#include "app/importui.h"
+
 TfrmImport* frmImport = nullptr;
 
 QM_DEFINE_CLASS(TfrmImport) {
@@ -30,9 +35,43 @@ TfrmImport::~TfrmImport() {
   if (frmImport == this) frmImport = nullptr;
 }
 
-void TfrmImport::FormShow(TObject*) {}
-void TfrmImport::btnOpenClick(TObject*) {}
-void TfrmImport::btnImportClick(TObject*) {}
+void TfrmImport::FormShow(TObject*) {
+  ResetImportLists({ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9},
+                   btnImport);
+}
+
+void TfrmImport::btnOpenClick(TObject*) {
+  String file = OpenImportFile(
+      OpenDialog1, {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9},
+      btnImport);
+  if (!file.empty()) fileName_ = file;
+}
+
+void TfrmImport::btnImportClick(TObject*) {
+  if (!HasColumn(ComboBox1)) {
+    MessageDlg("Please select Customer Name Field.", mtInformation, TMsgDlgButtons{mbOK});
+    FocusIfPossible(ComboBox1);
+    return;
+  }
+  const std::pair<TComboBox*, const char*> rows[] = {
+      {ComboBox1, "Cus_Name"},  {ComboBox2, "Cus_Address1"}, {ComboBox3, "Cus_Address2"},
+      {ComboBox4, "Cus_Address3"}, {ComboBox5, "Cus_Web_Address"}, {ComboBox6, "Cus_Email"},
+      {ComboBox7, "Cus_Phone"}, {ComboBox8, "Cus_Contact"},  {ComboBox9, "Cus_VAT_No"},
+  };
+  std::vector<TImportColumn> columns;
+  for (auto& [list, field] : rows)
+    if (HasColumn(list)) columns.push_back({field, list->Text()});
+  try {
+    ImportCustomers(DataModule1->tblCustomer, fileName_, columns);
+  } catch (const EAbort&) {
+    return;
+  } catch (const std::exception&) {
+    ShowImportFormatError("Remember: Name is a required field.");
+    return;
+  }
+  Close();
+}
+
 void TfrmImport::btnCancelClick(TObject*) { Close(); }
 
 static TClassRegistration frmImportClass{TfrmImport::StaticClass()};

@@ -1,5 +1,10 @@
 #include "app/frmimportprod.h"
 
+#include "app/apputils.h"
+#include "app/csvimport.h"
+#include "app/datamodule.h"
+#include "app/importui.h"
+
 TfrmImportProd* frmImportProd = nullptr;
 
 QM_DEFINE_CLASS(TfrmImportProd) {
@@ -24,9 +29,36 @@ TfrmImportProd::~TfrmImportProd() {
   if (frmImportProd == this) frmImportProd = nullptr;
 }
 
-void TfrmImportProd::FormShow(TObject*) {}
-void TfrmImportProd::btnOpenClick(TObject*) {}
-void TfrmImportProd::btnImportClick(TObject*) {}
+void TfrmImportProd::FormShow(TObject*) { ResetImportLists({ComboBox1, ComboBox2, ComboBox3}, btnImport); }
+
+void TfrmImportProd::btnOpenClick(TObject*) {
+  String file = OpenImportFile(OpenDialog1, {ComboBox1, ComboBox2, ComboBox3}, btnImport);
+  if (!file.empty()) fileName_ = file;
+}
+
+void TfrmImportProd::btnImportClick(TObject*) {
+  const std::pair<TComboBox*, const char*> required[] = {
+      {ComboBox1, "Please select Product Code Field."},
+      {ComboBox2, "Please select Product Description Field."},
+      {ComboBox3, "Please select Product Price Field."},
+  };
+  for (auto& [list, notice] : required)
+    if (!HasColumn(list)) {
+      MessageDlg(notice, mtInformation, TMsgDlgButtons{mbOK});
+      FocusIfPossible(list);
+      return;
+    }
+  try {
+    ImportProducts(DataModule1->tblProduct, fileName_, ComboBox1->Text(), ComboBox2->Text(), ComboBox3->Text());
+  } catch (const EAbort&) {
+    return;
+  } catch (const std::exception&) {
+    ShowImportFormatError("Remember: All fields are required.");
+    return;
+  }
+  Close();
+}
+
 void TfrmImportProd::btnCancelClick(TObject*) { Close(); }
 
 static TClassRegistration frmImportProdClass{TfrmImportProd::StaticClass()};

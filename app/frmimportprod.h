@@ -24,6 +24,9 @@ public:
   TXiButton* btnImport = nullptr;
   TXiButton* btnCancel = nullptr;
   TOpenDialog* OpenDialog1 = nullptr;
+
+private:
+  String fileName_;
 };
 
 extern TfrmImportProd* frmImportProd;
