@@ -1,7 +1,7 @@
 #include "app/frminvdetail.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
-#include "app/invwindows.h"
 #include "platform/forms/dialogs.h"
 
 TfrmInvDetail* frmInvDetail = nullptr;
@@ -30,7 +30,7 @@ TfrmInvDetail::~TfrmInvDetail() {
 }
 
 void TfrmInvDetail::FormActivate(TObject*) {
-  Guarded([] {
+  RunGuarded([] {
     TQuery* lines = DataModule1->qryInvDetail;
     lines->Close();
     lines->Params()->Items(0)->SetAsInteger(DataModule1->tblInvoiceInv_Number->AsInteger());
@@ -50,7 +50,7 @@ void TfrmInvDetail::btnPayInvoiceClick(TObject*) {
     return;
   }
   if (MessageDlg("Pay selected Invoice?", mtConfirmation, mbYesNo, 0) != mrYes) return;
-  Guarded([dm] {
+  RunGuarded([dm] {
     dm->qryPayInv->Close();
     dm->qryPayInv->Params()->Items(0)->SetAsDate(Date());
     dm->qryPayInv->Params()->Items(1)->SetAsInteger(dm->tblInvoiceInv_Number->AsInteger());
@@ -67,7 +67,7 @@ void TfrmInvDetail::btnCancelInvoiceClick(TObject*) {
     return;
   }
   if (MessageDlg("Cancel selected Invoice?", mtConfirmation, mbYesNo, 0) != mrYes) return;
-  Guarded([dm] {
+  RunGuarded([dm] {
     dm->qryCancelInv->Close();
     dm->qryCancelInv->Params()->Items(0)->SetAsInteger(dm->tblInvoiceInv_Number->AsInteger());
     dm->qryCancelInv->ExecSQL();

@@ -1,6 +1,6 @@
 #include "app/frminvnumber.h"
 
-#include "app/invwindows.h"
+#include "app/apputils.h"
 #include "app/printseam.h"
 
 TfrmInvNumber* frmInvNumber = nullptr;
@@ -25,12 +25,12 @@ TfrmInvNumber::~TfrmInvNumber() {
 
 void TfrmInvNumber::FormActivate(TObject*) {
   edtInvNumber->SetText("");
-  FocusControl(edtInvNumber);
+  FocusIfPossible(edtInvNumber);
 }
 
 void TfrmInvNumber::btnOKClick(TObject*) {
   String text = edtInvNumber->Text();
-  Guarded([&] { PrintInvoice(StrToInt(text)); });
+  RunGuarded([&] { PrintInvoice(StrToInt(text)); });
 }
 
 void TfrmInvNumber::btnCancelClick(TObject*) { Close(); }

@@ -1,11 +1,11 @@
 #include "app/frminvoicing.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
 #include "app/frmcancelledinv.h"
 #include "app/frminvnumber.h"
 #include "app/frmmaininvoice.h"
 #include "app/frmunpaidinv.h"
-#include "app/invwindows.h"
 
 TfrmInvoicing* frmInvoicing = nullptr;
 
@@ -42,7 +42,7 @@ TfrmInvoicing::~TfrmInvoicing() {
 void TfrmInvoicing::showOver(TCustomForm* form, TQuery* reopen) {
   Hide();
   if (reopen) {
-    Guarded([&] {
+    RunGuarded([&] {
       reopen->Close();
       reopen->Open();
       form->ShowModal();

@@ -1,5 +1,6 @@
 #include "app/frmmaininvoice.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
 #include "app/frminvdetail.h"
 #include "app/frmnewinvoice.h"
@@ -47,7 +48,7 @@ TfrmMainInvoice::~TfrmMainInvoice() {
 
 void TfrmMainInvoice::FormActivate(TObject*) {
   edtSearch->SetText("");
-  FocusControl(edtSearch);
+  FocusIfPossible(edtSearch);
 }
 
 void TfrmMainInvoice::FormResize(TObject*) { btnClose->SetLeft(Width() - 105); }
@@ -66,7 +67,7 @@ void TfrmMainInvoice::btnNewInvClick(TObject*) {
 }
 
 void TfrmMainInvoice::btnViewInvClick(TObject*) {
-  Guarded([] { PrintInvoice(int(DataModule1->tblInvoiceInv_Number->AsInteger())); });
+  RunGuarded([] { PrintInvoice(int(DataModule1->tblInvoiceInv_Number->AsInteger())); });
 }
 
 void TfrmMainInvoice::btnDetailClick(TObject*) {

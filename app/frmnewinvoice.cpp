@@ -1,5 +1,6 @@
 #include "app/frmnewinvoice.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
 #include "app/invwindows.h"
 #include "app/money.h"
@@ -46,7 +47,7 @@ int TfrmNewInvoice::InvoiceNumber() const { return StrToIntDef(Label7->Caption()
 void TfrmNewInvoice::FormActivate(TObject*) {
   DateEdit1->SetDate(Now());
   edtOrderNo->SetText("");
-  FocusControl(edtOrderNo);
+  FocusIfPossible(edtOrderNo);
   btnDelLine->SetEnabled(false);
 }
 
@@ -54,13 +55,13 @@ void TfrmNewInvoice::btnCreateInvClick(TObject*) {
   TDateTime date = DateEdit1->Date();
   if (date == 0) {
     MessageDlg("Please enter a valid date.", mtInformation, {mbOK}, 0);
-    FocusControl(DateEdit1);
+    FocusIfPossible(DateEdit1);
     return;
   }
   String orderNo = edtOrderNo->Text();
   TDataModule1* dm = DataModule1;
   int number = 0;
-  bool created = Guarded([&] {
+  bool created = RunGuarded([&] {
     number = CreateNumberedRow(dm->tblInvoice, dm->tblInvoiceInv_Number, dm->tblCompanyInv_Start_No, [&] {
       dm->tblInvoiceInv_Order_No->SetAsString(orderNo);
       dm->tblInvoiceInv_Date->SetAsDateTime(date);
@@ -80,7 +81,7 @@ void TfrmNewInvoice::btnSubmitClick(TObject*) {
   int discount = StrToInt(edtDiscount->Text());
   if (discount > 100 || discount < 0) {
     MessageDlg("Discount out of range. 0 - 100 %", mtError, {mbOK}, 0);
-    FocusControl(edtDiscount);
+    FocusIfPossible(edtDiscount);
     return;
   }
   TDataModule1* dm = DataModule1;
@@ -88,7 +89,7 @@ void TfrmNewInvoice::btnSubmitClick(TObject*) {
   String code = DBLookupComboBox1->KeyValue();
   if (code.empty() || !dm->tblProduct->Locate("Prod_Code", code, {})) {
     MessageDlg("Please select a product.", mtInformation, {mbOK}, 0);
-    FocusControl(DBLookupComboBox1);
+    FocusIfPossible(DBLookupComboBox1);
     return;
   }
   try {
@@ -106,12 +107,12 @@ void TfrmNewInvoice::btnSubmitClick(TObject*) {
     btnDelLine->SetEnabled(true);
   } catch (const Exception& e) {
     if (dm->tblLine->State() == dsInsert) dm->tblLine->Cancel();
-    ShowErrorMessage(e.Message());
+    ShowErrorDialog(e);
   }
 }
 
 void TfrmNewInvoice::btnDelLineClick(TObject*) {
-  Guarded([&] {
+  RunGuarded([&] {
     TQuery* lines = DataModule1->qryInvDetail;
     if (!lines->Active() || lines->IsEmpty()) return;
     TQuery* del = DataModule1->qryDelLine;

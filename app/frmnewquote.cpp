@@ -1,5 +1,6 @@
 #include "app/frmnewquote.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
 #include "app/invwindows.h"
 #include "app/money.h"
@@ -48,12 +49,12 @@ void TfrmNewQuote::btnCreateInvClick(TObject*) {
   TDateTime date = DateEdit1->Date();
   if (date == 0) {
     MessageDlg("Please enter a valid date.", mtInformation, {mbOK}, 0);
-    FocusControl(DateEdit1);
+    FocusIfPossible(DateEdit1);
     return;
   }
   TDataModule1* dm = DataModule1;
   int number = 0;
-  bool created = Guarded([&] {
+  bool created = RunGuarded([&] {
     number = CreateNumberedRow(dm->tblQuote, dm->tblQuoteQuote_Number, dm->tblCompanyQuote_Start_No, [&] {
       dm->tblQuoteQuote_Date->SetAsDateTime(date);
       dm->tblQuoteQuote_VAT->SetAsFloat(dm->tblVATVAT_Percentage->AsFloat());
@@ -74,7 +75,7 @@ void TfrmNewQuote::btnSubmitClick(TObject*) {
   String code = DBLookupComboBox1->KeyValue();
   if (code.empty() || !dm->tblProduct->Locate("Prod_Code", code, {})) {
     MessageDlg("Please select a product.", mtInformation, {mbOK}, 0);
-    FocusControl(DBLookupComboBox1);
+    FocusIfPossible(DBLookupComboBox1);
     return;
   }
   try {
@@ -90,12 +91,12 @@ void TfrmNewQuote::btnSubmitClick(TObject*) {
     btnDelLine->SetEnabled(true);
   } catch (const Exception& e) {
     if (dm->tblQuoteLine->State() == dsInsert) dm->tblQuoteLine->Cancel();
-    ShowErrorMessage(e.Message());
+    ShowErrorDialog(e);
   }
 }
 
 void TfrmNewQuote::btnDelLineClick(TObject*) {
-  Guarded([&] {
+  RunGuarded([&] {
     TQuery* lines = DataModule1->qryQuoteDetail;
     if (!lines->Active() || lines->IsEmpty()) return;
     TQuery* del = DataModule1->qryDelQline;

@@ -1,5 +1,6 @@
 #include "app/frmquote.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
 #include "app/frmnewquote.h"
 #include "app/frmquotedetail.h"
@@ -47,7 +48,7 @@ TfrmQuote::~TfrmQuote() {
 }
 
 void TfrmQuote::LoadQuotes() {
-  Guarded([] {
+  RunGuarded([] {
     TQuery* quotes = DataModule1->qryQuoteTotal;
     quotes->Close();
     quotes->Params()->Items(0)->SetAsInteger(DataModule1->tblCustomerCus_Code->AsInteger());
@@ -61,7 +62,7 @@ void TfrmQuote::DBGrid1CellClick(TColumn*) { LoadQuotes(); }
 
 void TfrmQuote::FormActivate(TObject*) {
   edtSearch->SetText("");
-  FocusControl(edtSearch);
+  FocusIfPossible(edtSearch);
 }
 
 void TfrmQuote::btnSearchClick(TObject*) { SearchCustomer(edtSearch); }
@@ -79,7 +80,7 @@ void TfrmQuote::btnNewInvClick(TObject*) {
 }
 
 void TfrmQuote::btnViewInvClick(TObject*) {
-  Guarded([] {
+  RunGuarded([] {
     TQuery* quotes = DataModule1->qryQuoteTotal;
     PrintQuote(quotes->Active() ? int(DataModule1->qryQuoteTotalQuote_Number->AsInteger()) : 0);
   });

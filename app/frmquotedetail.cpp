@@ -1,7 +1,7 @@
 #include "app/frmquotedetail.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
-#include "app/invwindows.h"
 
 TfrmQuoteDetail* frmQuoteDetail = nullptr;
 
@@ -24,7 +24,7 @@ TfrmQuoteDetail::~TfrmQuoteDetail() {
 }
 
 void TfrmQuoteDetail::FormShow(TObject*) {
-  Guarded([] {
+  RunGuarded([] {
     TQuery* lines = DataModule1->qryQuoteDetail;
     lines->Close();
     lines->Params()->Items(0)->SetAsInteger(DataModule1->qryQuoteTotalQuote_Number->AsInteger());

@@ -1,7 +1,7 @@
 #include "app/frmunpaidinv.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
-#include "app/invwindows.h"
 #include "app/printseam.h"
 #include "platform/forms/dialogs.h"
 
@@ -47,7 +47,7 @@ TfrmUnpaidInv::~TfrmUnpaidInv() {
 void TfrmUnpaidInv::FormShow(TObject*) { FillList(); }
 
 void TfrmUnpaidInv::FillList() {
-  Guarded([this] {
+  RunGuarded([this] {
     TDataModule1* dm = DataModule1;
     TQuery* q = dm->qryUnpaidInv;
     q->Close();
@@ -86,7 +86,7 @@ void TfrmUnpaidInv::btnDeselectAllClick(TObject*) { tickAll(false); }
 
 void TfrmUnpaidInv::btnPayClick(TObject*) {
   if (MessageDlg("Pay selected Invoices?", mtConfirmation, mbYesNo, 0) != mrYes) return;
-  Guarded([this] {
+  RunGuarded([this] {
     TQuery* pay = DataModule1->qryPayInv;
     TListItems* items = ListView1->Items();
     for (int i = 0; i < items->Count(); ++i) {
@@ -99,14 +99,14 @@ void TfrmUnpaidInv::btnPayClick(TObject*) {
     FillList();
   });
   // The invoice lists read the table; let them see the new state.
-  Guarded([] { DataModule1->tblInvoice->Refresh(); });
+  RunGuarded([] { DataModule1->tblInvoice->Refresh(); });
 }
 
 void TfrmUnpaidInv::btnPayPeriodClick(TObject*) {
   if (MessageDlg("This action will add 30 days to selected unpaid invoices. Continue?", mtConfirmation, mbYesNo, 0) !=
       mrYes)
     return;
-  Guarded([this] {
+  RunGuarded([this] {
     TQuery* advance = DataModule1->qryAdvancePeriod;
     TListItems* items = ListView1->Items();
     for (int i = 0; i < items->Count(); ++i) {
@@ -124,13 +124,13 @@ void TfrmUnpaidInv::btnPayPeriodClick(TObject*) {
     }
     FillList();
   });
-  Guarded([] { DataModule1->tblInvoice->Refresh(); });
+  RunGuarded([] { DataModule1->tblInvoice->Refresh(); });
 }
 
 void TfrmUnpaidInv::ListView1DblClick(TObject*) {
   TListItem* item = ListView1->Selected();
   if (!item) return;
-  Guarded([item] { PrintInvoice(StrToInt(item->Caption())); });
+  RunGuarded([item] { PrintInvoice(StrToInt(item->Caption())); });
 }
 
 void TfrmUnpaidInv::btnCloseClick(TObject*) { Close(); }

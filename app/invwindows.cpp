@@ -1,39 +1,21 @@
 #include "app/invwindows.h"
 
+#include "app/apputils.h"
 #include "app/datamodule.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/dialogs.h"
-
-void ShowErrorMessage(const String& msg) { MessageDlg(msg, mtError, {mbOK}, 0); }
-
-bool Guarded(const std::function<void()>& body) {
-  try {
-    body();
-    return true;
-  } catch (const EAbort&) {
-  } catch (const Exception& e) {
-    ShowErrorMessage(e.Message());
-  } catch (const std::exception& e) {
-    ShowErrorMessage(e.what());
-  }
-  return false;
-}
-
-void FocusControl(TWinControl* c) {
-  if (c && c->CanFocus()) c->SetFocus();
-}
 
 void SearchCustomer(TWinControl* edtSearch) {
   String text = edtSearch->Text();
   if (text.empty()) {
     MessageDlg("Please enter a valid Customer Name.", mtWarning, {mbOK}, 0);
   } else {
-    Guarded([&] {
+    RunGuarded([&] {
       if (!DataModule1->tblCustomer->Locate("CUS_NAME", text, {loCaseInsensitive, loPartialKey}))
         MessageDlg("Customer Name not found.", mtInformation, {mbOK}, 0);
     });
   }
-  FocusControl(edtSearch);
+  FocusIfPossible(edtSearch);
 }
 
 void RunCustomerCommand(const String& methodName) {

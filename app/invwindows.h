@@ -1,7 +1,6 @@
 #pragma once
-// What the invoice and quote windows share: error boxes for database commands, the customer
-// search and pop-up commands, and the creation of a numbered invoice or quote together with the
-// company counter.
+// What the invoice and quote windows share: the customer search and pop-up commands, and the
+// creation of a numbered invoice or quote together with the company counter.
 
 #include <functional>
 
@@ -9,15 +8,6 @@
 
 class TTable;
 class TField;
-
-// Shows msg in an error box with an OK button.
-void ShowErrorMessage(const String& msg);
-// Runs body; an exception shows its message in an error box (a silent abort shows nothing).
-// False when body did not finish.
-bool Guarded(const std::function<void()>& body);
-
-// Focuses c when it can take the focus.
-void FocusControl(TWinControl* c);
 
 // The lists' customer search: an empty text is refused with a warning; otherwise the first
 // customer in name order whose name begins with the text, ignoring case, becomes current.

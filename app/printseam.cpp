@@ -1,5 +1,7 @@
 #include "app/printseam.h"
 
+#include "app/frmmain.h"
+
 TPrintHooks& PrintHooks() {
   static TPrintHooks hooks;
   return hooks;
@@ -8,19 +10,18 @@ TPrintHooks& PrintHooks() {
 namespace {
 
 void preview(const char* file) {
-  TPrintHooks& h = PrintHooks();
-  String path = (h.AppPath ? h.AppPath() : String()) + "\\Reports\\" + file;
-  if (h.Preview) h.Preview(path);
+  String path = (frmMain ? frmMain->AppPath : String()) + "\\Reports\\" + file;
+  if (PrintHooks().Preview) PrintHooks().Preview(path);
 }
 
 }  // namespace
 
 void PrintInvoice(int invNumber) {
-  if (PrintHooks().StoreInvNumber) PrintHooks().StoreInvNumber(invNumber);
+  if (frmMain) frmMain->CurrentInvNumber = invNumber;
   preview("Invoice.qr2");
 }
 
 void PrintQuote(int quoteNumber) {
-  if (PrintHooks().StoreQuoteNumber) PrintHooks().StoreQuoteNumber(quoteNumber);
+  if (frmMain) frmMain->CurrentQuoteNumber = quoteNumber;
   preview("Quote.qr2");
 }

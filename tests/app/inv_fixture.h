@@ -7,6 +7,7 @@
 
 #include "app/datamodule.h"
 #include "app/frmcancelledinv.h"
+#include "app/frmmain.h"
 #include "app/frminvdetail.h"
 #include "app/frminvnumber.h"
 #include "app/frminvoicing.h"
@@ -53,17 +54,19 @@ protected:
     Session()->CloseDatabase(db);
 
     dm = static_cast<TDataModule1*>(CreateInstance(TDataModule1::StaticClass(), nullptr));
-    for (TClass c : {TfrmNewInvoice::StaticClass(), TfrmInvDetail::StaticClass(), TfrmInvNumber::StaticClass(),
-                     TfrmUnpaidInv::StaticClass(), TfrmCancelledInv::StaticClass(), TfrmMainInvoice::StaticClass(),
+    for (TClass c : {TfrmMain::StaticClass(), TfrmNewInvoice::StaticClass(), TfrmInvDetail::StaticClass(),
+                     TfrmInvNumber::StaticClass(), TfrmUnpaidInv::StaticClass(), TfrmCancelledInv::StaticClass(), TfrmMainInvoice::StaticClass(),
                      TfrmInvoicing::StaticClass(), TfrmNewQuote::StaticClass(), TfrmQuoteDetail::StaticClass(),
                      TfrmQuote::StaticClass()}) {
       forms.push_back(static_cast<TCustomForm*>(CreateInstance(c, nullptr)));
       skipped.insert(skipped.end(), LastReadSkippedProperties().begin(), LastReadSkippedProperties().end());
     }
-    PrintHooks().StoreInvNumber = [this](int n) { printed.push_back("invoice " + IntToStr(n)); };
-    PrintHooks().StoreQuoteNumber = [this](int n) { printed.push_back("quote " + IntToStr(n)); };
-    PrintHooks().AppPath = [] { return String("C:\\Quillmere\\"); };
-    PrintHooks().Preview = [this](const String& f) { printed.push_back("preview " + f); };
+    frmMain->AppPath = "C:\\Quillmere\\";
+    // The preview sees the number already stored in the main window.
+    PrintHooks().Preview = [this](const String& f) {
+      printed.push_back("invoice " + IntToStr(frmMain->CurrentInvNumber) + ", quote " +
+                        IntToStr(frmMain->CurrentQuoteNumber) + ": " + f);
+    };
   }
 
   void TearDown() override {

@@ -176,7 +176,7 @@ TEST_F(InvoiceListsTest, UnpaidListPaysAndAgesTheTickedRows) {
   EXPECT_TRUE(printed.empty());
   frmUnpaidInv->ListView1->SetSelected(frmUnpaidInv->ListView1->Items()->Item(1));
   frmUnpaidInv->ListView1DblClick(nullptr);
-  EXPECT_EQ(printed, (std::vector<String>{"invoice 2003", "preview C:\\Quillmere\\\\Reports\\Invoice.qr2"}));
+  EXPECT_EQ(printed, std::vector<String>{"invoice 2003, quote 0: C:\\Quillmere\\\\Reports\\Invoice.qr2"});
   frmUnpaidInv->Hide();
 }
 
@@ -228,8 +228,8 @@ TEST_F(InvoiceListsTest, PrintStoresTheNumberBeforeThePreview) {
   frmMainInvoice->btnViewInvClick(nullptr);
   selectCustomer("Andile Zulu");  // no invoices: number 0
   frmMainInvoice->btnViewInvClick(nullptr);
-  EXPECT_EQ(printed, (std::vector<String>{"invoice 2001", "preview C:\\Quillmere\\\\Reports\\Invoice.qr2", "invoice 0",
-                                          "preview C:\\Quillmere\\\\Reports\\Invoice.qr2"}));
+  EXPECT_EQ(printed, (std::vector<String>{"invoice 2001, quote 0: C:\\Quillmere\\\\Reports\\Invoice.qr2",
+                                          "invoice 0, quote 0: C:\\Quillmere\\\\Reports\\Invoice.qr2"}));
 
   // By number: the dialog stays open; text that is not a number is an error.
   printed.clear();
@@ -243,7 +243,7 @@ TEST_F(InvoiceListsTest, PrintStoresTheNumberBeforeThePreview) {
     ClickControl(frmInvNumber->btnCancel);
   });
   frmInvoicing->btnViewInvoiceClick(nullptr);
-  EXPECT_EQ(printed, (std::vector<String>{"invoice 2001", "preview C:\\Quillmere\\\\Reports\\Invoice.qr2"}));
+  EXPECT_EQ(printed, std::vector<String>{"invoice 2001, quote 0: C:\\Quillmere\\\\Reports\\Invoice.qr2"});
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Shown()[1].Type, mtError);
   EXPECT_NE(ui.Messages()[0].find("12a"), String::npos);

@@ -78,7 +78,7 @@ TEST_F(QuoteTest, SearchMovesTheCustomerButTheQuotesFollowOnlyAClick) {
   });
   DoubleClickControl(frmQuote->DBGrid2);
   ClickControl(frmQuote->btnViewInv);
-  EXPECT_EQ(printed, (std::vector<String>{"quote 700", "preview C:\\Quillmere\\\\Reports\\Quote.qr2"}));
+  EXPECT_EQ(printed, std::vector<String>{"invoice 0, quote 700: C:\\Quillmere\\\\Reports\\Quote.qr2"});
   EXPECT_EQ(ui.PendingAnswers(), 0);
   frmQuote->Hide();
 }
