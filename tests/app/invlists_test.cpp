@@ -180,6 +180,21 @@ TEST_F(InvoiceListsTest, UnpaidListPaysAndAgesTheTickedRows) {
   frmUnpaidInv->Hide();
 }
 
+TEST_F(InvoiceListsTest, UnpaidPaymentStoppedMidwayKeepsTheRowsAlreadyPaid) {
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES"
+       " (2001, 1, '2026-01-01', 14), (2002, 1, '2026-01-02', 14), (2003, 1, '2026-01-03', 14)");
+  frmUnpaidInv->Show();
+  ClickControl(frmUnpaidInv->btnSelectAll);
+  frmUnpaidInv->ListView1->Items()->Item(1)->SetCaption("2002?");
+  ui.AnswerMessage(mrYes, "Pay selected Invoices?");
+  ClickControl(frmUnpaidInv->btnPay);
+  EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_EQ(state(2001), "YES|3/2/2026|NO|CURRENT");
+  EXPECT_EQ(state(2002), "NO||NO|CURRENT");
+  EXPECT_EQ(state(2003), "NO||NO|CURRENT");
+  frmUnpaidInv->Hide();
+}
+
 TEST_F(InvoiceListsTest, EmptyUnpaidListDoubleClickDoesNothing) {
   frmUnpaidInv->Show();
   EXPECT_EQ(frmUnpaidInv->ListView1->Items()->Count(), 0);
