@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <zlib.h>
+
+#include "platform/graphics/graphics.h"
 
 namespace {
 
@@ -211,6 +214,21 @@ void TPrintPDF1::DrawImageRows(int X, int Y, int width, int height,
   String path = CreateTempFile("~tmpim");
   tempFiles_.push_back(path);
   img.SaveToFile(path);
+}
+
+void TPrintPDF1::DrawImage(int X, int Y, TBitmap* bitmap) {
+  if (!bitmap) return;
+  // Rows are read as 24-bit device-independent rows, whatever the bitmap's own format.
+  TBitmap* rows = bitmap;
+  std::unique_ptr<TBitmap> copy;
+  if (bitmap->PixelFormat() != pf24bit) {
+    copy = std::make_unique<TBitmap>();
+    copy->Assign(bitmap);
+    copy->SetPixelFormat(pf24bit);
+    rows = copy.get();
+  }
+  DrawImageRows(X, Y, rows->Width(), rows->Height(),
+                [rows](int r) { return static_cast<const uint8_t*>(rows->ScanLine(r)); });
 }
 
 void TPrintPDF1::NewPage() {

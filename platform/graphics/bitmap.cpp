@@ -155,8 +155,8 @@ TCanvas* TBitmap::Canvas() {
 }
 
 bool TBitmap::Empty() const { return d_->img.isNull() || d_->img.width() == 0 || d_->img.height() == 0; }
-int TBitmap::Width() const { return d_->img.width(); }
-int TBitmap::Height() const { return d_->img.height(); }
+int TBitmap::Width() const { return d_->img.isNull() ? d_->emptyW : d_->img.width(); }
+int TBitmap::Height() const { return d_->img.isNull() ? d_->emptyH : d_->img.height(); }
 TPixelFormat TBitmap::PixelFormat() const { return d_->pf; }
 
 void TBitmap::SetWidth(int w) { SetSize(w, Height()); }
@@ -171,9 +171,12 @@ void TBitmap::SetSize(int w, int h) {
   QImage old = d_->img;
   if (w == 0 || h == 0) {
     d_->img = QImage();
+    d_->emptyW = w;
+    d_->emptyH = h;
     Changed(this);
     return;
   }
+  d_->emptyW = d_->emptyH = 0;
   QImage img(w, h, Impl::QtFormat(d_->pf));
   if (img.isNull()) throw EOutOfResources("Not enough storage is available to process this command");
   if (Indexed(d_->pf)) {

@@ -12,6 +12,8 @@
 
 struct TBitmap::Impl {
   QImage img;  // Mono, Indexed8 (4 and 8 bits), RGB555, RGB16, BGR888 or RGB32
+  // The size asked for while one side is 0 (no pixels yet): Width stays 2 after Width := 2.
+  int emptyW = 0, emptyH = 0;
   TPixelFormat pf = pfDevice;
   std::unique_ptr<QPainter> painter;
   bool working = false;  // img is a 32-bit copy of an indexed image while painting

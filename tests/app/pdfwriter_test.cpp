@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "app/pdfwriter.h"
+#include "platform/graphics/graphics.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -138,6 +139,24 @@ TEST_F(PdfWriterTest, TempFilesLeaveNoTraceAndMisuseIsRefused) {
   pdf.BeginDoc();
   pdf.EndDoc();
   checkStructure(readFile(pdf.FileName), 3 + 19 + 0 + 1);
+}
+
+TEST_F(PdfWriterTest, BitmapsOfAnyFormatGoInAsBlueGreenRedRows) {
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf32bit);
+  bmp.SetWidth(2);
+  bmp.SetHeight(1);
+  bmp.Canvas()->SetPixels(0, 0, clRed);
+  bmp.Canvas()->SetPixels(1, 0, clBlue);
+  TPrintPDF1 pdf(nullptr);
+  pdf.FileName = dir.file("b.pdf");
+  pdf.Compress = false;
+  pdf.BeginDoc();
+  pdf.DrawImage(0, 0, &bmp);
+  pdf.EndDoc();
+  String out = readFile(pdf.FileName);
+  EXPECT_NE(out.find("/Width 2\r\n/Height 1\r\n"), String::npos);
+  EXPECT_NE(out.find(String("stream\r\n\x00\x00\xFF\xFF\x00\x00\r\nendstream", 25)), String::npos);
 }
 
 bool haveTool(const char* name) { return std::system((String("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
