@@ -30,7 +30,7 @@ object frmCancelledInv: TfrmCancelledInv
       Height = 24
       Caption = 'Cancelled Invoices'
       Font.Charset = DEFAULT_CHARSET
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Height = -19
       Font.Name = 'Arial'
       Font.Style = [fsBold]

@@ -32,7 +32,7 @@ object frmInvDetail: TfrmInvDetail
       Height = 24
       Caption = 'Invoice Detail'
       Font.Charset = DEFAULT_CHARSET
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Height = -19
       Font.Name = 'Arial'
       Font.Style = [fsBold]

@@ -32,7 +32,7 @@ object frmMainInvoice: TfrmMainInvoice
       Height = 24
       Caption = 'Customer Invoices'
       Font.Charset = DEFAULT_CHARSET
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Height = -19
       Font.Name = 'Arial'
       Font.Style = [fsBold]

@@ -31,7 +31,7 @@ object frmQuote: TfrmQuote
       Height = 24
       Caption = 'Customer Quotes'
       Font.Charset = DEFAULT_CHARSET
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Height = -19
       Font.Name = 'Arial'
       Font.Style = [fsBold]

@@ -30,7 +30,7 @@ object frmQuoteDetail: TfrmQuoteDetail
       Height = 24
       Caption = 'Quote Detail'
       Font.Charset = DEFAULT_CHARSET
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Height = -19
       Font.Name = 'Arial'
       Font.Style = [fsBold]

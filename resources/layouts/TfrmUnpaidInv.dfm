@@ -31,7 +31,7 @@ object frmUnpaidInv: TfrmUnpaidInv
       Height = 24
       Caption = 'Unpaid Invoices'
       Font.Charset = DEFAULT_CHARSET
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Height = -19
       Font.Name = 'Arial'
       Font.Style = [fsBold]
