@@ -42,9 +42,23 @@ struct Page {
 
 class PdfWriterTest : public ::testing::Test {
 protected:
-  void SetUp() override { SetClockOverride(&fixedClock); }
-  void TearDown() override { SetClockOverride(nullptr); }
+  // A private temporary folder, so parallel tests cannot see each other's staged images.
+  void SetUp() override {
+    SetClockOverride(&fixedClock);
+    const char* t = std::getenv("TMPDIR");
+    savedTmp = t ? t : "";
+    hadTmp = t != nullptr;
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+  }
+  void TearDown() override {
+    SetClockOverride(nullptr);
+    if (hadTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
   TempDir dir;
+  TempDir tmp;
+  String savedTmp;
+  bool hadTmp = false;
 };
 
 // Every xref entry points at "n 0 obj", startxref at "xref", lengths match the stream bytes.
