@@ -1,6 +1,7 @@
 #include "platform/core/classes.h"
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -233,11 +234,26 @@ String ResourceDir() {
 
 static String resourcePath(std::string_view name) { return ResolvePathIgnoringCase(ResourceDir() + NativePath(name)); }
 
-bool ResourceExists(std::string_view name) { return FileExists(resourcePath(name)); }
+static std::map<String, std::string_view>& embeddedRef() {
+  static std::map<String, std::string_view> m;
+  return m;
+}
+
+static String embeddedKey(std::string_view name) { return UpperCase(NativePath(name)); }
+
+void RegisterEmbeddedResource(std::string_view name, std::string_view bytes) { embeddedRef()[embeddedKey(name)] = bytes; }
+
+bool ResourceExists(std::string_view name) {
+  return FileExists(resourcePath(name)) || embeddedRef().count(embeddedKey(name)) > 0;
+}
 
 String LoadResourceBytes(std::string_view name) {
   String path = resourcePath(name);
-  if (!FileExists(path)) throw EResNotFound(Format("Resource %s not found", {String(name)}));
+  if (!FileExists(path)) {
+    auto it = embeddedRef().find(embeddedKey(name));
+    if (it != embeddedRef().end()) return String(it->second);
+    throw EResNotFound(Format("Resource %s not found", {String(name)}));
+  }
   TMemoryStream m;
   m.LoadFromFile(path);
   return m.Bytes();

@@ -172,7 +172,10 @@ private:
   int fd_ = -1;
 };
 
-// The bytes of a named resource under resources/ (EResNotFound when absent).
+// Resources compiled into the program (the generated resource library registers them).
+void RegisterEmbeddedResource(std::string_view name, std::string_view bytes);
+// The bytes of a named resource: a file under the resource folder, else the compiled-in copy
+// (EResNotFound when neither exists). Names match ignoring case.
 String LoadResourceBytes(std::string_view name);
 bool ResourceExists(std::string_view name);
 // Resources live in the source tree's resources/ folder, or beside the program when installed.
