@@ -2,7 +2,7 @@
 // The administration hub (customers, products, company details, VAT rate) and the
 // comma-separated export of a data grid that the customer and product lists use.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/dialogs.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The company details: names, numbers, bank details, logo and the next invoice and quote numbers.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbctrls.h"
 #include "platform/forms/dialogs.h"
 

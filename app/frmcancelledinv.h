@@ -1,7 +1,7 @@
 #pragma once
 // The list of cancelled invoices.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The customers' e-mail addresses, ticked ones copied to the clipboard for a carbon-copy list.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/comctrls.h"
 
 class TfrmCopyEmail : public TForm {

@@ -1,7 +1,7 @@
 #pragma once
 // The customer list: search, new, edit, delete, import, export and the e-mail list.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/dialogs.h"
 

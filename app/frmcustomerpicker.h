@@ -1,7 +1,7 @@
 #pragma once
 // Asks the customer of the month-end statement.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbctrls.h"
 
 class TfrmCustomerPicker : public TForm {

@@ -2,7 +2,7 @@
 // Asks the start and end date of the revenue and all-unpaid-invoices reports.
 
 #include "controls/dateedit.h"
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 
 class TfrmDatePicker : public TForm {
   QM_CLASS(TfrmDatePicker, TForm)

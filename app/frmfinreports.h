@@ -2,8 +2,8 @@
 // The financial reports: revenue, month-end statement, unpaid invoices, and any report file.
 
 #include "controls/qxanimator.h"
-#include "controls/rbcontrols.h"
-#include "controls/xicontrols.h"
+#include "controls/fadingcontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dialogs.h"
 
 class TfrmFinReports : public TForm {

@@ -1,7 +1,7 @@
 #pragma once
 // Imports customers from a comma-separated file whose columns the user maps to the fields.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dialogs.h"
 
 class TfrmImport : public TForm {

@@ -1,7 +1,7 @@
 #pragma once
 // Imports products from a comma-separated file: new codes are added, known ones updated.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dialogs.h"
 
 class TfrmImportProd : public TForm {

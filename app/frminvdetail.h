@@ -1,7 +1,7 @@
 #pragma once
 // One invoice with its lines: payment and cancellation.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"

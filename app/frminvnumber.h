@@ -1,7 +1,7 @@
 #pragma once
 // Prints an invoice chosen by its number.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The invoicing hub: invoices per customer, unpaid and cancelled invoices, an invoice by number.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 

@@ -2,7 +2,7 @@
 // The main window: the four business windows, the map, the company logo, and the numbers the
 // print commands share.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbctrls.h"
 
 class TfrmMain : public TForm {

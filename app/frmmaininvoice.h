@@ -1,7 +1,7 @@
 #pragma once
 // The invoices per customer: customer search, the customer's invoices, new invoice, print, detail.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menus.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The static map of the program's windows.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 
 class TfrmMap : public TForm {
   QM_CLASS(TfrmMap, TForm)

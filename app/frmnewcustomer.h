@@ -1,7 +1,7 @@
 #pragma once
 // The data-entry window for one customer, new or changed.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbctrls.h"
 
 class TfrmNewCustomer : public TForm {

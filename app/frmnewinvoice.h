@@ -3,7 +3,7 @@
 
 #include "controls/dateedit.h"
 #include "controls/spinedit.h"
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/dbctrls.h"
 #include "platform/forms/forms.h"

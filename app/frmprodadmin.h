@@ -1,7 +1,7 @@
 #pragma once
 // The product list: search, new, edit, delete, import, export and the price update.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/dialogs.h"
 

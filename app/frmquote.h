@@ -1,7 +1,7 @@
 #pragma once
 // The quotes per customer with their totals: customer search, new quote, print, detail.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menus.h"

@@ -2,7 +2,7 @@
 // The splash window shown while the program starts: it stays up until its timer has fired once.
 
 #include "controls/qxanimator.h"
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 
 class TfrmSplashscreen : public TForm {
   QM_CLASS(TfrmSplashscreen, TForm)

@@ -1,7 +1,7 @@
 #pragma once
 // Every unpaid, uncancelled invoice: payment of several at once and ageing by 30 days.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/comctrls.h"
 #include "platform/forms/forms.h"
 

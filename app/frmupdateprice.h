@@ -1,8 +1,8 @@
 #pragma once
 // Raises (or lowers) the prices of the ticked products by a percentage or by an amount.
 
-#include "controls/rbcontrols.h"
-#include "controls/xicontrols.h"
+#include "controls/fadingcontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/comctrls.h"
 
 class TfrmUpdatePrice : public TForm {

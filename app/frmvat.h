@@ -1,7 +1,7 @@
 #pragma once
 // The VAT rate: one percentage copied into each new invoice and quote.
 
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/dbctrls.h"
 
 class TfrmVAT : public TForm {

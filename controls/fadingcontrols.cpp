@@ -1,4 +1,4 @@
-#include "controls/rbcontrols.h"
+#include "controls/fadingcontrols.h"
 
 const TEnumInfo& RbFadeSpeedEnum() {
   static const TEnumInfo e{"TFadeSpeed", {"fsSlow", "fsMedium", "fsFast"}, 0};

@@ -1,4 +1,4 @@
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 
 const TEnumInfo& XiButtonColorSchemeEnum() {
   static const TEnumInfo e{"TColorScheme",

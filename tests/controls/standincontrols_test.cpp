@@ -3,9 +3,9 @@
 #include "controls/dateedit.h"
 #include "controls/dateutils.h"
 #include "controls/qxanimator.h"
-#include "controls/rbcontrols.h"
+#include "controls/fadingcontrols.h"
 #include "controls/spinedit.h"
-#include "controls/xicontrols.h"
+#include "controls/gradientcontrols.h"
 #include "platform/forms/testdriver.h"
 
 namespace {
