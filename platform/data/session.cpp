@@ -422,6 +422,8 @@ TDatabase* TSession::OpenDatabase(const String& name) {
 void TSession::CloseDatabase(TDatabase* db) {
   if (!db) return;
   if (db->Temporary()) {
+    // Datasets still on it keep it open; the last one to leave closes it.
+    if (db->DataSetCount() > 0) return;
     UnregisterDatabase(db);
     db->Free();
   } else {

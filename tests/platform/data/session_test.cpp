@@ -128,6 +128,20 @@ TEST_F(TransactionTest, RollbackUndoesEveryRowOfTheUnit) {
   EXPECT_EQ(t->RecordCount(), 1);
 }
 
+// Closing a database that open tables still use keeps it for them; the last one closes it.
+TEST_F(TransactionTest, ClosingADatabaseInUseLeavesItToItsDatasets) {
+  TTable* t = table("tblProduct", "Product.db");
+  t->Open();
+  TDatabase* db = Session()->OpenDatabase("QMTest");
+  EXPECT_EQ(db, t->Database());
+  db->Execute("INSERT INTO Product VALUES ('P1', 'Widget', 1)");
+  Session()->CloseDatabase(db);
+  t->Refresh();
+  EXPECT_EQ(t->RecordCount(), 1);
+  t->Close();
+  EXPECT_EQ(Session()->FindDatabase("QMTest"), nullptr);
+}
+
 TEST_F(TransactionTest, ALockHeldByAnotherProcessGivesAClearErrorAfterABoundedWait) {
   Session()->LockWaitMs = 100;
   // Another connection (as another process would) holds the write lock.
