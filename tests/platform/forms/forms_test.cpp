@@ -55,12 +55,8 @@ QM_DEFINE_CLASS(TfrmSample) {
 
 TClassRegistration sampleReg{TfrmSample::StaticClass()};
 
-// The sample layouts beside this source (found without the environment, which a test runner
-// may not pass on).
-String sampleDir() {
-  String here = __FILE__;
-  return here.substr(0, here.rfind("/tests/")) + "/tests/data/forms";
-}
+// The sample layouts among the test data.
+String sampleDir() { return TestDataDir() + "/forms"; }
 
 class FormsTest : public ::testing::Test {
 protected:
