@@ -363,6 +363,12 @@ void TBitmap::SaveToStream(TStream& s) {
   s.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
+void TBitmap::SaveToPngFile(std::string_view path) {
+  d_->Settle();
+  if (!d_->img.save(QString::fromStdString(NativePath(path)), "PNG"))
+    throw EInvalidGraphicOperation(Format("Cannot write %s", {String(path)}));
+}
+
 void TBitmap::LoadFromResourceName(std::string_view name) {
   String bytes = LoadResourceBytes("bitmaps/" + String(name) + ".bmp");
   TMemoryStream ms(bytes);

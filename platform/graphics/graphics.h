@@ -609,6 +609,8 @@ public:
   void SaveToClipboardFormat(uint16_t& fmt, String& data) override;
   // A monochrome mask: white where the pixel equals color, black elsewhere.
   void Mask(TColor color);
+  // The pixels as a PNG file written by the toolkit (benchmarks set it beside our own writers).
+  void SaveToPngFile(std::string_view path);
 
   void Draw(TCanvas* canvas, const TRect& r) override;
   // Picture data: a 32-bit byte count, then the ".bmp" bytes.
