@@ -61,6 +61,14 @@ protected:
   bool hadTmp = false;
 };
 
+bool haveTool(const char* name) { return std::system((String("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+
+// An independent reader checks every file we write.
+bool qpdfAccepts(const String& path) {
+  if (!haveTool("qpdf")) return true;
+  return std::system(("qpdf --check " + path + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // Every xref entry points at "n 0 obj", startxref at "xref", lengths match the stream bytes.
 void checkStructure(const String& pdf, int expectedSize) {
   std::smatch m;
@@ -91,6 +99,7 @@ TEST_F(PdfWriterTest, OnePageUncompressedHasThePinnedObjects) {
   pdf.EndDoc();
 
   String out = readFile(pdf.FileName);
+  EXPECT_TRUE(qpdfAccepts(pdf.FileName));
   EXPECT_EQ(out.substr(0, 10), "%PDF-1.4\r\n");
   EXPECT_NE(out.find("1 0 obj\r\n<<\r\n/Producer (Quillmere Creator)"), String::npos);
   EXPECT_NE(out.find("/CreationDate (D:20260302100100)"), String::npos);
@@ -120,6 +129,7 @@ TEST_F(PdfWriterTest, CompressedStreamsInflateToTheOperators) {
   pdf.DrawImageRows(0, 0, page.w, page.h, page.rows());
   pdf.EndDoc();
   String out = readFile(pdf.FileName);
+  EXPECT_TRUE(qpdfAccepts(pdf.FileName));
   // Two pages, three images: /Size = 3P + 19 + N + 1.
   checkStructure(out, 3 * 2 + 19 + 3 + 1);
   std::smatch m;
@@ -153,6 +163,7 @@ TEST_F(PdfWriterTest, TempFilesLeaveNoTraceAndMisuseIsRefused) {
   pdf.BeginDoc();
   pdf.EndDoc();
   checkStructure(readFile(pdf.FileName), 3 + 19 + 0 + 1);
+  EXPECT_TRUE(qpdfAccepts(pdf.FileName));
 }
 
 TEST_F(PdfWriterTest, BitmapsOfAnyFormatGoInAsBlueGreenRedRows) {
@@ -169,11 +180,10 @@ TEST_F(PdfWriterTest, BitmapsOfAnyFormatGoInAsBlueGreenRedRows) {
   pdf.DrawImage(0, 0, &bmp);
   pdf.EndDoc();
   String out = readFile(pdf.FileName);
+  EXPECT_TRUE(qpdfAccepts(pdf.FileName));
   EXPECT_NE(out.find("/Width 2\r\n/Height 1\r\n"), String::npos);
   EXPECT_NE(out.find(String("stream\r\n\x00\x00\xFF\xFF\x00\x00\r\nendstream", 25)), String::npos);
 }
-
-bool haveTool(const char* name) { return std::system((String("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Independent readers: qpdf checks the file, poppler renders it back.
 TEST_F(PdfWriterTest, QpdfAcceptsAndPopplerRendersThePageUncut) {
