@@ -706,5 +706,7 @@ protected:
 
 private:
   void forceType(TGraphicClass cls);
+  // Makes a graphic of cls, lets load fill it (freed again when that raises) and shows it.
+  void loadGraphic(TGraphicClass cls, const std::function<void(TGraphic*)>& load);
   TGraphic* graphic_ = nullptr;
 };

@@ -256,9 +256,16 @@ TGraphic* NewGraphic(TGraphicClass cls) {
 
 void TPicture::Changed(TObject*) { OnChange(this); }
 
-void TPicture::forceType(TGraphicClass cls) {
-  if (graphic_ && graphic_->ClassType() == cls) return;
+void TPicture::loadGraphic(TGraphicClass cls, const std::function<void(TGraphic*)>& load) {
   TGraphic* g = NewGraphic(cls);
+  if (load) {
+    try {
+      load(g);
+    } catch (...) {
+      g->Free();
+      throw;
+    }
+  }
   if (graphic_) graphic_->Free();
   graphic_ = g;
   graphic_->OnChange = [this](TObject* s) { Changed(s); };
@@ -266,6 +273,11 @@ void TPicture::forceType(TGraphicClass cls) {
     OnProgress(s, st, pc, rn, r, m);
   };
   Changed(this);
+}
+
+void TPicture::forceType(TGraphicClass cls) {
+  if (graphic_ && graphic_->ClassType() == cls) return;
+  loadGraphic(cls, nullptr);
 }
 
 void TPicture::SetGraphic(TGraphic* g) {
@@ -323,17 +335,7 @@ void TPicture::LoadFromFile(std::string_view path) {
   String ext = ExtractFileExt(path);
   TGraphicClass cls = FileFormatClass(ext);
   if (!cls) throw EInvalidGraphic(Format("Unknown picture file extension (%s)", {ext}));
-  TGraphic* g = NewGraphic(cls);
-  try {
-    g->LoadFromFile(path);
-  } catch (...) {
-    g->Free();
-    throw;
-  }
-  if (graphic_) graphic_->Free();
-  graphic_ = g;
-  graphic_->OnChange = [this](TObject* s) { Changed(s); };
-  Changed(this);
+  loadGraphic(cls, [&](TGraphic* g) { g->LoadFromFile(path); });
 }
 
 void TPicture::SaveToFile(std::string_view path) {
@@ -349,17 +351,7 @@ void TPicture::LoadFromClipboardFormat(uint16_t fmt, const String& data) {
       if (c.first == fmt) cls = c.second;
   }
   if (!cls) throw EInvalidGraphic("Unsupported clipboard format");
-  TGraphic* g = NewGraphic(cls);
-  try {
-    g->LoadFromClipboardFormat(fmt, data);
-  } catch (...) {
-    g->Free();
-    throw;
-  }
-  if (graphic_) graphic_->Free();
-  graphic_ = g;
-  graphic_->OnChange = [this](TObject* s) { Changed(s); };
-  Changed(this);
+  loadGraphic(cls, [&](TGraphic* g) { g->LoadFromClipboardFormat(fmt, data); });
 }
 
 void TPicture::SaveToClipboardFormat(uint16_t& fmt, String& data) {
@@ -391,17 +383,7 @@ void TPicture::ReadData(TStream& s) {
     s.Seek(0, soEnd);
     return SetGraphic(nullptr);
   }
-  TGraphic* g = NewGraphic(cls);
-  try {
-    g->ReadData(s);
-  } catch (...) {
-    g->Free();
-    throw;
-  }
-  if (graphic_) graphic_->Free();
-  graphic_ = g;
-  graphic_->OnChange = [this](TObject* sender) { Changed(sender); };
-  Changed(this);
+  loadGraphic(cls, [&](TGraphic* g) { g->ReadData(s); });
 }
 
 void TPicture::WriteData(TStream& s) {
