@@ -388,14 +388,7 @@ String TStrings::Text() const {
 void TStrings::SetText(std::string_view text) {
   BeginUpdate();
   Clear();
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t start = i;
-    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-    Add(String(text.substr(start, i - start)));
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
-  }
+  for (const String& line : SplitLines(text)) Add(line);
   EndUpdate();
 }
 

@@ -25,18 +25,7 @@ TIniText loadIni(const String& fileName) {
   }
   size_t firstEol = data.find_first_of("\r\n");
   if (firstEol != String::npos && data[firstEol] == '\n') t.eol = "\n";
-  String line;
-  for (size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c == '\r' || c == '\n') {
-      t.lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) t.lines.push_back(line);
+  t.lines = SplitLines(data);
   return t;
 }
 

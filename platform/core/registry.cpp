@@ -50,18 +50,7 @@ TRegText loadStore() {
   std::ifstream in(TRegistry::StorePath(), std::ios::binary);
   if (!in) return t;
   String data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  String line;
-  for (size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c == '\r' || c == '\n') {
-      t.lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) t.lines.push_back(line);
+  t.lines = SplitLines(data);
   return t;
 }
 

@@ -428,6 +428,19 @@ std::vector<String> SplitString(std::string_view s, char sep) {
   return r;
 }
 
+std::vector<String> SplitLines(std::string_view text) {
+  std::vector<String> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = i;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    lines.emplace_back(text.substr(start, i - start));
+    if (i < text.size() && text[i] == '\r') ++i;
+    if (i < text.size() && text[i] == '\n') ++i;
+  }
+  return lines;
+}
+
 // ---------------------------------------------------------------- Format
 
 static void padField(String& s, const String& width, const String& flags) {

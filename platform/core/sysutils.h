@@ -117,6 +117,8 @@ bool IsValidIdent(std::string_view s);
 bool StartsText(std::string_view sub, std::string_view s);
 bool EndsText(std::string_view sub, std::string_view s);
 std::vector<String> SplitString(std::string_view s, char sep);
+// Lines ended by CR, LF or CR LF; a last line without an end counts, an empty tail does not.
+std::vector<String> SplitLines(std::string_view text);
 
 // Safe subset of printf-style formatting: %s %d %u %x %X %f %g %e %n %m %% with "-", width,
 // precision and an argument index ("%1:s"); floats follow FormatSettings() like FloatToStrF. An
