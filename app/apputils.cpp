@@ -1,5 +1,7 @@
 #include "app/apputils.h"
 
+#include "platform/data/dbtables.h"
+
 void ShowErrorDialog(const std::exception& e) { MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}); }
 
 TCustomForm* FindAppForm(const String& name) { return DynamicAs<TCustomForm>(FindGlobalComponent(name)); }
@@ -12,4 +14,18 @@ int ShowAppFormModal(const String& name) {
 
 void FocusIfPossible(TWinControl* c) {
   if (c && c->CanFocus()) c->SetFocus();
+}
+
+void SearchTable(TWinControl* edtSearch, TTable* table, const String& field, const String& emptyNotice,
+                 const String& notFoundNotice) {
+  String text = edtSearch->Text();
+  if (text.empty()) {
+    MessageDlg(emptyNotice, mtWarning, TMsgDlgButtons{mbOK});
+  } else {
+    RunGuarded([&] {
+      if (!table->Locate(field, text, TLocateOptions{loCaseInsensitive, loPartialKey}))
+        MessageDlg(notFoundNotice, mtInformation, TMsgDlgButtons{mbOK});
+    });
+  }
+  FocusIfPossible(edtSearch);
 }

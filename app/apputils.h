@@ -29,5 +29,13 @@ TCustomForm* FindAppForm(const String& name);
 // Shows it modally; raises when it does not exist.
 int ShowAppFormModal(const String& name);
 
+class TTable;
+
+// A list's search: an empty text gets emptyNotice (warning); otherwise the first row in the
+// table's order whose field begins with the text, ignoring case, becomes current, or
+// notFoundNotice (information) is shown. The focus returns to the search field.
+void SearchTable(TWinControl* edtSearch, TTable* table, const String& field, const String& emptyNotice,
+                 const String& notFoundNotice);
+
 // Focuses c when it can take the focus.
 void FocusIfPossible(TWinControl* c);

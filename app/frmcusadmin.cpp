@@ -49,16 +49,8 @@ void TfrmCusAdmin::edtSearchKeyPress(TObject*, char32_t& key) {
 }
 
 void TfrmCusAdmin::btnSearchClick(TObject*) {
-  String text = edtSearch->Text();
-  if (text.empty()) {
-    MessageDlg("Please enter a valid Customer Name.", mtWarning, TMsgDlgButtons{mbOK});
-  } else {
-    RunGuarded([&] {
-      if (!DataModule1->tblCustomer->Locate("CUS_NAME", text, TLocateOptions{loCaseInsensitive, loPartialKey}))
-        MessageDlg("Customer Name not found.", mtInformation, TMsgDlgButtons{mbOK});
-    });
-  }
-  FocusIfPossible(edtSearch);
+  SearchTable(edtSearch, DataModule1->tblCustomer, "CUS_NAME", "Please enter a valid Customer Name.",
+              "Customer Name not found.");
 }
 
 void TfrmCusAdmin::btnNewCusClick(TObject*) {

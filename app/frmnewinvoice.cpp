@@ -85,13 +85,7 @@ void TfrmNewInvoice::btnSubmitClick(TObject*) {
     return;
   }
   TDataModule1* dm = DataModule1;
-  // The product is the one the lookup shows, not wherever the product table happens to be.
-  String code = DBLookupComboBox1->KeyValue();
-  if (code.empty() || !dm->tblProduct->Locate("Prod_Code", code, {})) {
-    MessageDlg("Please select a product.", mtInformation, {mbOK}, 0);
-    FocusIfPossible(DBLookupComboBox1);
-    return;
-  }
+  if (!LocateShownProduct(DBLookupComboBox1)) return;
   try {
     Currency price = ReadMoney(dm->tblProductProd_Price);
     int units = spnUnitCount->AsInteger();
@@ -113,13 +107,7 @@ void TfrmNewInvoice::btnSubmitClick(TObject*) {
 
 void TfrmNewInvoice::btnDelLineClick(TObject*) {
   RunGuarded([&] {
-    TQuery* lines = DataModule1->qryInvDetail;
-    if (!lines->Active() || lines->IsEmpty()) return;
-    TQuery* del = DataModule1->qryDelLine;
-    del->Close();
-    del->Params()->Items(0)->SetAsInteger(DataModule1->qryInvDetailLine_Number->AsInteger());
-    del->ExecSQL();
-    reloadLines();
+    if (DeleteCurrentLine(DataModule1->qryInvDetail, DataModule1->qryDelLine, DataModule1->qryInvDetailLine_Number)) reloadLines();
   });
 }
 

@@ -71,13 +71,7 @@ void TfrmNewQuote::btnCreateInvClick(TObject*) {
 
 void TfrmNewQuote::btnSubmitClick(TObject*) {
   TDataModule1* dm = DataModule1;
-  // The product is the one the lookup shows, not wherever the product table happens to be.
-  String code = DBLookupComboBox1->KeyValue();
-  if (code.empty() || !dm->tblProduct->Locate("Prod_Code", code, {})) {
-    MessageDlg("Please select a product.", mtInformation, {mbOK}, 0);
-    FocusIfPossible(DBLookupComboBox1);
-    return;
-  }
+  if (!LocateShownProduct(DBLookupComboBox1)) return;
   try {
     Currency price = ReadMoney(dm->tblProductProd_Price);
     int units = spnUnitCount->AsInteger();
@@ -97,13 +91,7 @@ void TfrmNewQuote::btnSubmitClick(TObject*) {
 
 void TfrmNewQuote::btnDelLineClick(TObject*) {
   RunGuarded([&] {
-    TQuery* lines = DataModule1->qryQuoteDetail;
-    if (!lines->Active() || lines->IsEmpty()) return;
-    TQuery* del = DataModule1->qryDelQline;
-    del->Close();
-    del->Params()->Items(0)->SetAsInteger(DataModule1->qryQuoteDetailQLine_Number->AsInteger());
-    del->ExecSQL();
-    reloadLines();
+    if (DeleteCurrentLine(DataModule1->qryQuoteDetail, DataModule1->qryDelQline, DataModule1->qryQuoteDetailQLine_Number)) reloadLines();
   });
 }
 

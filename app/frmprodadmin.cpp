@@ -50,16 +50,8 @@ void TfrmProdAdmin::edtSearchKeyPress(TObject*, char32_t& key) {
 }
 
 void TfrmProdAdmin::btnSearchClick(TObject*) {
-  String text = edtSearch->Text();
-  if (text.empty()) {
-    MessageDlg("Please enter a valid Product Description.", mtWarning, TMsgDlgButtons{mbOK});
-  } else {
-    RunGuarded([&] {
-      if (!DataModule1->tblProduct->Locate("PROD_DESCRIPTION", text, TLocateOptions{loCaseInsensitive, loPartialKey}))
-        MessageDlg("Product Description not found.", mtInformation, TMsgDlgButtons{mbOK});
-    });
-  }
-  FocusIfPossible(edtSearch);
+  SearchTable(edtSearch, DataModule1->tblProduct, "PROD_DESCRIPTION", "Please enter a valid Product Description.",
+              "Product Description not found.");
 }
 
 void TfrmProdAdmin::btnNewClick(TObject*) {

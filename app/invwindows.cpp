@@ -3,19 +3,28 @@
 #include "app/apputils.h"
 #include "app/datamodule.h"
 #include "platform/data/dbtables.h"
+#include "platform/forms/dbctrls.h"
 #include "platform/forms/dialogs.h"
 
 void SearchCustomer(TWinControl* edtSearch) {
-  String text = edtSearch->Text();
-  if (text.empty()) {
-    MessageDlg("Please enter a valid Customer Name.", mtWarning, {mbOK}, 0);
-  } else {
-    RunGuarded([&] {
-      if (!DataModule1->tblCustomer->Locate("CUS_NAME", text, {loCaseInsensitive, loPartialKey}))
-        MessageDlg("Customer Name not found.", mtInformation, {mbOK}, 0);
-    });
-  }
-  FocusIfPossible(edtSearch);
+  SearchTable(edtSearch, DataModule1->tblCustomer, "CUS_NAME", "Please enter a valid Customer Name.",
+              "Customer Name not found.");
+}
+
+bool LocateShownProduct(TDBLookupComboBox* lookup) {
+  String code = lookup->KeyValue();
+  if (!code.empty() && DataModule1->tblProduct->Locate("Prod_Code", code, {})) return true;
+  MessageDlg("Please select a product.", mtInformation, {mbOK}, 0);
+  FocusIfPossible(lookup);
+  return false;
+}
+
+bool DeleteCurrentLine(TQuery* lines, TQuery* del, TField* lineNumber) {
+  if (!lines->Active() || lines->IsEmpty()) return false;
+  del->Close();
+  del->Params()->Items(0)->SetAsInteger(lineNumber->AsInteger());
+  del->ExecSQL();
+  return true;
 }
 
 void RunCustomerCommand(const String& methodName) {
