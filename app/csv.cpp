@@ -1,5 +1,7 @@
 #include "app/csv.h"
 
+#include <algorithm>
+
 String CsvQuote(std::string_view value) {
   if (value.find_first_of(",\"\r\n") == std::string_view::npos) return String(value);
   String r = "\"";
@@ -23,10 +25,13 @@ std::vector<String> CsvSplit(std::string_view s) {
   std::vector<String> out;
   size_t i = 0;
   for (;;) {
-    String v;
+    // The value as it stands, up to the next comma.
+    size_t comma = std::min(s.find(',', i), s.size());
+    String v(s.substr(i, comma - i));
+    size_t next = comma;
     if (i < s.size() && s[i] == '"') {
-      size_t j = i + 1;
       String q;
+      size_t j = i + 1;
       bool closed = false;
       while (j < s.size()) {
         if (s[j] == '"') {
@@ -43,21 +48,13 @@ std::vector<String> CsvSplit(std::string_view s) {
       }
       // A properly quoted value ends at a comma or the end; anything else is taken literally.
       if (closed && (j == s.size() || s[j] == ',')) {
-        v = q;
-        i = j;
-      } else {
-        size_t comma = s.find(',', i);
-        v = String(s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
-        i = comma == std::string_view::npos ? s.size() : comma;
+        v = std::move(q);
+        next = j;
       }
-    } else {
-      size_t comma = s.find(',', i);
-      v = String(s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
-      i = comma == std::string_view::npos ? s.size() : comma;
     }
     out.push_back(std::move(v));
-    if (i >= s.size()) break;
-    ++i;  // the comma
+    if (next >= s.size()) break;
+    i = next + 1;  // past the comma
   }
   return out;
 }
