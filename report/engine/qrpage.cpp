@@ -1,6 +1,8 @@
 #include "report/engine/qrpage.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 
 #include "platform/core/streaming.h"
@@ -51,6 +53,13 @@ std::atomic<int>& usState() {
 }
 
 bool isLength(double v) { return std::isfinite(v); }
+
+// A pixel size for a control. A length from a damaged report file may lie beyond what a
+// control can take; it is held at the integer range rather than converted out of range.
+int pixelSize(double v) {
+  if (std::isnan(v)) return 0;
+  return int(std::clamp(Rnd(v), double(INT_MIN), double(INT_MAX)));
+}
 
 }  // namespace
 
@@ -177,8 +186,8 @@ void TQRBandSize::UpdateControl() {
   if (!Band) return;
   Updating = true;
   try {
-    Band->SetBandPixelSize(int(Rnd(NativeToUnits(TQRUnit::Pixels, true, FWidth))),
-                           int(Rnd(NativeToUnits(TQRUnit::Pixels, false, FHeight))));
+    Band->SetBandPixelSize(pixelSize(NativeToUnits(TQRUnit::Pixels, true, FWidth)),
+                           pixelSize(NativeToUnits(TQRUnit::Pixels, false, FHeight)));
   } catch (...) {
     Updating = false;
     throw;
@@ -246,8 +255,8 @@ void TQRPage::UpdateControl() {
   if (Updating || !ParentReport) return;
   Updating = true;
   try {
-    ParentReport->SetPanelPixelSize(int(Rnd(NativeToUnits(TQRUnit::Pixels, true, FWidth))),
-                                    int(Rnd(NativeToUnits(TQRUnit::Pixels, false, FLength))));
+    ParentReport->SetPanelPixelSize(pixelSize(NativeToUnits(TQRUnit::Pixels, true, FWidth)),
+                                    pixelSize(NativeToUnits(TQRUnit::Pixels, false, FLength)));
   } catch (...) {
     Updating = false;
     throw;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/core/streaming.h"
 #include "report/engine/qrpage.h"
 
@@ -212,6 +214,18 @@ TEST_F(QRPage, StoredValuesInTheirOrder) {
   TQRBandSize b;
   b.SetValues({55, 66});
   EXPECT_EQ(b.GetValues(), (std::vector<double>{55, 66}));
+
+  // Lengths from a damaged file that no control can take are held at the integer range.
+  q.SetValues({10, 1e300, 30, -1e300});
+  EXPECT_EQ(r.panelWidth, INT_MIN);
+  EXPECT_EQ(r.panelHeight, INT_MAX);
+  FakeBand band;
+  TQRBandSize huge(&band);
+  huge.SetValues({1e300, 1e300});
+  huge.SetZoom(1000);
+  huge.UpdateControl();
+  EXPECT_EQ(band.width, INT_MAX);
+  EXPECT_EQ(band.height, INT_MAX);
 }
 
 TEST_F(QRPage, PublishedProperties) {
