@@ -153,6 +153,8 @@ TEST(QRFunctions, AggregatesAccumulateOnlyInAggregatePasses) {
   EXPECT_EQ(Records("MAX(X)").Feed({R::Int(1), R::Str("a")}).Value(), "E:MAX - values of different kinds");
   EXPECT_EQ(Records("MAX(X)").Feed({R::Error("bad"), R::Int(1)}).Value(), "E:bad");
   EXPECT_EQ(Records("COUNT").Feed({R::Int(0), R::Int(0), R::Int(0)}).Value(), "I:3");
+  // IF evaluates both branches, so a total in the branch not taken still takes every record.
+  EXPECT_EQ(Records("IF(X = 0, COUNT, -1)").Feed({R::Int(1), R::Int(1), R::Int(0)}).Value(), "I:3");
 }
 
 TEST(QRFunctions, ResetRestartsTotalsAndPlainEvaluationOnlyReports) {

@@ -100,19 +100,34 @@ TEST(QRPaper, TableRowsAsPrintersExpectThem) {
     double width, length;
     int code;
   };
+  // Every row as printers and saved reports expect it, odd values included.
   const Case cases[] = {
       {TQRPaperSize::Default, "Default", "Default size", 0, 0, 0},
       {TQRPaperSize::Letter, "Letter", "Letter 8 1/2 x 11 in", 215.9, 279.4, 1},
+      {TQRPaperSize::LetterSmall, "LetterSmall", "Letter Small 8 1/2 x 11 in", 215.9, 279.4, 2},
+      {TQRPaperSize::Tabloid, "Tabloid", "Tabloid 11 x 17 in", 279.4, 431.8, 3},
       {TQRPaperSize::Ledger, "Ledger", "Ledger 17 x 11 in", 431.8, 279.4, 4},
+      {TQRPaperSize::Legal, "Legal", "Legal 8 1/2 x 14 in", 215.9, 355.6, 5},
+      {TQRPaperSize::Statement, "Statement", "Statement 5 1/2 x 8 1/2 in", 139.7, 215.9, 6},
       {TQRPaperSize::Executive, "Executive", "Executive7 1/2 x 10 in", 190.5, 254, 7},
+      {TQRPaperSize::A3, "A3", "A3 297 x 420 mm", 297, 420, 8},
       {TQRPaperSize::A4, "A4", "A4 210 x 297 mm", 210, 297, 9},
+      {TQRPaperSize::A4Small, "A4Small", "A4 Small 210 x 297 mm", 210, 297, 10},
+      {TQRPaperSize::A5, "A5", "A5 148 x 210 mm", 148, 210, 11},
+      {TQRPaperSize::B4, "B4", "B4 250 x 354 mm", 250, 354, 12},
+      {TQRPaperSize::B5, "B5", "B5 182 x 257 mm", 182, 257, 13},
+      {TQRPaperSize::Folio, "Folio", "Folio 8 1/2 x 13 in", 215.9, 330.2, 14},
       {TQRPaperSize::Quarto, "Quarto", "Quarto 215 x 275 mm", 215, 275, 15},
       {TQRPaperSize::qr10X14, "qr10X14", "10x14 in", 254, 355.6, 16},
+      {TQRPaperSize::qr11X17, "qr11X17", "11x17 in", 279.4, 431.8, 17},
       {TQRPaperSize::Note, "Note", "Note 8 1/2 x 11 in", 215.9, 279, 18},
       {TQRPaperSize::Env9, "Env9", "Envelope #9 3 7/8 x 8 7/8", 98.43, 225.4, 19},
+      {TQRPaperSize::Env10, "Env10", "Envelope #10 4 1/8 x 9 1/2", 104.8, 241.3, 20},
+      {TQRPaperSize::Env11, "Env11", "Envelope #11 4 1/2 x 10 3/8", 114.3, 263.5, 21},
       {TQRPaperSize::Env12, "Env12", "Envelope #12 4 \\276 x 11", 101.6, 279.4, 22},
       {TQRPaperSize::Env14, "Env14", "Envelope #14 4 \\276 x 11", 127, 292.1, 23},
       {TQRPaperSize::CSheet, "CSheet", "C size sheet", 100, 100, 24},
+      {TQRPaperSize::DSheet, "DSheet", "D size sheet", 100, 100, 25},
       {TQRPaperSize::ESheet, "ESheet", "E size sheet", 100, 100, 26},
       {TQRPaperSize::Custom, "Custom", "Custom Size", 0, 0, 256},
   };
@@ -125,10 +140,7 @@ TEST(QRPaper, TableRowsAsPrintersExpectThem) {
     EXPECT_EQ(QRPaperSizeEnum().Name(int(c.size)), c.ident);
     EXPECT_EQ(QRPaperSizeName(c.size), c.name);
   }
-  // Every row but Default and Custom has a size, and the codes run with the enumeration.
-  for (int i = 1; i < QRPaperSizeCount - 1; ++i) {
-    EXPECT_GT(QRPaperRow(TQRPaperSize(i)).Width, 0) << i;
-    EXPECT_EQ(QRPaperRow(TQRPaperSize(i)).Code, i);
-  }
+  ASSERT_EQ(std::size(cases), size_t(QRPaperSizeCount));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(int(cases[i].size), int(i));
   EXPECT_EQ(QRPaperSizeEnum().Names.size(), size_t(QRPaperSizeCount));
 }
