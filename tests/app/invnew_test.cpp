@@ -119,6 +119,16 @@ TEST_F(NewInvoiceTest, RefusedInputWritesNothing) {
     ClickControl(f.btnSubmit);
     EXPECT_EQ(ui.LastMessage(), "Please select a product.");
     EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+
+    // A line the database refuses: the error, the insert cancelled, the window still open.
+    dm->tblLine->Database()->Execute("CREATE TRIGGER noLines BEFORE INSERT ON Line BEGIN SELECT RAISE(ABORT, 'Lines are locked'); END");
+    PickItem(f.DBLookupComboBox1, "Bolt");
+    ClickControl(f.btnSubmit);
+    EXPECT_EQ(ui.Shown().back().Type, mtError);
+    EXPECT_NE(ui.LastMessage().find("Lines are locked"), String::npos);
+    EXPECT_EQ(dm->tblLine->State(), dsBrowse);
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    EXPECT_TRUE(f.btnSubmit->Enabled());
   });
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM Line"), 0);
   EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1002);
@@ -139,6 +149,8 @@ TEST_F(NewInvoiceTest, FailedCreateWritesNothingAndClosesTheWindow) {
     const char* name;
     const char* setup;
   } cases[] = {
+      // The invoice posts, then the counter fails: the invoice must not stay behind.
+      {"counter not stored", "CREATE TRIGGER lockCompany BEFORE UPDATE ON Company BEGIN SELECT RAISE(ABORT, 'Company row is locked'); END"},
       {"taken number", "INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date) VALUES (1001, 2, '2026-01-05')"},
       {"no customer", "DELETE FROM Customer"},
   };
@@ -158,7 +170,9 @@ TEST_F(NewInvoiceTest, FailedCreateWritesNothingAndClosesTheWindow) {
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Shown()[1].Type, mtError);
     EXPECT_FALSE(stillOpen);
+    if (String(c.name) == "counter not stored") EXPECT_NE(script.Messages()[0].find("Company row is locked"), String::npos);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), invoices);
+    EXPECT_TRUE(dm->tblInvoice->IsEmpty());  // the current customer (Andile Zulu) has none, not a phantom
     EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1001);
     EXPECT_EQ(dm->tblInvoice->State(), dsBrowse);
     EXPECT_EQ(dm->tblCompany->State(), dsBrowse);

@@ -113,12 +113,23 @@ TEST_F(QuoteTest, RefusalsResetsAndDeletedLines) {
   // The list was reloaded after the window closed.
   EXPECT_EQ(listed(), std::vector<String>{"500|8.5500"});
 
+  // The lookup keeps showing its product while the product table went back to its first row;
+  // the next quote's Submit takes the product shown.
+  EXPECT_EQ(frmNewQuote->DBLookupComboBox1->KeyValue(), "W1");
+  EXPECT_EQ(dm->tblProductProd_Code->AsString(), "B1");
+  newQuote([&](TfrmNewQuote& f) {
+    ClickControl(f.btnCreateInv);
+    ClickControl(f.btnSubmit);
+    ClickControl(f.btnClose);
+  });
+  EXPECT_EQ(rows("SELECT Prod_Code FROM QuoteLine WHERE Quote_Number = 501"), std::vector<String>{"W1"});
+
   // A taken quote number: the error, nothing written, the window closed and reset.
   dm->tblQuote->Database()->Execute("UPDATE Company SET Quote_Start_No = 500");
   dm->tblCompany->Refresh();
   newQuote([&](TfrmNewQuote& f) { ClickControl(f.btnCreateInv); });
   EXPECT_EQ(ui.Shown().back().Type, mtError);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Quote"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Quote"), 2);
   EXPECT_EQ(scalar("SELECT Quote_Start_No FROM Company"), 500);
   EXPECT_TRUE(frmNewQuote->btnCreateInv->Enabled());
   frmQuote->Hide();

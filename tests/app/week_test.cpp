@@ -198,6 +198,7 @@ TEST_F(WeekTest, CreatePayCancelAndAgeThroughTheWindows) {
   EXPECT_EQ(run(dm->qryQuoteTotal, {"1"}, {dm->qryQuoteTotalQuote_Number, dm->qryQuoteTotalTotal}),
             std::vector<String>{"500 23.9400"});
   EXPECT_EQ(run(dm->qryQuoteDetail, {"500"}, {dm->qryQuoteDetailTotal}), (std::vector<String>{"20.0000", "1.0000"}));
+  EXPECT_EQ(run(dm->qryQuoteDetail, {"501"}, {dm->qryQuoteDetailTotal}), std::vector<String>{"7.5000"});
   EXPECT_EQ(run(dm->qryUnpaidInv, {}, {dm->qryUnpaidInvInv_Number, dm->qryUnpaidInvInv_Days}),
             std::vector<String>{"1004 120+"});
   EXPECT_EQ(run(dm->qryCancelledInv, {}, {dm->qryCancelledInvCus_Name, dm->qryCancelledInvInv_Number}),
