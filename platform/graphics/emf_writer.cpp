@@ -129,7 +129,7 @@ public:
   }
 
   void LineTo(TCanvas& c, TPoint from, TPoint to) override {
-    penState(c, true);
+    penState(c);
     MoveTo(c, from);
     Rec r(records_, EMR_LINETO);
     r.i32(to.X).i32(to.Y);
@@ -139,18 +139,18 @@ public:
   }
 
   void Polyline(TCanvas& c, const std::vector<TPoint>& pts) override {
-    penState(c, true);
+    penState(c);
     poly(EMR_POLYLINE, EMR_POLYLINE16, pts);
     addPoints(c, pts);
   }
   void Polygon(TCanvas& c, const std::vector<TPoint>& pts) override {
-    penState(c, false);
+    penState(c);
     brushState(c);
     poly(EMR_POLYGON, EMR_POLYGON16, pts);
     addPoints(c, pts);
   }
   void PolyBezier(TCanvas& c, const std::vector<TPoint>& pts) override {
-    penState(c, false);
+    penState(c);
     poly(EMR_POLYBEZIER, EMR_POLYBEZIER16, pts);
     addPoints(c, pts);
   }
@@ -158,7 +158,7 @@ public:
   void Rectangle(TCanvas& c, const TRect& r) override { box(c, EMR_RECTANGLE, r); }
   void Ellipse(TCanvas& c, const TRect& r) override { box(c, EMR_ELLIPSE, r); }
   void RoundRect(TCanvas& c, const TRect& r, int w, int h) override {
-    penState(c, false);
+    penState(c);
     brushState(c);
     Rec rec(records_, EMR_ROUNDRECT);
     rec.rect(Inclusive(r)).i32(w).i32(h);
@@ -166,7 +166,7 @@ public:
     addRect(r);
   }
   void Arc(TCanvas& c, ArcKind k, const TRect& r, TPoint start, TPoint end) override {
-    penState(c, false);
+    penState(c);
     if (k != akArc) brushState(c);
     Rec rec(records_, k == akArc ? EMR_ARC : k == akPie ? EMR_PIE : EMR_CHORD);
     rec.rect(Inclusive(r)).i32(start.X).i32(start.Y).i32(end.X).i32(end.Y);
@@ -259,6 +259,8 @@ public:
 
   void StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp, const TRect& src, TCopyMode rop,
                      bool transparent) override {
+    // Operations that mix in the pattern need the brush selected.
+    if (((rop >> 4) ^ rop) & 0x0F0000) brushState(c);
     TBitmap part;
     const QImage* ip = &bmp->Internal()->Source();
     QImage mono;
@@ -424,11 +426,11 @@ private:
     }
   }
 
-  void penState(TCanvas& c, bool line) {
+  void penState(TCanvas& c) {
     const TPen& p = *c.Pen();
     rop2(p.Mode());
-    if (line && p.Width() <= 1 && p.Style() != psSolid && p.Style() != psClear && p.Style() != psInsideFrame)
-      bkState(c);  // the gaps of dashed lines
+    // The gaps of dashed lines and outlines take the background mode and colour.
+    if (p.Width() <= 1 && p.Style() != psSolid && p.Style() != psClear && p.Style() != psInsideFrame) bkState(c);
     if (p.Style() == psClear) {
       selectStockPen(NULL_PEN);
       return;
@@ -525,7 +527,7 @@ private:
   }
 
   void box(TCanvas& c, uint32_t type, const TRect& r) {
-    penState(c, false);
+    penState(c);
     brushState(c);
     Rec rec(records_, type);
     rec.rect(Inclusive(r));

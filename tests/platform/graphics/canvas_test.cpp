@@ -349,6 +349,22 @@ TEST(CanvasText, WidthsAreMeasuredWithTheSubstituteFonts) {
   EXPECT_EQ(c.TextWidth("iiii"), c.TextWidth("WWWW"));
   c.Font()->SetName("Times New Roman");
   EXPECT_NE(c.TextWidth("iiii"), c.TextWidth("WWWW"));
+  // The substitutes have the advance widths of the fonts they stand for (2048 units to the
+  // em, 13 pixels here), so a machine that falls back to another family shows up.
+  struct Width {
+    const char* font;
+    const char* text;
+    int px;
+  } widths[] = {
+      {"Arial", "Invoice total", 69},            // 10929 units
+      {"Arial", "WWWW", 49},                     // 4 x 1933
+      {"Times New Roman", "Invoice total", 65},  // 10293
+      {"Courier New", "Invoice total", 101},     // 13 x 1229
+  };
+  for (const Width& w : widths) {
+    c.Font()->SetName(w.font);
+    EXPECT_EQ(c.TextWidth(w.text), w.px) << w.font << " " << w.text;
+  }
   EXPECT_EQ(c.TextWidth(""), 0);
   // Bold is wider; height follows the size.
   c.Font()->SetName("Arial");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -117,6 +118,159 @@ TEST(Metafile, PlaybackGivesTheSamePixelsAsDirectDrawing) {
   // Playback leaves the target canvas as it was.
   EXPECT_EQ(again->Canvas()->Pen()->Color(), clBlack);
   EXPECT_FALSE(again->Canvas()->HasClip());
+}
+
+// Each canvas call on its own, so a state the recorder forgets to write shows up.
+TEST(Metafile, EachCallPlaysBackAsDrawn) {
+  TBitmap pattern;
+  pattern.SetPixelFormat(pf32bit);
+  pattern.SetSize(2, 2);
+  pattern.Canvas()->SetPixels(0, 0, clRed);
+  pattern.Canvas()->SetPixels(1, 1, clBlue);
+  TBitmap mono;
+  mono.SetPixelFormat(pf1bit);
+  mono.SetSize(6, 4);
+  mono.Canvas()->Brush()->SetColor(clBlack);
+  mono.Canvas()->FillRect({0, 0, 3, 4});
+  mono.SetHandleType(bmDDB);
+  TBitmap half;
+  half.SetPixelFormat(pf24bit);
+  half.SetSize(10, 10);
+  half.Canvas()->Brush()->SetColor(clRed);
+  half.Canvas()->FillRect({0, 0, 5, 10});
+  struct Case {
+    const char* what;
+    std::function<void(TCanvas*)> draw;
+  } cases[] = {
+      {"dashed outline, clear brush", [](TCanvas* c) {
+         c->Pen()->SetStyle(psDash);
+         c->Brush()->SetStyle(bsClear);
+         c->Rectangle(2, 2, 50, 30);
+       }},
+      {"dotted outline and line, opaque gaps", [](TCanvas* c) {
+         c->Pen()->SetStyle(psDot);
+         c->Brush()->SetColor(clLime);
+         c->Rectangle(2, 2, 50, 30);
+         c->MoveTo(0, 5);
+         c->LineTo(59, 38);
+       }},
+      {"arc, chord and wide pie", [](TCanvas* c) {
+         c->Arc(2, 2, 30, 20, 30, 10, 2, 10);
+         c->Brush()->SetColor(clRed);
+         c->Chord(30, 2, 58, 20, 58, 10, 30, 10);
+         c->Pen()->SetWidth(3);
+         c->Pie(2, 20, 50, 40, 50, 30, 26, 20);
+       }},
+      {"bezier and wide polyline", [](TCanvas* c) {
+         c->PolyBezier({{2, 30}, {10, 0}, {40, 40}, {55, 5}});
+         c->Pen()->SetWidth(4);
+         c->Polyline({{2, 35}, {30, 20}, {58, 38}});
+       }},
+      {"frames and regions", [](TCanvas* c) {
+         c->Brush()->SetColor(clBlue);
+         c->FrameRect({1, 1, 59, 39});
+         c->FrameRgn(TRegion::CreateElliptic({3, 3, 40, 30}), 2, 2);
+       }},
+      {"clip region, excluded and intersected rectangles", [](TCanvas* c) {
+         TRegion r = TRegion::CreateElliptic({0, 0, 40, 30});
+         c->SetClipRegion(&r);
+         c->ExcludeClipRect({10, 10, 20, 20});
+         c->IntersectClipRect({5, 5, 60, 40});
+         c->Brush()->SetColor(clRed);
+         c->FillRect({0, 0, 60, 40});
+         c->RemoveClip();
+       }},
+      {"viewport and saved state", [](TCanvas* c) {
+         int s = c->SaveDC();
+         c->SetViewportOrg(5, 7);
+         c->SetClipRect({0, 0, 20, 20});
+         c->Brush()->SetColor(clRed);
+         c->Rectangle(0, 0, 30, 10);
+         c->TextOut(0, 12, "Vp");
+         c->RestoreDC(s);
+         c->FillRect({30, 30, 40, 40});
+       }},
+      {"text alignments", [](TCanvas* c) {
+         c->Brush()->SetStyle(bsClear);
+         c->SetTextAlign(TA_RIGHT);
+         c->TextOut(58, 2, "Right");
+         c->SetTextAlign(TA_CENTER | TA_BASELINE);
+         c->TextOut(30, 30, "Mid");
+         c->SetTextAlign(TA_BOTTOM);
+         c->TextOut(2, 39, "Bot");
+       }},
+      {"text flags", [](TCanvas* c) {
+         TRect r{2, 2, 58, 38};
+         c->DrawText("&Underlined words that wrap", r, DT_WORDBREAK | DT_CENTER);
+         TRect e{2, 28, 40, 40};
+         c->DrawText("Ellipsis text long", e, DT_SINGLELINE | DT_END_ELLIPSIS);
+       }},
+      {"rotated opaque text", [](TCanvas* c) {
+         c->Font()->SetOrientation(900);
+         c->Brush()->SetColor(clLime);
+         c->TextOut(10, 38, "Up");
+         c->Font()->SetOrientation(450);
+         c->TextOut(30, 38, "Diag");
+       }},
+      {"hatches and patterns", [&pattern](TCanvas* c) {
+         c->Brush()->SetStyle(bsCross);
+         c->Brush()->SetColor(clRed);
+         c->Rectangle(2, 2, 30, 30);
+         c->Brush()->SetBitmap(&pattern);
+         c->Ellipse(30, 5, 58, 38);
+       }},
+      {"copy mode and brush copy", [&half](TCanvas* c) {
+         c->Brush()->SetColor(clBlue);
+         c->FillRect({0, 0, 60, 40});
+         c->SetCopyMode(cmSrcAnd);
+         c->CopyRect({5, 5, 25, 25}, half.Canvas(), {0, 0, 10, 10});
+         c->Brush()->SetColor(clLime);
+         c->BrushCopy({30, 5, 40, 15}, &half, {0, 0, 10, 10}, clWhite);
+       }},
+      {"operations with the brush and without a source", [](TCanvas* c) {
+         c->Brush()->SetColor(clRed);
+         c->BitBlt(5, 5, 20, 20, nullptr, 0, 0, cmPatCopy);
+         c->BitBlt(30, 5, 20, 20, nullptr, 0, 0, cmDstInvert);
+       }},
+      {"monochrome device bitmap", [&mono](TCanvas* c) {
+         c->Font()->SetColor(clRed);
+         c->Brush()->SetColor(clLime);
+         c->StretchDraw({20, 5, 50, 30}, &mono);
+       }},
+      {"inverting pens", [](TCanvas* c) {
+         c->Brush()->SetColor(clRed);
+         c->FillRect({0, 0, 30, 40});
+         c->Pen()->SetMode(pmNot);
+         c->Rectangle(5, 5, 50, 35);
+         c->Pen()->SetMode(pmXor);
+         c->Pen()->SetColor(clWhite);
+         c->Pen()->SetWidth(3);
+         c->MoveTo(0, 10);
+         c->LineTo(60, 30);
+       }},
+      {"wide outlines inside", [](TCanvas* c) {
+         c->Pen()->SetStyle(psInsideFrame);
+         c->Pen()->SetWidth(3);
+         c->Brush()->SetColor(clAqua);
+         c->RoundRect(2, 2, 30, 35, 12, 12);
+         c->Ellipse(30, 2, 58, 35);
+       }},
+  };
+  for (const Case& cs : cases) {
+    auto direct = White(60, 40);
+    cs.draw(direct->Canvas());
+    TMetafile mf;
+    mf.SetWidth(60);
+    mf.SetHeight(40);
+    {
+      TMetafileCanvas mc(&mf, nullptr);
+      cs.draw(&mc);
+    }
+    auto played = White(60, 40);
+    played->Canvas()->Draw(0, 0, &mf);
+    EXPECT_EQ(DiffPixels(direct.get(), played.get()), 0)
+        << cs.what << "\n" << Dump(direct.get()) << "\n" << Dump(played.get());
+  }
 }
 
 TEST(Metafile, PlaybackAtAnOffsetAndScaled) {
