@@ -61,33 +61,61 @@ std::vector<String> CsvSplit(std::string_view s) {
 
 std::vector<String> CsvRecords(std::string_view text) {
   std::vector<String> records;
-  String cur;
-  bool inQuotes = false;
+  const size_t n = text.size();
+  auto isBreak = [&](size_t k) { return text[k] == '\r' || text[k] == '\n'; };
+  size_t start = 0, i = 0;
   bool atValueStart = true;
-  auto finish = [&] {
-    if (!cur.empty()) records.push_back(cur);
-    cur.clear();
-    atValueStart = true;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inQuotes) {
-      cur += c;
-      if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') cur += text[++i];
-        else inQuotes = false;
+  // A quote that opens a value but does not close properly past a line break is an ordinary
+  // character, so a stray quote cannot swallow the lines after it. Line starts inside [badFrom,
+  // badTo] are known to lead to such a quote, so no line is scanned that way twice.
+  size_t literalQuote = String::npos, badFrom = String::npos, badTo = 0;
+  while (i < n) {
+    if (text[i] == '"' && atValueStart && i != literalQuote) {
+      size_t j = i + 1, firstLine = String::npos;
+      bool closed = false, knownBad = false;
+      while (j < n) {
+        if (text[j] == '"') {
+          if (j + 1 < n && text[j + 1] == '"') {
+            j += 2;
+            continue;
+          }
+          closed = true;
+          ++j;
+          break;
+        }
+        if (isBreak(j)) {
+          size_t next = j + (text[j] == '\r' && j + 1 < n && text[j + 1] == '\n' ? 2 : 1);
+          if (firstLine == String::npos) firstLine = next;
+          if (next >= badFrom && next <= badTo) {
+            knownBad = true;
+            break;
+          }
+          j = next;
+          continue;
+        }
+        ++j;
       }
+      bool proper = closed && !knownBad && (j == n || text[j] == ',' || isBreak(j));
+      if (!proper && firstLine != String::npos) {
+        if (!knownBad) badTo = j;
+        badFrom = firstLine;
+        literalQuote = i;
+        continue;
+      }
+      i = j;
+      atValueStart = false;
       continue;
     }
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      finish();
+    if (isBreak(i)) {
+      if (i > start) records.emplace_back(text.substr(start, i - start));
+      i += text[i] == '\r' && i + 1 < n && text[i + 1] == '\n' ? 2 : 1;
+      start = i;
+      atValueStart = true;
       continue;
     }
-    if (c == '"' && atValueStart) inQuotes = true;
-    atValueStart = c == ',';
-    cur += c;
+    atValueStart = text[i] == ',';
+    ++i;
   }
-  finish();
+  if (n > start) records.emplace_back(text.substr(start));
   return records;
 }

@@ -41,4 +41,20 @@ TEST(Csv, RecordsSpanQuotedLineBreaksAndSkipEmptyLines) {
   EXPECT_EQ(r[2], "d,e");
 }
 
+TEST(Csv, AStrayQuoteDoesNotSwallowTheLinesAfterIt) {
+  using V = std::vector<String>;
+  struct Case {
+    const char* text;
+    V records;
+  } cases[] = {
+      {"h\r\n\"Acme,1\r\nBeta,2\r\n", {"h", "\"Acme,1", "Beta,2"}},                 // never closed
+      {"h\n\"x,1\n\"a\nb\",2\n", {"h", "\"x,1", "\"a\nb\",2"}},                       // then a good one
+      {"h\n\"a\nb\"c,2\nd,3", {"h", "\"a", "b\"c,2", "d,3"}},                           // closed mid-value
+      {"h\n\"a\n\"b\n\"c\n", {"h", "\"a", "\"b", "\"c"}},
+      {"h\n\"say \"\"hi\"\"\nthere\",2\n", {"h", "\"say \"\"hi\"\"\nthere\",2"}},   // proper, spans lines
+  };
+  for (auto& c : cases) EXPECT_EQ(CsvRecords(c.text), c.records) << c.text;
+  EXPECT_EQ(CsvSplit("\"Acme,1"), (V{"\"Acme", "1"}));
+}
+
 }  // namespace
