@@ -27,10 +27,12 @@ String readText(const String& fileName) {
   return r;
 }
 
+// The position of the first column of that name; a name the file lacks (typed by hand, or any
+// name for an empty file) is the format error, never a read out of range.
 int columnIndex(const std::vector<String>& header, const String& column) {
   for (size_t i = 0; i < header.size(); ++i)
     if (header[i] == column) return int(i);
-  return -1;
+  throw EImportFormat(Format("The file has no column %s", {column}));
 }
 
 // Runs the rows inside one transaction of the table's database; any failure undoes them all.
@@ -60,15 +62,9 @@ std::vector<String> ReadImportHeader(const String& fileName) {
 
 int ImportCustomers(TTable* customers, const String& fileName, const std::vector<TImportColumn>& columns) {
   std::vector<String> records = CsvRecords(readText(fileName));
-  if (records.empty()) return 0;
-  std::vector<String> header = CsvSplit(records[0]);
+  std::vector<String> header = records.empty() ? std::vector<String>() : CsvSplit(records[0]);
   std::vector<std::pair<String, int>> sources;
-  for (const TImportColumn& c : columns) {
-    if (c.Column.empty()) continue;
-    int pos = columnIndex(header, c.Column);
-    if (pos < 0) throw EImportFormat(Format("The file has no column %s", {c.Column}));
-    sources.emplace_back(c.FieldName, pos);
-  }
+  for (const TImportColumn& c : columns) sources.emplace_back(c.FieldName, columnIndex(header, c.Column));
   return inTransaction(customers, [&] {
     int added = 0;
     for (size_t r = 1; r < records.size(); ++r) {
@@ -88,12 +84,10 @@ int ImportCustomers(TTable* customers, const String& fileName, const std::vector
 int ImportProducts(TTable* products, const String& fileName, const String& codeColumn,
                    const String& descriptionColumn, const String& priceColumn) {
   std::vector<String> records = CsvRecords(readText(fileName));
-  if (records.empty()) return 0;
-  std::vector<String> header = CsvSplit(records[0]);
+  std::vector<String> header = records.empty() ? std::vector<String>() : CsvSplit(records[0]);
   int code = columnIndex(header, codeColumn);
   int desc = columnIndex(header, descriptionColumn);
   int price = columnIndex(header, priceColumn);
-  if (code < 0 || desc < 0 || price < 0) throw EImportFormat("The file lacks a chosen column");
   return inTransaction(products, [&] {
     int done = 0;
     for (size_t r = 1; r < records.size(); ++r) {

@@ -13,7 +13,8 @@ QM_EXCEPTION(EImportFormat, Exception)
 // The column names of the file's first line.
 std::vector<String> ReadImportHeader(const String& fileName);
 
-// One table field and the file column chosen for it ("" leaves the field empty).
+// One table field and the file column chosen for it (an empty column name is a column too);
+// fields not listed stay empty.
 struct TImportColumn {
   String FieldName;
   String Column;

@@ -41,12 +41,14 @@ protected:
 };
 
 TEST_F(CsvImportTest, MapsColumnsByHeaderNameAndLeavesTheRestEmpty) {
-  String f = write("c.csv", "Company,Tel\r\nAcme,555-1\r\n");  // shorter than 128 bytes: still imported
-  EXPECT_EQ(ReadImportHeader(f), (std::vector<String>{"Company", "Tel"}));
-  EXPECT_EQ(ImportCustomers(&customers, f, {{"Cus_Name", "Company"}, {"Cus_Phone", "Tel"}, {"Cus_Email", ""}}), 1);
+  String f = write("c.csv", "Company,,Tel\r\nAcme,Side St,555-1 ext 12345678\r\n");  // under 128 bytes: still imported
+  EXPECT_EQ(ReadImportHeader(f), (std::vector<String>{"Company", "", "Tel"}));
+  EXPECT_EQ(ImportCustomers(&customers, f, {{"Cus_Name", "Company"}, {"Cus_Phone", "Tel"}, {"Cus_Address1", ""}}), 1);
   ASSERT_TRUE(customers.Locate("Cus_Name", "Acme", {}));
-  EXPECT_EQ(customers.FieldByName("Cus_Phone")->AsString(), "555-1");
+  EXPECT_EQ(customers.FieldByName("Cus_Phone")->AsString(), "555-1 ext 12345");  // cut to the field's size
+  EXPECT_EQ(customers.FieldByName("Cus_Address1")->AsString(), "Side St");       // a column without a name
   EXPECT_TRUE(customers.FieldByName("Cus_Email")->IsNull());
+  EXPECT_EQ(ImportCustomers(&customers, write("h.csv", "Company\r\n"), {{"Cus_Name", "Company"}}), 0);
 }
 
 TEST_F(CsvImportTest, ReadsQuotedValuesAsTheExportWritesThemAndSkipsEmptyLines) {
@@ -54,6 +56,11 @@ TEST_F(CsvImportTest, ReadsQuotedValuesAsTheExportWritesThemAndSkipsEmptyLines) 
   EXPECT_EQ(ImportCustomers(&customers, f, {{"Cus_Name", "Cus_Name"}, {"Cus_Address1", "Cus_Address1"}}), 2);
   ASSERT_TRUE(customers.Locate("Cus_Name", "Acme, Inc.", {}));
   EXPECT_EQ(customers.FieldByName("Cus_Address1")->AsString(), "1 Main Rd, \"Old\" Town");
+  // A quote that never closes is an ordinary character and takes no other line with it.
+  String stray = write("s.csv", "Cus_Name,Cus_Address1\r\n\"Gamma,1 High St\r\nDelta,2 Low St\r\n");
+  EXPECT_EQ(ImportCustomers(&customers, stray, {{"Cus_Name", "Cus_Name"}, {"Cus_Address1", "Cus_Address1"}}), 2);
+  ASSERT_TRUE(customers.Locate("Cus_Name", "\"Gamma", {}));
+  EXPECT_EQ(customers.FieldByName("Cus_Address1")->AsString(), "1 High St");
 }
 
 TEST_F(CsvImportTest, ABadRowWritesNothingSoTheFixedFileCanBeImportedAgain) {
@@ -64,6 +71,7 @@ TEST_F(CsvImportTest, ABadRowWritesNothingSoTheFixedFileCanBeImportedAgain) {
       {"Name,Tel\r\nA,1\r\nB\r\n", {{"Cus_Name", "Name"}, {"Cus_Phone", "Tel"}}},  // a short line
       {"Name,Tel\r\nA,1\r\n,2\r\n", {{"Cus_Name", "Name"}, {"Cus_Phone", "Tel"}}},  // an empty required name
       {"Name,Tel\r\nA,1\r\n", {{"Cus_Name", "Typed by hand"}}},                      // a column the file lacks
+      {"", {{"Cus_Name", "Name"}}},                                                  // an empty file has no columns
   };
   for (auto& c : cases) {
     EXPECT_THROW(ImportCustomers(&customers, write("bad.csv", c.text), c.map), EImportFormat) << c.text;

@@ -84,12 +84,18 @@ TEST_F(ImportWindows, ProductImportAsksForEachColumnInTurn) {
     ClickControl(frmImportProd->btnImport);
     choose(frmImportProd->ComboBox2, "Desc");
     ClickControl(frmImportProd->btnImport);
+    frmImportProd->ComboBox3->SetText("Cost");  // typed, and no column of the file
+    ui.AnswerMessage(mrOk, "Error in trying to import file.");
+    ClickControl(frmImportProd->btnImport);
+    EXPECT_FALSE(DataModule1->tblProduct->Locate("Prod_Code", "P1", {}));
     choose(frmImportProd->ComboBox3, "Price");
     ClickControl(frmImportProd->btnImport);
   });
   frmImportProd->ShowModal();
   EXPECT_EQ(ui.Messages(), (std::vector<String>{"Please select Product Code Field.", "Please select Product Description Field.",
-                                                "Please select Product Price Field."}));
+                                                "Please select Product Price Field.",
+                                                "Error in trying to import file. Make sure file and fields have the right "
+                                                "format.\r\n\r\n" + String(25, ' ') + "Remember: All fields are required."}));
   ASSERT_TRUE(DataModule1->tblProduct->Locate("Prod_Code", "P1", {}));
   EXPECT_DOUBLE_EQ(DataModule1->tblProduct->FieldByName("Prod_Price")->AsFloat(), 9.5);
 }
