@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,8 +19,12 @@ String readFile(const String& path) {
   return ss.str();
 }
 
+// The test command installs xmllint; a run without it fails rather than passing unchecked.
 bool xmllintAccepts(const String& path) {
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) return true;
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
+    ADD_FAILURE() << "xmllint is missing (scripts/deps.sh installs it)";
+    return false;
+  }
   return std::system(("xmllint --noout " + path + " 2>/dev/null").c_str()) == 0;
 }
 
@@ -89,6 +94,63 @@ TEST_F(XmlExportTest, ValuesByTypeEscapedCutAndPositionKept) {
   EXPECT_NE(xml.find("Name=\"" + String(255, 'a') + "\" Day=\"20210302\" At=\"20210302T10:01:00005\" Tm=\"070809\""),
             String::npos);
   EXPECT_NE(xml.find("Name=\"Midnight\" Day=\"18991230\" At=\"20210302\" "), String::npos);
+}
+
+TEST_F(XmlExportTest, AFailingFieldLeavesTheDatasetAsItWas) {
+  add("a");
+  add("b");
+  add("c");
+  table.First();
+  table.Next();
+  TBookmark before = table.GetBookmark();
+  table.FieldByName("Name")->OnGetText = [](TField* f, String& text, bool) {
+    if (text == "c") throw EDatabaseError("cannot read");
+  };
+  EXPECT_THROW(DataSetToXml(&table, dir.file("fail.xml")), EDatabaseError);
+  EXPECT_EQ(table.CompareBookmarks(before, table.GetBookmark()), 0);
+  EXPECT_FALSE(table.ControlsDisabled());
+  table.FieldByName("Name")->OnGetText = nullptr;
+  EXPECT_THROW(DataSetToXml(&table, dir.file("no-folder/x.xml")), Exception);
+  EXPECT_THROW(DataSetToXml(&table, "/dev/full"), Exception);  // a full disk is reported
+  EXPECT_EQ(table.CompareBookmarks(before, table.GetBookmark()), 0);
+}
+
+// Every table of the program's database, with awkward text and a logo, is well-formed XML.
+TEST_F(XmlExportTest, EveryTableOfTheDatabaseValidates) {
+  TDatabase* db = Session()->OpenDatabase(dir.path());
+  for (const char* sql : {
+           "INSERT INTO Customer (Cus_Name, Cus_Address1, Cus_Email, Cus_VAT_No) VALUES"
+           " ('Smith & Sons <\"Ltd\">', 'Caf\xC3\xA9 Stra\xC3\x9F' || char(1) || 'e', 'a@b.test', 'x' || char(9) || 'y'),"
+           " ('Bare', NULL, NULL, NULL)",
+           "INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_PayDate, Inv_VAT) VALUES (1, 1, '2026-03-02', NULL, 15)",
+           "INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price)"
+           " VALUES (1, 'P&1', 2, 10.5, 0, 10.5)",
+           "INSERT INTO Product VALUES ('P&1', 'Widget \"Mk<2>\"', 10.5)",
+           "INSERT INTO Company (Com_Name, Com_Logo, Inv_Start_No) VALUES ('Quill & Co', X'424D3610000000' || X'0102', 2000)",
+           "INSERT INTO VAT VALUES (15)",
+           "INSERT INTO Quote (Quote_Number, Cus_Code, Quote_Date, Quote_VAT) VALUES (7, 1, '2026-03-02', 15)",
+           "INSERT INTO QuoteLine (Quote_Number, Prod_Code, QLine_Units, QLine_Price) VALUES (7, 'P&1', 1, 10.5)",
+       })
+    db->Execute(sql);
+  Session()->CloseDatabase(db);
+  for (const char* name : {"Customer.DB", "Invoice.DB", "Line.DB", "Product.db", "Company.db", "VAT.db", "Quote.DB",
+                           "QuoteLine.DB"}) {
+    TTable t(nullptr);
+    t.SetDatabaseName(dir.path());
+    t.SetTableName(name);
+    t.Open();
+    String f = dir.file(String(name) + ".xml");
+    DataSetToXml(&t, f);
+    EXPECT_TRUE(xmllintAccepts(f)) << name;
+    String xml = readFile(f);
+    EXPECT_EQ(std::count(xml.begin(), xml.end(), '\n'), 0) << name;
+    EXPECT_EQ(xml.substr(xml.size() - 23), "</ROWDATA></DATAPACKET>") << name;
+  }
+  String cus = readFile(dir.file("Customer.DB.xml"));
+  EXPECT_NE(cus.find("Cus_Name=\"Smith &amp; Sons &lt;&quot;Ltd&quot;>\""), String::npos) << cus;
+  EXPECT_NE(cus.find("Cus_Address1=\"Caf\xC3\xA9 Stra\xC3\x9F" "e\""), String::npos) << cus;  // no control character
+  EXPECT_NE(cus.find("Cus_VAT_No=\"x&#9;y\""), String::npos) << cus;
+  EXPECT_NE(readFile(dir.file("Company.db.xml")).find("<FIELD attrname=\"Com_Logo\" fieldtype=\"\"/>"), String::npos);
 }
 
 }  // namespace
