@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,12 +62,16 @@ protected:
   bool hadTmp = false;
 };
 
-bool haveTool(const char* name) { return std::system((String("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+// The test command installs qpdf and poppler; a run without them fails rather than passing unchecked.
+bool haveTool(const char* name) {
+  if (std::system((String("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0) return true;
+  ADD_FAILURE() << name << " is missing (scripts/deps.sh installs it)";
+  return false;
+}
 
 // An independent reader checks every file we write.
 bool qpdfAccepts(const String& path) {
-  if (!haveTool("qpdf")) return true;
-  return std::system(("qpdf --check " + path + " >/dev/null 2>&1").c_str()) == 0;
+  return haveTool("qpdf") && std::system(("qpdf --check " + path + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Every xref entry points at "n 0 obj", startxref at "xref", lengths match the stream bytes.
@@ -154,9 +159,18 @@ TEST_F(PdfWriterTest, TempFilesLeaveNoTraceAndMisuseIsRefused) {
   pdf.BeginDoc();
   pdf.DrawImageRows(0, 0, page.w, page.h, page.rows());
   pdf.DrawImageRows(0, 0, 0, 5, page.rows());  // an empty image places nothing
+  // The image waits in the system's temporary folder, never in the working folder.
+  TSearchRec rec;
+  EXPECT_EQ(FindFirst(GetTempDir() + "~tmpim*", faAnyFile, rec), 0);
+  EXPECT_NE(FindFirst(GetCurrentDir() + "/~tmpim*", faAnyFile, rec), 0);
   pdf.FileName = dir.file("missing-folder/t.pdf");
   EXPECT_ANY_THROW(pdf.EndDoc());
-  TSearchRec rec;
+  EXPECT_NE(FindFirst(GetTempDir() + "~tmpim*", faAnyFile, rec), 0) << rec.Name;
+  {
+    TPrintPDF1 dropped(nullptr);  // freed without finishing its document
+    dropped.BeginDoc();
+    dropped.DrawImageRows(0, 0, page.w, page.h, page.rows());
+  }
   EXPECT_NE(FindFirst(GetTempDir() + "~tmpim*", faAnyFile, rec), 0) << rec.Name;
   // A second document starts from scratch.
   pdf.FileName = dir.file("t2.pdf");
@@ -167,27 +181,29 @@ TEST_F(PdfWriterTest, TempFilesLeaveNoTraceAndMisuseIsRefused) {
 }
 
 TEST_F(PdfWriterTest, BitmapsOfAnyFormatGoInAsBlueGreenRedRows) {
-  TBitmap bmp;
-  bmp.SetPixelFormat(pf32bit);
-  bmp.SetWidth(2);
-  bmp.SetHeight(1);
-  bmp.Canvas()->SetPixels(0, 0, clRed);
-  bmp.Canvas()->SetPixels(1, 0, clBlue);
-  TPrintPDF1 pdf(nullptr);
-  pdf.FileName = dir.file("b.pdf");
-  pdf.Compress = false;
-  pdf.BeginDoc();
-  pdf.DrawImage(0, 0, &bmp);
-  pdf.EndDoc();
-  String out = readFile(pdf.FileName);
-  EXPECT_TRUE(qpdfAccepts(pdf.FileName));
-  EXPECT_NE(out.find("/Width 2\r\n/Height 1\r\n"), String::npos);
-  EXPECT_NE(out.find(String("stream\r\n\x00\x00\xFF\xFF\x00\x00\r\nendstream", 25)), String::npos);
+  for (TPixelFormat format : {pf24bit, pf32bit}) {
+    TBitmap bmp;
+    bmp.SetPixelFormat(format);
+    bmp.SetWidth(2);
+    bmp.SetHeight(1);
+    bmp.Canvas()->SetPixels(0, 0, clRed);
+    bmp.Canvas()->SetPixels(1, 0, clBlue);
+    TPrintPDF1 pdf(nullptr);
+    pdf.FileName = dir.file("b.pdf");
+    pdf.Compress = false;
+    pdf.BeginDoc();
+    pdf.DrawImage(0, 0, &bmp);
+    pdf.EndDoc();
+    String out = readFile(pdf.FileName);
+    EXPECT_TRUE(qpdfAccepts(pdf.FileName));
+    EXPECT_NE(out.find("/Width 2\r\n/Height 1\r\n"), String::npos);
+    EXPECT_NE(out.find(String("stream\r\n\x00\x00\xFF\xFF\x00\x00\r\nendstream", 25)), String::npos) << format;
+  }
 }
 
 // Independent readers: qpdf checks the file, poppler renders it back.
 TEST_F(PdfWriterTest, QpdfAcceptsAndPopplerRendersThePageUncut) {
-  if (!haveTool("qpdf") || !haveTool("pdftoppm")) GTEST_SKIP() << "qpdf or pdftoppm missing";
+  if (!haveTool("qpdf") || !haveTool("pdftoppm")) return;
   for (bool landscape : {false, true}) {
     Page page(landscape ? 1123 : 794, landscape ? 794 : 1123);
     // Red and blue exchanged by the caller, as the page export does: the stripe renders red.
@@ -218,6 +234,16 @@ TEST_F(PdfWriterTest, QpdfAcceptsAndPopplerRendersThePageUncut) {
     EXPECT_TRUE(isRed(px(2, 2)));              // top-left: the red stripe, in its true colour
     EXPECT_TRUE(isBlue(px(w - 6, h - 4)));     // bottom-right corner still shows the blue edge
     EXPECT_TRUE(isBlue(px(w - 6, h / 2)));
+    // Undistorted: both stripes come out at one scale, the one that fits the page (1 pt = 1 px).
+    double scale = std::min(double(w) / page.w, double(h) / page.h);
+    int redRows = 0, blueCols = 0, lastBlue = -1;
+    for (int y = 0; y < h; ++y) redRows += isRed(px(2, y));
+    for (int x = 0; x < w; ++x)
+      if (isBlue(px(x, h / 2))) ++blueCols, lastBlue = x;
+    EXPECT_NEAR(redRows, scale * (page.h / 10), 1.5) << landscape;
+    EXPECT_NEAR(blueCols, scale * (page.w / 10), 1.5) << landscape;
+    EXPECT_NEAR(lastBlue + 1, scale * page.w, 1.5) << landscape;  // the right edge is not cut
+    EXPECT_GE(std::max(scale * page.w / w, scale * page.h / h), 0.998);  // and the page is filled
   }
 }
 
