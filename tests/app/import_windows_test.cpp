@@ -77,6 +77,9 @@ TEST_F(ImportWindows, CustomerImportMapsChosenColumnsAndRefusesABadFileWhole) {
 TEST_F(ImportWindows, ProductImportAsksForEachColumnInTurn) {
   String f = write("p.csv", "Code,Desc,Price\r\nP1,Widget,9.5\r\n");
   ui.AnswerModal("frmImportProd", [&](TCustomForm&) {
+    ui.AnswerFile(dir.file("missing.csv"));
+    ClickControl(frmImportProd->btnOpen);  // the file's own error; nothing to import yet
+    EXPECT_FALSE(frmImportProd->btnImport->Enabled());
     ui.AnswerFile(f);
     ClickControl(frmImportProd->btnOpen);
     ClickControl(frmImportProd->btnImport);
@@ -92,7 +95,8 @@ TEST_F(ImportWindows, ProductImportAsksForEachColumnInTurn) {
     ClickControl(frmImportProd->btnImport);
   });
   frmImportProd->ShowModal();
-  EXPECT_EQ(ui.Messages(), (std::vector<String>{"Please select Product Code Field.", "Please select Product Description Field.",
+  EXPECT_EQ(ui.Messages(), (std::vector<String>{"Cannot open file " + dir.file("missing.csv"),
+                                                "Please select Product Code Field.", "Please select Product Description Field.",
                                                 "Please select Product Price Field.",
                                                 "Error in trying to import file. Make sure file and fields have the right "
                                                 "format.\r\n\r\n" + String(25, ' ') + "Remember: All fields are required."}));
