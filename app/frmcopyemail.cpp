@@ -34,15 +34,21 @@ void TfrmCopyEmail::FormShow(TObject*) {
   RunGuarded([this] {
     TTable* t = DataModule1->tblCustomer;
     t->First();
-    ListView1->Items()->BeginUpdate();
-    ListView1->Items()->Clear();
-    while (!t->Eof()) {
-      TListItem* item = ListView1->Items()->Add();
-      item->SetCaption(t->FieldByName("Cus_Name")->AsString());
-      item->SubItems()->Add(t->FieldByName("Cus_Email")->AsString());
-      t->Next();
+    TListItems* items = ListView1->Items();
+    items->BeginUpdate();
+    try {
+      items->Clear();
+      while (!t->Eof()) {
+        TListItem* item = items->Add();
+        item->SetCaption(t->FieldByName("Cus_Name")->AsString());
+        item->SubItems()->Add(t->FieldByName("Cus_Email")->AsString());
+        t->Next();
+      }
+    } catch (...) {
+      items->EndUpdate();
+      throw;
     }
-    ListView1->Items()->EndUpdate();
+    items->EndUpdate();
   });
 }
 

@@ -9,6 +9,7 @@ TfrmProdAdmin* frmProdAdmin = nullptr;
 
 QM_DEFINE_CLASS(TfrmProdAdmin) {
   d.Method("FormActivate", &TfrmProdAdmin::FormActivate);
+  d.Method("FormKeyDown", &TfrmProdAdmin::FormKeyDown);
   d.Method("edtSearchKeyPress", &TfrmProdAdmin::edtSearchKeyPress);
   d.Method("btnSearchClick", &TfrmProdAdmin::btnSearchClick);
   d.Method("btnNewClick", &TfrmProdAdmin::btnNewClick);
@@ -41,6 +42,14 @@ TfrmProdAdmin::~TfrmProdAdmin() {
 void TfrmProdAdmin::FormActivate(TObject*) {
   edtSearch->Clear();
   FocusIfPossible(edtSearch);
+}
+
+void TfrmProdAdmin::FormKeyDown(TObject*, uint16_t& key, TShiftState shift) {
+  if (key != VK_INSERT || shift.Contains(ssShift) || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return;
+  TWinControl* c = ActiveControl();
+  if (!c || (c != DBGrid1 && c->Parent() != DBGrid1)) return;
+  key = 0;
+  btnNewClick(btnNew);
 }
 
 void TfrmProdAdmin::edtSearchKeyPress(TObject*, char32_t& key) {

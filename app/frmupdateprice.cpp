@@ -48,16 +48,22 @@ void TfrmUpdatePrice::FillList() {
   RunGuarded([this] {
     TTable* t = DataModule1->tblProduct;
     t->First();
-    ListView1->Items()->BeginUpdate();
-    ListView1->Items()->Clear();
-    while (!t->Eof()) {
-      TListItem* item = ListView1->Items()->Add();
-      item->SetCaption(t->FieldByName("Prod_Code")->AsString());
-      item->SubItems()->Add(t->FieldByName("Prod_Description")->AsString());
-      item->SubItems()->Add(PriceListText(t->FieldByName("Prod_Price")->AsCurrencyValue().ToDouble()));
-      t->Next();
+    TListItems* items = ListView1->Items();
+    items->BeginUpdate();
+    try {
+      items->Clear();
+      while (!t->Eof()) {
+        TListItem* item = items->Add();
+        item->SetCaption(t->FieldByName("Prod_Code")->AsString());
+        item->SubItems()->Add(t->FieldByName("Prod_Description")->AsString());
+        item->SubItems()->Add(PriceListText(t->FieldByName("Prod_Price")->AsCurrencyValue().ToDouble()));
+        t->Next();
+      }
+    } catch (...) {
+      items->EndUpdate();
+      throw;
     }
-    ListView1->Items()->EndUpdate();
+    items->EndUpdate();
   });
 }
 

@@ -43,6 +43,7 @@ object frmMain: TfrmMain
         Height = 80
         DataField = 'Com_Logo'
         DataSource = DataModule1.datCompany
+        ParentColor = True
         ReadOnly = True
         Stretch = True
         TabStop = False

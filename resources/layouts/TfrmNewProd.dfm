@@ -52,7 +52,7 @@ object frmNewProd: TfrmNewProd
       Height = 21
       DataField = 'Prod_Code'
       DataSource = DataModule1.datProduct
-      MaxLength = 15
+      MaxLength = 20
       TabStop = False
     end
     object Label3: TLabel
@@ -68,7 +68,7 @@ object frmNewProd: TfrmNewProd
       Height = 21
       DataField = 'Prod_Description'
       DataSource = DataModule1.datProduct
-      MaxLength = 50
+      MaxLength = 100
     end
     object Label4: TLabel
       Left = 16

@@ -14,7 +14,9 @@ object frmProdAdmin: TfrmProdAdmin
   Font.Style = []
   OldCreateOrder = False
   Position = poMainFormCenter
+  KeyPreview = True
   OnActivate = FormActivate
+  OnKeyDown = FormKeyDown
   PixelsPerInch = 96
   TextHeight = 13
   object XiPanel1: TXiPanel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "app/datamodule.h"
 #include "app/frmadmin.h"
@@ -75,9 +76,13 @@ protected:
 };
 
 TEST_F(AppSession, ObjectsAreCreatedOnceInOrderWithTheMainWindowFirst) {
+  // Every object but the report layout forms, which come with the report engine.
+  const std::set<String> later = {"TfrmReportInv", "TfrmReportRevenue", "TfrmReportStatement", "TfrmReportQuote",
+                                  "TfrmMonthEndInv"};
   std::vector<String> expected;
   for (const String& n : ApplicationClassNames())
-    if (GetClass(n)) expected.push_back(n);
+    if (!later.count(n)) expected.push_back(n);
+  ASSERT_EQ(ApplicationClassNames().size(), 32u);
   ASSERT_EQ(objects.size(), expected.size());
   for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->ClassName(), expected[i]);
   EXPECT_EQ(Application->MainForm(), frmMain);
@@ -279,7 +284,9 @@ TEST_F(AppSession, OneUserSession) {
     if (c.table == cus) frmCusAdmin->btnDeleteCusClick(nullptr);
     else frmProdAdmin->btnDeleteClick(nullptr);
     EXPECT_EQ(c.table->RecordCount(), before - (c.deleted ? 1 : 0)) << c.key;
-    if (c.refusal) EXPECT_EQ(ui.LastMessage(), c.refusal);
+    if (c.refusal) {
+      EXPECT_EQ(ui.LastMessage(), c.refusal);
+    }
   }
   // No answers left over, no box left without one.
   EXPECT_EQ(ui.PendingAnswers(), 0);
@@ -389,6 +396,18 @@ TEST_F(AppSession, ProductCodeIsNotEditedInTheGrid) {
   DataModule1->tblProduct->Refresh();
   EXPECT_EQ(DataModule1->tblProduct->FieldByName("Prod_Code")->AsString(), "P1");
   EXPECT_EQ(DataModule1->tblProduct->FieldByName("Prod_Description")->AsString(), "Sprocket");
+  // Insert in the grid adds a product through the entry window, where the code can be typed.
+  ui.AnswerModal("frmNewProd", [](TCustomForm& f) {
+    TypeText(edit(f, "DBEdit1"), "P2");
+    TypeText(edit(f, "DBEdit2"), "Gear");
+    TypeText(edit(f, "DBEdit3"), "3");
+    ClickControl(static_cast<TControl*>(f.FindComponent("btnSave")));
+  });
+  g->SetFocus();
+  PressKey(g, VK_INSERT);
+  EXPECT_EQ(DataModule1->tblProduct->State(), dsBrowse);
+  EXPECT_EQ(DataModule1->tblProduct->RecordCount(), 2);
+  EXPECT_TRUE(DataModule1->tblProduct->Locate("Prod_Code", "P2", {}));
 }
 
 TEST_F(AppSession, AdministrationHintsAndExit) {
