@@ -116,6 +116,8 @@ TEST_F(AppSession, MainWindowActivationAndNavigation) {
   ClickControl(frmMain->btnMap);
   EXPECT_TRUE(visibleBehindMap);
 
+  for (TImage* img : {frmMain->imgAdmin, frmMain->imgInv, frmMain->imgReports})
+    EXPECT_FALSE(img->Picture()->Graphic()->Empty()) << img->Name();
   frmMain->btnQuotes->MouseMove(TShiftState{}, 1, 1);
   EXPECT_TRUE(frmMain->imgInv->Visible());
   EXPECT_FALSE(frmMain->imgAdmin->Visible());
@@ -434,7 +436,16 @@ TEST_F(AppSession, AdministrationHintsAndExit) {
 TEST(AppStartup, SplashStaysUntilItsTimerHasFired) {
   Application->ResetTerminated();
   uint32_t start = GetTickCount();
+  int frames = 0;
+  // The splash animates while it waits: its animator has frames to step through.
+  TTimer probe(nullptr);
+  probe.SetInterval(100);
+  probe.OnTimer = [&](TObject*) {
+    if (frmSplashscreen) frames = frmSplashscreen->QxGIFAnimator1->Image()->Count();
+  };
+  probe.SetEnabled(true);
   ShowSplashUntilTimerFires();
+  EXPECT_GT(frames, 1);
   EXPECT_GE(GetTickCount() - start, 3000u);
   EXPECT_EQ(frmSplashscreen, nullptr);
 }

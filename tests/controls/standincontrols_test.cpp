@@ -6,6 +6,7 @@
 #include "controls/fadingcontrols.h"
 #include "controls/spinedit.h"
 #include "controls/gradientcontrols.h"
+#include "platform/core/streaming.h"
 #include "platform/forms/testdriver.h"
 
 namespace {
@@ -196,6 +197,13 @@ TEST(QxGIFAnimator, StepsThroughFramesOnTheEventLoopAndShowsNothingWithoutImage)
     gif.Frames(gif.AddFrame(&b))->SetDelayTime(20);
   }
   a->SetImage(&gif);
+  {
+    // A stored layout keeps the animation: the image streams as its GIF data.
+    TQxGIFAnimator copy(nullptr);
+    TextToComponent(ComponentToText(a), &copy);
+    ASSERT_EQ(copy.Image()->Count(), 2);
+    EXPECT_EQ(copy.Image()->Frames(1)->DelayTime(), 20);
+  }
   uint32_t start = GetTickCount();
   while (a->FrameIndex() == 0 && GetTickCount() - start < 2000) Application->ProcessMessages();
   EXPECT_EQ(a->FrameIndex(), 1);
