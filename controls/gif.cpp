@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "controls/drawutils.h"
-#include "platform/core/streaming.h"
 #include "platform/graphics/metafile.h"
 
 uint16_t CF_GIFIMAGE() {
@@ -604,11 +603,6 @@ void TGIFImage::WriteGIF(TStream& s, bool withLength) {
 
 void TGIFImage::SaveToStream(TStream& s) { WriteGIF(s, false); }
 void TGIFImage::WriteData(TStream& s) { WriteGIF(s, true); }
-
-void TGIFImage::DefineProperties(TFiler* filer) {
-  filer->DefineBinaryProperty(
-      "Data", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); }, !Empty());
-}
 
 void TGIFImage::SaveToClipboardFormat(uint16_t& fmt, String& data) {
   if (frames_.empty()) return;

@@ -97,8 +97,6 @@ public:
   // Picture data and the clipboard: a 32-bit byte count, then the GIF file.
   void ReadData(TStream& s) override;
   void WriteData(TStream& s) override;
-  // Stored directly as a property (the animator's Image), the picture streams as "Data".
-  void DefineProperties(TFiler* filer) override;
   void LoadFromClipboardFormat(uint16_t fmt, const String& data) override;
   void SaveToClipboardFormat(uint16_t& fmt, String& data) override;
 

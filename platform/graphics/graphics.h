@@ -540,6 +540,8 @@ public:
   // The data of the "Picture.Data" property (without the class name).
   virtual void ReadData(TStream& s);
   virtual void WriteData(TStream& s);
+  // A graphic stored directly as a property (a button's Glyph ...) streams as "Data".
+  void DefineProperties(TFiler* filer) override;
 
   TNotifyEvent OnChange;
   TProgressEvent OnProgress;

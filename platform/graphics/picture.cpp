@@ -67,6 +67,11 @@ bool TGraphic::Equals(TGraphic* other) {
 void TGraphic::ReadData(TStream& s) { LoadFromStream(s); }
 void TGraphic::WriteData(TStream& s) { SaveToStream(s); }
 
+void TGraphic::DefineProperties(TFiler* filer) {
+  filer->DefineBinaryProperty(
+      "Data", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); }, !Empty());
+}
+
 // Size-prefixed data, as bitmaps store it in forms.
 namespace {
 String ReadSized(TStream& s) {

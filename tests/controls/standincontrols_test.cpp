@@ -164,6 +164,14 @@ TEST(XiButton, DisabledButtonIgnoresClicks) {
   b.SetEnabled(false);
   b.Click();
   EXPECT_EQ(clicks, 1);
+  // A glyph stored in a layout comes back with the button.
+  b.Glyph()->SetWidth(4);
+  b.Glyph()->SetHeight(3);
+  b.Glyph()->Canvas()->SetPixels(1, 1, clRed);
+  TXiButton copy(nullptr);
+  TextToComponent(ComponentToText(&b), &copy);
+  ASSERT_EQ(copy.Glyph()->Width(), 4);
+  EXPECT_EQ(copy.Glyph()->Canvas()->Pixels(1, 1), clRed);
 }
 
 TEST(XiPanel, SchemesWriteTheirColoursAndCustomKeepsThem) {
