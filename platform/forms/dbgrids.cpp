@@ -404,9 +404,17 @@ void TDBGrid::DrawCell(int c, int r, const TRect& rect, TGridDrawState state) {
   if (indicator) {
     if (dataRow != link_->ActiveRecord()) return;
     TDataSetState st = link_->DataSet()->State();
-    String mark = st == dsEdit ? "I" : st == dsInsert ? "*" : "\u25B8";
-    TRect tr = rect;
-    cv->DrawText(mark, tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    if (st == dsEdit || st == dsInsert) {
+      TRect tr = rect;
+      cv->DrawText(st == dsEdit ? "I" : "*", tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+      return;
+    }
+    // The current-row arrow is drawn, not written: the grid's fonts have no glyph for it.
+    int cx = (rect.Left + rect.Right) / 2, cy = (rect.Top + rect.Bottom) / 2;
+    cv->Brush()->SetStyle(bsSolid);
+    cv->Brush()->SetColor(cv->Font()->Color());
+    cv->Pen()->SetColor(cv->Font()->Color());
+    cv->Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
     return;
   }
   TColumn* col = VisibleColumn(dataCol(c));
