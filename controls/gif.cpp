@@ -429,6 +429,12 @@ void TGIFImage::Assign(TPersistent* src) {
     Changed(this);
   } else if (auto* fr = DynamicAs<TGIFFrame>(src)) {
     std::shared_ptr<TGIFData> from = fr->owner_ ? fr->owner_->data_ : nullptr;
+    // One of our own frames must outlive the clearing below.
+    std::unique_ptr<TGIFFrame> own;
+    if (auto it = std::find(frames_.begin(), frames_.end(), fr); it != frames_.end()) {
+      own.reset(fr);
+      frames_.erase(it);
+    }
     NewImage();
     if (from) {
       data_->Aspect = from->Aspect;

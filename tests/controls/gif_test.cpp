@@ -372,3 +372,18 @@ TEST(GifImage, ProgressAndAbortWhileEncoding) {
   EXPECT_FALSE(h->Frames(0)->HasRaster());
   ASSERT_EQ(ends.size(), 1u) << "the ending stage reports the abort";
 }
+
+TEST(GifImage, AssigningOneOfItsOwnFramesKeepsThatFrame) {
+  auto g = Export(3);
+  g->Frames(1)->SetOrigin({2, 1});
+  g->Assign(g->Frames(1));
+  ASSERT_EQ(g->Count(), 1);
+  EXPECT_EQ(g->Frames(0)->Origin().X, 2);
+  EXPECT_EQ(g->Frames(0)->DelayTime(), 5000);
+  EXPECT_EQ(g->Comment()->Count(), 0) << "a frame brings no image comment";
+  auto page = Page(32, 17, 1);
+  TBitmap* b = g->Frames(0)->Bitmap();
+  ASSERT_EQ(b->Width(), 32);
+  EXPECT_EQ(PixelOf(b, 5, 9), PixelOf(page.get(), 5, 9));
+  EXPECT_EQ(g->ScreenWidth(), 34);
+}
