@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-std::function<void(const String&)>& Notice() {
-  static std::function<void(const String&)> notice;
-  return notice;
-}
-}  // namespace
-
-void SetNotImplementedNotice(std::function<void(const String& text)> notice) { Notice() = std::move(notice); }
+#include "platform/forms/dialogs.h"
 
 void ShowNotImplemented() {
-  if (Notice()) Notice()("Function not yet implemented");
+  MessageDlg("Function not yet implemented", mtInformation, {mbOK});
   Abort();
 }
 

@@ -1,8 +1,6 @@
 // Small drawing helpers shared by the controls and the GIF code.
 #pragma once
 
-#include <functional>
-
 #include "platform/graphics/graphics.h"
 
 inline int RectWidth(const TRect& r) { return r.Right - r.Left; }
@@ -16,7 +14,5 @@ void StretchDrawTransparent(TCanvas* canvas, TBitmap* bitmap, TColor transparent
 void StretchDrawRectTransparent(TCanvas* canvas, int dstX, int dstY, int dstW, int dstH, const TRect& source,
                                 TBitmap* bitmap, TColor transparent);
 
-// Shows "Function not yet implemented" and ends the operation with a silent abort. The notice
-// goes through a hook that the windowing layer sets; without one only the abort happens.
+// Shows the notice "Function not yet implemented" and ends the operation with a silent abort.
 [[noreturn]] void ShowNotImplemented();
-void SetNotImplementedNotice(std::function<void(const String& text)> notice);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/testdriver.h"
+
 namespace {
 
 std::unique_ptr<TBitmap> Filled(int w, int h, TColor c) {
@@ -39,9 +41,10 @@ TEST(DrawUtils, StretchDrawTransparentLeavesOutOneColour) {
 }
 
 TEST(DrawUtils, NotImplementedShowsItsNoticeAndAborts) {
-  String shown;
-  SetNotImplementedNotice([&](const String& text) { shown = text; });
+  TUiScript ui;
   EXPECT_THROW(ShowNotImplemented(), EAbort);
-  EXPECT_EQ(shown, "Function not yet implemented");
-  SetNotImplementedNotice({});
+  ASSERT_EQ(ui.Shown().size(), 1u);
+  EXPECT_EQ(ui.Shown()[0].Text, "Function not yet implemented");
+  EXPECT_EQ(ui.Shown()[0].Type, mtInformation);
+  EXPECT_EQ(ui.Shown()[0].Buttons, TMsgDlgButtons{mbOK});
 }

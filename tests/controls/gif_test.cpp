@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/clipbrd.h"
+#include "platform/forms/testdriver.h"
 #include "platform/graphics/metafile.h"
 #include "tests/controls/giflib_util.h"
 
@@ -298,6 +300,16 @@ TEST(GifImage, StreamedDataClipboardAndRegistration) {
   pasted.LoadFromClipboardFormat(fmt, data);
   EXPECT_EQ(pasted.Count(), 2);
   EXPECT_FALSE(pasted.Frames(0)->HasBitmap()) << "the clipboard does not decode";
+  // Through the clipboard itself: the registration turns the format back into a GIF picture.
+  Clipboard()->Assign(g.get());
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_GIFIMAGE()));
+  TPicture pic;
+  Clipboard()->AssignTo(&pic);
+  auto* viaClipboard = DynamicAs<TGIFImage>(pic.Graphic());
+  ASSERT_NE(viaClipboard, nullptr);
+  EXPECT_EQ(viaClipboard->Count(), 2);
+  EXPECT_TRUE(viaClipboard->Looping());
+  Clipboard()->Clear();
 
   EXPECT_EQ(TPicture::FileFormatClass("GIF"), TGIFImage::StaticClass());
   EXPECT_TRUE(TPicture::SupportsClipboardFormat(CF_GIFIMAGE()));
@@ -343,7 +355,11 @@ TEST(GifImage, BitmapFiles) {
   EXPECT_EQ(d.ImportantColors, 216u);
   EXPECT_EQ(BMPFileToDIB(ColorsToDIBStream(page.get(), 2)->Bytes()).BitCount, 1);
   EXPECT_EQ(BMPFileToDIB(ColorsToDIBStream(page.get(), 16)->Bytes()).BitCount, 4);
-  EXPECT_THROW(BitmapToDIBStream(page.get(), pf16bit, crHistogram), EAbort);
+  {
+    TUiScript ui;
+    EXPECT_THROW(BitmapToDIBStream(page.get(), pf16bit, crHistogram), EAbort);
+    EXPECT_EQ(ui.LastMessage(), "Function not yet implemented");
+  }
   TBitmap empty;
   EXPECT_THROW(BitmapToDIBStream(&empty, pf8bit, crHistogram), EInvalidGraphic);
 }
