@@ -134,11 +134,10 @@ TEST_F(FormsTest, UnknownLayoutContentIsReported) {
 
 TEST_F(FormsTest, LayoutChecksFindUnknownClassesAndProperties) {
   EXPECT_TRUE(CheckLayoutResources(false).empty());  // the sample layouts of this folder
-  SetResourceDir(oldDir_);
-  String text = LoadResourceBytes("layouts/TfrmPlaceholder.dfm");
-  EXPECT_EQ(CheckLayoutText("TfrmPlaceholder.dfm", text, false), std::vector<String>{});
-  std::vector<String> strict = CheckLayoutText("TfrmPlaceholder.dfm", text, true);
-  EXPECT_EQ(strict, std::vector<String>{"TfrmPlaceholder.dfm: class TfrmPlaceholder not registered"});
+  String text = "object frmElse: TfrmElse\n  object edtA: TEdit\n  end\nend\n";
+  EXPECT_EQ(CheckLayoutText("TfrmElse.dfm", text, false), std::vector<String>{});
+  std::vector<String> strict = CheckLayoutText("TfrmElse.dfm", text, true);
+  EXPECT_EQ(strict, std::vector<String>{"TfrmElse.dfm: class TfrmElse not registered"});
   String bad = "object frmSample: TfrmSample\n  Captoin = 'x'\n  OnShow = NoSuchMethod\n"
                "  object x: TEdit\n  end\n  object y: TFancyEdit\n  end\nend\n";
   EXPECT_EQ(CheckLayoutText("bad.dfm", bad, true), std::vector<String>{"bad.dfm: class TFancyEdit not registered"});
