@@ -562,6 +562,9 @@ private:
   TListView* view_;
 };
 QTreeWidget* listTree(const TControl* c) { return static_cast<QTreeWidget*>(WidgetOf(c)); }
+Qt::Alignment alignmentFlags(TAlignment a) {
+  return (a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+}
 }  // namespace
 
 TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(new TStringList()) {
@@ -732,7 +735,6 @@ void TListView::rebuild() {
   for (int i = 0; i < columns_->Count(); ++i) headers << ToQ(Column(i)->Caption);
   t->setHeaderLabels(headers);
   t->setHeaderHidden(viewStyle_ != vsReport || !ShowColumnHeaders || columns_->Count() == 0);
-  for (int i = 0; i < columns_->Count(); ++i) t->setColumnWidth(i, Column(i)->Width);
   t->setStyleSheet(gridLines_ ? "QTreeView::item { border: 1px solid #d0d0d0; }" : "");
   for (int r = 0; r < items_->Count(); ++r) {
     TListItem* li = items_->Item(r);
@@ -740,9 +742,60 @@ void TListView::rebuild() {
     it->setText(0, ToQ(li->caption_));
     for (int s = 0; s < li->subItems_->Count(); ++s) it->setText(s + 1, ToQ(li->subItems_->Get(s)));
     if (checkboxes_) it->setCheckState(0, li->checked_ ? Qt::Checked : Qt::Unchecked);
+    // The first column is always left-aligned, as the platform's list view has it.
+    for (int c = 1; c < columns_->Count(); ++c)
+      if (Column(c)->Alignment != taLeftJustify) it->setTextAlignment(c, alignmentFlags(Column(c)->Alignment));
     it->setSelected(li->selected_);
   }
+  applyColumns();
   syncing_ = false;
+}
+
+void TListView::Resize() {
+  TWinControl::Resize();
+  applyColumns();
+}
+
+int TListView::ShownColumnWidth(int i) const {
+  int fixed = 0, autoTotal = 0, autoCount = 0, lastAuto = -1;
+  for (int c = 0; c < columns_->Count(); ++c) {
+    if (Column(c)->AutoSize) {
+      autoTotal += std::max(1, Column(c)->Width);
+      ++autoCount;
+      lastAuto = c;
+    } else {
+      fixed += Column(c)->Width;
+    }
+  }
+  TListColumn* col = Column(i);
+  if (!col->AutoSize) return col->Width;
+  QTreeWidget* t = listTree(this);
+  int avail = Width() - 2 * t->frameWidth();
+  // Leave room for the vertical scroll bar when the rows will not fit.
+  int rowHeight = t->topLevelItemCount() > 0 ? t->sizeHintForRow(0) : 0;
+  int header = t->isHeaderHidden() ? 0 : t->header()->sizeHint().height();
+  if (rowHeight > 0 && items_->Count() * rowHeight > Height() - 2 * t->frameWidth() - header)
+    avail -= t->verticalScrollBar()->sizeHint().width();
+  int spare = avail - fixed;
+  if (spare <= 0) return col->Width;
+  int share = int(int64_t(spare) * std::max(1, col->Width) / autoTotal);
+  if (i == lastAuto && autoCount > 0) {
+    // The last one takes what rounding left over.
+    int given = 0;
+    for (int c = 0; c < lastAuto; ++c)
+      if (Column(c)->AutoSize) given += int(int64_t(spare) * std::max(1, Column(c)->Width) / autoTotal);
+    share = spare - given;
+  }
+  return std::max(col->Width, share);
+}
+
+void TListView::applyColumns() {
+  if (Loading()) return;
+  QTreeWidget* t = listTree(this);
+  for (int c = 0; c < columns_->Count(); ++c) {
+    t->setColumnWidth(c, ShownColumnWidth(c));
+    if (c > 0) t->headerItem()->setTextAlignment(c, alignmentFlags(Column(c)->Alignment));
+  }
 }
 
 TListItem* TListView::Selected() const {

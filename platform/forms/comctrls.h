@@ -317,12 +317,19 @@ public:
   void Loaded() override;
   TLVSelectItemEvent OnSelectItem;
   TNotifyEvent OnChange;
+  // The width a column is shown with: AutoSize columns share what the others leave of the
+  // client width, in proportion to their Width (never narrower than it).
+  int ShownColumnWidth(int i) const;
+
+protected:
+  void Resize() override;
 
 private:
   friend class TListItems;
   friend class TListItem;
   void rebuild();
   void updateRow(TListItem* item);
+  void applyColumns();
   TCollection* columns_;
   TListItems* items_;
   TViewStyle viewStyle_ = vsIcon;

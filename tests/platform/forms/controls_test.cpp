@@ -89,6 +89,21 @@ TEST_F(ControlsTest, ListViewReportWithCheckBoxes) {
   lv->Items()->Delete(0);
   EXPECT_EQ(lv->Items()->Count(), 1);
   EXPECT_EQ(lv->Items()->Item(0)->Index(), 0);
+  // AutoSize columns share what the fixed ones leave, in proportion to their widths, and
+  // follow the list's width.
+  lv->Column(1)->AutoSize = true;
+  auto* notes = static_cast<TListColumn*>(lv->Columns()->Add());
+  notes->AutoSize = true;
+  notes->Width = 150;
+  lv->SetBounds(0, 0, 400, 150);
+  int shared = lv->ShownColumnWidth(1) + lv->ShownColumnWidth(2);
+  EXPECT_EQ(lv->ShownColumnWidth(0), 50);
+  EXPECT_GT(shared, 400 - 50 - 10);
+  EXPECT_NEAR(lv->ShownColumnWidth(2), 3 * lv->ShownColumnWidth(1), 3);
+  lv->SetWidth(500);
+  EXPECT_EQ(lv->ShownColumnWidth(1) + lv->ShownColumnWidth(2), shared + 100);
+  lv->SetWidth(120);  // no room: never narrower than stored
+  EXPECT_EQ(lv->ShownColumnWidth(2), 150);
 }
 
 TEST_F(ControlsTest, PageControlSwitchesPagesAndAsksFirst) {
