@@ -239,10 +239,32 @@ void TDBGrid::SetBounds(int l, int t, int w, int h) {
   syncRows();
 }
 
+int TDBGrid::rowsFitting(int clientHeight) const {
+  return std::max(1, (clientHeight - fixedRows_ * (RowHeights(0) + 1)) / (DefaultRowHeight() + gridLineWidth_));
+}
+
+bool TDBGrid::NeedsVertScroll(int clientHeight) const {
+  return link_ && link_->Active() && link_->DataSet()->RecordCount() > rowsFitting(clientHeight);
+}
+
+void TDBGrid::VertScrollInfo(int& min, int& max, int& page, int& pos) const {
+  TDataSet* ds = link_->DataSet();
+  min = 0;
+  max = ds ? std::max(0, ds->RecordCount() - 1) : 0;
+  page = rowsFitting(ClientHeight());
+  pos = ds ? std::max(0, ds->RecNo() - 1) : 0;
+}
+
+void TDBGrid::VertScrolled(int pos) {
+  TDataSet* ds = link_->DataSet();
+  if (ds && ds->Active()) ds->MoveBy(pos - std::max(0, ds->RecNo() - 1));
+}
+
 void TDBGrid::syncRows() {
   if (Loading() || Destroying() || !link_) return;
+  UpdateScrollBars();
   int titles = fixedRows_;
-  int rowsFit = std::max(1, (ClientHeight() - titles * (RowHeights(0) + 1)) / (DefaultRowHeight() + gridLineWidth_));
+  int rowsFit = rowsFitting(ClientHeight());
   if (link_->BufferCount() != rowsFit) link_->SetBufferCount(rowsFit);
   int rows = link_->Active() ? std::max(1, link_->RecordCount()) : 1;
   rowCount_ = titles + rows;
@@ -255,6 +277,7 @@ void TDBGrid::syncRows() {
     editorUpdating_ = false;
     placeEditor();
   }
+  UpdateScrollBars();
   Invalidate();
 }
 

@@ -113,8 +113,13 @@ protected:
   void DrawCell(int c, int r, const TRect& rect, TGridDrawState state) override;
   bool CanEditShow() const override;
   bool SelectCell(int c, int r) override;
+  // The vertical bar follows the record, not the grid rows: moving it moves the dataset.
+  bool NeedsVertScroll(int clientHeight) const override;
+  void VertScrollInfo(int& min, int& max, int& page, int& pos) const override;
+  void VertScrolled(int pos) override;
 
 private:
+  int rowsFitting(int clientHeight) const;
   friend class TDBGridColumns;
   struct TGridLink;
   void syncRows();

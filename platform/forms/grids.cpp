@@ -1,8 +1,33 @@
 #include "platform/forms/grids.h"
 
+#include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+
 #include <algorithm>
 
 #include "platform/forms/forms_p.h"
+#include "platform/forms/keys_p.h"
+
+namespace {
+int barExtent() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+QScrollBar* gridBar(const TControl* c, bool vertical) {
+  QWidget* w = WidgetOf(c);
+  return w ? w->findChild<QScrollBar*>(vertical ? "qmVertBar" : "qmHorzBar", Qt::FindDirectChildrenOnly) : nullptr;
+}
+// The first scrollable index from which every remaining one fits into avail pixels.
+template <class Size>
+int lastFirstIndex(int count, int fixed, int avail, int line, Size size) {
+  for (int i = 0; i < fixed; ++i) avail -= size(i) + line;
+  int first = count - 1, used = 0;
+  for (int i = count - 1; i >= fixed; --i) {
+    used += size(i) + line;
+    if (used - line > avail) break;
+    first = i;
+  }
+  return std::max(fixed, first);
+}
+}  // namespace
 
 const TEnumInfo& GridOptionEnum() {
   static const TEnumInfo e{"TGridOption",
@@ -71,6 +96,7 @@ QM_DEFINE_CLASS(TCustomGrid) {
   d.Set("Options", &TCustomGrid::Options, &TCustomGrid::SetOptions, GridOptionEnum(),
         TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect}.ToInt());
   d.Int("RowCount", &TCustomGrid::RowCount, &TCustomGrid::SetRowCount, 5);
+  d.Enum("ScrollBars", &TCustomGrid::ScrollBars, &TCustomGrid::SetScrollBars, ScrollStyleEnum(), ssBoth);
   d.Event("OnDrawCell", &TCustomGrid::OnDrawCell);
   d.Event("OnGetEditText", &TCustomGrid::OnGetEditText);
   d.Event("OnSelectCell", &TCustomGrid::OnSelectCell);
@@ -84,16 +110,147 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
   ControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csClickEvents};
   SetTabStop(true);
   SetColor(clWindow);
+  for (bool vertical : {true, false}) {
+    auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, WidgetOf(this));
+    bar->setObjectName(vertical ? "qmVertBar" : "qmHorzBar");
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+    QObject::connect(bar, &QScrollBar::valueChanged, [this, vertical](int v) {
+      if (updatingBars_) return;
+      SafeCall([&] { ScrollBarMoved(vertical, v); });
+    });
+  }
   SetBounds(0, 0, 320, 120);
 }
 
 TCustomGrid::~TCustomGrid() = default;
+
+void TCustomGrid::SetScrollBars(TScrollStyle v) {
+  scrollBars_ = v;
+  UpdateScrollBars();
+}
+
+TRect TCustomGrid::ClientRect() const {
+  int e = barExtent();
+  return Rect(0, 0, std::max(0, Width() - (vertShown_ ? e : 0)), std::max(0, Height() - (horzShown_ ? e : 0)));
+}
+
+bool TCustomGrid::NeedsVertScroll(int clientHeight) const {
+  int y = 0;
+  for (int r = 0; r < rowCount_; ++r) {
+    y += RowHeights(r) + gridLineWidth_;
+    if (y - gridLineWidth_ > clientHeight) return true;
+  }
+  return false;
+}
+
+void TCustomGrid::VertScrollInfo(int& min, int& max, int& page, int& pos) const {
+  min = fixedRows_;
+  max = lastFirstIndex(rowCount_, fixedRows_, ClientHeight(), gridLineWidth_, [this](int i) { return RowHeights(i); });
+  page = VisibleRowCount();
+  pos = topRow_;
+}
+
+bool TCustomGrid::needsHorzScroll(int clientWidth) const {
+  int x = 0;
+  for (int c = 0; c < colCount_; ++c) {
+    x += ColWidths(c) + gridLineWidth_;
+    if (x - gridLineWidth_ > clientWidth) return true;
+  }
+  return false;
+}
+
+int TCustomGrid::lastLeftCol(int clientWidth) const {
+  return lastFirstIndex(colCount_, fixedCols_, clientWidth, gridLineWidth_, [this](int i) { return ColWidths(i); });
+}
+
+void TCustomGrid::UpdateScrollBars() {
+  if (updatingBars_ || Loading() || Destroying()) return;
+  QScrollBar* vb = gridBar(this, true);
+  QScrollBar* hb = gridBar(this, false);
+  if (!vb || !hb) return;
+  updatingBars_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{updatingBars_};
+  int e = barExtent();
+  bool allowV = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
+  bool allowH = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
+  bool v = false, h = false;
+  // Each bar takes room from the other direction: settle in two rounds.
+  for (int round = 0; round < 2; ++round) {
+    h = allowH && needsHorzScroll(Width() - (v ? e : 0));
+    v = allowV && NeedsVertScroll(Height() - (h ? e : 0));
+  }
+  bool changed = v != vertShown_ || h != horzShown_;
+  vertShown_ = v;
+  horzShown_ = h;
+  if (!h || leftCol_ > lastLeftCol(ClientWidth())) leftCol_ = h ? lastLeftCol(ClientWidth()) : fixedCols_;
+  if (v) {
+    int mn = 0, mx = 0, page = 1, pos = 0;
+    VertScrollInfo(mn, mx, page, pos);
+    vb->setRange(mn, std::max(mn, mx));
+    vb->setPageStep(std::max(1, page));
+    vb->setValue(pos);
+    vb->setGeometry(Width() - e, 0, e, Height() - (h ? e : 0));
+    vb->show();
+    vb->raise();
+  } else {
+    vb->hide();
+  }
+  if (h) {
+    hb->setRange(fixedCols_, lastLeftCol(ClientWidth()));
+    hb->setPageStep(std::max(1, VisibleColCount()));
+    hb->setValue(leftCol_);
+    hb->setGeometry(0, Height() - e, Width() - (v ? e : 0), e);
+    hb->show();
+    hb->raise();
+  } else {
+    hb->hide();
+  }
+  if (changed) {
+    placeEditor();
+    Invalidate();
+  }
+}
+
+void TCustomGrid::ScrollBarMoved(bool vertical, int pos) {
+  if (vertical) VertScrolled(pos);
+  else SetLeftCol(pos);
+}
+
+void TCustomGrid::MouseWheel(int notches) {
+  // The wheel moves the current row, as the arrow keys do.
+  for (int i = 0; i < std::abs(notches); ++i) {
+    uint16_t key = notches > 0 ? VK_DOWN : VK_UP;
+    KeyDown(key, {});
+  }
+}
+
+void TCustomGrid::WndProc(TMessage& m) {
+  if (m.Msg == WM_MOUSEWHEEL) {
+    wheelRest_ += int(int16_t(uint32_t(m.WParam) >> 16));
+    int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    MouseWheel(-notches);
+    m.Result = 1;
+    return;
+  }
+  TCustomControl::WndProc(m);
+}
+
+void TCustomGrid::Resize() {
+  TCustomControl::Resize();
+  UpdateScrollBars();
+}
 
 void TCustomGrid::SetColCount(int v) {
   colCount_ = std::max(1, v);
   fixedCols_ = std::min(fixedCols_, colCount_ - 1);
   if (cur_.X >= colCount_) cur_.X = anchor_.X = colCount_ - 1;
   leftCol_ = std::clamp(leftCol_, fixedCols_, colCount_ - 1);
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -102,6 +259,7 @@ void TCustomGrid::SetRowCount(int v) {
   fixedRows_ = std::min(fixedRows_, rowCount_ - 1);
   if (cur_.Y >= rowCount_) cur_.Y = anchor_.Y = rowCount_ - 1;
   topRow_ = std::clamp(topRow_, fixedRows_, rowCount_ - 1);
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -124,12 +282,14 @@ void TCustomGrid::SetFixedRows(int v) {
 void TCustomGrid::SetDefaultColWidth(int v) {
   defaultColWidth_ = v;
   colWidths_.clear();
+  UpdateScrollBars();
   Invalidate();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int v) {
   defaultRowHeight_ = v;
   rowHeights_.clear();
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -140,6 +300,7 @@ int TCustomGrid::ColWidths(int c) const {
 void TCustomGrid::SetColWidths(int c, int w) {
   colWidths_[c] = w;
   placeEditor();
+  UpdateScrollBars();
   Invalidate();
 }
 int TCustomGrid::RowHeights(int r) const {
@@ -149,6 +310,7 @@ int TCustomGrid::RowHeights(int r) const {
 void TCustomGrid::SetRowHeights(int r, int h) {
   rowHeights_[r] = h;
   placeEditor();
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -192,6 +354,7 @@ void TCustomGrid::SetLeftCol(int c) {
   leftCol_ = c;
   placeEditor();
   Invalidate();
+  UpdateScrollBars();
   OnTopLeftChanged(this);
 }
 
@@ -201,6 +364,7 @@ void TCustomGrid::SetTopRow(int r) {
   topRow_ = r;
   placeEditor();
   Invalidate();
+  UpdateScrollBars();
   OnTopLeftChanged(this);
 }
 
@@ -417,6 +581,10 @@ void TCustomGrid::DrawCell(int c, int r, const TRect& rect, TGridDrawState state
 void TCustomGrid::Paint() {
   TCanvas* cv = Canvas();
   TRect client = ClientRect();
+  if (vertShown_ && horzShown_) {
+    cv->Brush()->SetColor(clBtnFace);
+    cv->FillRect(Rect(client.Right, client.Bottom, Width(), Height()));
+  }
   cv->Brush()->SetColor(Color());
   cv->FillRect(client);
   TGridRect sel = Selection();

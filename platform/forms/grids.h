@@ -72,6 +72,17 @@ public:
   TColor FixedColor = clBtnFace;
   bool DefaultDrawing = true;
   TFormBorderStyle BorderStyle = bsSingle;
+  // Which scroll bars may show; each shows only while there is something to scroll.
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle v);
+  // The cell area: the control less the scroll bars shown.
+  TRect ClientRect() const override;
+  bool VertScrollBarShown() const { return vertShown_; }
+  bool HorzScrollBarShown() const { return horzShown_; }
+  // What a person does with the bars and the wheel: moves a bar's thumb to pos, turns the
+  // wheel by notches (positive: towards the user, down the list).
+  void ScrollBarMoved(bool vertical, int pos);
+  void MouseWheel(int notches);
 
   int Col() const { return cur_.X; }
   void SetCol(int c) { FocusCell(c, cur_.Y, true); }
@@ -129,6 +140,15 @@ protected:
   void moveBy(int dc, int dr);
   void scrollIntoView();
   void placeEditor();
+  void WndProc(TMessage& m) override;
+  void Resize() override;
+  // Vertical scrolling: whether rows are left out at this client height, and the bar's range,
+  // page and position; moving the bar calls VertScrolled.
+  virtual bool NeedsVertScroll(int clientHeight) const;
+  virtual void VertScrollInfo(int& min, int& max, int& page, int& pos) const;
+  virtual void VertScrolled(int pos) { SetTopRow(pos); }
+  // Shows, hides and sets the bars after anything that changes what fits.
+  void UpdateScrollBars();
 
   int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
   int defaultColWidth_ = 64, defaultRowHeight_ = 24, gridLineWidth_ = 1;
@@ -138,6 +158,13 @@ protected:
   int leftCol_ = 1, topRow_ = 1;
   TInplaceEdit* editor_ = nullptr;
   bool editorUpdating_ = false;
+
+private:
+  bool needsHorzScroll(int clientWidth) const;
+  int lastLeftCol(int clientWidth) const;
+  TScrollStyle scrollBars_ = ssBoth;
+  bool vertShown_ = false, horzShown_ = false, updatingBars_ = false;
+  int wheelRest_ = 0;
 };
 
 class TDrawGrid : public TCustomGrid {

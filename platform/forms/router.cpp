@@ -10,6 +10,8 @@
 #include <QHelpEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "platform/forms/forms.h"
 #include "platform/forms/forms_p.h"
 #include "platform/forms/keys_p.h"
@@ -281,6 +283,22 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
         if (!c->Enabled()) break;
         eaten = routeMouse(c, w, static_cast<QMouseEvent*>(e));
         break;
+      case QEvent::Wheel: {
+        // Offered to the control as WM_MOUSEWHEEL first; what it leaves scrolls as Qt does.
+        auto* we = static_cast<QWheelEvent*>(e);
+        int delta = we->angleDelta().y();
+        if (delta == 0 || !c->Enabled()) break;
+        QPoint pos = we->position().toPoint();
+        uint32_t keys = ShiftStateToKeys(ShiftStateFromQt(we->modifiers(), we->buttons()));
+        TMsg m{c, WM_MOUSEWHEEL, intptr_t((uint32_t(uint16_t(int16_t(std::clamp(delta, -32768, 32767)))) << 16) | keys),
+               pointParam(pos.x(), pos.y())};
+        if (Application && Application->FilterMessage(m)) {
+          eaten = true;
+          break;
+        }
+        eaten = c->Perform(m.Message, m.WParam, m.LParam) != 0;
+        break;
+      }
       case QEvent::KeyPress:
         if (auto* wc = DynamicAs<TWinControl>(c)) eaten = routeKeyPress(wc, w, static_cast<QKeyEvent*>(e));
         break;

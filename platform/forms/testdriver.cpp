@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "platform/core/streaming.h"
 #include "platform/forms/extctrls.h"
@@ -160,6 +161,15 @@ void DoubleClickControl(TControl* c) {
   sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
   sendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
   sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+}
+
+void ScrollWheel(TControl* c, int notches) {
+  checkUsable(c);
+  QWidget* w = mouseTarget(c);
+  QPointF p(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
 }
 
 void TypeText(TWinControl* c, const String& text, bool replace) {

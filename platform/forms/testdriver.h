@@ -76,6 +76,8 @@ void PressKey(TWinControl* c, uint16_t key, TShiftState shift = {});
 // Picks the entry with this text (or index) in a list box, combo box or radio group as a user would.
 void PickItem(TControl* list, const String& text);
 void PickIndex(TControl* list, int index);
+// Turns the mouse wheel over c by notches (positive: towards the user, down a list).
+void ScrollWheel(TControl* c, int notches);
 // Drags source onto target and drops it at (x, y) in target's client coordinates.
 void DragControl(TControl* source, TControl* target, int x, int y);
 // Runs a menu item as a click on it would.

@@ -66,6 +66,16 @@ TEST_F(ControlsTest, StringGridEditsInPlaceAndMovesWithKeys) {
   EXPECT_EQ(c, 2);
   EXPECT_EQ(row, 2);
   EXPECT_THROW(g->SetFixedRows(4), EInvalidOperation);
+  // Rows that do not fit bring the vertical bar; it scrolls the rows, not the current cell.
+  EXPECT_FALSE(g->VertScrollBarShown());
+  g->SetRowCount(20);
+  ASSERT_TRUE(g->VertScrollBarShown());
+  EXPECT_FALSE(g->HorzScrollBarShown());
+  g->ScrollBarMoved(true, 10);
+  EXPECT_EQ(g->TopRow(), 10);
+  EXPECT_EQ(g->Row(), 1);
+  ScrollWheel(g, 3);  // the wheel moves the current row
+  EXPECT_EQ(g->Row(), 4);
 }
 
 TEST_F(ControlsTest, ListViewReportWithCheckBoxes) {

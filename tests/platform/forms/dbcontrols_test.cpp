@@ -111,6 +111,44 @@ TEST_F(DbControlsTest, GridEditsInPlaceAndPostsWhenTheCursorMoves) {
   EXPECT_EQ(clicked, std::vector<String>{"Cus_Name"});
 }
 
+TEST_F(DbControlsTest, GridScrollBarsAndWheelMoveTheRecordAndPostTheEdit) {
+  auto* grid = add<TDBGrid>();
+  grid->SetBounds(0, 0, 480, 200);
+  grid->SetDataSource(srcCustomers);
+  customers->Open();
+  form->Show();
+  EXPECT_FALSE(grid->VertScrollBarShown());  // three rows fit
+  for (int i = 0; i < 30; ++i) {
+    customers->Append();
+    customers->FieldByName("Cus_Name")->SetAsString(Format("Zoe %02d", {i}));
+    customers->Post();
+  }
+  customers->First();
+  EXPECT_TRUE(grid->VertScrollBarShown());
+  EXPECT_LT(grid->ClientWidth(), 480);
+  // Dragging the thumb moves the dataset, which posts what was typed.
+  grid->SetSelectedIndex(1);
+  grid->SetFocus();
+  TypeText(grid, "Abe");
+  grid->ScrollBarMoved(true, 20);
+  EXPECT_EQ(customers->RecNo(), 21);
+  EXPECT_EQ(customers->State(), dsBrowse);
+  ScrollWheel(grid, 2);
+  EXPECT_EQ(customers->RecNo(), 23);
+  ScrollWheel(grid, -1);
+  EXPECT_EQ(customers->RecNo(), 22);
+  customers->First();
+  EXPECT_EQ(customers->FieldByName("Cus_Name")->AsString(), "Abe");
+  // Too narrow for its columns: the horizontal bar scrolls whole columns.
+  grid->SetWidth(150);
+  ASSERT_TRUE(grid->HorzScrollBarShown());
+  grid->ScrollBarMoved(false, 3);
+  EXPECT_EQ(grid->LeftCol(), 3);
+  grid->SetWidth(20000);  // every column fits again
+  EXPECT_FALSE(grid->HorzScrollBarShown());
+  EXPECT_EQ(grid->LeftCol(), 1);
+}
+
 TEST_F(DbControlsTest, LookupComboListsRowsAndMovesItsListDataset) {
   TTable* products = table("Product.db");
   auto* srcProducts = new TDataSource(form);
