@@ -11,6 +11,19 @@ void linkSource(TComponent* self, TFieldDataLink& link, TDataSource* s) {
 void dropSource(TFieldDataLink& link, TComponent* c, TOperation op) {
   if (op == opRemove && c && c == link.DataSource()) link.SetDataSource(nullptr);
 }
+
+// The picture file format a stored blob holds, by its first bytes ("" when none is known).
+String pictureFormatOf(const String& b) {
+  auto at = [&](size_t i, std::string_view sig) { return b.size() >= i + sig.size() && b.compare(i, sig.size(), sig) == 0; };
+  using namespace std::string_view_literals;
+  if (at(0, "BM")) return "bmp";
+  if (at(0, "\xFF\xD8\xFF")) return "jpg";
+  if (at(0, "GIF8")) return "gif";
+  if (at(0, "\xD7\xCD\xC6\x9A")) return "wmf";
+  if (at(40, " EMF")) return "emf";
+  if (at(0, "\0\0\1\0"sv)) return "ico";
+  return "";
+}
 }  // namespace
 
 #define QM_FIELD_LINK_PROPS(C)                                                   \
@@ -236,9 +249,18 @@ TDBImage::TDBImage(TComponent* owner) : TCustomControl(owner), picture_(new TPic
   link_.OnDataChange = show;
   link_.OnActiveChange = show;
   link_.OnUpdateData = [this](TObject*) {
-    if (TField* f = link_.Field()) {
-      if (picture_->Graphic() && !picture_->Graphic()->Empty()) f->Assign(picture_);
-      else f->Clear();
+    TField* f = link_.Field();
+    if (!f) return;
+    TGraphic* g = picture_->Graphic();
+    if (!g || g->Empty()) {
+      f->Clear();
+    } else if (auto* blob = DynamicAs<TBlobField>(f)) {
+      // The field keeps the picture's file bytes, which is also how a loaded file is stored.
+      TMemoryStream ms;
+      g->SaveToStream(ms);
+      blob->SetBytes(ms.Bytes());
+    } else {
+      f->Assign(picture_);
     }
   };
   SetColor(clWindow);
@@ -262,8 +284,28 @@ void TDBImage::LoadPicture() {
   showing_ = true;
   try {
     TField* f = link_.Field();
-    if (f && !f->IsNull()) picture_->Assign(f);
-    else picture_->SetGraphic(nullptr);
+    auto* blob = DynamicAs<TBlobField>(f);
+    if (!f || f->IsNull()) {
+      picture_->SetGraphic(nullptr);
+    } else if (blob) {
+      String bytes = blob->Bytes();
+      TGraphicClass cls = TPicture::FileFormatClass(pictureFormatOf(bytes));
+      TGraphic* g = cls ? DynamicAs<TGraphic>(CreateInstance(cls, nullptr)) : nullptr;
+      if (!g) throw EInvalidGraphic("Unknown picture format");
+      try {
+        TMemoryStream ms;
+        ms.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        ms.SetPosition(0);
+        g->LoadFromStream(ms);
+        picture_->SetGraphic(g);
+      } catch (...) {
+        g->Free();
+        throw;
+      }
+      g->Free();
+    } else {
+      picture_->Assign(f);
+    }
   } catch (const EInvalidGraphic&) {
     picture_->SetGraphic(nullptr);
   } catch (...) {

@@ -232,7 +232,10 @@ TEST_F(AppSession, OneUserSession) {
     ClickControl(static_cast<TControl*>(f.FindComponent("btnLogo")));
     ClickControl(static_cast<TControl*>(f.FindComponent("btnSave")));
   });
+  size_t shownBefore = ui.Shown().size();
   frmAdmin->btnCompanyClick(nullptr);
+  for (size_t i = shownBefore; i < ui.Shown().size(); ++i) EXPECT_NE(ui.Shown()[i].Kind, dkMessage) << ui.Shown()[i].Text;
+  EXPECT_EQ(frmMain->DBImage1->Picture()->Width(), 1);  // the main window shows the logo
   TTable* com = DataModule1->tblCompany;
   EXPECT_EQ(com->State(), dsBrowse);
   EXPECT_EQ(com->FieldByName("Com_Name")->AsString(), "Quill Traders");

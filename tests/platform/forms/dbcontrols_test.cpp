@@ -181,6 +181,69 @@ TEST_F(DbControlsTest, MemoAndCheckBoxFollowTheRow) {
   EXPECT_EQ(customers->FieldByName("Cus_Email")->AsString(), "new@x.org");
   customers->Last();
   EXPECT_EQ(memo->Lines()->Count(), 0);
+
+  // A text field shown as a check box by its two stored values.
+  Session()->OpenDatabase("QMForms")->Execute(
+      "INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Paid) VALUES (1, 1, '2026-01-02', 14, 'NO'), "
+      "(2, 1, '2026-01-03', 14, 'YES')");
+  TTable* invoices = table("Invoice.DB");
+  auto* srcInvoices = new TDataSource(form);
+  srcInvoices->SetDataSet(invoices);
+  auto* paid = add<TDBCheckBox>();
+  paid->ValueChecked = "YES";
+  paid->ValueUnchecked = "NO";
+  paid->SetDataSource(srcInvoices);
+  paid->SetDataField("Inv_Paid");
+  invoices->Open();
+  EXPECT_FALSE(paid->Checked());
+  invoices->Next();
+  EXPECT_TRUE(paid->Checked());
+  invoices->First();
+  ClickControl(paid);
+  EXPECT_EQ(invoices->State(), dsEdit);
+  invoices->Next();  // moving posts the tick
+  invoices->First();
+  EXPECT_EQ(invoices->FieldByName("Inv_Paid")->AsString(), "YES");
+  paid->SetDBReadOnly(true);
+  ClickControl(paid);
+  EXPECT_TRUE(paid->Checked());
+  EXPECT_EQ(invoices->State(), dsBrowse);
+}
+
+TEST_F(DbControlsTest, ImageLoadedFromAFileIsStoredWithTheRow) {
+  Session()->OpenDatabase("QMForms")->Execute("INSERT INTO Company (Com_Name) VALUES ('Acme')");
+  TTable* company = table("Company.db");
+  auto* src = new TDataSource(form);
+  src->SetDataSet(company);
+  auto* logo = add<TDBImage>();
+  logo->SetDataSource(src);
+  logo->SetDataField("Com_Logo");
+  company->Open();
+  form->Show();
+  EXPECT_TRUE(logo->Picture()->Graphic() == nullptr || logo->Picture()->Graphic()->Empty());
+  TBitmap bmp;
+  bmp.SetSize(24, 16);
+  bmp.Canvas()->Brush()->SetColor(clRed);
+  bmp.Canvas()->FillRect(Rect(0, 0, 24, 16));
+  bmp.SaveToFile(dir.file("logo.bmp"));
+  logo->Picture()->LoadFromFile(dir.file("logo.bmp"));
+  EXPECT_EQ(company->State(), dsEdit);
+  company->Cancel();  // cancelling gives the stored (empty) picture back
+  EXPECT_TRUE(company->FieldByName("Com_Logo")->IsNull());
+  EXPECT_TRUE(logo->Picture()->Graphic() == nullptr || logo->Picture()->Graphic()->Empty());
+  logo->Picture()->LoadFromFile(dir.file("logo.bmp"));
+  company->Post();
+  company->Close();
+  company->Open();
+  ASSERT_FALSE(company->FieldByName("Com_Logo")->IsNull());
+  EXPECT_EQ(logo->Picture()->Width(), 24);
+  EXPECT_EQ(logo->Picture()->Height(), 16);
+  // Bytes that are no picture show nothing rather than failing.
+  company->Edit();
+  static_cast<TBlobField*>(company->FieldByName("Com_Logo"))->SetBytes("not a picture");
+  EXPECT_TRUE(logo->Picture()->Graphic() == nullptr || logo->Picture()->Graphic()->Empty());
+  company->Cancel();
+  EXPECT_EQ(logo->Picture()->Width(), 24);
 }
 
 }  // namespace
