@@ -214,6 +214,23 @@ TEST_F(FormsTest, PaintErrorIsShownAfterThePaint) {
   EXPECT_EQ(ui.Messages()[0], "No ink.");
 }
 
+TEST_F(FormsTest, ScreenListsFormsAndDataModulesInCreationOrder) {
+  int forms0 = Screen->FormCount(), modules0 = Screen->DataModuleCount();
+  TForm* a = plain("frmOrderA");
+  TDataModule* m1 = TDataModule::CreateNew(nullptr);
+  TForm* b = plain("frmOrderB");
+  TDataModule* m2 = TDataModule::CreateNew(nullptr);
+  ASSERT_EQ(Screen->FormCount(), forms0 + 2);
+  EXPECT_EQ(Screen->Forms(forms0), a);
+  EXPECT_EQ(Screen->Forms(forms0 + 1), b);
+  ASSERT_EQ(Screen->DataModuleCount(), modules0 + 2);
+  EXPECT_EQ(Screen->DataModules(modules0), m1);
+  EXPECT_EQ(Screen->DataModules(modules0 + 1), m2);
+  m1->Free();
+  EXPECT_EQ(Screen->DataModules(modules0), m2);
+  m2->Free();
+}
+
 TEST_F(FormsTest, HourglassComesBackOnEveryPath) {
   EXPECT_EQ(Screen->Cursor(), crDefault);
   try {
