@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/threads.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
 #include "platform/forms/keys_p.h"
@@ -27,6 +28,11 @@ void EnsureQtApplication() {
   static char* argv[] = {name, nullptr};
   auto* app = new QApplication(argc, argv);
   app->setQuitOnLastWindowClosed(false);
+  // Calls that worker threads hand to this thread wake the event loop, which runs them.
+  SetSynchronizeHandler([] {
+    if (QCoreApplication* a = QCoreApplication::instance())
+      QMetaObject::invokeMethod(a, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+  });
 }
 
 void HandleEventException() {

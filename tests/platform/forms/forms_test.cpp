@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/core/streaming.h"
+#include "platform/core/threads.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/testdriver.h"
 #include "tests/support/testsupport.h"
@@ -459,6 +460,26 @@ TEST_F(FormsTest, TimerFiresOnTheEventLoop) {
   EXPECT_FALSE(KillTimer(c, 7));
   ASSERT_GE(c->timers.size(), 2u);
   EXPECT_EQ(c->timers[0], 7);
+}
+
+class TWorker : public TThread {
+public:
+  std::function<void(TWorker*)> Body;
+
+protected:
+  void Execute() override { Body(this); }
+};
+
+TEST_F(FormsTest, WorkerThreadCallsRunOnTheEventLoop) {
+  bool ranOnMain = false, terminated = false;
+  TWorker worker;
+  worker.Body = [&](TWorker* self) { self->Synchronize([&] { ranOnMain = IsMainThread(); }); };
+  worker.OnTerminate = [&](TThread*) { terminated = true; };
+  worker.Resume();
+  uint32_t start = GetTickCount();
+  while (!terminated && GetTickCount() - start < 5000) Application->ProcessMessages();
+  EXPECT_TRUE(ranOnMain);
+  EXPECT_TRUE(terminated);
 }
 
 TEST_F(FormsTest, RenderFormToPng) {
