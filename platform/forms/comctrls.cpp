@@ -736,6 +736,7 @@ void TListView::rebuild() {
   t->setHeaderLabels(headers);
   t->setHeaderHidden(viewStyle_ != vsReport || !ShowColumnHeaders || columns_->Count() == 0);
   t->setStyleSheet(gridLines_ ? "QTreeView::item { border: 1px solid #d0d0d0; }" : "");
+  t->header()->setFont(t->font());  // a style sheet would give the header the default font
   for (int r = 0; r < items_->Count(); ++r) {
     TListItem* li = items_->Item(r);
     auto* it = new QTreeWidgetItem(t);
@@ -749,6 +750,11 @@ void TListView::rebuild() {
   }
   applyColumns();
   syncing_ = false;
+}
+
+void TListView::ApplyFont() {
+  TWinControl::ApplyFont();
+  listTree(this)->header()->setFont(listTree(this)->font());
 }
 
 void TListView::Resize() {

@@ -323,6 +323,7 @@ public:
 
 protected:
   void Resize() override;
+  void ApplyFont() override;
 
 private:
   friend class TListItems;
