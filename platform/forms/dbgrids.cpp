@@ -281,6 +281,10 @@ void TDBGrid::syncRows() {
   Invalidate();
 }
 
+bool TDBGrid::ShowsSelection() const {
+  return dbOptions_.Contains(dgAlwaysShowSelection) || Focused() || (editor_ && editor_->Focused());
+}
+
 int TDBGrid::CurrentRow() const { return link_->Active() ? link_->ActiveRecord() : -1; }
 
 TField* TDBGrid::SelectedField() const {

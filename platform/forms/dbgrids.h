@@ -113,6 +113,8 @@ protected:
   void DrawCell(int c, int r, const TRect& rect, TGridDrawState state) override;
   bool CanEditShow() const override;
   bool SelectCell(int c, int r) override;
+  // Without the focus only the indicator marks the record, unless dgAlwaysShowSelection.
+  bool ShowsSelection() const override;
   // The vertical bar follows the record, not the grid rows: moving it moves the dataset.
   bool NeedsVertScroll(int clientHeight) const override;
   void VertScrollInfo(int& min, int& max, int& page, int& pos) const override;

@@ -588,6 +588,7 @@ void TCustomGrid::Paint() {
   cv->Brush()->SetColor(Color());
   cv->FillRect(client);
   TGridRect sel = Selection();
+  bool showSel = ShowsSelection();
   for (int r = 0; r < rowCount_; ++r) {
     if (r >= fixedRows_ && r < topRow_) continue;
     for (int c = 0; c < colCount_; ++c) {
@@ -597,7 +598,7 @@ void TCustomGrid::Paint() {
       TGridDrawState st;
       bool fixed = c < fixedCols_ || r < fixedRows_;
       if (fixed) st.Include(gdFixed);
-      bool selected = !fixed && c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom;
+      bool selected = showSel && !fixed && c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom;
       bool focused = c == cur_.X && r == cur_.Y && Focused();
       if (focused) st.Include(gdFocused);
       if (selected && (!focused || options_.Contains(goDrawFocusSelected) || options_.Contains(goRowSelect))) st.Include(gdSelected);

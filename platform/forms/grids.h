@@ -134,6 +134,8 @@ protected:
   virtual void DrawCell(int c, int r, const TRect& rect, TGridDrawState state);
   virtual bool SelectCell(int c, int r);
   virtual bool CanEditShow() const;
+  // Whether the selected cells are drawn highlighted now.
+  virtual bool ShowsSelection() const { return true; }
   virtual bool CanEditModify() { return true; }
   // The current cell moved (after SelectCell agreed).
   virtual void CellMoved() {}
