@@ -54,10 +54,11 @@ const char* const kColumns =
     "Cus_Code, Cus_Name, Cus_Address1, Cus_Address2, Cus_Address3, Cus_Web_Address, Cus_Email, Cus_Phone, "
     "Cus_Contact, Cus_VAT_No";
 
-// Per row: the code, the name's length and the phone's length.
+// Per row: the code, the name's length and the phone's length. The connection is opened the
+// way the dataset layer opens its own (no mutexes), so the two pay the same per call.
 Timing WalkRaw(RawApi& api, const String& file) {
   sqlite3* db = nullptr;
-  api.open(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  api.open(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   Timing t;
   auto start = Clock::now();
   String sql = String("SELECT rowid, ") + kColumns + " FROM Customer ORDER BY Cus_Code, rowid";
@@ -79,7 +80,7 @@ Timing WalkRaw(RawApi& api, const String& file) {
 // Every column read, as the dataset layer must do for each row it hands out.
 Timing WalkRawAll(RawApi& api, const String& file) {
   sqlite3* db = nullptr;
-  api.open(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  api.open(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   Timing t;
   auto start = Clock::now();
   String sql = String("SELECT rowid, ") + kColumns + " FROM Customer ORDER BY Cus_Code, rowid";

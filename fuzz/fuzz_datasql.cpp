@@ -20,7 +20,7 @@ public:
 protected:
   void InternalOpen() override {}
   void InternalClose() override {}
-  bool FetchRow(std::vector<TDataCell>&, int64_t&) override { return false; }
+  bool FetchRow(TRowWriter&, int64_t&) override { return false; }
 };
 
 }  // namespace

@@ -50,6 +50,29 @@ BlockPool& blockPool() {
 
 }  // namespace
 
+// ---------------------------------------------------------------- row writer
+
+void TRowWriter::reserve(size_t n) {
+  if (n <= cap_) return;
+  size_t cap = std::max(n, cap_ * 2 + 256);
+  std::unique_ptr<char[]> b(new char[cap]);
+  if (size_) std::memcpy(b.get(), buf_.get(), size_);
+  buf_ = std::move(b);
+  cap_ = cap;
+}
+
+void TRowWriter::tooMany() { throw EDatabaseError("A row has more values than columns"); }
+
+void TRowWriter::Cell(const TDataCell& c) {
+  switch (c.kind) {
+    case TDataCell::Int: Int(c.i); break;
+    case TDataCell::Real: Real(c.d); break;
+    case TDataCell::Text: Text(c.s.data(), c.s.size()); break;
+    case TDataCell::Blob: Blob(c.s.data(), c.s.size()); break;
+    default: Null(); break;
+  }
+}
+
 struct TDataSetImpl {
   std::vector<TRow> rows;
   struct Block {
@@ -57,7 +80,7 @@ struct TDataSetImpl {
     size_t size = 0, used = 0;
   };
   std::vector<Block> blocks;
-  std::vector<TDataCell> scratch;
+  TRowWriter writer;
   std::vector<TDataCell> editCells;
   // The decoded cells of the encoded row read last.
   uint32_t cacheBlock = UINT32_MAX, cacheOffset = 0;
@@ -81,16 +104,10 @@ struct TDataSetImpl {
     blocks.clear();
   }
 
-  // Stores cells as one encoded row: offsets of each cell, then kind byte and value.
-  void encode(const std::vector<TDataCell>& cells, TRow& row) {
-    size_t n = cells.size();
-    size_t size = 4 * n;
-    for (const TDataCell& c : cells) {
-      size += 1;
-      if (c.kind == TDataCell::Int || c.kind == TDataCell::Real) size += 8;
-      else if (c.kind == TDataCell::Text || c.kind == TDataCell::Blob) size += 4 + c.s.size();
-    }
-    size = (size + 7) & ~size_t(7);
+  // Copies a written row into the arena as row's stored form.
+  void store(TRowWriter& w, TRow& row) {
+    w.Finish();
+    size_t size = (w.Size() + 7) & ~size_t(7);
     if (blocks.empty() || blocks.back().used + size > blocks.back().size) {
       Block b;
       b.size = std::max(kArenaBlock, size);
@@ -99,32 +116,22 @@ struct TDataSetImpl {
       blocks.push_back(std::move(b));
     }
     Block& b = blocks.back();
-    char* base = b.data.get() + b.used;
+    std::memcpy(b.data.get() + b.used, w.Data(), w.Size());
     row.block = uint32_t(blocks.size() - 1);
     row.offset = uint32_t(b.used);
-    row.n = int(n);
+    row.n = w.Count();
     row.cells = nullptr;
-    char* p = base + 4 * n;
-    for (size_t i = 0; i < n; ++i) {
-      uint32_t off = uint32_t(p - base);
-      std::memcpy(base + 4 * i, &off, 4);
-      const TDataCell& c = cells[i];
-      *p++ = char(c.kind);
-      switch (c.kind) {
-        case TDataCell::Int: std::memcpy(p, &c.i, 8); p += 8; break;
-        case TDataCell::Real: std::memcpy(p, &c.d, 8); p += 8; break;
-        case TDataCell::Text:
-        case TDataCell::Blob: {
-          uint32_t len = uint32_t(c.s.size());
-          std::memcpy(p, &len, 4);
-          std::memcpy(p + 4, c.s.data(), len);
-          p += 4 + len;
-          break;
-        }
-        default: break;
-      }
-    }
     b.used += size;
+  }
+  // Gives back the space of the row stored last (a row the filter refused).
+  void unstore(const TRow& row) {
+    blocks[row.block].used = row.offset;
+    cacheBlock = UINT32_MAX;
+  }
+  void encode(const std::vector<TDataCell>& cells, TRow& row) {
+    writer.Begin(int(cells.size()));
+    for (const TDataCell& c : cells) writer.Cell(c);
+    store(writer, row);
   }
 
   void decode(const TRow& row, int i, TDataCell& c) const {
@@ -375,16 +382,15 @@ bool TDataSetImpl::fetchMore(TDataSet* ds) {
   bool filterActive = ds->filtered_ && bool(ds->OnFilterRecord);
   TRow row;
   for (;;) {
-    if (!ds->FetchRow(d.scratch, row.key)) {
+    if (!ds->FetchRow(d.writer, row.key)) {
       d.allFetched = true;
       return false;
     }
-    if (filterActive) {
-      row.cells = d.scratch.data();
-      row.n = int(d.scratch.size());
-      if (!accept(ds, row)) continue;
+    d.store(d.writer, row);
+    if (filterActive && !accept(ds, row)) {
+      d.unstore(row);
+      continue;
     }
-    d.encode(d.scratch, row);
     d.rows.push_back(std::move(row));
     return true;
   }

@@ -3,6 +3,7 @@
 // filters, calculated and lookup fields, field and index definitions, query parameters.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,57 @@ struct TDataCell {
   static TDataCell FromReal(double v) { TDataCell c; c.kind = Real; c.d = v; return c; }
   static TDataCell FromText(String v) { TDataCell c; c.kind = Text; c.s = std::move(v); return c; }
   static TDataCell FromBlob(String v) { TDataCell c; c.kind = Blob; c.s = std::move(v); return c; }
+};
+
+// One fetched row in the form the dataset keeps it: a table of cell offsets, then a kind byte
+// and the value of each cell. A row source writes the cells of a row in column order, so
+// values go from the database into the dataset's store with one copy.
+class TRowWriter {
+public:
+  void Begin(int cells) {
+    n_ = cells;
+    i_ = 0;
+    size_ = 0;
+    reserve(4 * size_t(cells));
+    size_ = 4 * size_t(cells);
+  }
+  void Null() { next(TDataCell::Null, 0); }
+  void Int(int64_t v) { std::memcpy(next(TDataCell::Int, 8), &v, 8); }
+  void Real(double v) { std::memcpy(next(TDataCell::Real, 8), &v, 8); }
+  void Text(const char* p, size_t n) { bytes(TDataCell::Text, p, n); }
+  void Blob(const char* p, size_t n) { bytes(TDataCell::Blob, p, n); }
+  void Cell(const TDataCell& c);
+  // Cells not written read as null.
+  void Finish() {
+    while (i_ < n_) Null();
+  }
+  const char* Data() const { return buf_.get(); }
+  size_t Size() const { return size_; }
+  int Count() const { return n_; }
+
+private:
+  char* next(TDataCell::Kind kind, size_t payload) {
+    if (i_ >= n_) tooMany();
+    uint32_t off = uint32_t(size_);
+    std::memcpy(buf_.get() + 4 * size_t(i_), &off, 4);
+    ++i_;
+    if (size_ + 1 + payload > cap_) reserve(size_ + 1 + payload);
+    char* p = buf_.get() + size_;
+    *p = char(kind);
+    size_ += 1 + payload;
+    return p + 1;
+  }
+  void bytes(TDataCell::Kind kind, const char* p, size_t n) {
+    char* q = next(kind, 4 + n);
+    uint32_t len = uint32_t(n);
+    std::memcpy(q, &len, 4);
+    if (n) std::memcpy(q + 4, p, n);
+  }
+  void reserve(size_t n);
+  [[noreturn]] static void tooMany();
+  std::unique_ptr<char[]> buf_;
+  size_t size_ = 0, cap_ = 0;
+  int n_ = 0, i_ = 0;
 };
 
 // Date values to and from their stored text (ISO); an unreadable text gives 0.
@@ -786,8 +838,8 @@ protected:
   // Subclass hooks over the row source.
   virtual void InternalOpen() = 0;   // prepare; fill FieldDefs
   virtual void InternalClose() = 0;
-  // Reads the next row into cells (one per FieldDef) and its key; false at the end.
-  virtual bool FetchRow(std::vector<TDataCell>& cells, int64_t& key) = 0;
+  // Writes the next row (one cell per FieldDef) and gives its key; false at the end.
+  virtual bool FetchRow(TRowWriter& row, int64_t& key) = 0;
   // Writes the edited row; on return cells/key hold the row as stored.
   virtual void InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inserting);
   virtual void InternalDelete(int64_t key);

@@ -121,23 +121,50 @@ TDataCell defaultCell(const String& dflt, TFieldType type) {
   return {};
 }
 
+// One value read per cell: the connections are opened without mutexes, so the column's value
+// object may be read directly (three column calls per cell cost more than the copy).
 void readCell(sqlite3_stmt* st, int col, TDataCell& c) {
-  switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: c.kind = TDataCell::Int; c.i = sqlite3_column_int64(st, col); break;
-    case SQLITE_FLOAT: c.kind = TDataCell::Real; c.d = sqlite3_column_double(st, col); break;
+  sqlite3_value* v = sqlite3_column_value(st, col);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: c.kind = TDataCell::Int; c.i = sqlite3_value_int64(v); break;
+    case SQLITE_FLOAT: c.kind = TDataCell::Real; c.d = sqlite3_value_double(v); break;
     case SQLITE_TEXT: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
       c.kind = TDataCell::Text;
-      c.s.assign(p, size_t(sqlite3_column_bytes(st, col)));
+      c.s.assign(p, size_t(sqlite3_value_bytes(v)));
       break;
     }
     case SQLITE_BLOB: {
-      const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+      const char* p = static_cast<const char*>(sqlite3_value_blob(v));
       c.kind = TDataCell::Blob;
-      c.s.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
+      c.s.assign(p ? p : "", size_t(sqlite3_value_bytes(v)));
       break;
     }
     default: c.kind = TDataCell::Null; c.s.clear(); break;
+  }
+}
+
+// The same, written straight into a fetched row; real columns keep whole numbers as reals
+// (a SUM of whole amounts, say).
+void writeCell(TRowWriter& w, sqlite3_stmt* st, int col, bool real) {
+  sqlite3_value* v = sqlite3_column_value(st, col);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      if (real) w.Real(double(sqlite3_value_int64(v)));
+      else w.Int(sqlite3_value_int64(v));
+      break;
+    case SQLITE_FLOAT: w.Real(sqlite3_value_double(v)); break;
+    case SQLITE_TEXT: {
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      w.Text(p ? p : "", size_t(sqlite3_value_bytes(v)));
+      break;
+    }
+    case SQLITE_BLOB: {
+      const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+      w.Blob(p ? p : "", size_t(sqlite3_value_bytes(v)));
+      break;
+    }
+    default: w.Null(); break;
   }
 }
 
@@ -609,15 +636,15 @@ void TTable::InternalClose() {
   stmt_ = nullptr;
 }
 
-bool TTable::FetchRow(std::vector<TDataCell>& cells, int64_t& key) {
+bool TTable::FetchRow(TRowWriter& row, int64_t& key) {
   if (!stmt_) return false;
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_DONE) return false;
   if (rc != SQLITE_ROW) database_->RaiseError(rc, "Reading table " + tableName_);
   key = sqlite3_column_int64(stmt_, 0);
   size_t n = columnNames_.size();
-  cells.resize(n);
-  for (size_t i = 0; i < n; ++i) readCell(stmt_, int(i) + 1, cells[i]);
+  row.Begin(int(n));
+  for (size_t i = 0; i < n; ++i) writeCell(row, stmt_, int(i) + 1, false);
   return true;
 }
 
@@ -1080,7 +1107,7 @@ void TQuery::InternalClose() {
   havePending_ = false;
 }
 
-bool TQuery::FetchRow(std::vector<TDataCell>& cells, int64_t& key) {
+bool TQuery::FetchRow(TRowWriter& row, int64_t& key) {
   if (!stmt_) return false;
   if (!havePending_) {
     int rc = sqlite3_step(stmt_);
@@ -1089,15 +1116,9 @@ bool TQuery::FetchRow(std::vector<TDataCell>& cells, int64_t& key) {
   }
   havePending_ = false;
   size_t n = columnTypes_.size();
-  cells.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    readCell(stmt_, int(i), cells[i]);
-    // Integer values of a real column read as reals (a SUM of whole amounts, say).
-    if (cells[i].kind == TDataCell::Int && (columnTypes_[i] == ftFloat || columnTypes_[i] == ftCurrency)) {
-      cells[i].d = double(cells[i].i);
-      cells[i].kind = TDataCell::Real;
-    }
-  }
+  row.Begin(int(n));
+  for (size_t i = 0; i < n; ++i)
+    writeCell(row, stmt_, int(i), columnTypes_[i] == ftFloat || columnTypes_[i] == ftCurrency);
   key = ++rowNo_;
   return true;
 }

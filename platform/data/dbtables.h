@@ -79,7 +79,7 @@ public:
 protected:
   void InternalOpen() override;
   void InternalClose() override;
-  bool FetchRow(std::vector<TDataCell>& cells, int64_t& key) override;
+  bool FetchRow(TRowWriter& row, int64_t& key) override;
   void InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inserting) override;
   void InternalDelete(int64_t key) override;
   void InternalInitRecord(std::vector<TDataCell>& cells) override;
@@ -145,7 +145,7 @@ public:
 protected:
   void InternalOpen() override;
   void InternalClose() override;
-  bool FetchRow(std::vector<TDataCell>& cells, int64_t& key) override;
+  bool FetchRow(TRowWriter& row, int64_t& key) override;
   void MasterChanged() override;
   void FilterChanged() override;
 
