@@ -211,7 +211,13 @@ int TDatabase::Execute(const String& sql) {
   Open();
   String mapped = MapTableNamesInSQL(sql, this);
   sqlite3_stmt* st = nullptr;
-  CheckResult(sqlite3_prepare_v2(db_, mapped.c_str(), int(mapped.size()), &st, nullptr), "");
+  const char* tail = nullptr;
+  CheckResult(sqlite3_prepare_v2(db_, mapped.c_str(), int(mapped.size()), &st, &tail), "");
+  // Only the first statement would run; refuse the text rather than skip the rest unseen.
+  if (!st || (tail && !Trim(tail).empty() && Trim(tail) != ";")) {
+    sqlite3_finalize(st);
+    throw EDatabaseError(st ? "Only one SQL statement can be run at a time" : "No SQL statement available");
+  }
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
   }
@@ -383,7 +389,12 @@ String TSession::ResolveDatabaseFile(std::string_view databaseName) {
   String name = stripQuotes(databaseName);
   if (name.empty()) throw EDatabaseError("No database name given");
   String file = AliasFile(name);
-  if (!file.empty()) return NativePath(file);
+  if (!file.empty()) {
+    // An alias written as a folder, as the old engine's aliases were, names the file in it.
+    String native = NativePath(file);
+    if (DirectoryExists(native)) return IncludeTrailingBackslash(native) + "quillmere.sqlite";
+    return native;
+  }
   if (looksLikeFolder(name)) {
     String native = NativePath(name);
     if (EndsText(".sqlite", native) || EndsText(".db", native) || EndsText(".sqlite3", native)) return native;

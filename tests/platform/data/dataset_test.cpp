@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include "tests/platform/data/fixture.h"
@@ -556,6 +557,84 @@ TEST_F(DataSetTest, PostedRowsTakeThePlaceARequeryWouldGiveThem) {
   t->Post();
   EXPECT_EQ(t->RecordCount(), int(placed.size()) - 1);
   EXPECT_NE(t->FieldByName("Cus_Name")->AsString(), "gone");
+}
+
+}  // namespace
+
+namespace {
+
+// One column of every field kind: the field class made for it, a value written as text and how it
+// reads back from the database; then cleared, every kind reads as null, 0 or empty text.
+TEST_F(DataSetTest, EveryFieldKindKeepsItsValueAndClearsToNull) {
+  TFormatSettings fs;
+  fs.ShortDateFormat = "dd/MM/yyyy";
+  fs.LongTimeFormat = "hh:nn:ss";
+  SetFormatSettings(fs);
+  exec("CREATE TABLE Kinds (Id INTEGER PRIMARY KEY AUTOINCREMENT, S VARCHAR(5), Sm SMALLINT, I INTEGER, F FLOAT,"
+       " C MONEY REAL, D DATE, T TIME, DT DATETIME, B BOOLEAN, M MEMO, Bl BLOB, G GRAPHIC BLOB)");
+  const String bytes("GIF\0\x01\xff", 6);
+  struct Case {
+    const char* field;
+    const char* cls;
+    String text;     // written with SetAsString
+    String read;     // AsString after a round trip through the database
+    double number;   // AsFloat after it (NaN: not a number)
+  } cases[] = {{"S", "TStringField", "abcdefgh", "abcde", NAN},
+               {"Sm", "TSmallintField", "-12", "-12", -12},
+               {"I", "TIntegerField", "123456", "123456", 123456},
+               {"F", "TFloatField", "2.25", "2.25", 2.25},
+               {"C", "TCurrencyField", "2.5", "2.50", 2.5},
+               {"D", "TDateField", "05/03/2024", "05/03/2024", EncodeDate(2024, 3, 5)},
+               {"T", "TTimeField", "13:05:30", "13:05:30", EncodeTime(13, 5, 30, 0)},
+               {"DT", "TDateTimeField", "05/03/2024 13:05:30", "05/03/2024 13:05:30",
+                EncodeDate(2024, 3, 5) + EncodeTime(13, 5, 30, 0)},
+               {"B", "TBooleanField", "yes", "True", 1},
+               {"M", "TMemoField", "first line\nsecond line, longer than any size", "first line\nsecond line, longer than any size", NAN},
+               {"Bl", "TBlobField", bytes, bytes, NAN},
+               {"G", "TGraphicField", bytes, bytes, NAN}};
+  TTable* t = table("tblKinds", "Kinds");
+  t->Open();
+  t->Insert();
+  for (const Case& c : cases) {
+    TField* f = t->FieldByName(c.field);
+    EXPECT_EQ(f->ClassName(), c.cls) << c.field;
+    f->SetAsString(c.text);
+  }
+  EXPECT_THROW(t->FieldByName("Sm")->SetAsInteger(40000), EDatabaseError);
+  EXPECT_THROW(t->FieldByName("I")->SetAsString("12x"), EConvertError);
+  t->Post();
+  EXPECT_EQ(t->FieldByName("Id")->AsInteger(), 1);
+  t->Close();
+  t->Open();
+  for (const Case& c : cases) {
+    TField* f = t->FieldByName(c.field);
+    EXPECT_FALSE(f->IsNull()) << c.field;
+    EXPECT_EQ(f->AsString(), c.read) << c.field;
+    if (!std::isnan(c.number)) EXPECT_NEAR(f->AsFloat(), c.number, 1e-9) << c.field;
+  }
+  EXPECT_EQ(t->FieldByName("M")->DisplayText(), "(MEMO)");
+  EXPECT_TRUE(t->FieldByName("B")->AsBoolean());
+  EXPECT_EQ(t->FieldByName("I")->AsInteger(), 123456);
+  // Money and dates are stored as reals and ISO text, whatever the format settings.
+  TQuery* q = query("SELECT typeof(C) || ' ' || typeof(F) || ' ' || D || ' ' || DT AS Stored FROM Kinds");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("Stored")->AsString(), "real real 2024-03-05 2024-03-05 13:05:30");
+  t->Edit();
+  for (const Case& c : cases) t->FieldByName(c.field)->Clear();
+  t->Post();
+  t->Refresh();
+  for (const Case& c : cases) {
+    TField* f = t->FieldByName(c.field);
+    EXPECT_TRUE(f->IsNull()) << c.field;
+    EXPECT_EQ(f->AsString(), "") << c.field;
+    if (!std::isnan(c.number)) {
+      EXPECT_EQ(f->AsInteger(), 0) << c.field;
+      EXPECT_EQ(f->AsFloat(), 0.0) << c.field;
+    }
+    EXPECT_FALSE(f->AsBoolean()) << c.field;
+  }
+  EXPECT_EQ(t->FieldByName("M")->DisplayText(), "(memo)");
+  SetFormatSettings(TFormatSettings{});
 }
 
 }  // namespace

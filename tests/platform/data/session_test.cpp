@@ -17,8 +17,9 @@ protected:
 TEST_F(ConfigTest, AliasesComeFromTheIniFileAndFoldersStandForTheirDatabaseFile) {
   String ini = dir.file("dbengine.ini");
   TStringList lines;
+  ForceDirectories(dir.file("books"));
   lines.SetText("[Other]\nShop=/nowhere\n[Aliases]\nShop = " + dir.file("shop.sqlite") + "\n; comment\nQuillmere=" +
-                dir.file("q.sqlite") + "\n");
+                dir.file("q.sqlite") + "\nBooks=" + dir.file("books") + "\n");
   lines.SaveToFile(ini);
   setenv("QUILLMERE_DBENGINE_INI", ini.c_str(), 1);
   Session()->ReloadConfig();
@@ -26,6 +27,7 @@ TEST_F(ConfigTest, AliasesComeFromTheIniFileAndFoldersStandForTheirDatabaseFile)
   EXPECT_EQ(Session()->ResolveDatabaseFile("shop"), dir.file("shop.sqlite"));
   EXPECT_EQ(Session()->ResolveDatabaseFile("Quillmere"), dir.file("q.sqlite"));
   EXPECT_EQ(Session()->ResolveDatabaseFile(dir.path()), dir.path() + "/quillmere.sqlite");
+  EXPECT_EQ(Session()->ResolveDatabaseFile("Books"), dir.file("books") + "/quillmere.sqlite");
   TStringList names;
   Session()->GetAliasNames(&names);
   EXPECT_GE(names.IndexOf("Shop"), 0);
@@ -67,6 +69,89 @@ TEST_F(ConfigTest, SetupCreatesADatabaseTheTablesOpenAndRerunningKeepsRows) {
   t.Open();
   EXPECT_EQ(t.RecordCount(), 1);
   EXPECT_EQ(t.FieldByName("VAT_Percentage")->AsFloat(), 15.0);
+}
+
+// Each column as name:type[size][!] (A autoincrement, S text, I integer, D date, F number,
+// C money, G graphic; "!" required), then the named indexes as name(fields) with "u" when unique.
+String DescribeTable(TTable& t) {
+  t.FieldDefs().Update();
+  t.IndexDefs().Update();
+  String out;
+  for (int i = 0; i < t.FieldDefs().Count(); ++i) {
+    TFieldDef* d = t.FieldDefs().Items(i);
+    const char* code = d->DataType == ftAutoInc   ? "A"
+                       : d->DataType == ftString  ? "S"
+                       : d->DataType == ftInteger ? "I"
+                       : d->DataType == ftDate    ? "D"
+                       : d->DataType == ftFloat   ? "F"
+                       : d->DataType == ftCurrency ? "C"
+                       : d->DataType == ftGraphic ? "G"
+                                                  : "?";
+    out += (i ? " " : "") + d->Name + ":" + code + (d->Size ? IntToStr(d->Size) : String()) + (d->Required ? "!" : "");
+  }
+  out += " |";
+  for (int i = 0; i < t.IndexDefs().Count(); ++i) {
+    TIndexDef* x = t.IndexDefs().Items(i);
+    if (x->Name.empty()) continue;
+    out += " " + x->Name + "(" + x->Fields + ")" + (x->Options.Contains(ixUnique) ? "u" : "");
+  }
+  return out;
+}
+
+TEST_F(ConfigTest, SetupCreatesEveryTableWithItsColumnsKeysAndFirstRows) {
+  String file = dir.file("quillmere.sqlite");
+  SetupQuillmereDatabase(file);
+  Session()->AddAlias("QMSchema", file);
+  struct Case {
+    const char* table;
+    const char* want;
+  } cases[] = {
+      {"Customer.DB",
+       "Cus_Code:A Cus_Name:S50! Cus_Address1:S50 Cus_Address2:S50 Cus_Address3:S10 Cus_Web_Address:S50 Cus_Email:S50"
+       " Cus_Phone:S15 Cus_Contact:S20 Cus_VAT_No:S50 | Cus_Name(Cus_Name)"},
+      {"Invoice.DB",
+       "Inv_Number:I! Cus_Code:I! Inv_Date:D! Inv_PayDate:D Inv_Order_No:S25 Inv_VAT:F Inv_Paid:S3 Inv_Days:S10"
+       " Inv_Cancelled:S3 | Inv_Number(Inv_Number)u Cus_Code(Cus_Code;Inv_Number)"},
+      {"Line.DB",
+       "Inv_Number:I! Prod_Code:S20! Line_Number:A Line_Units:I Line_Price:C Line_Discount:I Line_Discount_Price:C"
+       " | Inv_Number(Inv_Number)"},
+      {"Product.db",
+       "Prod_Code:S20! Prod_Description:S100! Prod_Price:C! | Prod_Code(Prod_Code)u Prod_Description(Prod_Description)"},
+      {"Company.db",
+       "Com_Name:S75 Com_VAT_No:S50 Com_Reg_No:S50 Com_Tel:S15 Com_Fax:S15 Com_Cell:S15 Com_Address1:S50"
+       " Com_Address2:S50 Com_Address3:S10 Com_Members:S100 Com_Logo:G Inv_Start_No:I Quote_Start_No:I"
+       " Com_Bank_Name:S25 Com_Bank_Account_No:S25 Com_Branch_Code:S25 Com_Quote_Terms:S255 |"},
+      {"VAT.db", "VAT_Percentage:F! |"},
+      {"Quote.DB", "Quote_Number:I Cus_Code:I Quote_Date:D Quote_VAT:F | Quote_Number(Quote_Number)u Cus_Code(Cus_Code;Quote_Number)"},
+      {"QuoteLine.DB",
+       "Quote_Number:I Prod_Code:S20 QLine_Number:A QLine_Units:I QLine_Price:C | Quote_Number(Quote_Number)"},
+  };
+  for (const Case& c : cases) {
+    TTable t(nullptr);
+    t.SetDatabaseName("QMSchema");
+    t.SetTableName(c.table);
+    EXPECT_EQ(DescribeTable(t), c.want) << c.table;
+  }
+  // One company row with both counters at 1 and nothing else, one VAT row of 0.
+  TTable company(nullptr);
+  company.SetDatabaseName("QMSchema");
+  company.SetTableName("Company.db");
+  company.Open();
+  EXPECT_EQ(company.RecordCount(), 1);
+  for (TField* f : company.Fields()) {
+    bool counter = f->FieldName() == "Inv_Start_No" || f->FieldName() == "Quote_Start_No";
+    EXPECT_EQ(f->IsNull(), !counter) << f->FieldName();
+    if (counter) EXPECT_EQ(f->AsInteger(), 1);
+  }
+  company.Close();
+  TQuery vat(nullptr);
+  vat.SetDatabaseName("QMSchema");
+  vat.SQL()->SetText("SELECT COUNT(*) AS N, SUM(VAT_Percentage) AS V FROM VAT");
+  vat.Open();
+  EXPECT_EQ(vat.FieldByName("N")->AsInteger(), 1);
+  EXPECT_EQ(vat.FieldByName("V")->AsFloat(), 0.0);
+  vat.Close();
+  Session()->DeleteAlias("QMSchema");
 }
 
 TEST_F(ConfigTest, SetupAddsMissingKeysToAnOlderDatabaseWithoutTouchingRows) {

@@ -124,6 +124,17 @@ TEST_F(TablesTest, ExecSQLCountsRowsAndAFailedStatementChangesNothing) {
   EXPECT_EQ(column(check, "Inv_Number"), (std::vector<int64_t>{10, 11, 12}));
   TQuery* syntax = query("UPDATE Invoice SET");
   EXPECT_THROW(syntax->ExecSQL(), EDatabaseError);
+  // A second statement is refused, not skipped unseen.
+  const char* two = "DELETE FROM Line; DELETE FROM Invoice";
+  EXPECT_THROW(query(two)->ExecSQL(), EDatabaseError);
+  EXPECT_THROW(exec(two), EDatabaseError);
+  EXPECT_EQ(exec("DELETE FROM Line WHERE 0;"), 0);  // one statement with its semicolon
+  check->Close();
+  check->Open();
+  EXPECT_EQ(check->RecordCount(), 3);
+  TQuery* lineCount = query("SELECT COUNT(*) AS N FROM Line");
+  lineCount->Open();
+  EXPECT_EQ(lineCount->FieldByName("N")->AsInteger(), 3);
 }
 
 TEST_F(TablesTest, RealParametersDivideAsRealsAndDatesCompareWithoutTime) {
