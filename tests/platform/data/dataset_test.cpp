@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tests/platform/data/fixture.h"
@@ -402,7 +403,18 @@ TEST_F(DataSetTest, MissingNamesRaiseDatabaseErrorsThatNameThem) {
   Session()->DeleteAlias("QMGone");
   TTable* c = table("tblCustomer", "Customer.DB");
   c->Open();
-  EXPECT_THROW(c->FieldByName("Nope"), EDatabaseError);
+  for (const std::function<void()>& missing : std::vector<std::function<void()>>{
+           [&] { c->FieldByName("Nope"); },
+           [&] { query("SELECT Cus_Nope FROM Customer")->Open(); },
+           [&] { query("UPDATE Product SET Prod_Nope = 1")->ExecSQL(); },
+           [&] { query("SELECT * FROM Nope.DB")->Open(); }}) {
+    try {
+      missing();
+      ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("Nope"), String::npos) << e.Message();
+    }
+  }
 }
 
 TEST_F(DataSetTest, UniqueKeyViolationRaisesAndKeepsTheRow) {
