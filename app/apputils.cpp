@@ -1,6 +1,7 @@
 #include "app/apputils.h"
 
 #include "platform/data/dbtables.h"
+#include "platform/forms/comctrls.h"
 
 void ShowErrorDialog(const std::exception& e) { MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}); }
 
@@ -28,4 +29,21 @@ void SearchTable(TWinControl* edtSearch, TTable* table, const String& field, con
     });
   }
   FocusIfPossible(edtSearch);
+}
+
+void FillListFromTable(TListView* list, TTable* table, const std::function<void(TListItem*)>& fill) {
+  table->First();
+  TListItems* items = list->Items();
+  items->BeginUpdate();
+  try {
+    items->Clear();
+    while (!table->Eof()) {
+      fill(items->Add());
+      table->Next();
+    }
+  } catch (...) {
+    items->EndUpdate();
+    throw;
+  }
+  items->EndUpdate();
 }

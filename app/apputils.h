@@ -3,6 +3,7 @@
 // window by its global name.
 
 #include <exception>
+#include <functional>
 
 #include "platform/forms/dialogs.h"
 
@@ -30,6 +31,12 @@ TCustomForm* FindAppForm(const String& name);
 int ShowAppFormModal(const String& name);
 
 class TTable;
+class TListView;
+class TListItem;
+
+// Refills list with one item per row of table, from the first row on, through fill(item); the
+// list repaints again whatever happens.
+void FillListFromTable(TListView* list, TTable* table, const std::function<void(TListItem*)>& fill);
 
 // A list's search: an empty text gets emptyNotice (warning); otherwise the first row in the
 // table's order whose field begins with the text, ignoring case, becomes current, or

@@ -33,22 +33,10 @@ void CheckAllItems(TListView* list, bool checked) {
 void TfrmCopyEmail::FormShow(TObject*) {
   RunGuarded([this] {
     TTable* t = DataModule1->tblCustomer;
-    t->First();
-    TListItems* items = ListView1->Items();
-    items->BeginUpdate();
-    try {
-      items->Clear();
-      while (!t->Eof()) {
-        TListItem* item = items->Add();
-        item->SetCaption(t->FieldByName("Cus_Name")->AsString());
-        item->SubItems()->Add(t->FieldByName("Cus_Email")->AsString());
-        t->Next();
-      }
-    } catch (...) {
-      items->EndUpdate();
-      throw;
-    }
-    items->EndUpdate();
+    FillListFromTable(ListView1, t, [t](TListItem* item) {
+      item->SetCaption(t->FieldByName("Cus_Name")->AsString());
+      item->SubItems()->Add(t->FieldByName("Cus_Email")->AsString());
+    });
   });
 }
 

@@ -47,23 +47,11 @@ void TfrmUpdatePrice::FormShow(TObject*) {
 void TfrmUpdatePrice::FillList() {
   RunGuarded([this] {
     TTable* t = DataModule1->tblProduct;
-    t->First();
-    TListItems* items = ListView1->Items();
-    items->BeginUpdate();
-    try {
-      items->Clear();
-      while (!t->Eof()) {
-        TListItem* item = items->Add();
-        item->SetCaption(t->FieldByName("Prod_Code")->AsString());
-        item->SubItems()->Add(t->FieldByName("Prod_Description")->AsString());
-        item->SubItems()->Add(PriceListText(t->FieldByName("Prod_Price")->AsCurrencyValue().ToDouble()));
-        t->Next();
-      }
-    } catch (...) {
-      items->EndUpdate();
-      throw;
-    }
-    items->EndUpdate();
+    FillListFromTable(ListView1, t, [t](TListItem* item) {
+      item->SetCaption(t->FieldByName("Prod_Code")->AsString());
+      item->SubItems()->Add(t->FieldByName("Prod_Description")->AsString());
+      item->SubItems()->Add(PriceListText(t->FieldByName("Prod_Price")->AsCurrencyValue().ToDouble()));
+    });
   });
 }
 
