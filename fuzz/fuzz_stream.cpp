@@ -109,9 +109,16 @@ static String toBinary(const String& text) {
   return out.Bytes();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  String input(reinterpret_cast<const char*>(data), size);
+static int testOne(const String& input);
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int r = testOne(String(reinterpret_cast<const char*>(data), size));
+  // Nothing may outlive the input: a growing log makes every run look like a leak to check.
+  ClearSkippedPropertiesLog();
+  return r;
+}
+
+static int testOne(const String& input) {
   // Reading into a root: either form, then writing the result back.
   try {
     TMemoryStream s(input);
