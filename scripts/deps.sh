@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need, when missing.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build ccache clang pkg-config
+  build-essential cmake ninja-build ccache clang libclang-rt-dev llvm pkg-config
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev libsqlite3-dev zlib1g-dev libjpeg-dev libgif-dev
   fonts-liberation xvfb xauth
