@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/classes.h"
 
 namespace {
@@ -63,6 +65,59 @@ TEST(Components, OwnershipNamesAndNotifications) {
   root->Free();
 }
 
+// A watcher records the removals it hears of, and whether the component was already going.
+class TWatcherT : public TComponent {
+  QM_CLASS(TWatcherT, TComponent)
+public:
+  explicit TWatcherT(TComponent* owner) : TComponent(owner) {}
+  std::vector<String> heard;
+  void Notification(TComponent* c, TOperation op) override {
+    TComponent::Notification(c, op);
+    if (op == opRemove && c != this) heard.push_back(c->Name() + (c->Destroying() ? " going" : ""));
+  }
+};
+
+TEST(Components, NotificationsCrossOwnersAndStatesPassDown) {
+  auto* form = new TComponent(nullptr);
+  auto* watcher = new TWatcherT(form);
+  auto* other = new TComponent(nullptr);  // another owner
+  auto* far = new TComponent(other);
+  far->SetName("Far");
+  auto* near = new TComponent(form);  // heard through the owner, which passes it down
+  near->SetName("Near");
+  watcher->FreeNotification(far);
+  far->Free();
+  near->Free();
+  EXPECT_EQ(watcher->heard, (std::vector<String>{"Far going", "Near going"}));
+
+  // A watcher that goes first is no longer told.
+  auto* far2 = new TComponent(other);
+  watcher->FreeNotification(far2);
+  watcher->Free();
+  far2->Free();
+
+  form->SetDesigning(true);
+  auto* late = new TComponent(form);
+  EXPECT_TRUE(late->Designing());  // inserted into a designing owner
+  EXPECT_FALSE(other->Designing());
+  form->Free();
+  other->Free();
+}
+
+TEST(Components, GlobalRootsInCreationOrder) {
+  TDataModule* a = TDataModule::CreateNew(nullptr);
+  a->SetName("ModuleA");
+  TDataModule* b = TDataModule::CreateNew(nullptr);
+  b->SetName("ModuleB");
+  const auto& roots = GlobalRoots();
+  auto pos = [&](TComponent* c) { return std::find(roots.begin(), roots.end(), c) - roots.begin(); };
+  EXPECT_LT(pos(a), pos(b));
+  EXPECT_EQ(FindGlobalComponent("moduleb"), b);
+  b->Free();
+  EXPECT_EQ(FindGlobalComponent("ModuleB"), nullptr);
+  a->Free();
+}
+
 TEST(Components, PropertiesByNameAndText) {
   TWidgetT w(nullptr);
   SetPropValue(&w, "width", "42");
@@ -100,3 +155,5 @@ TEST(Components, ClassRegistryIgnoresCase) {
 }
 
 }  // namespace
+
+QM_DEFINE_CLASS(TWatcherT) {}

@@ -16,11 +16,23 @@ public:
   ~TCtlT() override { SetParentCtl(nullptr); }
   class TPanelT* Parent = nullptr;
   int Left = 0;
-  int Alignment = 0;
   void SetParentCtl(TPanelT* p);
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* p) override;
+};
+
+enum TAlignmentT { taLeftJustify, taRightJustify, taCenter };
+const TEnumInfo& AlignmentEnum() {
+  static const TEnumInfo e{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+  return e;
+}
+
+class TLabelT : public TCtlT {
+  QM_CLASS(TLabelT, TCtlT)
+public:
+  explicit TLabelT(TComponent* owner) : TCtlT(owner) {}
+  TAlignmentT Alignment = taLeftJustify;
 };
 
 class TPanelT : public TCtlT {
@@ -102,10 +114,8 @@ void TCtlT::SetParentComponent(TComponent* p) { SetParentCtl(DynamicAs<TPanelT>(
 
 }  // namespace
 
-QM_DEFINE_CLASS(TCtlT) {
-  d.Int("Left", &TCtlT::Left, 0);
-  d.Int("Alignment", &TCtlT::Alignment, 0);
-}
+QM_DEFINE_CLASS(TCtlT) { d.Int("Left", &TCtlT::Left, 0); }
+QM_DEFINE_CLASS(TLabelT) { d.Enum("Alignment", &TLabelT::Alignment, AlignmentEnum(), taLeftJustify); }
 QM_DEFINE_CLASS(TPanelT) {}
 QM_DEFINE_CLASS(TBandT) {
   d.Obj<TComponent>("HeaderBand", &TBandT::Get<0>, &TBandT::Set<0>);
@@ -158,19 +168,20 @@ TEST(Properties, AbsentPropertiesAreNeutralAndSilent) {
 
 TEST(Properties, ReadAndWriteByNameIgnoringCaseThroughSetters) {
   auto* shape = new TShapeT(nullptr);
-  auto* label = new TCtlT(nullptr);
+  auto* label = new TLabelT(nullptr);
   EXPECT_TRUE(HasProperty(shape, "left"));  // inherited, any case
-  SetOrdProperty(label, "ALIGNMENT", 2);
-  EXPECT_EQ(label->Alignment, 2);
-  SetOrdProperty(shape, "Alignment", 2);  // a shape has none of its own: Left stays as it was
+  SetOrdProperty(label, "ALIGNMENT", taCenter);
+  EXPECT_EQ(label->Alignment, taCenter);
+  EXPECT_FALSE(GetBoolProperty(label, "Alignment"));  // an enumeration holding 2 is not True
+  EXPECT_FALSE(HasProperty(shape, "Alignment"));
+  SetOrdProperty(shape, "Alignment", taCenter);  // nothing happens, nothing is raised
+  EXPECT_EQ(ComponentToText(shape), "object TShapeT\r\nend\r\n");
   SetFloatProperty(shape, "degree", 450);
   EXPECT_EQ(shape->Degree, 450);
   EXPECT_FALSE(shape->AutoSize);  // the setter ran
   EXPECT_EQ(GetFloatProperty(shape, "Degree"), 450);
   SetBoolProperty(shape, "AutoSize", true);
   EXPECT_TRUE(GetBoolProperty(shape, "autosize"));
-  shape->Shape = 2;  // an ordinal of 2 is not True
-  EXPECT_FALSE(GetBoolProperty(shape, "Shape"));
   SetStringProperty(shape, "Caption", "Hi");
   String s;
   GetStringProperty(shape, "caption", s);
