@@ -95,6 +95,8 @@ TEST(StreamBinary, ValueTagsAndEncodings) {
       {"extended 0.1", [](TPartT* p) { p->Ratio = 0.1; },
        Short("Ratio") + B({5, 0, 0xD0, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xFB, 0x3F}),
        [](TPartT* p) { return p->Ratio == 0.1; }},
+      {"extended 0 in a list", [](TPartT* p) { p->Values = {0}; }, Short("Values") + B({1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+       [](TPartT* p) { return p->Values == std::vector<double>{0}; }},
       {"single", [](TPartT* p) { p->Small = 1.5; }, Short("Small") + B({15, 0, 0, 0xC0, 0x3F}),
        [](TPartT* p) { return p->Small == 1.5; }},
       {"currency", [](TPartT* p) { p->Money = 12.5; }, Short("Money") + B({16, 0x48, 0xE8, 1, 0, 0, 0, 0, 0}),
