@@ -121,52 +121,42 @@ TDataCell defaultCell(const String& dflt, TFieldType type) {
   return {};
 }
 
-// One value read per cell: the connections are opened without mutexes, so the column's value
-// object may be read directly (three column calls per cell cost more than the copy).
-void readCell(sqlite3_stmt* st, int col, TDataCell& c) {
-  sqlite3_value* v = sqlite3_column_value(st, col);
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: c.kind = TDataCell::Int; c.i = sqlite3_value_int64(v); break;
-    case SQLITE_FLOAT: c.kind = TDataCell::Real; c.d = sqlite3_value_double(v); break;
-    case SQLITE_TEXT: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      c.kind = TDataCell::Text;
-      c.s.assign(p, size_t(sqlite3_value_bytes(v)));
-      break;
-    }
-    case SQLITE_BLOB: {
-      const char* p = static_cast<const char*>(sqlite3_value_blob(v));
-      c.kind = TDataCell::Blob;
-      c.s.assign(p ? p : "", size_t(sqlite3_value_bytes(v)));
-      break;
-    }
-    default: c.kind = TDataCell::Null; c.s.clear(); break;
-  }
-}
-
-// The same, written straight into a fetched row; real columns keep whole numbers as reals
-// (a SUM of whole amounts, say).
-void writeCell(TRowWriter& w, sqlite3_stmt* st, int col, bool real) {
+// Hands a column's value to sink by its stored kind; in a real column a whole number stays a real
+// (a SUM of whole amounts, say). One value read per cell: the connections are opened without
+// mutexes, so the column's value object may be read directly (three column calls per cell cost
+// more than the copy).
+template <class Sink>
+void readColumn(sqlite3_stmt* st, int col, Sink& sink, bool real = false) {
   sqlite3_value* v = sqlite3_column_value(st, col);
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-      if (real) w.Real(double(sqlite3_value_int64(v)));
-      else w.Int(sqlite3_value_int64(v));
+      if (real) sink.Real(double(sqlite3_value_int64(v)));
+      else sink.Int(sqlite3_value_int64(v));
       break;
-    case SQLITE_FLOAT: w.Real(sqlite3_value_double(v)); break;
+    case SQLITE_FLOAT: sink.Real(sqlite3_value_double(v)); break;
     case SQLITE_TEXT: {
       const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      w.Text(p ? p : "", size_t(sqlite3_value_bytes(v)));
+      sink.Text(p ? p : "", size_t(sqlite3_value_bytes(v)));
       break;
     }
     case SQLITE_BLOB: {
       const char* p = static_cast<const char*>(sqlite3_value_blob(v));
-      w.Blob(p ? p : "", size_t(sqlite3_value_bytes(v)));
+      sink.Blob(p ? p : "", size_t(sqlite3_value_bytes(v)));
       break;
     }
-    default: w.Null(); break;
+    default: sink.Null(); break;
   }
 }
+
+// Takes a column's value into one cell (a fetched row takes it straight into a TRowWriter).
+struct CellSink {
+  TDataCell& c;
+  void Int(int64_t v) { c.kind = TDataCell::Int; c.i = v; }
+  void Real(double v) { c.kind = TDataCell::Real; c.d = v; }
+  void Text(const char* p, size_t n) { c.kind = TDataCell::Text; c.s.assign(p, n); }
+  void Blob(const char* p, size_t n) { c.kind = TDataCell::Blob; c.s.assign(p, n); }
+  void Null() { c.kind = TDataCell::Null; c.s.clear(); }
+};
 
 void bindRaw(sqlite3_stmt* st, int i, const TDataCell& c) {
   switch (c.kind) {
@@ -644,7 +634,7 @@ bool TTable::FetchRow(TRowWriter& row, int64_t& key) {
   key = sqlite3_column_int64(stmt_, 0);
   size_t n = columnNames_.size();
   row.Begin(int(n));
-  for (size_t i = 0; i < n; ++i) writeCell(row, stmt_, int(i) + 1, false);
+  for (size_t i = 0; i < n; ++i) readColumn(stmt_, int(i) + 1, row);
   return true;
 }
 
@@ -781,7 +771,10 @@ void TTable::PlacePostedRow(int64_t key) {
   std::vector<TDataCell> cells(columnNames_.size());
   bool visible = sqlite3_step(st) == SQLITE_ROW;
   if (visible)
-    for (size_t i = 0; i < cells.size(); ++i) readCell(st, int(i) + 1, cells[i]);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      CellSink sink{cells[i]};
+      readColumn(st, int(i) + 1, sink);
+    }
   sqlite3_finalize(st);
 
   int old = -1;
@@ -1118,7 +1111,7 @@ bool TQuery::FetchRow(TRowWriter& row, int64_t& key) {
   size_t n = columnTypes_.size();
   row.Begin(int(n));
   for (size_t i = 0; i < n; ++i)
-    writeCell(row, stmt_, int(i), columnTypes_[i] == ftFloat || columnTypes_[i] == ftCurrency);
+    readColumn(stmt_, int(i), row, columnTypes_[i] == ftFloat || columnTypes_[i] == ftCurrency);
   key = ++rowNo_;
   return true;
 }

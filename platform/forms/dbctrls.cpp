@@ -12,18 +12,6 @@ void dropSource(TFieldDataLink& link, TComponent* c, TOperation op) {
   if (op == opRemove && c && c == link.DataSource()) link.SetDataSource(nullptr);
 }
 
-// The picture file format a stored blob holds, by its first bytes ("" when none is known).
-String pictureFormatOf(const String& b) {
-  auto at = [&](size_t i, std::string_view sig) { return b.size() >= i + sig.size() && b.compare(i, sig.size(), sig) == 0; };
-  using namespace std::string_view_literals;
-  if (at(0, "BM")) return "bmp";
-  if (at(0, "\xFF\xD8\xFF")) return "jpg";
-  if (at(0, "GIF8")) return "gif";
-  if (at(0, "\xD7\xCD\xC6\x9A")) return "wmf";
-  if (at(40, " EMF")) return "emf";
-  if (at(0, "\0\0\1\0"sv)) return "ico";
-  return "";
-}
 }  // namespace
 
 #define QM_FIELD_LINK_PROPS(C)                                                   \
@@ -288,21 +276,7 @@ void TDBImage::LoadPicture() {
     if (!f || f->IsNull()) {
       picture_->SetGraphic(nullptr);
     } else if (blob) {
-      String bytes = blob->Bytes();
-      TGraphicClass cls = TPicture::FileFormatClass(pictureFormatOf(bytes));
-      TGraphic* g = cls ? DynamicAs<TGraphic>(CreateInstance(cls, nullptr)) : nullptr;
-      if (!g) throw EInvalidGraphic("Unknown picture format");
-      try {
-        TMemoryStream ms;
-        ms.WriteBuffer(bytes.data(), int64_t(bytes.size()));
-        ms.SetPosition(0);
-        g->LoadFromStream(ms);
-        picture_->SetGraphic(g);
-      } catch (...) {
-        g->Free();
-        throw;
-      }
-      g->Free();
+      picture_->LoadFromFileBytes(blob->Bytes());
     } else {
       picture_->Assign(f);
     }

@@ -27,6 +27,16 @@ int lastFirstIndex(int count, int fixed, int avail, int line, Size size) {
   }
   return std::max(fixed, first);
 }
+// Whether count cells, with a line after each, take more than avail pixels.
+template <class Size>
+bool overflows(int count, int avail, int line, Size size) {
+  int used = 0;
+  for (int i = 0; i < count; ++i) {
+    used += size(i) + line;
+    if (used - line > avail) return true;
+  }
+  return false;
+}
 }  // namespace
 
 const TEnumInfo& GridOptionEnum() {
@@ -136,12 +146,7 @@ TRect TCustomGrid::ClientRect() const {
 }
 
 bool TCustomGrid::NeedsVertScroll(int clientHeight) const {
-  int y = 0;
-  for (int r = 0; r < rowCount_; ++r) {
-    y += RowHeights(r) + gridLineWidth_;
-    if (y - gridLineWidth_ > clientHeight) return true;
-  }
-  return false;
+  return overflows(rowCount_, clientHeight, gridLineWidth_, [this](int i) { return RowHeights(i); });
 }
 
 void TCustomGrid::VertScrollInfo(int& min, int& max, int& page, int& pos) const {
@@ -152,12 +157,7 @@ void TCustomGrid::VertScrollInfo(int& min, int& max, int& page, int& pos) const 
 }
 
 bool TCustomGrid::needsHorzScroll(int clientWidth) const {
-  int x = 0;
-  for (int c = 0; c < colCount_; ++c) {
-    x += ColWidths(c) + gridLineWidth_;
-    if (x - gridLineWidth_ > clientWidth) return true;
-  }
-  return false;
+  return overflows(colCount_, clientWidth, gridLineWidth_, [this](int i) { return ColWidths(i); });
 }
 
 int TCustomGrid::lastLeftCol(int clientWidth) const {

@@ -682,6 +682,9 @@ public:
   // Unknown extension: EInvalidGraphic "Unknown picture file extension (.xyz)".
   void LoadFromFile(std::string_view path);
   void SaveToFile(std::string_view path);
+  // The bytes of a picture file, its format told by its first bytes (a picture kept in a
+  // database field); EInvalidGraphic when no registered format matches.
+  void LoadFromFileBytes(const String& bytes);
   void LoadFromClipboardFormat(uint16_t fmt, const String& data);
   void SaveToClipboardFormat(uint16_t& fmt, String& data);
   static bool SupportsClipboardFormat(uint16_t fmt);

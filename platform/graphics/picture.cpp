@@ -343,6 +343,32 @@ void TPicture::LoadFromFile(std::string_view path) {
   loadGraphic(cls, [&](TGraphic* g) { g->LoadFromFile(path); });
 }
 
+namespace {
+// The file extension of the picture format whose signature begins b ("" when none is known).
+String pictureFormatOf(const String& b) {
+  auto at = [&](size_t i, std::string_view sig) { return b.size() >= i + sig.size() && b.compare(i, sig.size(), sig) == 0; };
+  using namespace std::string_view_literals;
+  if (at(0, "BM")) return "bmp";
+  if (at(0, "\xFF\xD8\xFF")) return "jpg";
+  if (at(0, "GIF8")) return "gif";
+  if (at(0, "\xD7\xCD\xC6\x9A")) return "wmf";
+  if (at(40, " EMF")) return "emf";
+  if (at(0, "\0\0\1\0"sv)) return "ico";
+  return "";
+}
+}  // namespace
+
+void TPicture::LoadFromFileBytes(const String& bytes) {
+  TGraphicClass cls = FileFormatClass(pictureFormatOf(bytes));
+  if (!cls) throw EInvalidGraphic("Unknown picture format");
+  loadGraphic(cls, [&](TGraphic* g) {
+    TMemoryStream ms;
+    ms.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    ms.SetPosition(0);
+    g->LoadFromStream(ms);
+  });
+}
+
 void TPicture::SaveToFile(std::string_view path) {
   if (graphic_) graphic_->SaveToFile(path);
 }
