@@ -15,11 +15,6 @@ const TEnumInfo& QRUnitEnum() {
   return e;
 }
 
-const TEnumInfo& PrinterOrientationEnum() {
-  static const TEnumInfo e{"TPrinterOrientation", {"poPortrait", "poLandscape"}};
-  return e;
-}
-
 const TEnumInfo& QRPaperSizeEnum() {
   static const TEnumInfo e{"TQRPaperSize",
                            {"Default", "Letter", "LetterSmall", "Tabloid", "Ledger", "Legal", "Statement",

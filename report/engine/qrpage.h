@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/classes.h"
+#include "platform/forms/printers.h"
 
 class TFiler;
 class TReader;
@@ -14,11 +15,6 @@ class TWriter;
 enum class TQRUnit : uint8_t { MM, Inches, Pixels, Characters, Native };
 const TEnumInfo& QRUnitEnum();
 
-#ifndef QM_PRINTER_ORIENTATION_DEFINED
-#define QM_PRINTER_ORIENTATION_DEFINED
-enum TPrinterOrientation { poPortrait, poLandscape };
-#endif
-const TEnumInfo& PrinterOrientationEnum();
 
 enum class TQRPaperSize : uint8_t {
   Default, Letter, LetterSmall, Tabloid, Ledger, Legal, Statement, Executive, A3, A4, A4Small, A5, B4, B5,
