@@ -2,6 +2,8 @@
 
 #include "app/frmsplash.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/regional.h"
+#include "report/engine/qrpage.h"
 
 const std::vector<String>& ApplicationClassNames() {
   static const std::vector<String> names = {
@@ -49,10 +51,16 @@ std::vector<TComponent*> CreateApplicationObjects() {
   return created;
 }
 
+void LoadRegionalSettings() {
+  LoadUserFormatSettings();
+  SetQRUSMeasurement(!FormatSettings().MetricSystem);
+}
+
 int RunQuillmere(int argc, char** argv) {
   if (argc > 0) SetProgramPath(argv[0]);
   try {
     Application->Initialize();
+    LoadRegionalSettings();
     Application->SetTitle("Quillmere Creator");
     ShowSplashUntilTimerFires();
     CreateApplicationObjects();

@@ -20,5 +20,9 @@ void ShowSplashUntilTimerFires();
 // application as owner; classes not built yet are skipped. Returns what was created.
 std::vector<TComponent*> CreateApplicationObjects();
 
+// Fills the format settings from the user's locale and lets the report engine's default page
+// follow its measurement system. Start-up calls it before any window exists.
+void LoadRegionalSettings();
+
 // The whole program: title, splash, objects, message loop. Returns the exit code.
 int RunQuillmere(int argc, char** argv);

@@ -41,7 +41,7 @@ String FormatDateByMask(const String& format, TDateTime date) {
     if (c == 'D') std::snprintf(buf, sizeof buf, "%02d", d), out += buf;
     else if (c == 'M') std::snprintf(buf, sizeof buf, "%02d", m), out += buf;
     else if (c == 'Y') std::snprintf(buf, sizeof buf, n >= 4 ? "%04d" : "%02d", n >= 4 ? y : y % 100), out += buf;
-    else if (c == '/') out.append(n, FormatSettings().DateSeparator);
+    else if (c == '/') for (size_t k = 0; k < n; ++k) out += FormatSettings().DateSeparator;
     else out.append(n, c);
     i += n;
   }

@@ -73,11 +73,14 @@ bool ReadNumber(const String& text, int maxLength, int& pos, int& number) {
   return true;
 }
 
-bool ReadSeparator(const String& text, int& pos, char ch) {
+bool ReadSeparator(const String& text, int& pos, const String& sep) {
   SkipBlanks(text, pos);
   std::u32string s = Utf8ToU32(text);
-  if (at(s, pos) != char32_t(static_cast<unsigned char>(ch))) return false;
-  ++pos;
+  std::u32string c = Utf8ToU32(sep);
+  if (c.empty()) return false;
+  for (size_t k = 0; k < c.size(); ++k)
+    if (at(s, pos + int(k)) != c[k]) return false;
+  pos += int(c.size());
   return true;
 }
 
@@ -150,7 +153,7 @@ bool ParseDateByFormat(const String& format, const String& text, int& day, int& 
 bool ParseSeparatedDate(const String& text, const String& format, int& pos, int& year, int& month, int& day) {
   year = month = day = 0;
   TDateFieldOrder order = DateOrderFromFormat(format);
-  char sep = FormatSettings().DateSeparator;
+  const String sep = FormatSettings().DateSeparator;
   if (!FormatSettings().ShortDateFormat.empty() && FormatSettings().ShortDateFormat[0] == 'g') SkipToDigit(text, pos);
   const int maxLen = 0x7FFFFFFF;
   int n1 = 0, n2 = 0, n3 = 0;

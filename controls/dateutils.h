@@ -21,7 +21,7 @@ int ExpandTwoDigitYear(int year);
 
 void SkipBlanks(const String& text, int& pos);
 bool ReadNumber(const String& text, int maxLength, int& pos, int& number);
-bool ReadSeparator(const String& text, int& pos, char ch);
+bool ReadSeparator(const String& text, int& pos, const String& sep);  // sep may be several code points
 void SkipToDigit(const String& text, int& pos);
 
 TDateFieldOrder DateOrderFromFormat(const String& format);

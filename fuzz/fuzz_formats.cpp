@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 4096) return 0;
   TFormatSettings fs;
   // The first bytes pick the separators, so parsers meet unusual but legal settings.
-  const char seps[] = {'.', ',', '/', '-', ' ', ':', '\'', 0};
+  const char* const seps[] = {".", ",", "/", "-", " ", ":", "\xE2\x80\xAF", ""};
   fs.DecimalSeparator = seps[data[0] % 7];
   fs.ThousandSeparator = seps[(data[0] / 8) % 8];
   fs.DateSeparator = seps[data[1] % 8];

@@ -97,8 +97,8 @@ String integerDigits(const TDecimal& d) {
   return r;
 }
 
-String groupDigits(const String& digits, char sep) {
-  if (!sep) return digits;
+String groupDigits(const String& digits, const String& sep) {
+  if (sep.empty()) return digits;
   String r;
   int n = int(digits.size());
   for (int i = 0; i < n; ++i) {
@@ -326,7 +326,7 @@ String formatSection(const TParsedMask& m, TDecimal d, const TFormatSettings& fs
   auto emitInt = [&](int k) {
     out += intStr[size_t(k)];
     int rest = L - 1 - k;
-    if (m.grouping && fs.ThousandSeparator && rest > 0 && rest % 3 == 0) out += fs.ThousandSeparator;
+    if (m.grouping && rest > 0 && rest % 3 == 0) out += fs.ThousandSeparator;
   };
   int intIndex = 0, decIndex = 0;
   for (const TMaskToken& t : m.tokens) {
@@ -437,9 +437,10 @@ bool TryStrToFloat(std::string_view s, double& v, const TFormatSettings& fs) {
     if (ch >= '0' && ch <= '9') {
       c += ch;
       mantDigits++;
-    } else if (ch == fs.DecimalSeparator && !point) {
+    } else if (!point && !fs.DecimalSeparator.empty() && t.compare(i, fs.DecimalSeparator.size(), fs.DecimalSeparator) == 0) {
       c += '.';
       point = true;
+      i += fs.DecimalSeparator.size() - 1;
     } else {
       break;
     }
@@ -592,10 +593,10 @@ void formatInto(String& out, std::string_view f, const TDateParts& p, const TFor
         break;
       }
       case '/':
-        if (fs.DateSeparator) out += fs.DateSeparator;
+        out += fs.DateSeparator;
         break;
       case ':':
-        if (fs.TimeSeparator) out += fs.TimeSeparator;
+        out += fs.TimeSeparator;
         break;
       case 'C':
         formatInto(out, fs.ShortDateFormat, p, fs, depth + 1);
@@ -720,10 +721,10 @@ struct TScanner {
     v = int(acc);
     return digits > 0;
   }
-  bool ch(char c) {
-    if (c != ' ') skipBlanks();
-    if (c && pos < s.size() && s[pos] == c) {
-      ++pos;
+  bool ch(const String& c) {
+    if (c != " ") skipBlanks();
+    if (!c.empty() && s.substr(pos, c.size()) == c) {
+      pos += c.size();
       return true;
     }
     return false;

@@ -182,11 +182,12 @@ struct TFormatSettings {
   uint8_t CurrencyFormat = 0;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
   uint8_t NegCurrFormat = 1;   // the class library's 16 negative patterns
   uint8_t CurrencyDecimals = 2;
-  char DecimalSeparator = '.';
-  char ThousandSeparator = ',';
-  char DateSeparator = '/';
-  char TimeSeparator = ':';
-  char ListSeparator = ',';
+  // Separators are text: several bytes in UTF-8 (U+202F groups digits in French); empty = none.
+  String DecimalSeparator = ".";
+  String ThousandSeparator = ",";
+  String DateSeparator = "/";
+  String TimeSeparator = ":";
+  String ListSeparator = ",";
   String ShortDateFormat = "M/d/yyyy";
   String LongDateFormat = "dddd, MMMM d, yyyy";
   String ShortTimeFormat = "h:mm AMPM";

@@ -859,7 +859,8 @@ void TUpDown::Notification(TComponent* c, TOperation op) {
 
 int TUpDown::Position() const {
   if (auto* e = DynamicAs<TCustomEdit>(associate_)) {
-    String t = StringReplace(e->Text(), String(1, FormatSettings().ThousandSeparator), "", rfReplaceAll);
+    const String& sep = FormatSettings().ThousandSeparator;
+    String t = sep.empty() ? e->Text() : StringReplace(e->Text(), sep, "", rfReplaceAll);
     int v;
     if (TryStrToInt(Trim(t), v)) return std::clamp(v, min_, max_);
   }

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/core/threads.h"
@@ -27,6 +28,9 @@ void EnsureQtApplication() {
   static char name[] = "quillmere";
   static char* argv[] = {name, nullptr};
   auto* app = new QApplication(argc, argv);
+  // Qt sets the C library to the user's locale; numbers the C library prints or reads (our
+  // formatting, SQLite text) must keep the "." whatever the user's decimal separator.
+  setlocale(LC_NUMERIC, "C");
   app->setQuitOnLastWindowClosed(false);
   // Calls that worker threads hand to this thread wake the event loop, which runs them.
   SetSynchronizeHandler([] {

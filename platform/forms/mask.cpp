@@ -17,6 +17,11 @@ String fromU32(const std::u32string& s) {
 }
 bool isLetter(char32_t c) { return QChar::isLetter(c); }
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+// A mask position holds one character: the separator's first, or the mask's own when none is set.
+char32_t maskSeparator(const String& sep, char32_t fallback) {
+  std::u32string u = toU32(sep);
+  return u.empty() ? fallback : u[0];
+}
 }  // namespace
 
 TEditMaskInfo::TEditMaskInfo(std::string_view maskText) {
@@ -59,12 +64,12 @@ TEditMaskInfo::TEditMaskInfo(std::string_view maskText) {
         chars_.push_back({TMaskChar::Input, c, false, caseMode});
         continue;
       case '/': {
-        char32_t sep = char32_t(static_cast<unsigned char>(FormatSettings().DateSeparator));
+        char32_t sep = maskSeparator(FormatSettings().DateSeparator, U'/');
         chars_.push_back({TMaskChar::Literal, sep, false, 0});
         continue;
       }
       case ':': {
-        char32_t sep = char32_t(static_cast<unsigned char>(FormatSettings().TimeSeparator));
+        char32_t sep = maskSeparator(FormatSettings().TimeSeparator, U':');
         chars_.push_back({TMaskChar::Literal, sep, false, 0});
         continue;
       }
