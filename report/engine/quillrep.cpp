@@ -1,0 +1,1258 @@
+#include "report/engine/quillrep.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/threads.h"
+#include "platform/data/dataset.h"
+#include "platform/forms/forms.h"
+#include "platform/graphics/metafile.h"
+#include "report/engine/qrenvironment.h"
+#include "report/engine/qrprintable.h"
+
+const TEnumInfo& QuillReportOptionEnum() {
+  static const TEnumInfo e{"TQuillReportOption", {"FirstPageHeader", "LastPageFooter", "Compression"}};
+  return e;
+}
+
+namespace {
+
+int rnd(double v) {
+  if (!std::isfinite(v)) return 0;
+  return int(std::clamp(Rnd(v), -2e9, 2e9));
+}
+
+bool isPageBandType(TQRBandType t) {
+  return t == rbTitle || t == rbPageHeader || t == rbPageFooter || t == rbOverlay;
+}
+
+int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// How often a run on the UI thread lets the window messages through.
+constexpr int64_t kPumpIntervalMs = 15;
+
+void collectDataSetsOf(TComponent* holder, TList* list, int depth) {
+  if (!holder || depth > 64) return;
+  for (int i = 0; i < holder->ComponentCount(); ++i) {
+    TComponent* c = holder->Components(i);
+    if (auto* ds = DynamicAs<TDataSet>(c)) {
+      if (list->IndexOf(ds) < 0) list->Add(ds);
+    } else if (c->ComponentCount() > 0) {
+      collectDataSetsOf(c, list, depth + 1);
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- settings classes
+
+QM_DEFINE_CLASS(TQuillRepPrinterSettings) {}
+QM_DEFINE_CLASS(TQRCompositePrinterSettings) {}
+
+// ---------------------------------------------------------------- print set-up seam
+
+namespace {
+TQRPrintSetupHook& printSetupHook() {
+  static TQRPrintSetupHook h;
+  return h;
+}
+}  // namespace
+
+void SetQRPrintSetupHook(TQRPrintSetupHook hook) { printSetupHook() = std::move(hook); }
+bool QRRunPrintSetup(TQRPrintSetupResult& r) { return printSetupHook() ? printSetupHook()(r) : false; }
+
+// ---------------------------------------------------------------- TCustomQuillRep
+
+QM_DEFINE_CLASS(TCustomQuillRep) {}
+
+TCustomQuillRep::TCustomQuillRep(TComponent* owner) : TQRBasePanel(owner) {
+  FBands = new TQuillRepBands(this);
+  FDescription = new TStringList();
+  FFunctions = new TQREvEnvironment();
+  FFunctions->AddFunction("PAGENUMBER", "0");
+  FFunctions->AddFunction("COLUMNNUMBER", "0");
+  FFunctions->AddFunction("REPORTTITLE", "''");
+  FPrinterSettings = new TQuillRepPrinterSettings();
+  Font()->SetName("Arial");
+  Font()->SetSize(10);
+  SetColor(RGB(255, 255, 255));
+  TQRBasePanel::SetBounds(0, 0, Width(), Height());
+  MeasureDC = std::make_unique<TCanvas>();
+  FController = new TQRCustomController(this);
+  FController->MasterObject = this;
+  FController->ParentReport = this;
+  FPage = new TQRPage();
+  FPage->ParentReport = this;
+  FPage->UpdateControl();
+  if (auto* form = DynamicAs<TCustomForm>(owner)) form->Scaled = false;
+}
+
+TCustomQuillRep::~TCustomQuillRep() {
+  delete FPage;
+  delete FBands;
+  delete FDescription;
+  delete FFunctions;
+  delete FPrinterSettings;
+  if (FController) FController->Free();
+}
+
+void TCustomQuillRep::BeforeDestruction() {
+  destroying_ = true;
+  if (ReportThread) {
+    Cancel();
+    ReportThread->WaitFor();
+    delete ReportThread;
+    ReportThread = nullptr;
+  }
+  if (QRPrinter) FreePrinter(QRPrinter);
+  FPage->ParentReport = nullptr;
+  TQRBasePanel::BeforeDestruction();
+}
+
+void TCustomQuillRep::SetController(TQRCustomController* c) {
+  if (FController == c) return;
+  if (FController) FController->Free();
+  FController = c;
+  if (c) {
+    c->MasterObject = this;
+    c->ParentReport = this;
+  }
+}
+
+int TCustomQuillRep::UnitsFontSize() const { return Font()->Size(); }
+
+void TCustomQuillRep::SetPanelPixelSize(int width, int height) {
+  if (!IsMainThread()) return;
+  TQRBasePanel::SetBounds(Left(), Top(), width, height);
+}
+
+void TCustomQuillRep::SetFunctions(TQREvEnvironment* v) {
+  if (v && v != FFunctions) FFunctions->Assign(v);
+}
+
+void TCustomQuillRep::SetPage(TQRPage* v) {
+  if (!v || v == FPage) return;
+  TQRUnit units = FPage->GetUnits();
+  FPage->SetOrientation(v->Orientation());
+  FPage->SetPaperSize(v->PaperSize());
+  FPage->SetColumns(v->Columns());
+  FPage->SetRuler(v->Ruler());
+  FPage->SetValues(v->GetValues());
+  FPage->SetUnits(units);
+  ArrangeBands();
+}
+
+bool TCustomQuillRep::PrintIfEmpty() const { return FController->PrintIfEmpty; }
+void TCustomQuillRep::SetPrintIfEmpty(bool value) { FController->PrintIfEmpty = value; }
+
+void TCustomQuillRep::AddNotifyClient(TQRPrintable* client) { FController->AddNotifyClient(client); }
+
+void TCustomQuillRep::SetZoom(int value) {
+  if (value < 1 || value > 300) return;
+  TQRBasePanel::SetZoom(value);
+  FPage->SetZoom(value);
+  FPage->UpdateControl();
+  ArrangeBands();
+}
+
+void TCustomQuillRep::SetUnits(TQRUnit value) {
+  FPage->SetUnits(value);
+  for (TQRCustomBand* b : BandList) {
+    b->Size()->SetUnits(value);
+    b->SafeRepaint();
+    for (TControl* c : b->ControlList())
+      if (auto* p = DynamicAs<TQRPrintable>(c)) p->Size()->SetUnits(value);
+  }
+  for (TControl* c : ControlList())
+    if (auto* p = DynamicAs<TQRPrintable>(c)) p->Size()->SetUnits(value);
+}
+
+void TCustomQuillRep::GetPrintables(std::vector<TQRPrintable*>& list) const {
+  for (TControl* c : ControlList())
+    if (auto* p = DynamicAs<TQRPrintable>(c)) list.push_back(p);
+}
+
+// ---------------------------------------------------------------- bands
+
+TQRBand* TCustomQuillRep::CreateBand(TCustomQuillRep* report, TQRBandType type) {
+  TComponent* owner = report->Owner() ? report->Owner() : report;
+  auto* b = new TQRBand(owner);
+  b->SetBandType(type);
+  String base;
+  b->GetBandName(base);
+  b->SetName(QRUniqueName(owner, base));
+  b->SetParent(report);
+  return b;
+}
+
+TQRCustomBand* TCustomQuillRep::BandOfType(TQRBandType type) const {
+  for (TQRCustomBand* b : BandList)
+    if (b->BandType() == type && !b->Destroying()) return b;
+  return nullptr;
+}
+
+void TCustomQuillRep::AddBand(TQRCustomBand* band) {
+  if (std::find(BandList.begin(), BandList.end(), band) == BandList.end()) BandList.push_back(band);
+  RebuildBandList();
+  ArrangeBands();
+}
+
+void TCustomQuillRep::RemoveBand(TQRCustomBand* band) {
+  if (destroying_) return;
+  auto it = std::find(BandList.begin(), BandList.end(), band);
+  if (it == BandList.end()) return;
+  BandList.erase(it);
+  RebuildBandList();
+  ArrangeBands();
+}
+
+void TCustomQuillRep::RebuildBandList() {
+  if (Loading() || rebuilding_ || destroying_) return;
+  rebuilding_ = true;
+  try {
+    SetControllerBands();
+    FController->ParentReport = this;
+    FController->BuildLists();
+    std::vector<TQRCustomBand*> list;
+    auto has = [&list](TQRCustomBand* b) { return std::find(list.begin(), list.end(), b) != list.end(); };
+    auto add = [&](TQRCustomBand* b) {
+      if (!b || b->Destroying() || has(b)) return;
+      if (std::find(BandList.begin(), BandList.end(), b) == BandList.end()) return;  // not on this report
+      list.push_back(b);
+      for (TQRCustomBand* ch = b->ChildBand(); ch && !has(ch) && !ch->Destroying(); ch = ch->ChildBand())
+        list.push_back(ch);
+    };
+    auto addType = [&](TQRBandType t) {
+      for (TQRCustomBand* b : BandList)
+        if (b->BandType() == t) add(b);
+    };
+    addType(rbPageHeader);
+    addType(rbTitle);
+    addType(rbColumnHeader);
+    std::vector<TQRCustomBand*> ctl;
+    FController->AddBands(ctl);
+    for (TQRCustomBand* b : ctl) add(b);
+    addType(rbPageFooter);
+    for (TQRCustomBand* b : BandList) add(b);
+    // Children whose parent band is gone stay in the list.
+    for (TQRCustomBand* b : BandList)
+      if (!has(b) && !b->Destroying()) list.push_back(b);
+    if (!list.empty())
+      for (int i = 0; i < BandRotation; ++i) std::rotate(list.begin(), list.begin() + 1, list.end());
+    BandList = std::move(list);
+  } catch (...) {
+    rebuilding_ = false;
+    throw;
+  }
+  rebuilding_ = false;
+}
+
+void TCustomQuillRep::ArrangeBands() {
+  if (!FPage || BandList.empty() || Loading() || destroying_ || !IsMainThread() || Running()) return;
+  static thread_local bool arranging = false;
+  if (arranging) return;
+  arranging = true;
+  try {
+    FPage->SaveUnits();
+    int y = rnd(FPage->TopMargin());
+    int fullWidth = Width() - rnd(FPage->LeftMargin() + FPage->RightMargin());
+    int columns = std::max(1, FPage->Columns());
+    int columnWidth = int((int64_t(fullWidth) - int64_t(columns - 1) * rnd(FPage->ColumnSpace())) / columns);
+    int left = rnd(FPage->LeftMargin());
+    int pageBottom = rnd(FPage->Length());
+    FPage->RestoreUnits();
+    for (TQRCustomBand* b : BandList) {
+      if (b->Destroying()) continue;
+      b->Arranging = true;
+      try {
+        b->SetBounds(left, BandPlacement ? pageBottom : y, b->Width(), b->Height());
+        y += b->Height();
+        TQRCustomBand* kind = b;
+        for (int guard = 0; kind->BandType() == rbChild && guard < 1000; ++guard) {
+          auto* ch = DynamicAs<TQRChildBand>(kind);
+          if (!ch || !ch->ParentBand()) break;
+          kind = ch->ParentBand();
+        }
+        TQRBandType t = kind->BandType();
+        bool full = t == rbTitle || t == rbPageHeader || t == rbPageFooter || t == rbSummary || t == rbOverlay;
+        b->Size()->SaveUnits();
+        b->Size()->SetWidth(full ? fullWidth : columnWidth);
+        b->Size()->RestoreUnits();
+      } catch (...) {
+        b->Arranging = false;
+        throw;
+      }
+      b->Arranging = false;
+    }
+  } catch (...) {
+    arranging = false;
+    throw;
+  }
+  arranging = false;
+}
+
+void TCustomQuillRep::SetBandPlacement(bool v) {
+  if (v == BandPlacement) return;
+  BandPlacement = v;
+  ArrangeBands();
+}
+
+void TCustomQuillRep::SetBandRotation(int v) {
+  if (v == BandRotation) return;
+  BandRotation = v;
+  RebuildBandList();
+  ArrangeBands();
+}
+
+void TCustomQuillRep::Loaded() {
+  TQRBasePanel::Loaded();
+  FPage->UpdateControl();
+  RebuildBandList();
+  ArrangeBands();
+}
+
+void TCustomQuillRep::Notification(TComponent* c, TOperation op) {
+  TQRBasePanel::Notification(c, op);
+  if (op == opRemove) {
+    auto it = std::find(BandList.begin(), BandList.end(), c);
+    if (it != BandList.end()) BandList.erase(it);
+  }
+}
+
+void TCustomQuillRep::SetBounds(int l, int t, int w, int h) {
+  TQRBasePanel::SetBounds(l, t, w, h);
+  if (!FPage || FPage->Updating || Loading() || !IsMainThread()) return;
+  if (FPage->PaperSize() == TQRPaperSize::Custom) {
+    FPage->SaveUnits();
+    FPage->Updating = true;
+    try {
+      FPage->SetWidth(w);
+      FPage->SetLength(h);
+    } catch (...) {
+      FPage->Updating = false;
+      FPage->RestoreUnits();
+      throw;
+    }
+    FPage->Updating = false;
+    FPage->RestoreUnits();
+  }
+  ArrangeBands();
+}
+
+void TCustomQuillRep::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  TQRBasePanel::GetChildren(proc, root);
+  if (root != this) return;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    TComponent* c = Components(i);
+    auto* ctl = DynamicAs<TControl>(c);
+    if (!ctl || !ctl->Parent()) proc(c);
+  }
+}
+
+// ---------------------------------------------------------------- design painting
+
+void TCustomQuillRep::Paint() {
+  TQRBasePanel::Paint();
+  DesignChanged = false;
+  TCanvas* c = Canvas();
+  if (PageSnapshot) c->StretchDraw(ClientRect(), PageSnapshot.get());
+  if (FPage->Ruler()) PaintRuler(Units());
+  PaintMargins();
+  PaintPageFrame();
+  PaintColumns();
+}
+
+void TCustomQuillRep::PaintRuler(TQRUnit units) {
+  RulerCharSize = std::abs(Font()->Size());
+  DrawRuler(Canvas(), units, true);
+}
+
+void TCustomQuillRep::PaintMargins() {
+  TCanvas* c = Canvas();
+  const TQRDesignColors& col = QRDesignColors();
+  FPage->SaveUnits();
+  TRect r = Rect(rnd(FPage->LeftMargin()), rnd(FPage->TopMargin()), Width() - rnd(FPage->RightMargin()),
+                 Height() - rnd(FPage->BottomMargin()));
+  FPage->RestoreUnits();
+  c->Pen()->SetStyle(col.MarginStyle);
+  c->Pen()->SetColor(col.MarginColor);
+  c->Pen()->SetWidth(1);
+  c->Brush()->SetStyle(bsClear);
+  c->Rectangle(r);
+  c->Pen()->SetStyle(psSolid);
+}
+
+void TCustomQuillRep::PaintPageFrame() {
+  TCanvas* c = Canvas();
+  TQRFrame* f = Frame();
+  if (!f->AnyFrame()) return;
+  FPage->SaveUnits();
+  int top = rnd(FPage->TopMargin()), bottom = rnd(FPage->Length() - FPage->BottomMargin()) - 1;
+  int left = rnd(FPage->LeftMargin()), right = rnd(FPage->Width() - FPage->RightMargin()) - 1;
+  FPage->RestoreUnits();
+  c->Pen()->SetWidth(1);
+  c->Pen()->SetStyle(f->Style());
+  c->Pen()->SetColor(f->Color());
+  auto line = [c](int x1, int y1, int x2, int y2) { c->MoveTo(x1, y1); c->LineTo(x2, y2); };
+  if (f->DrawTop()) line(left, top, right, top);
+  if (f->DrawBottom()) line(left, bottom, right, bottom);
+  if (f->DrawLeft()) line(left, top, left, bottom);
+  if (f->DrawRight()) line(right, top, right, bottom);
+  c->Pen()->SetStyle(psSolid);
+}
+
+void TCustomQuillRep::PaintColumns() {
+  int columns = FPage->Columns();
+  if (columns <= 1) return;
+  TCanvas* c = Canvas();
+  const TQRDesignColors& col = QRDesignColors();
+  FPage->SaveUnits();
+  double lm = FPage->LeftMargin(), space = FPage->ColumnSpace(), top = FPage->TopMargin();
+  double cw = (FPage->Width() - lm - FPage->RightMargin() - space * (columns - 1)) / columns;
+  FPage->RestoreUnits();
+  c->Pen()->SetStyle(col.MarginStyle);
+  c->Pen()->SetColor(col.MarginColor);
+  c->Pen()->SetWidth(1);
+  for (int i = 1; i < columns; ++i) {
+    int endX = rnd(lm + i * Rnd(cw) + space * (i - 1));
+    int startX = rnd((space + Rnd(cw)) * i + lm);
+    c->MoveTo(endX, 0);
+    c->LineTo(endX, rnd(top));
+    c->MoveTo(startX, 0);
+    c->LineTo(startX, rnd(top));
+  }
+  c->Pen()->SetStyle(psSolid);
+}
+
+// ---------------------------------------------------------------- measuring
+
+int TCustomQuillRep::TextHeight(TFont* font, const String&) {
+  try {
+    MeasureDC->SetFont(font);
+    return MeasureDC->TextHeight("A");
+  } catch (...) {
+    return 0;
+  }
+}
+
+int TCustomQuillRep::TextWidth(TFont* font, const String& text) {
+  try {
+    MeasureDC->SetFont(font);
+    return MeasureDC->TextWidth(text) + 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// ---------------------------------------------------------------- the printer object
+
+TQRPrinter* TCustomQuillRep::CreatePrinter() {
+  auto* p = new TQRPrinter();
+  if (QRPrinter) p->SetClient(QRPrinter->Client());
+  HookPrinterEvents(p);
+  return p;
+}
+
+void TCustomQuillRep::HookPrinterEvents(TQRPrinter* p) {
+  p->AfterPrintEvent = [this](TObject*) { AfterPrint(this); };
+  p->AfterPreviewEvent = [this](TObject*) { AfterPreview(this); };
+}
+
+void TCustomQuillRep::FreePrinter(TQRPrinter*& p) {
+  TQRPrinter* q = p;
+  p = nullptr;
+  delete q;
+}
+
+// ---------------------------------------------------------------- entry points
+
+void TCustomQuillRep::Print() {
+  // A busy run keeps its printer object.
+  if (!Available) return;
+  TQRPrinter* previous = QRPrinter;
+  TQRPrinter* p = CreatePrinter();
+  QRPrinter = p;
+  try {
+    if (p->PrinterAvailable()) {
+      p->SetDestination(qrdPrinter);
+      CreateReport(false);
+    }
+  } catch (...) {
+    QRPrinter = previous;
+    delete p;
+    throw;
+  }
+  QRPrinter = previous;
+  delete p;
+}
+
+void TCustomQuillRep::Prepare() {
+  if (!Available) return;
+  TQRPrinter* p = CreatePrinter();
+  if (QRPrinter) FreePrinter(QRPrinter);
+  QRPrinter = p;
+  p->SetDestination(qrdMetafile);
+  p->SetMaster(this);
+  p->OnPrintSetup = [this] { PrinterSetup(); };
+  p->OnExportToFilter = [this](TQRExportFilter* f) { ExportToFilter(f); };
+  p->SetTitle(ReportTitle);
+  if (OnPreview.Assigned()) p->OnPreview = [this](TQRPrinter* pr) { OnPreview(pr); };
+  CreateReport(false);
+  if (QRPrinter == p) p->SetLoaded(true);
+}
+
+void TCustomQuillRep::Preview() {
+  if (!Available) return;
+  if (IsMainThread()) Application->ProcessMessages();
+  TQRPrinter* p = CreatePrinter();
+  if (QRPrinter) FreePrinter(QRPrinter);
+  QRPrinter = p;
+  p->SetDestination(qrdMetafile);
+  p->SetMaster(this);
+  p->OnPrintSetup = [this] { PrinterSetup(); };
+  p->OnExportToFilter = [this](TQRExportFilter* f) { ExportToFilter(f); };
+  p->SetTitle(ReportTitle);
+  if (OnPreview.Assigned()) p->OnPreview = [this](TQRPrinter* pr) { OnPreview(pr); };
+  p->Preview();
+  CreateReport(false);
+  if (Cancelled) {
+    if (QRPrinter) FreePrinter(QRPrinter);
+    return;
+  }
+  while (QRPrinter && QRPrinter->ShowingPreview() && !Application->Terminated()) Application->HandleMessage();
+}
+
+void TCustomQuillRep::PreviewThreaded(bool modal) {
+  if (!Available) return;
+  if (ReportThread) {
+    ReportThread->WaitFor();
+    delete ReportThread;
+    ReportThread = nullptr;
+  }
+  TQRPrinter* p = CreatePrinter();
+  if (QRPrinter) FreePrinter(QRPrinter);
+  QRPrinter = p;
+  p->SetDestination(qrdMetafile);
+  p->SetMaster(this);
+  p->OnPrintSetup = [this] { PrinterSetup(); };
+  p->OnExportToFilter = [this](TQRExportFilter* f) { ExportToFilter(f); };
+  p->SetTitle(ReportTitle);
+  if (OnPreview.Assigned()) p->OnPreview = [this](TQRPrinter* pr) { OnPreview(pr); };
+  // Busy before the thread starts, so that nothing else starts a run meanwhile.
+  Available = false;
+  threadOwnsRun_ = true;
+  ReportThread = new TQRCreateReportThread(this);
+  if (modal) p->PreviewModal();
+  else p->Preview();
+}
+
+void TCustomQuillRep::ExportToFilter(TQRExportFilter* filter) {
+  if (!Available || !filter) return;
+  TQRPrinter* previous = QRPrinter;
+  ExportFilter = filter;
+  Exporting = true;
+  filter->Report = this;
+  filter->Printer = previous;
+  PrinterOutput = false;
+  TQRPrinter* p = CreatePrinter();
+  QRPrinter = p;
+  auto restore = [&] {
+    QRPrinter = previous;
+    delete p;
+    ExportFilter = nullptr;
+    Exporting = false;
+    PrinterOutput = true;
+  };
+  try {
+    CreateReport(false);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void TCustomQuillRep::Cancel() {
+  if (Available) return;
+  Cancelled = true;
+  if (QRPrinter) QRPrinter->MarkAborted();
+}
+
+void TCustomQuillRep::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case CM_QRPAGEAVAILABLE:
+      if (m.WParam == 1 && QRPrinter) {
+        PageSnapshot.reset(QRPrinter->GetPage(1));
+        SafeRepaint();
+      }
+      return;
+    case CM_QRPRINT:
+      Print();
+      return;
+    case CM_QRPREVIEWCLOSE:
+      if (!Available) {
+        Cancel();
+      } else if (QRPrinter) {
+        if (QRPrinter->ShowingPreview()) QRPrinter->SetShowingPreview(false);
+        FreePrinter(QRPrinter);
+      }
+      return;
+    case CM_QRTHREADDONE:
+      // A cancelled threaded run leaves its printer object to the UI thread, which frees it
+      // here and forgets it, so no reference to a freed printer object remains.
+      if (Available && QRPrinter && reinterpret_cast<TQRPrinter*>(m.LParam) == QRPrinter) FreePrinter(QRPrinter);
+      return;
+    default:
+      TQRBasePanel::WndProc(m);
+  }
+}
+
+// ---------------------------------------------------------------- the run
+
+void TCustomQuillRep::pumpMessages() {
+  if (!IsMainThread()) return;
+  int64_t now = nowMs();
+  if (now - lastPump_ < kPumpIntervalMs) return;
+  lastPump_ = now;
+  Application->ProcessMessages();
+}
+
+void TCustomQuillRep::collectDataSets() {
+  TComponent* form = GetParentForm(this);
+  if (!form) {
+    TComponent* top = this;
+    for (TWinControl* p = Parent(); p; p = p->Parent()) top = p;
+    form = top->Owner() ? top->Owner() : top;
+  }
+  collectDataSetsOf(form, AllDataSets, 0);
+  if (form != this) collectDataSetsOf(this, AllDataSets, 0);
+}
+
+void TCustomQuillRep::setVariable(TQREvElement* v, int value) {
+  if (v) FFunctions->SetIntegerValue(v, value);
+}
+
+void TCustomQuillRep::ExecuteController() { FController->Execute(); }
+
+void TCustomQuillRep::CreateReport(bool composite) {
+  // A threaded preview marks the report busy before its thread runs.
+  if (!threadOwnsRun_.exchange(false) && !Available) return;
+  bool wasVisible = Visible();
+  {
+    TQRUnit units = FPage->GetUnits();
+    FPage->SetUnits(TQRUnit::Native);
+    if (FPage->Width() - FPage->LeftMargin() - FPage->RightMargin() < 0) {
+      FPage->SetLeftMargin(0);
+      FPage->SetRightMargin(0);
+    }
+    if (FPage->Length() - FPage->TopMargin() - FPage->BottomMargin() < 0) {
+      FPage->SetTopMargin(0);
+      FPage->SetBottomMargin(0);
+    }
+    FPage->SetUnits(units);
+  }
+  Available = false;
+  Cancelled = false;
+  FinalPage = false;
+  PageBreakSkip = false;
+  ColumnBreakSkipped = false;
+  bool printReport = true;
+  TQRUnit savedUnits = Units();
+  bool unitsChanged = false, prepared = false, beforePrinted = false, docOpen = false;
+  AllDataSets = new TList();
+  auto finishRun = [&](bool failed) {
+    // Whatever happened: units back, printables and expressions released, the printer run ended.
+    if (beforePrinted) ForEachPrintable(this, [](TQRPrintable* p) { p->AfterPrint(); });
+    if (prepared) {
+      FController->Unprepare();
+      if (FFunctions->Prepared()) FFunctions->Unprepare();
+      if (QRGlobalEnvironment()->Prepared()) QRGlobalEnvironment()->Unprepare();
+    }
+    if (unitsChanged) SetUnits(savedUnits);
+    if (docOpen && QRPrinter) {
+      if (Cancelled || (failed && !composite)) QRPrinter->PrinterAbortDoc();
+      else if (!composite) {
+        if (PrinterOutput) QRPrinter->PrinterEndDoc();
+        else QRPrinter->PrinterAbortDoc();
+      }
+    }
+  };
+  try {
+    collectDataSets();
+    if (BeforePrint.Assigned() && !Designing()) BeforePrint(this, printReport);
+    if (printReport) {
+      try {
+        SetUnits(TQRUnit::Native);
+        unitsChanged = true;
+        TQRPrinter* p = QRPrinter;
+        if (!composite) {
+          p->SetPrinterIndex(FPrinterSettings->PrinterIndex);
+          p->SetPaperSize(FPage->PaperSize());
+          if (FPage->PaperSize() == TQRPaperSize::Custom) {
+            p->SetPaperWidth(rnd(FPage->NativeWidth()));
+            p->SetPaperLength(rnd(FPage->NativeLength()));
+          }
+          p->SetOrientation(FPage->Orientation());
+          p->SetCopies(FPrinterSettings->Copies);
+          p->SetOutputBin(FPrinterSettings->OutputBin);
+          p->SetFirstPage(FPrinterSettings->FirstPage);
+          p->SetLastPage(FPrinterSettings->LastPage);
+          p->SetTitle(ReportTitle);
+          p->SetCompression(Options.Contains(Compression));
+          p->PrinterBeginDoc();
+          docOpen = true;
+          CurrentY = -1;
+          PageNumber = 0;
+          CurrentColumn = FPage->Columns();
+        } else {
+          docOpen = true;
+          if (p->PaperSize() != FPage->PaperSize() && p->PaperSize() != TQRPaperSize::Default)
+            FPage->SetPaperSize(p->PaperSize());
+          if (p->Orientation() != FPage->Orientation()) FPage->SetOrientation(p->Orientation());
+          CurrentColumn = 1;
+        }
+        if (Exporting && !ExportFilter->Active)
+          ExportFilter->Start(rnd(FPage->NativeWidth()), rnd(FPage->NativeLength()), Font());
+        FooterHeight = 0;
+        for (TControl* c : ControlList()) {
+          auto* b = DynamicAs<TQRCustomBand>(c);
+          if (!b || b->BandType() != rbPageFooter || !b->Enabled()) continue;
+          FooterHeight += b->Size()->NativeHeight();
+          for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) FooterHeight += ch->Size()->NativeHeight();
+        }
+        reportPrintables_.clear();
+        for (TControl* c : ControlList()) {
+          if (auto* b = DynamicAs<TQRCustomBand>(c)) {
+            b->SetParentReport(this);
+            b->RunPrintables.clear();
+            b->GetPrintables(b->RunPrintables);
+          } else if (auto* pr = DynamicAs<TQRPrintable>(c)) {
+            pr->ParentReport = this;
+            reportPrintables_.push_back(pr);
+          }
+        }
+        CurrentX = rnd(FPage->NativeLeftMargin());
+        FController->ParentReport = this;
+        FController->BuildLists();
+        prepared = true;
+        QRGlobalEnvironment()->Prepare();
+        FFunctions->SetDataSets(AllDataSets);
+        FFunctions->Prepare();
+        PageNumberVariable = FFunctions->GetConstant("PAGENUMBER");
+        ColumnNumberVariable = FFunctions->GetConstant("COLUMNNUMBER");
+        ReportTitleVariable = FFunctions->GetConstant("REPORTTITLE");
+        if (ReportTitleVariable) FFunctions->SetStringValue(ReportTitleVariable, ReportTitle);
+        FController->Prepare();
+        ForEachPrintable(this, [this](TQRPrintable* p) {
+          if (!p->ParentReport) p->ParentReport = this;
+          p->BeforePrint();
+        });
+        beforePrinted = true;
+        ExecuteController();
+        if (!composite) {
+          CurrentX = rnd(FPage->NativeLeftMargin());
+          FinalPage = true;
+          if (!Cancelled) EndPage();
+          if (Exporting) ExportFilter->Finish();
+        } else if (Tag == 999) {
+          FinalPage = true;
+          EndPage();
+        }
+      } catch (...) {
+        finishRun(true);
+        throw;
+      }
+      finishRun(false);
+    }
+  } catch (...) {
+    delete AllDataSets;
+    AllDataSets = nullptr;
+    FFunctions->SetDataSets(nullptr);
+    PageNumberVariable = ColumnNumberVariable = ReportTitleVariable = nullptr;
+    if (wasVisible != Visible() && IsMainThread()) SetVisible(wasVisible);
+    Available = true;
+    throw;
+  }
+  delete AllDataSets;
+  AllDataSets = nullptr;
+  FFunctions->SetDataSets(nullptr);
+  PageNumberVariable = ColumnNumberVariable = ReportTitleVariable = nullptr;
+  if (wasVisible != Visible() && IsMainThread()) SetVisible(wasVisible);
+  Available = true;
+}
+
+double TCustomQuillRep::PaperLength() {
+  // The printer object is given the report's paper at the start of every run, so the page
+  // length in force is the page's own.
+  return FPage->NativeLength();
+}
+
+int TCustomQuillRep::AvailableSpace() {
+  if (Available || CurrentY == -1) return 0;
+  if (Exporting && ExportFilter && ExportFilter->UseContinuousPage()) return rnd(PaperLength());
+  return rnd(PaperLength() - FPage->NativeBottomMargin() - FooterHeight - CurrentY);
+}
+
+void TCustomQuillRep::NewColumn() {
+  if (CurrentColumn >= FPage->Columns()) {
+    CurrentColumn = 1;
+    CurrentX = rnd(FPage->NativeLeftMargin());
+    NewPage();
+  } else {
+    int64_t columnWidth;
+    int columns = FPage->Columns();
+    if (TQRCustomBand* detail = BandOfType(rbDetail)) {
+      columnWidth = rnd(detail->Size()->NativeWidth());
+    } else {
+      columnWidth = (int64_t(rnd(FPage->NativeWidth() - (FPage->NativeLeftMargin() + FPage->NativeRightMargin()))) -
+                     int64_t(columns - 1) * rnd(FPage->NativeColumnSpace())) /
+                    columns;
+    }
+    CurrentX += int(columnWidth) + rnd(FPage->NativeColumnSpace());
+    CurrentY = ColumnTop;
+    ++CurrentColumn;
+  }
+  setVariable(ColumnNumberVariable, CurrentColumn);
+  if (!(CurrentColumn == 1 && PageNumber == 1)) {
+    PrintBand(BandOfType(rbColumnHeader));
+    FController->CheckReprint();
+  }
+}
+
+void TCustomQuillRep::NewPage() {
+  EndPage();
+  if (Exporting && ExportFilter) ExportFilter->NewPage();
+  ++PageNumber;
+  // A break swallowed after the title belongs to page 1 only.
+  if (PageNumber > 1) PageBreakSkip = false;
+  setVariable(PageNumberVariable, PageNumber);
+  if (PrinterOutput || PageNumber == 1) QRPrinter->PrinterNewPage();
+  CurrentY = rnd(FPage->NativeTopMargin());
+  if (OnStartPage.Assigned() && !Designing()) OnStartPage(this);
+  if (PageNumber > 1 || Options.Contains(FirstPageHeader)) PrintBand(BandOfType(rbPageHeader));
+  ColumnTop = CurrentY;
+  if (PageNumber == 1)
+    if (TQRCustomBand* title = BandOfType(rbTitle)) ColumnTop += rnd(title->Size()->NativeHeight());
+}
+
+void TCustomQuillRep::EndPage() {
+  if (PageNumber > 0) {
+    CurrentY = rnd(FPage->NativeLength() - FPage->NativeBottomMargin() - FooterHeight);
+    CurrentX = rnd(FPage->NativeLeftMargin());
+    if (!(FinalPage && !Options.Contains(LastPageFooter))) PrintBand(BandOfType(rbPageFooter));
+    for (TQRPrintable* p : reportPrintables_)
+      if (p->IsEnabled()) p->Print(0, 0);
+    if (PrinterOutput && Frame()->AnyFrame() && QRPrinter && QRPrinter->Canvas()) {
+      TQRPrinter* p = QRPrinter;
+      TRect r = Rect(p->XPos(FPage->NativeLeftMargin()), p->YPos(FPage->NativeTopMargin()),
+                     p->XPos(FPage->NativeWidth() - FPage->NativeRightMargin()),
+                     p->YPos(FPage->NativeLength() - FPage->NativeBottomMargin()));
+      Frame()->PaintIt(p->Canvas(), r, p->XFactor(), p->YFactor());
+    }
+    if (OnEndPage.Assigned() && !Designing()) OnEndPage(this);
+  }
+  if (Exporting && ExportFilter) ExportFilter->EndPage();
+}
+
+void TCustomQuillRep::ForcedPageBreak() {
+  if (Available) return;
+  if (PageBreakSkip) {
+    PageBreakSkip = false;
+    return;
+  }
+  do NewColumn();
+  while (CurrentColumn != 1);
+}
+
+void TCustomQuillRep::ForcedColumnBreak() {
+  if (Available) return;
+  if (!ColumnBreakSkipped && CurrentColumn < 2) {
+    ColumnBreakSkipped = true;
+    return;
+  }
+  NewColumn();
+}
+
+void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
+  if (!band) return;
+  if (band->AlignToBottom) {
+    if (band->BandType() == rbSummary && !Options.Contains(LastPageFooter)) FooterHeight = 0;
+    int target = rnd(PaperLength() - FPage->NativeBottomMargin() - band->Size()->NativeHeight() - FooterHeight);
+    if (target > CurrentY) CurrentY = target;
+  }
+  bool printIt = band->Enabled();
+  if (printIt && band->BeforePrint.Assigned() && !Designing()) band->BeforePrint(band, printIt);
+  if (printIt) {
+    bool breakable = !isPageBandType(band->BandType()) && PageNumber > 0;
+    if (band->ForceNewPage && breakable) ForcedPageBreak();
+    else if (band->ForceNewColumn && breakable) ForcedColumnBreak();
+    // The fit test also follows a break that was swallowed.
+    int needed = rnd(band->LinkedHeight());
+    if (PageNumber == 0) NewColumn();
+    if (band->BandType() != rbPageFooter) {
+      double pageRoom = FPage->NativeLength() - (FPage->NativeBottomMargin() + FPage->NativeTopMargin());
+      if (needed > pageRoom) {
+        // Taller than any page: it starts a fresh column and is printed there, clipped.
+        if (CurrentY != ColumnTop) NewColumn();
+      } else {
+        // On to the next column that has room; at most one page further on.
+        for (int i = 0; i <= FPage->Columns() && needed > AvailableSpace(); ++i) NewColumn();
+      }
+    }
+    if (band->NotifyController) band->NotifyController->NotifyClients(0);
+    printBandBody(band);
+  } else if (!band->Enabled() && band->NotifyController) {
+    band->NotifyController->NotifyClients(0);
+  }
+  if (band->AfterPrint.Assigned() && !Designing()) band->AfterPrint(band, printIt);
+  if (TQRChildBand* child = band->ChildBand()) {
+    bool footer = band->BandType() == rbPageFooter;
+    if (footer) child->SetBandTypeQuiet(rbPageFooter);
+    try {
+      PrintBand(child);
+    } catch (...) {
+      if (footer) child->SetBandTypeQuiet(rbChild);
+      throw;
+    }
+    if (footer) child->SetBandTypeQuiet(rbChild);
+  }
+}
+
+void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
+  TQRPrinter* p = QRPrinter;
+  TQRBandSize* size = band->Size();
+  if (p) {
+    band->BandRect = Rect(p->XPos(CurrentX), p->YPos(CurrentY), p->XPos(CurrentX + size->NativeWidth()),
+                          p->YPos(CurrentY + size->NativeHeight()));
+  }
+  if (rnd(size->NativeHeight() * QRScreenPixelsPerInch / 254.0) == 0 || !band->Enabled()) return;
+  if (PrinterOutput && p && p->Canvas()) {
+    TCanvas* c = p->Canvas();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(band->Color());
+    c->FillRect(band->BandRect);
+  }
+  band->Expansion = 0;
+  const std::vector<double> savedSize = size->GetValues();
+  bool firstPass = true;
+  bool allDone;
+  do {
+    bool freshTop = CurrentY == ColumnTop;
+    allDone = true;
+    for (TQRPrintable* pr : band->RunPrintables) {
+      if (!pr->IsEnabled()) continue;
+      if (firstPass || !pr->FinishedPrinting) pr->Print(CurrentX, CurrentY);
+      allDone = allDone && pr->FinishedPrinting;
+    }
+    if (PrinterOutput && p && p->Canvas() && band->Frame()->AnyFrame()) {
+      TRect r = Rect(p->XPos(CurrentX), p->YPos(CurrentY), p->XPos(CurrentX + size->NativeWidth()),
+                     p->YPos(CurrentY + size->NativeHeight() + band->Expansion + 1.0));
+      band->Frame()->PaintIt(p->Canvas(), r, p->XFactor(), p->YFactor());
+    }
+    if (!allDone && freshTop && band->Expansion == 0) {
+      // Nothing grew at the top of a fresh page or column: what stands is printed clipped and
+      // counts as finished, so no report opens pages without end.
+      for (TQRPrintable* pr : band->RunPrintables) pr->FinishedPrinting = true;
+      allDone = true;
+    }
+    if (!allDone) {
+      NewColumn();
+      size->SetValues(savedSize);
+      band->Expansion = 0;
+    }
+    firstPass = false;
+  } while (!allDone);
+  CurrentY += rnd(size->NativeHeight() + band->Expansion);
+  size->SetValues(savedSize);
+}
+
+void TCustomQuillRep::PrinterSetup() {
+  if (!QRPrinter) return;
+  TQRPrintSetupResult r;
+  r.Copies = FPrinterSettings->Copies;
+  r.PrinterIndex = FPrinterSettings->PrinterIndex;
+  r.Orientation = FPage->Orientation();
+  bool finished = QRPrinter->Status() == mpFinished;
+  r.MinPage = finished ? 1 : 0;
+  r.MaxPage = finished ? QRPrinter->PageCount() : 9999;
+  r.FromPage = finished ? 1 : 0;
+  r.ToPage = finished ? r.MaxPage : 0;
+  if (QRRunPrintSetup(r)) {
+    FPrinterSettings->Copies = r.Copies;
+    FPrinterSettings->PrinterIndex = r.PrinterIndex;
+    FPage->SetOrientation(r.Orientation);
+    if (r.PageNumbers) {
+      FPrinterSettings->FirstPage = r.FromPage;
+      FPrinterSettings->LastPage = r.ToPage;
+    } else {
+      FPrinterSettings->FirstPage = 0;
+      FPrinterSettings->LastPage = 0;
+    }
+    Tag = 0;
+  } else {
+    Tag = 1;
+  }
+}
+
+// ---------------------------------------------------------------- TQuillRep
+
+QM_DEFINE_CLASS(TQuillRep) {
+  using R = TQuillRep;
+  d.Event("AfterPrint", static_cast<TQRAfterReportEvent R::*>(&R::AfterPrint));
+  d.Event("AfterPreview", static_cast<TQRAfterReportEvent R::*>(&R::AfterPreview));
+  d.Event("BeforePrint", static_cast<TQRReportBeforePrintEvent R::*>(&R::BeforePrint));
+  d.Event("OnEndPage", static_cast<TQRNotifyEvent R::*>(&R::OnEndPage));
+  d.Event("OnNeedData", static_cast<TQROnNeedDataEvent R::*>(&R::OnNeedData));
+  d.Event("OnPreview", static_cast<TNotifyEvent R::*>(&R::OnPreview));
+  d.Event("OnStartPage", static_cast<TQRNotifyEvent R::*>(&R::OnStartPage));
+  d.Obj<TQuillRepBands>("Bands", &TQuillRep::Bands, &TQuillRep::SetBands);
+  d.Obj<TDataSet>("DataSet", &TQuillRep::DataSet, &TQuillRep::SetDataSet);
+  d.Obj<TStrings>("Description", &TQuillRep::Description, &TQuillRep::SetDescription);
+  d.Obj<TQREvEnvironment>("Functions", &TQuillRep::Functions, &TQuillRep::SetFunctions);
+  d.Set("Options", static_cast<TQuillReportOptions R::*>(&R::Options), QuillReportOptionEnum(),
+        TQuillReportOptions{FirstPageHeader, LastPageFooter}.ToInt());
+  d.Obj<TQRPage>("Page", &TQuillRep::Page, &TQuillRep::SetPage);
+  d.Obj<TQuillRepPrinterSettings>("PrinterSettings", &TQuillRep::PrinterSettings, &TQuillRep::SetPrinterSettings);
+  d.Bool("PrintIfEmpty", &TQuillRep::PrintIfEmpty, &TQuillRep::SetPrintIfEmpty, true);
+  d.Str("ReportTitle", static_cast<String R::*>(&R::ReportTitle));
+  d.Bool("ShowProgress", static_cast<bool R::*>(&R::ShowProgress), true);
+  d.Bool("SnapToGrid", static_cast<bool R::*>(&R::SnapToGrid), true);
+  d.Enum("Units", &TQuillRep::Units, &TQuillRep::SetUnits, QRUnitEnum());
+  d.Int("Zoom", &TQuillRep::Zoom, &TQuillRep::SetZoom, 100);
+}
+
+TQuillRep::TQuillRep(TComponent* owner) : TCustomQuillRep(owner) {
+  auto* c = new TQRController(this);
+  SetController(c);
+}
+
+TQRController* TQuillRep::MasterController() const { return DynamicAs<TQRController>(FController); }
+
+TDataSet* TQuillRep::DataSet() const {
+  TQRController* c = MasterController();
+  return c ? c->DataSet() : nullptr;
+}
+
+void TQuillRep::SetDataSet(TDataSet* v) {
+  if (TQRController* c = MasterController()) c->SetDataSet(v);
+  if (v) v->FreeNotification(this);
+}
+
+int TQuillRep::RecordCount() const {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active()) return 1;
+  return ds->RecordCount();
+}
+
+int TQuillRep::RecordNumber() const {
+  TQRController* c = MasterController();
+  return c ? c->RecordNumber : 0;
+}
+
+void TQuillRep::SetControllerBands() {
+  TQRController* c = MasterController();
+  if (!c) return;
+  c->SetDetailBand(BandOfType(rbDetail));
+  c->SetHeaderBand(BandOfType(rbTitle));
+  c->SetFooterBand(BandOfType(rbSummary));
+}
+
+void TQuillRep::ExecuteController() {
+  SetControllerBands();
+  if (TQRController* c = MasterController()) c->OnNeedData = OnNeedData;
+  FController->Execute();
+}
+
+void TQuillRep::Notification(TComponent* c, TOperation op) {
+  TCustomQuillRep::Notification(c, op);
+  if (op == opRemove && c == DataSet() && !Destroying())
+    if (TQRController* mc = MasterController()) mc->SetDataSet(nullptr);
+}
+
+// ---------------------------------------------------------------- the report thread
+
+TQRCreateReportThread::TQRCreateReportThread(TCustomQuillRep* report) : Report(report), Printer(report->QRPrinter) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, StackSize);
+  pthread_t t;
+  int rc = pthread_create(&t, &attr, &TQRCreateReportThread::body, this);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    report->threadOwnsRun_ = false;
+    report->Available = true;
+    throw EThread("Cannot start the report thread");
+  }
+  thread_ = static_cast<unsigned long>(t);
+}
+
+TQRCreateReportThread::~TQRCreateReportThread() { WaitFor(); }
+
+void TQRCreateReportThread::WaitFor() {
+  if (joined_ || !thread_) return;
+  pthread_join(static_cast<pthread_t>(thread_), nullptr);
+  joined_ = true;
+}
+
+void* TQRCreateReportThread::body(void* self) {
+  auto* t = static_cast<TQRCreateReportThread*>(self);
+  TCustomQuillRep* rep = t->Report;
+  try {
+    rep->CreateReport(false);
+  } catch (...) {
+    t->Error = std::current_exception();
+  }
+  if (rep->Cancelled || t->Error) PostMessage(rep, CM_QRTHREADDONE, 0, reinterpret_cast<intptr_t>(t->Printer));
+  t->finished_ = true;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- composite report
+
+namespace {
+class TQRCompositeWinControl : public TWinControl {
+public:
+  TQRCompositeWinControl(TQRCompositeReport* composite) : TWinControl(nullptr), Composite(composite) {}
+  ~TQRCompositeWinControl() override {
+    if (Composite) Composite->WinControl = nullptr;
+  }
+  void WndProc(TMessage& m) override {
+    if (Composite && (m.Msg == CM_QRPRINT || m.Msg == CM_QRPREVIEWCLOSE)) Composite->HandleMessage(m);
+    else TWinControl::WndProc(m);
+  }
+  TQRCompositeReport* Composite;
+};
+}  // namespace
+
+QM_DEFINE_CLASS(TQRCompositeReport) {
+  d.Event("OnAddReports", &TQRCompositeReport::OnAddReports);
+  d.Event("OnFinished", &TQRCompositeReport::OnFinished);
+  d.Set("Options", &TQRCompositeReport::Options, QuillReportOptionEnum(),
+        TQuillReportOptions{FirstPageHeader, LastPageFooter}.ToInt());
+  d.Obj<TQRCompositePrinterSettings>("PrinterSettings", &TQRCompositeReport::PrinterSettings,
+                                     &TQRCompositeReport::SetPrinterSettings);
+  d.Str("ReportTitle", &TQRCompositeReport::ReportTitle);
+}
+
+TQRCompositeReport::TQRCompositeReport(TComponent* owner) : TComponent(owner) {
+  FPrinterSettings = new TQRCompositePrinterSettings();
+  WinControl = new TQRCompositeWinControl(this);
+}
+
+TQRCompositeReport::~TQRCompositeReport() {
+  if (WinControl) {
+    static_cast<TQRCompositeWinControl*>(WinControl)->Composite = nullptr;
+    WinControl->Free();
+  }
+  delete QRPrinter;
+  delete FPrinterSettings;
+}
+
+void TQRCompositeReport::HandleMessage(TMessage& m) {
+  if (m.Msg == CM_QRPRINT) {
+    Print();
+  } else if (m.Msg == CM_QRPREVIEWCLOSE) {
+    if (Busy) {
+      if (CurrentReport) CurrentReport->Cancel();
+    } else {
+      delete QRPrinter;
+      QRPrinter = nullptr;
+    }
+  }
+}
+
+void TQRCompositeReport::Print() {
+  if (Busy) return;
+  TQRPrinter* previous = QRPrinter;
+  auto* p = new TQRPrinter();
+  QRPrinter = p;
+  p->SetDestination(qrdPrinter);
+  Reports.clear();
+  p->SetPrinterIndex(FPrinterSettings->PrinterIndex);
+  if (OnAddReports.Assigned()) OnAddReports(this);
+  if (!Reports.empty()) {
+    p->SetPrinterIndex(FPrinterSettings->PrinterIndex);
+    p->SetPaperSize(FPrinterSettings->PaperSize);
+    p->SetOrientation(FPrinterSettings->Orientation);
+    p->SetCopies(FPrinterSettings->Copies);
+    p->SetOutputBin(FPrinterSettings->OutputBin);
+    p->SetFirstPage(FPrinterSettings->FirstPage);
+    p->SetLastPage(FPrinterSettings->LastPage);
+    p->PrinterBeginDoc();
+    TCustomQuillRep* first = Reports.front();
+    first->SetUnits(TQRUnit::Native);
+    int y = int(Rnd(first->Page()->NativeLength()));
+    int pageNumber = 0, column = 0;
+    Busy = true;
+    bool cancelled = false;
+    TCustomQuillRep* tagged = nullptr;
+    int savedTag = 0;
+    try {
+      for (size_t i = 0; i < Reports.size(); ++i) {
+        TCustomQuillRep* r = Reports[i];
+        CurrentReport = r;
+        TQRPrinter* reportPrinter = r->QRPrinter;
+        r->QRPrinter = p;
+        r->CurrentY = y;
+        r->PageNumber = pageNumber;
+        r->CurrentColumn = column;
+        bool last = i + 1 == Reports.size();
+        if (last) {
+          tagged = r;
+          savedTag = r->Tag;
+          r->Tag = 999;
+        }
+        try {
+          r->CreateReport(true);
+        } catch (...) {
+          r->QRPrinter = reportPrinter;
+          throw;
+        }
+        r->QRPrinter = reportPrinter;
+        if (tagged) {
+          tagged->Tag = savedTag;
+          tagged = nullptr;
+        }
+        if (r->Cancelled) {
+          cancelled = true;
+          break;
+        }
+        if (OnFinished.Assigned()) OnFinished(r);
+        y = r->CurrentY;
+        pageNumber = r->PageNumber;
+        column = r->CurrentColumn;
+      }
+    } catch (...) {
+      // The job is abandoned whole: the printer run aborted, the tag restored, not busy.
+      if (tagged) tagged->Tag = savedTag;
+      p->PrinterAbortDoc();
+      Busy = false;
+      CurrentReport = nullptr;
+      QRPrinter = previous;
+      delete p;
+      throw;
+    }
+    CurrentReport = nullptr;
+    if (!cancelled) p->PrinterEndDoc();
+    Busy = false;
+  }
+  // The run's printer object is not kept.
+  QRPrinter = previous;
+  delete p;
+  if (OnFinished.Assigned()) OnFinished(this);
+}
+
+// Stored reports name these classes.
+static TClassRegistration reportClasses{
+    TQuillRep::StaticClass(),       TQRBand::StaticClass(),        TQRChildBand::StaticClass(),
+    TQRGroup::StaticClass(),        TQRSubDetail::StaticClass(),   TQRLoopBand::StaticClass(),
+    TQRStringsBand::StaticClass(),  TQRCompositeReport::StaticClass(), TQRPrintable::StaticClass(),
+    TQRFrame::StaticClass(),        TQRBandSize::StaticClass(),    TQRPage::StaticClass(),
+    TQRPrintableSize::StaticClass(), TQuillRepBands::StaticClass(), TQRSubDetailGroupBands::StaticClass()};

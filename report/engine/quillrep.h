@@ -1,0 +1,282 @@
+#pragma once
+// The report component: a panel holding the bands, the page layout, the report's variables and
+// its master controller, and the run that lays the bands out on pages and columns.
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/metafile.h"
+#include "report/engine/qrbands.h"
+#include "report/engine/qrcontroller.h"
+#include "report/engine/qrprinter.h"
+
+class TQREvEnvironment;
+class TQRPrintable;
+class TQRCreateReportThread;
+
+enum TQuillReportOption { FirstPageHeader, LastPageFooter, Compression };
+using TQuillReportOptions = TSet<TQuillReportOption>;
+const TEnumInfo& QuillReportOptionEnum();
+
+using TQRReportBeforePrintEvent = TEvent<TCustomQuillRep*, bool&>;
+using TQRNotifyEvent = TEvent<TCustomQuillRep*>;
+using TQRAfterReportEvent = TEvent<TObject*>;
+
+// A threaded run that ended cancelled or failed (lParam: its printer object).
+enum : uint32_t { CM_QRTHREADDONE = 1029 };
+
+// What the print dialog of a printer set-up shows and gives back.
+struct TQRPrintSetupResult {
+  int Copies = 1;
+  int PrinterIndex = -1;
+  TPrinterOrientation Orientation = poPortrait;
+  int MinPage = 0, MaxPage = 9999, FromPage = 0, ToPage = 0;
+  bool PageNumbers = false;  // a page range was chosen (else all pages or the selection)
+};
+// Shows the print dialog; false when cancelled. The print dialog installs itself here; until
+// then the set-up counts as cancelled.
+using TQRPrintSetupHook = std::function<bool(TQRPrintSetupResult&)>;
+void SetQRPrintSetupHook(TQRPrintSetupHook hook);
+bool QRRunPrintSetup(TQRPrintSetupResult& r);
+
+// A target an export run writes to instead of the printer.
+class TQRExportFilter : public TObject {
+public:
+  virtual void Start(int pageWidth, int pageLength, TFont* font) { Active = true; }
+  // Whether the whole report is one endless page.
+  virtual bool UseContinuousPage() { return false; }
+  virtual void NewPage() {}
+  virtual void EndPage() {}
+  virtual void Finish() { Active = false; }
+  bool Active = false;
+  TCustomQuillRep* Report = nullptr;
+  TQRPrinter* Printer = nullptr;
+};
+
+// The report's own print settings (copies, duplex, bin, page range, printer).
+class TQuillRepPrinterSettings : public TQRPrinterSettings {
+  QM_CLASS(TQuillRepPrinterSettings, TQRPrinterSettings)
+public:
+  TQuillRepPrinterSettings() = default;
+};
+
+class TCustomQuillRep : public TQRBasePanel, public TQRPageHost {
+  QM_CLASS(TCustomQuillRep, TQRBasePanel)
+public:
+  explicit TCustomQuillRep(TComponent* owner);
+  ~TCustomQuillRep() override;
+  void BeforeDestruction() override;
+
+  // Entry points.
+  void Print();
+  void Prepare();
+  void Preview();
+  void PreviewModal() { PreviewThreaded(true); }
+  void PreviewThreaded(bool modal);
+  void PrinterSetup();
+  void ExportToFilter(TQRExportFilter* filter);
+
+  // The run.
+  virtual void SetUnits(TQRUnit value);
+  virtual void ExecuteController();
+  virtual void CreateReport(bool composite);
+  virtual void PaintColumns();
+  virtual void PaintMargins();
+  virtual void PaintPageFrame();
+  virtual void SetControllerBands() {}
+  virtual void SetPrintIfEmpty(bool value);
+  virtual void AddNotifyClient(TQRPrintable* client);
+
+  void NewPage();
+  void NewColumn();
+  void EndPage();
+  void PrintBand(TQRCustomBand* band);
+  int AvailableSpace();
+  void Cancel();
+  int TextHeight(TFont* font, const String& text);
+  int TextWidth(TFont* font, const String& text);
+
+  // Bands.
+  static TQRBand* CreateBand(TCustomQuillRep* report, TQRBandType type);
+  TQRCustomBand* BandOfType(TQRBandType type) const;
+  void AddBand(TQRCustomBand* band);
+  void RemoveBand(TQRCustomBand* band);
+  void RebuildBandList();
+  void ArrangeBands();
+  void SetBandPlacement(bool v);
+  void SetBandRotation(int v);
+  // Printables placed directly on the report.
+  void GetPrintables(std::vector<TQRPrintable*>& list) const;
+
+  // Properties.
+  TQuillRepBands* Bands() const { return FBands; }
+  void SetBands(TQuillRepBands* v) { FBands->Assign(v); }
+  TStrings* Description() const { return FDescription; }
+  void SetDescription(TStrings* v) { FDescription->Assign(v); }
+  TQREvEnvironment* Functions() const { return FFunctions; }
+  void SetFunctions(TQREvEnvironment* v);
+  TQRPage* Page() const { return FPage; }
+  void SetPage(TQRPage* v);
+  TQuillRepPrinterSettings* PrinterSettings() const { return FPrinterSettings; }
+  void SetPrinterSettings(TQuillRepPrinterSettings* v) { FPrinterSettings->Assign(v); }
+  bool PrintIfEmpty() const;
+  TQRUnit Units() const { return FPage->GetUnits(); }
+  void SetZoom(int value) override;
+  TQRCustomController* Controller() const { return FController; }
+  void SetController(TQRCustomController* c);
+  bool Running() const { return !Available; }
+
+  // TQRPageHost
+  int UnitsFontSize() const override;
+  void RearrangeBands() override { ArrangeBands(); }
+  void RepaintReport() override { SafeRepaint(); }
+  void SetPanelPixelSize(int width, int height) override;
+  void ReapplyUnits() override { SetUnits(Units()); }
+
+  void Loaded() override;
+  void Notification(TComponent* c, TOperation op) override;
+  void SetBounds(int l, int t, int w, int h) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  void WndProc(TMessage& m) override;
+  void PaintRuler(TQRUnit units) override;
+
+  TQRCreateReportThread* ReportThread = nullptr;
+  TList* AllDataSets = nullptr;
+  TQRAfterReportEvent AfterPrint;
+  TQRAfterReportEvent AfterPreview;
+  std::atomic<bool> Available{true};
+  std::vector<TQRCustomBand*> BandList;
+  TQRReportBeforePrintEvent BeforePrint;
+  std::atomic<bool> Cancelled{false};
+  int ColumnTop = 0;
+  int CurrentColumn = 1;
+  int CurrentX = 0;
+  int CurrentY = -1;
+  TQRExportFilter* ExportFilter = nullptr;
+  bool Exporting = false;
+  bool PrinterOutput = true;
+  bool BandPlacement = false;
+  bool FinalPage = false;
+  bool DesignChanged = false;
+  TQRNotifyEvent OnEndPage;
+  TQROnNeedDataEvent OnNeedData;
+  TNotifyEvent OnPreview;
+  TQRNotifyEvent OnStartPage;
+  TQuillReportOptions Options{FirstPageHeader, LastPageFooter};
+  std::unique_ptr<TMetafile> PageSnapshot;
+  int PageNumber = 0;
+  double FooterHeight = 0;
+  String ReportTitle;
+  int BandRotation = 0;
+  bool ShowProgress = true;
+  bool SnapToGrid = true;
+  TQRPrinter* QRPrinter = nullptr;
+  bool ColumnBreakSkipped = false;
+  bool PageBreakSkip = false;
+
+protected:
+  void Paint() override;
+  TQRPrinter* CreatePrinter();
+  void FreePrinter(TQRPrinter*& p);
+  void HookPrinterEvents(TQRPrinter* p);
+  // Forced breaks while running.
+  void ForcedPageBreak();
+  void ForcedColumnBreak();
+  double PaperLength();
+  TQRCustomController* FController = nullptr;
+
+private:
+  friend class TQRCreateReportThread;
+  friend class TQRCompositeReport;
+  void collectDataSets();
+  void setVariable(TQREvElement* v, int value);
+  void printBandBody(TQRCustomBand* band);
+  TQuillRepBands* FBands = nullptr;
+  TStrings* FDescription = nullptr;
+  TQREvEnvironment* FFunctions = nullptr;
+  TQRPage* FPage = nullptr;
+  TQuillRepPrinterSettings* FPrinterSettings = nullptr;
+  TQREvElement* PageNumberVariable = nullptr;
+  TQREvElement* ColumnNumberVariable = nullptr;
+  TQREvElement* ReportTitleVariable = nullptr;
+  std::unique_ptr<TCanvas> MeasureDC;
+  bool destroying_ = false;
+  std::atomic<bool> threadOwnsRun_{false};
+  bool rebuilding_ = false;
+  int64_t lastPump_ = 0;
+  // Printables per band, gathered at the start of a run.
+  std::vector<TQRPrintable*> reportPrintables_;
+  friend class TQRCustomController;
+  friend class TQRController;
+  void pumpMessages();
+};
+
+class TQuillRep : public TCustomQuillRep {
+  QM_CLASS(TQuillRep, TCustomQuillRep)
+public:
+  explicit TQuillRep(TComponent* owner);
+
+  void ExecuteController() override;
+  void SetControllerBands() override;
+  void Notification(TComponent* c, TOperation op) override;
+
+  TDataSet* DataSet() const;
+  void SetDataSet(TDataSet* v);
+  int RecordCount() const;
+  int RecordNumber() const;
+  TQRController* MasterController() const;
+};
+
+// Runs a report's pages on a worker thread with a stack big enough for the deepest expression.
+class TQRCreateReportThread {
+public:
+  static constexpr size_t StackSize = 64u << 20;
+  explicit TQRCreateReportThread(TCustomQuillRep* report);
+  ~TQRCreateReportThread();
+  // Waits until the run has ended (tests and shutdown).
+  void WaitFor();
+  bool Finished() const { return finished_.load(); }
+  TCustomQuillRep* Report;
+  TQRPrinter* Printer;
+  // What escaped the run, if anything.
+  std::exception_ptr Error;
+
+private:
+  static void* body(void* self);
+  std::atomic<bool> finished_{false};
+  unsigned long thread_ = 0;
+  bool joined_ = false;
+};
+
+// Prints several reports as one job: their pages follow each other with continuous numbers.
+class TQRCompositePrinterSettings : public TQRPrinterSettings {
+  QM_CLASS(TQRCompositePrinterSettings, TQRPrinterSettings)
+public:
+  TQRCompositePrinterSettings() = default;
+};
+
+class TQRCompositeReport : public TComponent {
+  QM_CLASS(TQRCompositeReport, TComponent)
+public:
+  explicit TQRCompositeReport(TComponent* owner);
+  ~TQRCompositeReport() override;
+  void Print();
+  // The hidden window's messages: 1026 prints, 1028 cancels (busy) or frees the printer.
+  void HandleMessage(TMessage& m);
+
+  TNotifyEvent OnAddReports;
+  TNotifyEvent OnFinished;
+  TQuillReportOptions Options{FirstPageHeader, LastPageFooter};
+  TQRCompositePrinterSettings* PrinterSettings() const { return FPrinterSettings; }
+  void SetPrinterSettings(TQRCompositePrinterSettings* v) { FPrinterSettings->Assign(v); }
+  TQRPrinter* QRPrinter = nullptr;
+  std::vector<TCustomQuillRep*> Reports;
+  String ReportTitle;
+  bool Busy = false;
+  TCustomQuillRep* CurrentReport = nullptr;
+  TWinControl* WinControl = nullptr;
+
+private:
+  TQRCompositePrinterSettings* FPrinterSettings = nullptr;
+};
