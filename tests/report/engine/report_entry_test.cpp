@@ -1,0 +1,287 @@
+// Entry points of the report (print, prepare, threaded preview, export), the composite report,
+// streaming and the owned objects of panels and printables.
+
+#include "platform/core/streaming.h"
+#include "platform/forms/printers.h"
+#include "report/engine/qrenvironment.h"
+#include "tests/report/engine/run_support.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::shared_ptr<TRecordingPrinter> recorder() {
+  TRecordingPrinterOptions o;
+  o.XResolution = o.YResolution = 300;
+  return std::make_shared<TRecordingPrinter>(o);
+}
+
+}  // namespace
+
+TEST_F(ReportRun, PrintGoesToThePrinterAndAPrintDuringARunIsIgnored) {
+  auto rec = recorder();
+  TScopedPrinterDevices devices({rec});
+  FillItems(30);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  TQRBand* detail = AddBand(r, rbDetail, 200, "Detail");
+  TQRPrinter* during = nullptr;
+  int afterPrint = 0;
+  r->AfterPrint = [&](TObject*) { ++afterPrint; };
+  detail->AfterPrint = [&](TQRCustomBand*, bool) {
+    if (r->RecordNumber() == 2) {
+      during = r->QRPrinter;
+      r->Print();  // busy: ignored, and the run's printer object stays
+      EXPECT_EQ(r->QRPrinter, during);
+    }
+  };
+  r->Print();
+  ASSERT_EQ(rec->Jobs().size(), 1u);
+  EXPECT_TRUE(rec->Jobs()[0].Ended);
+  EXPECT_EQ(rec->Jobs()[0].Pages.size(), 3u);  // 14 rows a page
+  EXPECT_EQ(afterPrint, 1);
+  EXPECT_EQ(r->QRPrinter, nullptr);  // the printer object of Print does not outlive it
+  EXPECT_TRUE(r->Available);
+}
+
+TEST_F(ReportRun, ThreadedPreviewEndingCancelledLeavesNoPrinterReference) {
+  FillItems(50);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  r->OnPreview = [](TObject*) {};  // no window
+  detail->AfterPrint = [r](TQRCustomBand*, bool) {
+    if (r->RecordNumber() == 5) r->Cancel();
+  };
+  r->PreviewThreaded(false);
+  ASSERT_TRUE(r->ReportThread);
+  r->ReportThread->WaitFor();
+  EXPECT_TRUE(r->Available);
+  Application->ProcessMessages();
+  EXPECT_EQ(r->QRPrinter, nullptr);
+
+  // A run that finishes keeps its pages for the preview.
+  detail->AfterPrint = nullptr;
+  Trace() = {};
+  r->PreviewThreaded(false);
+  r->ReportThread->WaitFor();
+  Application->ProcessMessages();
+  ASSERT_TRUE(r->QRPrinter);
+  EXPECT_EQ(r->QRPrinter->PageCount(), 2);
+  EXPECT_EQ(Trace().Lines.size(), 50u);
+  // The preview closing frees the printer object.
+  SendMessage(r, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(r->QRPrinter));
+  EXPECT_EQ(r->QRPrinter, nullptr);
+}
+
+TEST_F(ReportRun, ReportThreadEvaluatesTheDeepestExpression) {
+  FillItems(2);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  // As deep as the evaluator allows: 256 levels of brackets.
+  std::string expr = std::string(255, '(') + "id" + std::string(255, ')');
+  r->Functions()->AddFunction("DEEP", expr);
+  auto* g = AddBandOf<TQRGroup>(r, 10, "Group");
+  g->SetExpression(expr);
+  TQRBand* detail = AddBand(r, rbDetail, 10, "Detail");
+  std::vector<TQREvResult> seen;
+  detail->AfterPrint = [&](TQRCustomBand*, bool) { seen.push_back(r->Functions()->EvaluateVariable("DEEP")); };
+  r->OnPreview = [](TObject*) {};
+  r->PreviewThreaded(false);
+  r->ReportThread->WaitFor();
+  EXPECT_FALSE(r->ReportThread->Error);
+  EXPECT_EQ(Trace().Lines, (Lines{"1/1 Group@100", "1/1 Detail@110", "1/1 Group@120", "1/1 Detail@130"}));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].Kind, resInt);
+  EXPECT_EQ(seen[1].IntResult, 2);
+}
+
+TEST_F(ReportRun, ExportRunsIntoTheFilter) {
+  struct Filter : TQRExportFilter {
+    std::vector<std::string> calls;
+    void Start(int w, int l, TFont*) override {
+      TQRExportFilter::Start(w, l, nullptr);
+      calls.push_back("start " + std::to_string(w) + "x" + std::to_string(l));
+    }
+    void NewPage() override { calls.push_back("new"); }
+    void EndPage() override { calls.push_back("end"); }
+    void Finish() override {
+      TQRExportFilter::Finish();
+      calls.push_back("finish");
+    }
+  } filter;
+  FillItems(20);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(r, rbDetail, 200, "Detail");
+  r->ExportToFilter(&filter);
+  EXPECT_EQ(filter.calls, (std::vector<std::string>{"start 2100x2970", "end", "new", "end", "new", "end", "finish"}));
+  EXPECT_FALSE(r->Exporting);
+  EXPECT_TRUE(r->PrinterOutput);
+  EXPECT_EQ(Trace().Lines.size(), 20u);
+}
+
+TEST_F(ReportRun, BeforePrintOfTheReportCanRefuseTheRun) {
+  TQuillRep* r = NewReport();
+  AddBand(r, rbTitle, 100, "Title");
+  r->BeforePrint = [](TCustomQuillRep*, bool& print) { print = false; };
+  EXPECT_EQ(Run(r), Lines{});
+  EXPECT_EQ(r->QRPrinter->Status(), mpReady);
+  EXPECT_TRUE(r->Available);
+}
+
+TEST_F(ReportRun, CompositeReportSharesPagesAndNumbers) {
+  auto rec = recorder();
+  TScopedPrinterDevices devices({rec});
+  FillItems(10);
+  TQuillRep* a = NewReport();
+  a->SetName("A");
+  a->SetDataSet(Query("SELECT * FROM Items WHERE id <= 5 ORDER BY id"));
+  AddBand(a, rbDetail, 200, "ADetail");
+  AddBand(a, rbPageFooter, 100, "AFooter");
+  TQuillRep* b = NewReport();
+  b->SetName("B");
+  b->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(b, rbTitle, 100, "BTitle");
+  AddBand(b, rbDetail, 200, "BDetail");
+  AddBand(b, rbPageFooter, 100, "BFooter");
+  b->Tag = 7;
+
+  TQRCompositeReport comp(nullptr);
+  comp.PrinterSettings()->PaperSize = TQRPaperSize::A4;  // the composite's paper wins
+  std::vector<std::string> finished;
+  comp.OnAddReports = [&](TObject*) {
+    comp.Reports.push_back(a);
+    comp.Reports.push_back(b);
+  };
+  comp.OnFinished = [&](TObject* s) { finished.push_back(s == &comp ? "composite" : static_cast<TComponent*>(s)->Name()); };
+  Trace() = {};
+  comp.Print();
+  Lines out = Trace().Lines;
+  // B continues below A's last band on page 1; only the pages B ends get a footer.
+  ASSERT_GE(out.size(), 8u);
+  EXPECT_EQ(out[4], "1/1 ADetail@900");
+  EXPECT_EQ(out[5], "1/1 BTitle@1100");
+  EXPECT_EQ(out[6], "1/1 BDetail@1200");
+  EXPECT_EQ(std::count(out.begin(), out.end(), "1/1 AFooter@2770"), 0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), "1/1 BFooter@2770"), 1);
+  EXPECT_EQ(out.back(), "2/1 BFooter@2770");
+  EXPECT_EQ(finished, (std::vector<std::string>{"A", "B", "composite"}));
+  ASSERT_EQ(rec->Jobs().size(), 1u);
+  EXPECT_EQ(rec->Jobs()[0].Pages.size(), 2u);
+  EXPECT_EQ(comp.QRPrinter, nullptr);  // freed after the run
+  EXPECT_EQ(b->Tag, 7);
+
+  // An exception in one report abandons the job: aborted, tag restored, not busy.
+  b->BeforePrint = [](TCustomQuillRep*, bool&) { throw Exception("no"); };
+  EXPECT_THROW(comp.Print(), Exception);
+  EXPECT_FALSE(comp.Busy);
+  EXPECT_EQ(b->Tag, 7);
+  EXPECT_EQ(comp.QRPrinter, nullptr);
+  ASSERT_EQ(rec->Jobs().size(), 2u);
+  EXPECT_TRUE(rec->Jobs()[1].Aborted);
+
+  // Nothing to print: no job, only the final event.
+  finished.clear();
+  comp.OnAddReports = nullptr;
+  comp.Print();
+  EXPECT_EQ(rec->Jobs().size(), 2u);
+  EXPECT_EQ(finished, std::vector<std::string>{"composite"});
+}
+
+TEST_F(ReportRun, AReportReadFromATextStreamRunsToTheSamePages) {
+  FillItems(40, [](int i) { return String(i <= 15 ? "A" : "B"); });
+  TQuillRep* r = NewReport();
+  TQuery* q = Query("SELECT * FROM Items ORDER BY grp, id", r, "Items");
+  r->SetDataSet(q);
+  r->Page()->SetColumns(2);
+  r->Page()->SetColumnSpace(50);
+  r->ReportTitle = "Streamed";
+  AddBand(r, rbPageHeader, 80, "Header");
+  AddBand(r, rbTitle, 150, "Title");
+  AddBand(r, rbColumnHeader, 40, "Columns");
+  auto* g = AddBandOf<TQRGroup>(r, 60, "Group");
+  g->SetExpression("grp");
+  g->ReprintOnNewPage = true;
+  TQRBand* detail = AddBand(r, rbDetail, 130, "Detail");
+  g->SetLinkBand(detail);
+  g->SetFooterBand(AddBand(r, rbGroupFooter, 70, "GroupEnd"));
+  detail->SetHasChild(true);
+  detail->ChildBand()->SetName("DetailMore");
+  detail->ChildBand()->Size()->SetUnits(TQRUnit::Native);
+  detail->ChildBand()->Size()->SetHeight(30);
+  addMark(detail->ChildBand());
+  auto* loop = AddBandOf<TQRLoopBand>(r, 20, "Loop");
+  loop->SetPrintCount(2);
+  AddBand(r, rbSummary, 200, "Summary")->AlignToBottom = true;
+  AddBand(r, rbPageFooter, 50, "Footer");
+  Lines built = Run(r);
+  ASSERT_GT(built.size(), 100u);
+
+  String text = ComponentToText(r);
+  EXPECT_NE(text.find("TQRLoopBand"), String::npos);
+  auto* copy = static_cast<TQuillRep*>(TextToComponent(text, nullptr));
+  ASSERT_TRUE(copy);
+  owned_.push_back(copy);
+  EXPECT_EQ(copy->DataSet(), copy->FindComponent("Items"));
+  EXPECT_EQ(Run(copy), built);
+  EXPECT_EQ(copy->QRPrinter->PageCount(), r->QRPrinter->PageCount());
+}
+
+TEST_F(ReportRun, FramesAndSizesAreCopiedIntoTheOwnedObjects) {
+  TQuillRep* r = NewReport();
+  TQRBand* band = AddBand(r, rbDetail, 100, "Detail");
+  {
+    TQRFrame f;
+    f.SetDrawTop(true);
+    f.SetWidth(3);
+    band->SetFrame(&f);
+    TQRBandSize s;
+    s.SetValues({250, 400});
+    band->SetSize(&s);
+  }  // the given objects go; the band keeps its own
+  EXPECT_TRUE(band->Frame()->DrawTop());
+  EXPECT_EQ(band->Frame()->Width(), 3);
+  EXPECT_EQ(band->Size()->NativeHeight(), 250);
+
+  auto* p = new TTraceMark(r);
+  p->SetParent(band);
+  TQRPrintableSize* own = p->Size();
+  {
+    TQRPrintableSize s;
+    s.SetValues({100, 10, 20, 254});
+    p->SetSize(&s);
+  }
+  EXPECT_EQ(p->Size(), own);
+  EXPECT_EQ(own->NativeWidth(), 254);
+  // In pixels the zoom applies once: one inch at zoom 200 reads 192 pixels.
+  r->SetZoom(200);
+  own->SaveUnits();
+  EXPECT_DOUBLE_EQ(own->Width(), 192);
+  own->RestoreUnits();
+  EXPECT_EQ(p->Width(), 192);
+}
+
+TEST_F(ReportRun, AlignToBandAndDesignPainting) {
+  TQuillRep* r = NewReport();
+  r->SetUnits(TQRUnit::MM);
+  TQRBand* band = AddBand(r, rbDetail, 100, "Detail", false);
+  auto* p = new TTraceMark(r);
+  p->SetParent(band);
+  p->SetBounds(10, 5, 100, 20);
+  const int w = band->Width();
+  for (auto [a, left] : {std::pair{taRightJustify, w - 100}, {taCenter, (w - 100) / 2}, {taLeftJustify, 0}}) {
+    p->SetAlignment(a);
+    p->SetAlignToBand(true);
+    EXPECT_EQ(p->Left(), left);
+  }
+  // The design view draws without a run: report, rulers, margins, columns and bands.
+  r->Page()->SetColumns(2);
+  r->Frame()->SetDrawTop(true);
+  TBitmap bmp;
+  bmp.SetSize(r->Width(), r->Height());
+  r->PaintControl(bmp.Canvas());
+  band->PaintControl(bmp.Canvas());
+  p->PaintControl(bmp.Canvas());
+  EXPECT_EQ(bmp.Canvas()->Pixels(0, 0), clBlack);  // the printable's corner mark
+}
