@@ -39,6 +39,9 @@ void EnsureQtApplication() {
   });
 }
 
+// Graphics used before any control must still bring up the widget application.
+static const bool widgetAppFactory = (SetGuiApplicationFactory(&EnsureQtApplication), true);
+
 void HandleEventException() {
   if (Application) Application->HandleException(std::current_exception());
 }

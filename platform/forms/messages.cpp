@@ -7,7 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
+#include <map>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/forms_p.h"
@@ -32,7 +32,7 @@ public:
     TComponent::Notification(c, op);
     if (op == opRemove) pending.erase(c);
   }
-  std::unordered_map<TComponent*, std::unordered_set<uint64_t>> pending;
+  std::unordered_map<TComponent*, std::map<uint64_t, uint32_t>> pending;  // id -> message number
 };
 
 TMessageGuard& guard() {
@@ -49,7 +49,7 @@ public:
     if (e->type() == kRegisterPost) {
       // Posted from another thread: take the component's free notification here, then queue.
       auto* p = static_cast<TPostedEvent*>(e);
-      registerTarget(p->Target, p->Id);
+      registerTarget(p->Target, p->Id, p->Msg.Msg);
       QCoreApplication::postEvent(this, new TPostedEvent(kPostedMessage, p->Target, p->Id, p->Msg));
       return true;
     }
@@ -71,10 +71,10 @@ public:
     }
     return QObject::event(e);
   }
-  static void registerTarget(TComponent* target, uint64_t id) {
+  static void registerTarget(TComponent* target, uint64_t id, uint32_t msg) {
     auto& set = guard().pending[target];
     if (set.empty()) target->FreeNotification(&guard());
-    set.insert(id);
+    set.emplace(id, msg);
   }
 };
 
@@ -107,7 +107,7 @@ void PostMessage(TComponent* target, uint32_t msg, intptr_t wparam, intptr_t lpa
   ++queued;
   TMessage m{msg, wparam, lparam, 0};
   if (QThread::currentThread() == q->thread()) {
-    TMessageQueue::registerTarget(target, id);
+    TMessageQueue::registerTarget(target, id, msg);
     QCoreApplication::postEvent(q, new TPostedEvent(kPostedMessage, target, id, m));
   } else {
     QCoreApplication::postEvent(q, new TPostedEvent(kRegisterPost, target, id, m));
@@ -122,3 +122,18 @@ void DiscardMessages(TComponent* target) {
 }
 
 int PendingMessageCount() { return queued.load(); }
+
+bool RemovePostedMessage(TComponent* target, uint32_t msg) {
+  auto it = guard().pending.find(target);
+  if (it == guard().pending.end()) return false;
+  for (auto m = it->second.begin(); m != it->second.end(); ++m) {
+    if (m->second != msg) continue;
+    it->second.erase(m);
+    if (it->second.empty()) {
+      guard().pending.erase(it);
+      target->RemoveFreeNotification(&guard());
+    }
+    return true;
+  }
+  return false;
+}

@@ -90,5 +90,7 @@ intptr_t SendMessage(TComponent* target, uint32_t msg, intptr_t wparam = 0, intp
 void PostMessage(TComponent* target, uint32_t msg, intptr_t wparam = 0, intptr_t lparam = 0);
 // Drops the queued messages of target (a component on its way out).
 void DiscardMessages(TComponent* target);
+// Drops the oldest queued message of that number for target (UI thread); true when one was queued.
+bool RemovePostedMessage(TComponent* target, uint32_t msg);
 // Number of queued messages not yet dispatched (for tests).
 int PendingMessageCount();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
 
 namespace {
@@ -47,4 +48,96 @@ TEST(DrawUtils, NotImplementedShowsItsNoticeAndAborts) {
   EXPECT_EQ(ui.Shown()[0].Text, "Function not yet implemented");
   EXPECT_EQ(ui.Shown()[0].Type, mtInformation);
   EXPECT_EQ(ui.Shown()[0].Buttons, TMsgDlgButtons{mbOK});
+}
+
+TEST(DrawUtils, StringAndMemoryHelpers) {
+  struct { const char* text; const char* search; const char* repl; const char* out; } replace[] = {
+      {"aaa", "aa", "b", "ba"}, {"abc", "", "x", "abc"}, {"aXbX", "X", "", "ab"}, {"Aa", "a", "b", "Ab"},
+      {"ab", "ab", "abab", "abab"}};
+  for (auto& c : replace) EXPECT_EQ(ReplaceAllText(c.text, c.search, c.repl), c.out) << c.text;
+  EXPECT_TRUE(AllCharsIn("", "abc"));
+  EXPECT_TRUE(AllCharsIn("cab", "abc"));
+  EXPECT_FALSE(AllCharsIn("abd", "abc"));
+  EXPECT_TRUE(AllCharsIn("\xC3\xA9\xC3\xA9", "\xC3\xA9"));  // characters, not bytes
+  EXPECT_EQ(RepeatChar('x', 0), "");
+  EXPECT_EQ(RepeatChar('x', -3), "");
+  EXPECT_EQ(RepeatChar(U'\u00E9', 2), "\xC3\xA9\xC3\xA9");
+  EXPECT_EQ(Max(-2, 3), 3);
+  EXPECT_EQ(Min(-2, 3), -2);
+  EXPECT_EQ(AllocZeroedBlock(0), nullptr);
+  void* p = AllocZeroedBlock(9);
+  ASSERT_NE(p, nullptr);
+  const char zeros[9] = {};
+  EXPECT_TRUE(SameBytes(p, zeros, 9));
+  CopyBytes(p, "abcdefgh", 8);
+  CopyBytes(OffsetPointer(p, 1), p, 8);  // overlapping
+  EXPECT_TRUE(SameBytes(p, "aabcdefgh", 9));
+  EXPECT_FALSE(SameBytes(p, "aabcdefgX", 9));
+  FreeBlock(p);
+  EXPECT_EQ(p, nullptr);
+}
+
+TEST(DrawUtils, FitTextWithEllipsis) {
+  TBitmap b;
+  b.SetSize(10, 10);
+  TCanvas* c = b.Canvas();
+  const String text = "Quillmere Creator";
+  EXPECT_EQ(FitTextWithEllipsis(text, c, c->TextWidth(text)), text);
+  // The first shortening drops two characters.
+  EXPECT_EQ(FitTextWithEllipsis(text, c, c->TextWidth(text) - 1), "Quillmere Creat...");
+  EXPECT_EQ(FitTextWithEllipsis(text, c, 0), "...");
+  String fitted = FitTextWithEllipsis(text, c, 60);
+  EXPECT_LE(c->TextWidth(fitted), 60);
+  EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
+}
+
+TEST(DrawUtils, DisabledBitmapIsEmbossedOnTheButtonFace) {
+  // Black pixels at (1, 1) and (2, 1) on magenta.
+  auto src = Filled(4, 3, clFuchsia);
+  src->Canvas()->SetPixels(1, 1, clBlack);
+  src->Canvas()->SetPixels(2, 1, clBlack);
+  std::unique_ptr<TBitmap> d(MakeDisabledBitmap(src.get(), clBlack));
+  ASSERT_EQ(d->Width(), 4);
+  ASSERT_EQ(d->Height(), 3);
+  TColor face = ColorToRGB(clBtnFace), hi = ColorToRGB(clBtnHighlight), sh = ColorToRGB(clBtnShadow);
+  TColor expected[3][4] = {{face, face, face, face}, {face, sh, sh, face}, {face, face, hi, hi}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(ColorToRGB(d->Canvas()->Pixels(x, y)), expected[y][x]) << x << "," << y;
+  std::unique_ptr<TBitmap> plain(MakeDisabledBitmapEx(src.get(), clBlack, clWhite, clRed, clBlue, false));
+  EXPECT_EQ(ColorToRGB(plain->Canvas()->Pixels(3, 2)), clWhite);  // no highlight
+  EXPECT_EQ(ColorToRGB(plain->Canvas()->Pixels(2, 1)), clBlue);
+}
+
+TEST(DrawUtils, ImageListDrawsThroughItsMask) {
+  auto pic = Filled(3, 2, clFuchsia);
+  pic->Canvas()->SetPixels(0, 0, clBlue);
+  pic->Canvas()->SetPixels(2, 1, clLime);
+  TQxImageList list(3, 2);
+  int i = list.AddMasked(pic.get(), clFuchsia);
+  EXPECT_TRUE(list.MaskAt(i, 0, 0));
+  EXPECT_FALSE(list.MaskAt(i, 1, 0));
+  auto dst = Filled(5, 4, clRed);
+  list.Draw(dst->Canvas(), 1, 1, i);
+  EXPECT_EQ(ColorToRGB(dst->Canvas()->Pixels(1, 1)), clBlue);
+  EXPECT_EQ(ColorToRGB(dst->Canvas()->Pixels(2, 1)), clRed);
+  EXPECT_EQ(ColorToRGB(dst->Canvas()->Pixels(3, 2)), clLime);
+  // Greyed: shadow where the mask is set, highlight one pixel right and down.
+  auto grey = Filled(5, 4, clRed);
+  DrawImageDisabled(&list, grey->Canvas(), 0, 0, i, clWhite, clBlack, true);
+  EXPECT_EQ(ColorToRGB(grey->Canvas()->Pixels(0, 0)), clBlack);
+  EXPECT_EQ(ColorToRGB(grey->Canvas()->Pixels(1, 1)), clWhite);
+  EXPECT_EQ(ColorToRGB(grey->Canvas()->Pixels(1, 0)), clRed);
+}
+
+TEST(DrawUtils, DiscardMessageTakesOneQueuedMessageAndNeverAQuit) {
+  TComponent target(nullptr);
+  PostMessage(&target, WM_USER + 1);
+  PostMessage(&target, WM_USER + 1);
+  PostMessage(&target, 18);
+  EXPECT_TRUE(DiscardMessage(&target, WM_USER + 1));
+  EXPECT_FALSE(DiscardMessage(&target, WM_USER + 2));
+  EXPECT_FALSE(DiscardMessage(&target, 18));
+  EXPECT_TRUE(DiscardMessage(&target, WM_USER + 1));
+  EXPECT_FALSE(DiscardMessage(&target, WM_USER + 1));
+  DiscardMessages(&target);
 }
