@@ -66,6 +66,11 @@ private:
       // The timer is cleared on the UI thread, so the check and the call cannot be split by it.
       Synchronize([st] {
         TQxTimer* t = st->timer;
+        {
+          // A tick handed over before the timer stopped is dropped.
+          std::lock_guard<std::mutex> lk(st->m);
+          if (!st->running) return;
+        }
         if (!t || (Application && Application->Terminated())) return;
         try {
           t->Timer();
@@ -85,7 +90,7 @@ private:
       TQxTimer* t;
       {
         std::lock_guard<std::mutex> lk(st->m);
-        t = st->timer;
+        t = st->running ? st->timer : nullptr;
       }
       if (!t) return;
       try {

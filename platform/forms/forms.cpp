@@ -37,6 +37,8 @@ void EnsureQtApplication() {
     if (QCoreApplication* a = QCoreApplication::instance())
       QMetaObject::invokeMethod(a, [] { CheckSynchronize(); }, Qt::QueuedConnection);
   });
+  // Calls handed over before the loop existed had no one to wake.
+  QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
 }
 
 // Graphics used before any control must still bring up the widget application.
