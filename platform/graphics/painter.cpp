@@ -159,6 +159,31 @@ void TPainterBackend::penLine(TCanvas& c, QPainter* p, TPoint a, TPoint b, int& 
   const std::vector<int>& pat = DashPattern(pen.Style());
   int dx = b.X - a.X, dy = b.Y - a.Y;
   if (dx == 0 && dy == 0) return;
+  if (!raster_) {
+    // A printer or a PDF file: one stroke through the pixel centres, the dash pattern carried
+    // on by its offset, so a line stays one drawing command however long it is.
+    QLineF line(a.X + 0.5, a.Y + 0.5, b.X + 0.5, b.Y + 0.5);
+    p->setBrush(Qt::NoBrush);
+    if (!pat.empty() && c.BkMode() == bkOpaque) {
+      p->setPen(QPen(ToQColor(c.Brush()->Color()), 1, Qt::SolidLine, Qt::FlatCap));
+      p->drawLine(line);
+    }
+    QPen qp(col, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (!pat.empty()) {
+      QList<qreal> dashes;
+      int total = 0;
+      for (int v : pat) {
+        dashes << v;
+        total += v;
+      }
+      qp.setDashPattern(dashes);
+      qp.setDashOffset(phase % total);
+    }
+    p->setPen(qp);
+    p->drawLine(line);
+    phase += int(std::max(std::abs(int64_t(dx)), std::abs(int64_t(dy))) % 1000000);
+    return;
+  }
   if (pat.empty() && (dx == 0 || dy == 0)) {
     if (dy == 0) fillSolid(p, dx > 0 ? QRect(a.X, a.Y, dx, 1) : QRect(b.X + 1, a.Y, -dx, 1), col);
     else fillSolid(p, dy > 0 ? QRect(a.X, a.Y, 1, dy) : QRect(a.X, b.Y + 1, 1, -dy), col);

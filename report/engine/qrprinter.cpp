@@ -574,5 +574,6 @@ void TQRPrinter::Cleanup() {
   pageMetafile_.reset();
   if (printer_->Printing()) printer_->Abort();
   pageList_->SetStream(nullptr);
+  pageNumber_ = 0;
   status_ = mpReady;
 }
