@@ -6,6 +6,8 @@
 
 #include "platform/forms/forms.h"
 
+struct TPrintDialogData;  // printers.h
+
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
@@ -48,6 +50,7 @@ struct TDialogRequest {
   int FilterIndex = 1;
   String InitialDir;
   String DefaultExt;
+  TPrintDialogData* Print = nullptr;  // the print dialog (printers.h)
   // The answer.
   int Result = mrNone;
   bool Answered = false;

@@ -255,6 +255,36 @@ private:
 
 QM_EXCEPTION(EPrinter, Exception)
 
+// ---------------------------------------------------------------- the print dialog
+
+enum TPrintRange { prAllPages, prSelection, prPageNums };
+const TEnumInfo& PrintRangeEnum();
+
+// What the print dialog offers and, after OK, what the user chose. Answered in tests through
+// the dialog request path (kind dkPrint), like every other modal dialog.
+struct TPrintDialogData {
+  TPrinter* Printer = nullptr;  // whose printers are listed; takes the chosen printer and copies
+  String PrinterName;           // in: the printer shown first; out: the chosen one
+  bool OfferPrintToFile = false;
+  bool PrintToFileDisabled = false;  // the box shows but cannot be changed
+  bool OfferPageNums = false;
+  bool OfferSelection = false;
+  bool ShowHelp = false;
+  int MinPage = 0;
+  int MaxPage = 0;
+  int FromPage = 0;
+  int ToPage = 0;
+  TPrintRange Range = prAllPages;
+  bool Collate = false;
+  bool PrintToFile = false;
+  String FileName;  // the file when printing to a file
+  // Out: the copies chosen, or 1 when the printer took them into its own settings.
+  int Copies = 0;
+};
+// Shows the dialog (or asks the scripted-answer hook); true when the user confirmed. On OK the
+// chosen printer is selected on Printer and, when the printer takes copies, its copies set.
+bool ExecutePrintDialog(TPrintDialogData& d);
+
 // The program's printer object (made when first asked).
 TPrinter* Printer();
 // Replaces the program's printer object (the old one is freed); returns the new one.

@@ -13,6 +13,7 @@
 #include "platform/forms/forms_p.h"
 #include "platform/forms/keys_p.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/printers.h"
 #include "platform/forms/stdctrls.h"
 
 TUiScript::TUiScript() { SetDialogHook([this](TDialogRequest& r) { handle(r); }); }
@@ -55,6 +56,17 @@ TUiScript& TUiScript::AnswerPopup(const String& item) {
   return *this;
 }
 
+TUiScript& TUiScript::AnswerPrint(std::function<void(TPrintDialogData&)> act) {
+  Answer a{dkPrint, mrOk, "", "", {}};
+  a.PrintAct = std::move(act);
+  answers_.push_back(std::move(a));
+  return *this;
+}
+TUiScript& TUiScript::CancelPrint() {
+  answers_.push_back({dkPrint, mrCancel, "", "", {}});
+  return *this;
+}
+
 void TUiScript::handle(TDialogRequest& r) {
   TShownDialog s;
   s.Kind = r.Kind;
@@ -82,6 +94,7 @@ void TUiScript::handle(TDialogRequest& r) {
     }
     r.Result = a.Result;
     if (a.Result == mrOk) r.Value = a.Value;
+    if (a.Result == mrOk && a.PrintAct && r.Print) a.PrintAct(*r.Print);
     s.Result = r.Result;
     s.Answered = true;
     shown_.push_back(s);

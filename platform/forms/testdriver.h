@@ -8,6 +8,8 @@
 
 #include "platform/forms/dialogs.h"
 
+struct TPrintDialogData;  // printers.h
+
 struct TShownDialog {
   TDialogKind Kind = dkMessage;
   String Caption;
@@ -40,6 +42,9 @@ public:
   TUiScript& AnswerColor(TColor c);
   TUiScript& AnswerFont(const String& name, int size);
   TUiScript& AnswerPopup(const String& itemNameOrCaption);
+  // The next print dialog: act sees what it offers and fills in the choice; OK unless cancelled.
+  TUiScript& AnswerPrint(std::function<void(TPrintDialogData&)> act);
+  TUiScript& CancelPrint();
 
   const std::vector<TShownDialog>& Shown() const { return shown_; }
   // The texts of the message boxes shown, in order.
@@ -57,6 +62,7 @@ private:
     String Value;
     String Match;
     std::function<void(TCustomForm&)> Act;
+    std::function<void(TPrintDialogData&)> PrintAct;
   };
   void handle(TDialogRequest& r);
   std::deque<Answer> answers_;
