@@ -9,6 +9,7 @@ TfrmImport* frmImport = nullptr;
 
 QM_DEFINE_CLASS(TfrmImport) {
   d.Method("FormShow", &TfrmImport::FormShow);
+  d.Method("FormCloseQuery", &TfrmImport::FormCloseQuery);
   d.Method("btnOpenClick", &TfrmImport::btnOpenClick);
   d.Method("btnImportClick", &TfrmImport::btnImportClick);
   d.Method("btnCancelClick", &TfrmImport::btnCancelClick);
@@ -53,24 +54,39 @@ void TfrmImport::btnImportClick(TObject*) {
     FocusIfPossible(ComboBox1);
     return;
   }
-  const std::pair<TComboBox*, const char*> rows[] = {
-      {ComboBox1, "Cus_Name"},  {ComboBox2, "Cus_Address1"}, {ComboBox3, "Cus_Address2"},
-      {ComboBox4, "Cus_Address3"}, {ComboBox5, "Cus_Web_Address"}, {ComboBox6, "Cus_Email"},
-      {ComboBox7, "Cus_Phone"}, {ComboBox8, "Cus_Contact"},  {ComboBox9, "Cus_VAT_No"},
+  struct Row {
+    TComboBox* list;
+    const char* field;
+    const char* label;
+  };
+  const Row rows[] = {
+      {ComboBox1, "Cus_Name", "Name"},           {ComboBox2, "Cus_Address1", "Address 1"},
+      {ComboBox3, "Cus_Address2", "Address 2"},  {ComboBox4, "Cus_Address3", "Address 3"},
+      {ComboBox5, "Cus_Web_Address", "Web Address"}, {ComboBox6, "Cus_Email", "Email"},
+      {ComboBox7, "Cus_Phone", "Phone Number"},  {ComboBox8, "Cus_Contact", "Contact Name"},
+      {ComboBox9, "Cus_VAT_No", "VAT / Tax Number"},
   };
   std::vector<TImportColumn> columns;
-  for (auto& [list, field] : rows)
-    if (HasColumn(list)) columns.push_back({field, list->Text()});
-  try {
-    ImportCustomers(DataModule1->tblCustomer, fileName_, columns);
-  } catch (const EAbort&) {
-    return;
-  } catch (const std::exception&) {
-    ShowImportFormatError("Remember: Name is a required field.");
-    return;
+  for (const Row& r : rows) {
+    if (HasColumn(r.list)) {
+      columns.push_back({r.field, r.list->Text()});
+    } else if (!r.list->Text().empty()) {
+      // A typed name is no column of the file: say so rather than leave the field empty.
+      MessageDlg("Please select " + String(r.label) + " Field from the list, or leave it empty.", mtInformation,
+                 TMsgDlgButtons{mbOK});
+      FocusIfPossible(r.list);
+      return;
+    }
   }
-  Close();
+  bool done = RunImport({btnOpen, btnImport, btnCancel, ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5,
+                         ComboBox6, ComboBox7, ComboBox8, ComboBox9},
+                        "Remember: Name is a required field.", [&](const std::function<void(int, int)>& progress) {
+                          ImportCustomers(DataModule1->tblCustomer, fileName_, columns, progress);
+                        });
+  if (done) Close();
 }
+
+void TfrmImport::FormCloseQuery(TObject*, bool& canClose) { canClose = !ImportRunning(); }
 
 void TfrmImport::btnCancelClick(TObject*) { Close(); }
 

@@ -9,6 +9,7 @@ TfrmImportProd* frmImportProd = nullptr;
 
 QM_DEFINE_CLASS(TfrmImportProd) {
   d.Method("FormShow", &TfrmImportProd::FormShow);
+  d.Method("FormCloseQuery", &TfrmImportProd::FormCloseQuery);
   d.Method("btnOpenClick", &TfrmImportProd::btnOpenClick);
   d.Method("btnImportClick", &TfrmImportProd::btnImportClick);
   d.Method("btnCancelClick", &TfrmImportProd::btnCancelClick);
@@ -48,16 +49,15 @@ void TfrmImportProd::btnImportClick(TObject*) {
       FocusIfPossible(list);
       return;
     }
-  try {
-    ImportProducts(DataModule1->tblProduct, fileName_, ComboBox1->Text(), ComboBox2->Text(), ComboBox3->Text());
-  } catch (const EAbort&) {
-    return;
-  } catch (const std::exception&) {
-    ShowImportFormatError("Remember: All fields are required.");
-    return;
-  }
-  Close();
+  bool done = RunImport({btnOpen, btnImport, btnCancel, ComboBox1, ComboBox2, ComboBox3},
+                        "Remember: All fields are required.", [&](const std::function<void(int, int)>& progress) {
+                          ImportProducts(DataModule1->tblProduct, fileName_, ComboBox1->Text(), ComboBox2->Text(),
+                                         ComboBox3->Text(), progress);
+                        });
+  if (done) Close();
 }
+
+void TfrmImportProd::FormCloseQuery(TObject*, bool& canClose) { canClose = !ImportRunning(); }
 
 void TfrmImportProd::btnCancelClick(TObject*) { Close(); }
 

@@ -11,6 +11,8 @@ public:
   ~TfrmImportProd() override;
 
   void FormShow(TObject* sender);
+  // Refuses to close while an import runs.
+  void FormCloseQuery(TObject* sender, bool& canClose);
   void btnOpenClick(TObject* sender);
   void btnImportClick(TObject* sender);
   void btnCancelClick(TObject* sender);

@@ -710,6 +710,8 @@ void TListView::SetMultiSelect(bool v) {
 }
 
 void TListView::updateRow(TListItem* li) {
+  // While the items are being filled, EndUpdate rebuilds them all at once.
+  if (items_->update_ > 0) return;
   int row = items_->IndexOf(li);
   QTreeWidget* t = listTree(this);
   if (row < 0 || row >= t->topLevelItemCount()) {
@@ -737,17 +739,23 @@ void TListView::rebuild() {
   t->setHeaderHidden(viewStyle_ != vsReport || !ShowColumnHeaders || columns_->Count() == 0);
   t->setStyleSheet(gridLines_ ? "QTreeView::item { border: 1px solid #d0d0d0; }" : "");
   t->header()->setFont(t->font());  // a style sheet would give the header the default font
+  // The rows go in as one batch: adding them one by one costs a model notification each.
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(items_->Count());
   for (int r = 0; r < items_->Count(); ++r) {
     TListItem* li = items_->Item(r);
-    auto* it = new QTreeWidgetItem(t);
+    auto* it = new QTreeWidgetItem();
     it->setText(0, ToQ(li->caption_));
     for (int s = 0; s < li->subItems_->Count(); ++s) it->setText(s + 1, ToQ(li->subItems_->Get(s)));
     if (checkboxes_) it->setCheckState(0, li->checked_ ? Qt::Checked : Qt::Unchecked);
     // The first column is always left-aligned, as the platform's list view has it.
     for (int c = 1; c < columns_->Count(); ++c)
       if (Column(c)->Alignment != taLeftJustify) it->setTextAlignment(c, alignmentFlags(Column(c)->Alignment));
-    it->setSelected(li->selected_);
+    rows.append(it);
   }
+  t->addTopLevelItems(rows);
+  for (int r = 0; r < items_->Count(); ++r)
+    if (items_->Item(r)->selected_) rows[r]->setSelected(true);
   applyColumns();
   syncing_ = false;
 }

@@ -280,6 +280,7 @@ public:
 
 private:
   friend class TListItem;
+  friend class TListView;
   void changed();
   TListView* view_;
   std::vector<TListItem*> items_;

@@ -535,6 +535,13 @@ void TCustomGroupBox::Paint() {}
 
 namespace {
 QListWidget* listWidget(const TControl* c) { return static_cast<QListWidget*>(WidgetOf(c)); }
+// The entries as one list, so a widget takes them in one batch.
+QStringList itemTexts(const TStrings* items) {
+  QStringList out;
+  out.reserve(items->Count());
+  for (int i = 0; i < items->Count(); ++i) out << ToQ(items->Get(i));
+  return out;
+}
 }  // namespace
 
 QM_DEFINE_CLASS(TCustomListBox) {
@@ -580,7 +587,7 @@ void TCustomListBox::refill() {
   syncing_ = true;
   QListWidget* l = listWidget(this);
   l->clear();
-  for (int i = 0; i < items_->Count(); ++i) l->addItem(ToQ(items_->Get(i)));
+  l->addItems(itemTexts(items_));
   if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
   l->setCurrentRow(itemIndex_);
   syncing_ = false;
@@ -696,7 +703,7 @@ void TCustomComboBox::refill() {
   QComboBox* c = comboWidget(this);
   QString text = c->currentText();
   c->clear();
-  for (int i = 0; i < items_->Count(); ++i) c->addItem(ToQ(items_->Get(i)));
+  c->addItems(itemTexts(items_));
   if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
   c->setCurrentIndex(itemIndex_);
   if (c->isEditable() && itemIndex_ < 0) c->setEditText(text);

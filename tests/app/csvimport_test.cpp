@@ -99,4 +99,59 @@ TEST_F(CsvImportTest, ProductsAreUpdatedByExactCodeOrAdded) {
   EXPECT_FALSE(products.Locate("Prod_Code", "new", {}));
 }
 
+TEST_F(CsvImportTest, AFileIsLatin1OnlyWhenItHoldsNoUtf8AtAll) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    const char* text;   // decoded, or
+    const char* error;  // the start of the notice
+  } cases[] = {
+      {"Name\r\nZo\xC3\xAB M\xC3\xBCller\r\n"s, "Name\r\nZo\xC3\xAB M\xC3\xBCller\r\n", nullptr},
+      {"\xEF\xBB\xBFName\r\nA\r\n"s, "Name\r\nA\r\n", nullptr},  // the byte-order mark goes
+      {"Name\r\nZo\xEB M\xFCller\r\n"s, "Name\r\nZo\xC3\xAB M\xC3\xBCller\r\n", nullptr},  // no UTF-8 anywhere
+      {"Name\r\nZo\xC3\xAB\r\nM\xFCller\r\n"s, nullptr, "Line 3 of the file is not valid UTF-8 text."},
+      {"Name\nM\xFCller\nZo\xC3\xAB\n"s, nullptr, "Line 2 of the file is not valid UTF-8 text."},
+      {"Name\r\n\xE2\x82\r\n\xE2\x82\xAC\r\n"s, nullptr, "Line 2 of"},  // a sequence cut short
+      {"Name\r\n\xC0\xAF\r\n\xC3\xAB\r\n"s, nullptr, "Line 2 of"},      // an overlong form
+      {"Name\r\nA\r\nB\0C\r\n"s, nullptr, "Line 3 of the file holds a NUL character"},
+      {"Name\r\nZo\xEB\0\r\n"s, nullptr, "Line 2 of the file holds a NUL character"},  // in Latin-1 too
+  };
+  for (auto& c : cases) {
+    if (c.text) {
+      EXPECT_EQ(DecodeImportText(c.bytes), c.text);
+      continue;
+    }
+    try {
+      DecodeImportText(c.bytes);
+      ADD_FAILURE() << "no notice for " << c.bytes;
+    } catch (const EImportText& e) {
+      EXPECT_EQ(e.Message().rfind(c.error, 0), 0u) << e.Message();
+    }
+  }
+}
+
+TEST_F(CsvImportTest, AnUnreadableFileWritesNothing) {
+  String mixed = write("m.csv", "Name\r\nZo\xC3\xAB\r\nM\xFCller\r\n");
+  EXPECT_THROW(ImportCustomers(&customers, mixed, {{"Cus_Name", "Name"}}), EImportText);
+  EXPECT_EQ(count(customers), 0);
+  String nul = write("n.csv", std::string("Code,Desc,Price\r\nP1,Wid\0get,1\r\n", 31));
+  EXPECT_THROW(ImportProducts(&products, nul, "Code", "Desc", "Price"), EImportText);
+  EXPECT_EQ(count(products), 0);
+  ImportCustomers(&customers, write("l.csv", "Name\r\nZo\xEB M\xFCller\r\n"), {{"Cus_Name", "Name"}});
+  customers.First();
+  EXPECT_EQ(customers.FieldByName("Cus_Name")->AsString(), "Zo\xC3\xAB M\xC3\xBCller");
+}
+
+TEST_F(CsvImportTest, ACodeMetTwiceInTheFileIsAddedOnceAndLongCodesAreCutBeforeTheyAreCompared) {
+  String f = write("d.csv",
+                   "Code,Desc,Price\r\nP1,First,1\r\nP1,Second,2\r\n"
+                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ,Long,3\r\nABCDEFGHIJKLMNOPQRST,Cut,4\r\n");
+  EXPECT_EQ(ImportProducts(&products, f, "Code", "Desc", "Price"), 4);
+  EXPECT_EQ(count(products), 2);
+  ASSERT_TRUE(products.Locate("Prod_Code", "P1", {}));
+  EXPECT_EQ(products.FieldByName("Prod_Description")->AsString(), "Second");
+  ASSERT_TRUE(products.Locate("Prod_Code", "ABCDEFGHIJKLMNOPQRST", {}));
+  EXPECT_EQ(products.FieldByName("Prod_Description")->AsString(), "Cut");
+}
+
 }  // namespace

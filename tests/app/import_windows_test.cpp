@@ -5,6 +5,7 @@
 #include "app/datamodule.h"
 #include "app/frmimport.h"
 #include "app/frmimportprod.h"
+#include "app/importui.h"
 #include "app/startup.h"
 #include "platform/data/dbsetup.h"
 #include "platform/forms/testdriver.h"
@@ -87,21 +88,67 @@ TEST_F(ImportWindows, ProductImportAsksForEachColumnInTurn) {
     ClickControl(frmImportProd->btnImport);
     choose(frmImportProd->ComboBox2, "Desc");
     ClickControl(frmImportProd->btnImport);
-    frmImportProd->ComboBox3->SetText("Cost");  // typed, and no column of the file
-    ui.AnswerMessage(mrOk, "Error in trying to import file.");
+    TypeText(frmImportProd->ComboBox3, "Cost");  // typed, not chosen
     ClickControl(frmImportProd->btnImport);
     EXPECT_FALSE(DataModule1->tblProduct->Locate("Prod_Code", "P1", {}));
+    EXPECT_EQ(frmImportProd->ActiveControl(), frmImportProd->ComboBox3);
     choose(frmImportProd->ComboBox3, "Price");
     ClickControl(frmImportProd->btnImport);
   });
   frmImportProd->ShowModal();
   EXPECT_EQ(ui.Messages(), (std::vector<String>{"Cannot open file " + dir.file("missing.csv"),
                                                 "Please select Product Code Field.", "Please select Product Description Field.",
-                                                "Please select Product Price Field.",
-                                                "Error in trying to import file. Make sure file and fields have the right "
-                                                "format.\r\n\r\n" + String(25, ' ') + "Remember: All fields are required."}));
+                                                "Please select Product Price Field.", "Please select Product Price Field."}));
   ASSERT_TRUE(DataModule1->tblProduct->Locate("Prod_Code", "P1", {}));
   EXPECT_DOUBLE_EQ(DataModule1->tblProduct->FieldByName("Prod_Price")->AsFloat(), 9.5);
+}
+
+TEST_F(ImportWindows, ATypedColumnNameIsRefusedAndAnUnreadableFileShowsItsLine) {
+  String good = "Company,Tel\r\nZo\xC3\xAB,1\r\n";
+  String mixed = "Company,Tel\r\nZo\xC3\xAB,1\r\nM\xFCller,2\r\n";
+  String f = write("c.csv", mixed);
+  ui.AnswerModal("frmImport", [&](TCustomForm&) {
+    ui.AnswerFile(f);
+    ClickControl(frmImport->btnOpen);  // read whole when opened
+    EXPECT_FALSE(frmImport->btnImport->Enabled());
+    write("c.csv", good);
+    ui.AnswerFile(f);
+    ClickControl(frmImport->btnOpen);
+    choose(frmImport->ComboBox1, "Company");
+    TypeText(frmImport->ComboBox7, "Telephone");  // no column of the file
+    ClickControl(frmImport->btnImport);
+    EXPECT_EQ(frmImport->ActiveControl(), frmImport->ComboBox7);
+    frmImport->ComboBox7->SetText("");
+    TypeText(frmImport->ComboBox7, "Tel");  // typed in full, it is the entry
+    write("c.csv", mixed);                  // changed since it was opened
+    ClickControl(frmImport->btnImport);
+    EXPECT_TRUE(frmImport->Visible());
+    EXPECT_TRUE(frmImport->btnImport->Enabled());
+  });
+  frmImport->ShowModal();
+  String notice = "Line 3 of the file is not valid UTF-8 text. Save the file as UTF-8 and import it again.";
+  EXPECT_EQ(ui.Messages(),
+            (std::vector<String>{notice, "Please select Phone Number Field from the list, or leave it empty.", notice}));
+  EXPECT_EQ(customers(), 0);
+}
+
+TEST_F(ImportWindows, AnImportRunningCannotBeClosedOrStartedAgain) {
+  ui.AnswerModal("frmImportProd", [&](TCustomForm& f) {
+    bool ran = RunImport({frmImportProd->btnImport, frmImportProd->btnCancel}, "", [&](auto& progress) {
+      progress(1, 2);
+      EXPECT_FALSE(f.CloseQuery());
+      f.Close();  // the title bar's close box, half way
+      EXPECT_TRUE(f.Visible());
+      EXPECT_FALSE(frmImportProd->btnCancel->Enabled());
+      EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(frmImportProd->btnCancel->Enabled());
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_TRUE(f.CloseQuery());  // the close asked meanwhile goes ahead now
+  });
+  frmImportProd->ShowModal();
+  EXPECT_FALSE(frmImportProd->Visible());
 }
 
 }  // namespace
