@@ -89,6 +89,10 @@ Header Validate(const uint8_t* d, size_t size) {
   Header h;
   h.bounds = RdRect(d + 8);
   h.frame = RdRect(d + 24);
+  // Sizes are differences of edges; a frame whose width or height leaves the integer range is
+  // not a page anyone drew.
+  for (int64_t extent : {int64_t(h.frame.Right) - h.frame.Left, int64_t(h.frame.Bottom) - h.frame.Top})
+    if (extent < INT32_MIN || extent > INT32_MAX) Bad("frame out of range");
   h.nBytes = Rd32(d + 48);
   h.nRecords = Rd32(d + 52);
   h.nHandles = Rd16(d + 56);
@@ -182,15 +186,15 @@ public:
     double umy = h.micrometers.cy > 0 ? h.micrometers.cy / 10.0 : h.millimeters.cy * 100.0;
     double pxPer01mmX = umx > 0 && h.device.cx > 0 ? h.device.cx / umx : 96.0 / 2540.0;
     double pxPer01mmY = umy > 0 && h.device.cy > 0 ? h.device.cy / umy : 96.0 / 2540.0;
-    double fw = (h.frame.Right - h.frame.Left) * pxPer01mmX;
-    double fh = (h.frame.Bottom - h.frame.Top) * pxPer01mmY;
+    double fw = (double(h.frame.Right) - h.frame.Left) * pxPer01mmX;
+    double fh = (double(h.frame.Bottom) - h.frame.Top) * pxPer01mmY;
     // When the reference pixels are screen pixels, the whole-pixel size gives an exact 1:1.
     if (std::abs(fw - width) < 0.5) fw = width;
     if (std::abs(fh - height) < 0.5) fh = height;
     fx_ = h.frame.Left * pxPer01mmX;
     fy_ = h.frame.Top * pxPer01mmY;
-    sx_ = fw > 0 ? dest.Width() / fw : 1.0;
-    sy_ = fh > 0 ? dest.Height() / fh : 1.0;
+    sx_ = fw > 0 ? (double(dest.Right) - dest.Left) / fw : 1.0;
+    sy_ = fh > 0 ? (double(dest.Bottom) - dest.Top) / fh : 1.0;
     ox_ = dest.Left;
     oy_ = dest.Top;
     objs_.resize(std::max<size_t>(1, h.nHandles));
@@ -233,6 +237,8 @@ private:
     double dy = (wy - st_.woy) * (st_.vey / st_.wey) + st_.voy;
     return {Clamp(ox_ + (dx - fx_) * sx_), Clamp(oy_ + (dy - fy_) * sy_)};
   }
+  // Source rectangles of pictures, held far inside the integer range like coordinates.
+  static int Near(int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 26), int64_t(1) << 26)); }
   // Hostile coordinates stay far inside the integer range.
   static int Clamp(double v) {
     if (!std::isfinite(v)) return 0;
@@ -343,7 +349,7 @@ private:
     Obj o;
     o.kind = Obj::Font;
     o.height = i32(12);
-    o.orientation = i32(20);
+    o.orientation = i32(20) % 3600;  // tenths of a degree; a full turn is nothing
     TFontStyles st;
     if (i32(28) >= 600) st.Include(fsBold);
     if (rec_[32]) st.Include(fsItalic);
@@ -558,9 +564,9 @@ private:
         if (!has(8, 72)) break;
         auto bmp = dib(u32(48), u32(52), u32(56), u32(60));
         if (!bmp) break;
-        int xs = i32(32), ys = i32(36), cxs = i32(40), cys = i32(44);
+        int64_t xs = i32(32), ys = i32(36), cxs = i32(40), cys = i32(44), bh = bmp->Height();
         // The source rectangle counts rows from the bottom of a bottom-up picture.
-        TRect src{xs, bmp->Height() - ys - cys, xs + cxs, bmp->Height() - ys};
+        TRect src{Near(xs), Near(bh - ys - cys), Near(xs + cxs), Near(bh - ys)};
         TPoint a = dev(i32(24), i32(28));
         TPoint b = dev(double(i32(24)) + i32(72), double(i32(28)) + i32(76));
         applyBrush();
@@ -590,8 +596,8 @@ private:
           cxs = i32(100);
           cys = i32(104);
         }
-        int xs = i32(44), ys = i32(48);
-        c_.StretchDIBits(dr, {xs, ys, xs + cxs, ys + cys}, bmp.get(), rop);
+        int64_t xs = i32(44), ys = i32(48);
+        c_.StretchDIBits(dr, {Near(xs), Near(ys), Near(xs + cxs), Near(ys + cys)}, bmp.get(), rop);
         break;
       }
       case EMR_INTERSECTCLIPRECT:
@@ -608,7 +614,8 @@ private:
           if (mode == 5) setClip(std::nullopt);
           break;
         }
-        if (!has(16, 32) || !has(16, cb)) break;
+        // The region data is a 32-byte header and its rectangles, all inside the byte count.
+        if (cb < 32 || !has(16, cb)) break;
         uint32_t count = u32(16 + 8);
         if (count > (cb - 32) / 16) break;
         std::vector<QRect> rects;
@@ -754,20 +761,20 @@ bool TMetafile::Empty() const { return bytes_.empty(); }
 int TMetafile::MMWidth() const {
   if (bytes_.empty()) return mmWidth_;
   const Header& h = header().h;
-  return h.frame.Right - h.frame.Left;
+  return int(int64_t(h.frame.Right) - h.frame.Left);  // the frame was checked to fit
 }
 
 int TMetafile::MMHeight() const {
   if (bytes_.empty()) return mmHeight_;
   const Header& h = header().h;
-  return h.frame.Bottom - h.frame.Top;
+  return int(int64_t(h.frame.Bottom) - h.frame.Top);
 }
 
 void TMetafile::SetMMWidth(int v) {
   mmWidth_ = std::max(0, v);
   if (!bytes_.empty()) {
     const Header& h = header().h;
-    PatchFrame(bytes_, 2, h.frame.Left + mmWidth_);
+    PatchFrame(bytes_, 2, int(std::min<int64_t>(int64_t(h.frame.Left) + mmWidth_, INT32_MAX)));
     header_.reset();
   }
   Changed(this);
@@ -777,7 +784,7 @@ void TMetafile::SetMMHeight(int v) {
   mmHeight_ = std::max(0, v);
   if (!bytes_.empty()) {
     const Header& h = header().h;
-    PatchFrame(bytes_, 3, h.frame.Top + mmHeight_);
+    PatchFrame(bytes_, 3, int(std::min<int64_t>(int64_t(h.frame.Top) + mmHeight_, INT32_MAX)));
     header_.reset();
   }
   Changed(this);
@@ -819,8 +826,8 @@ void TMetafile::SetBytes(String bytes) {
   bytes.resize(h.nBytes);
   bytes_ = std::move(bytes);
   header_ = c;
-  mmWidth_ = h.frame.Right - h.frame.Left;
-  mmHeight_ = h.frame.Bottom - h.frame.Top;
+  mmWidth_ = int(int64_t(h.frame.Right) - h.frame.Left);
+  mmHeight_ = int(int64_t(h.frame.Bottom) - h.frame.Top);
   Changed(this);
 }
 
@@ -888,6 +895,7 @@ String DumpMetafile(const TMetafile& mf) {
     uint32_t type = Rd32(d + pos), rs = Rd32(d + pos + 4);
     const uint8_t* r = d + pos;
     auto i = [&](size_t off) { return off + 4 <= rs ? IntToStr(RdI32(r + off)) : String("?"); };
+    auto hex = [&](size_t off, int digits) { return off + 4 <= rs ? "$" + IntToHex(Rd32(r + off), digits) : String("?"); };
     const char* name = RecordName(type);
     out += name ? name : ("EMR_" + IntToStr(type)).c_str();
     switch (type) {
@@ -918,13 +926,13 @@ String DumpMetafile(const TMetafile& mf) {
         break;
       case EMR_SETTEXTCOLOR:
       case EMR_SETBKCOLOR:
-        out += " $" + IntToHex(Rd32(r + 8), 6);
+        out += " " + hex(8, 6);
         break;
       case EMR_CREATEPEN:
-        out += " " + i(8) + " style " + i(12) + " width " + i(16) + " $" + IntToHex(Rd32(r + 24), 6);
+        out += " " + i(8) + " style " + i(12) + " width " + i(16) + " " + hex(24, 6);
         break;
       case EMR_CREATEBRUSHINDIRECT:
-        out += " " + i(8) + " style " + i(12) + " $" + IntToHex(Rd32(r + 16), 6);
+        out += " " + i(8) + " style " + i(12) + " " + hex(16, 6);
         break;
       case EMR_EXTCREATEFONTINDIRECTW:
         if (rs >= 104) {
@@ -940,7 +948,7 @@ String DumpMetafile(const TMetafile& mf) {
         break;
       }
       case EMR_STRETCHDIBITS:
-        out += " " + i(24) + "," + i(28) + " " + i(72) + "x" + i(76) + " rop $" + IntToHex(Rd32(r + 68), 8);
+        out += " " + i(24) + "," + i(28) + " " + i(72) + "x" + i(76) + " rop " + hex(68, 8);
         break;
       case EMR_POLYLINE16:
       case EMR_POLYGON16:

@@ -4,7 +4,9 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/graphics/bitmap_p.h"
 
@@ -57,7 +59,11 @@ bool OnAt(const std::vector<int>& pat, int phase) {
   return true;
 }
 
-QRect Q(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+// Far inside the integer range, so that sizes and offsets of hostile rectangles cannot overflow.
+int Near(int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 28), int64_t(1) << 28)); }
+QRect Q(const TRect& r) {
+  return QRect(Near(r.Left), Near(r.Top), Near(int64_t(r.Right) - r.Left), Near(int64_t(r.Bottom) - r.Top));
+}
 
 QBrush MakeBrush(const TBrush& b) {
   QColor c = ToQColor(b.Color());
@@ -421,9 +427,10 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
   }
   if ((options & ETO_OPAQUE) && rect) fillSolid(p, Q(*rect), bk);
   if (!text.empty()) {
-    int w = MeasureText(fe, text);
+    // Positions and widths in a wider type: a stored page may hold any 32-bit position.
+    int64_t w = MeasureText(fe, text);
     unsigned align = c.TextAlign();
-    int dx = 0;
+    int64_t dx = 0;
     if ((align & TA_CENTER) == TA_CENTER) dx = -w / 2;
     else if (align & TA_RIGHT) dx = -w;
     int baseline;  // relative to y
@@ -435,20 +442,21 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
     QString qs = QString::fromStdString(text);
     if (angle != 0) {
       p->save();
-      p->translate(x, y);
-      p->rotate(-angle / 10.0);
-      if (c.BkMode() == bkOpaque) p->fillRect(QRect(dx, baseline - fe.iascent, w, fe.height), bk);
+      p->translate(Near(x), Near(y));
+      p->rotate(-double(angle) / 10.0);
+      if (c.BkMode() == bkOpaque) p->fillRect(QRect(Near(dx), Near(int64_t(baseline) - fe.iascent), Near(w), fe.height), bk);
       p->setFont(fe.font);
       p->setPen(ToQColor(c.Font()->Color()));
       if (rtl) p->setLayoutDirection(Qt::RightToLeft);
-      p->drawText(QPoint(dx, baseline), qs);
+      p->drawText(QPoint(Near(dx), baseline), qs);
       p->restore();
     } else {
-      if (c.BkMode() == bkOpaque) fillSolid(p, QRect(x + dx, y + baseline - fe.iascent, w, fe.height), bk);
+      int64_t left = int64_t(x) + dx, top = int64_t(y) + baseline;
+      if (c.BkMode() == bkOpaque) fillSolid(p, QRect(Near(left), Near(top - fe.iascent), Near(w), fe.height), bk);
       if (p->font() != fe.font) p->setFont(fe.font);
       p->setPen(ToQColor(c.Font()->Color()));
       if (rtl) p->setLayoutDirection(Qt::RightToLeft);
-      p->drawText(QPoint(x + dx, y + baseline), qs);
+      p->drawText(QPoint(Near(left), Near(top)), qs);
       if (rtl) p->setLayoutDirection(Qt::LeftToRight);
     }
   }

@@ -484,4 +484,100 @@ TEST(Metafile, HostileRecordsPlaySafely) {
   EXPECT_FALSE(b->Canvas()->HasClip());
 }
 
+// Crafted pages: records put between the header and the end record of a real recording.
+String Crafted(const String& body, std::function<void(String&)> patchHeader = nullptr) {
+  auto mf = Record(10, 10, [](TCanvas*) {});
+  String bytes = mf->Bytes();
+  uint32_t hsize;
+  std::memcpy(&hsize, bytes.data() + 4, 4);
+  String all = bytes.substr(0, hsize) + body + bytes.substr(hsize);
+  uint32_t total = uint32_t(all.size());
+  std::memcpy(all.data() + 48, &total, 4);
+  uint16_t handles = 4;  // room for the objects the records create
+  std::memcpy(all.data() + 56, &handles, 2);
+  if (patchHeader) patchHeader(all);
+  return all;
+}
+
+String Rec(uint32_t type, std::initializer_list<uint32_t> fields) {
+  String s;
+  auto put = [&](uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+  put(type);
+  put(uint32_t(8 + 4 * fields.size()));
+  for (uint32_t f : fields) put(f);
+  return s;
+}
+
+// A clip region whose byte count is below its own 32-byte header once passed the count check by
+// wrapping round and set a clip of 251,658,388 empty rectangles: it is ignored now.
+TEST(Metafile, ClipRegionShorterThanItsHeaderIsIgnored) {
+  String body = Rec(75, {16, 5, 32, 1, 251658388, 0, 0, 0, 10, 10});  // 48 bytes, copy mode
+  body += Rec(39, {1, 0, 0x0000FF, 0});                                // brush 1: solid red
+  body += Rec(37, {1});
+  body += Rec(43, {0, 0, 9, 9});                                       // rectangle over the page
+  TMetafile mf;
+  mf.SetBytes(Crafted(body));
+  auto b = White(10, 10);
+  b->Canvas()->Draw(0, 0, &mf);
+  EXPECT_EQ(b->Canvas()->Pixels(5, 5), clRed);
+}
+
+// Edges at the ends of the integer range: sizes are differences and must not overflow.
+TEST(Metafile, FramesAndPositionsAtTheIntegerLimits) {
+  auto frame = [](int32_t l, int32_t t, int32_t r, int32_t bt) {
+    return [=](String& s) {
+      for (int i = 0; i < 4; ++i) {
+        int32_t v = i == 0 ? l : i == 1 ? t : i == 2 ? r : bt;
+        std::memcpy(s.data() + 24 + 4 * i, &v, 4);
+      }
+    };
+  };
+  TMetafile mf;
+  EXPECT_THROW(mf.SetBytes(Crafted("", frame(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX))), EInvalidGraphic);
+  EXPECT_THROW(mf.SetBytes(Crafted("", frame(INT32_MAX, 0, INT32_MIN, 10))), EInvalidGraphic);
+
+  // Wide but representable: kept, and a new size never wraps the right edge round.
+  mf.SetBytes(Crafted("", frame(INT32_MIN, 0, -1, 100)));
+  EXPECT_EQ(mf.MMWidth(), INT32_MAX);
+  mf.SetBytes(Crafted("", frame(INT32_MAX - 5, 0, INT32_MAX, 100)));
+  mf.SetMMWidth(1000);
+  EXPECT_LE(mf.MMWidth(), 1000);
+  EXPECT_GE(mf.MMWidth(), 0);
+
+  // Text at INT_MIN with an escapement of INT_MIN, pictures with extreme source rectangles.
+  String body = Rec(82, {1, uint32_t(-12), 0, uint32_t(INT32_MIN), uint32_t(INT32_MIN), 400, 0, 0, 0, 0, 0, 0,
+                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  body += Rec(37, {1});
+  String text = Rec(84, {0, 0, 9, 9, 1, 0, 0, uint32_t(INT32_MIN), uint32_t(INT32_MIN), 1, 76, 0, 0, 0, 0, 0, 0});
+  text += String("A\0\0\0", 4);
+  uint32_t len = uint32_t(text.size());
+  std::memcpy(text.data() + 4, &len, 4);
+  body += text;
+  body += Rec(81, {0, 0, 9, 9, 0, 0, uint32_t(INT32_MIN), uint32_t(INT32_MAX), uint32_t(INT32_MAX),
+                   uint32_t(INT32_MAX), 80, 40, 120, 4, 0, 0xCC0020, 1, 1,
+                   40, 1, 1, 0x00200001, 0, 4, 0, 0, 0, 0, 0x00FFFFFF});
+  mf.SetBytes(Crafted(body));
+  auto b = White(10, 10);
+  b->Canvas()->Draw(0, 0, &mf);
+  b->Canvas()->StretchDraw({0, 0, 10, 10}, &mf);
+  b->Canvas()->Font()->SetOrientation(INT32_MIN);
+  b->Canvas()->TextOut(INT32_MIN, INT32_MIN, "x");
+  b->Canvas()->TextOut(INT32_MAX, INT32_MAX, "x");
+}
+
+// The dump reads only what a record holds: short records show "?" for missing fields.
+TEST(Metafile, DumpOfShortRecordsReadsNothingBeyondThem) {
+  String body = Rec(81, {0, 0});  // stretch-bits with no offsets
+  body += Rec(24, {});            // text colour without a colour
+  body += Rec(38, {1});           // pen without style and colour
+  body += Rec(39, {1});           // brush without style and colour
+  TMetafile mf;
+  mf.SetBytes(Crafted(body));
+  String dump = DumpMetafile(mf);
+  EXPECT_NE(dump.find("EMR_STRETCHDIBITS ?,? ?x? rop ?\n"), String::npos) << dump;
+  EXPECT_NE(dump.find("EMR_SETTEXTCOLOR ?\n"), String::npos) << dump;
+  EXPECT_NE(dump.find("EMR_CREATEPEN 1 style ? width ? ?\n"), String::npos) << dump;
+  EXPECT_NE(dump.find("EMR_CREATEBRUSHINDIRECT 1 style ? ?\n"), String::npos) << dump;
+}
+
 }  // namespace
