@@ -238,5 +238,8 @@ TDatabaseSetupResult SetupQuillmereDatabase(const String& fileIn) {
     if (result.Created) DeleteFile(file);
     throw;
   }
+  // Two copies of the program on one file: readers never hold up a writer.
+  String ignored;
+  db.tryExec("PRAGMA journal_mode=WAL", ignored);
   return result;
 }

@@ -629,7 +629,12 @@ void TTable::InternalClose() {
 bool TTable::FetchRow(TRowWriter& row, int64_t& key) {
   if (!stmt_) return false;
   int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_DONE) return false;
+  if (rc == SQLITE_DONE) {
+    // Every row is read: the statement goes, and with it this connection's read snapshot.
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    return false;
+  }
   if (rc != SQLITE_ROW) database_->RaiseError(rc, "Reading table " + tableName_);
   key = sqlite3_column_int64(stmt_, 0);
   size_t n = columnNames_.size();
@@ -654,6 +659,7 @@ void TTable::InternalInitRecord(std::vector<TDataCell>& cells) {
 void TTable::InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inserting) {
   if (readOnly_) DatabaseError("Cannot modify a read-only dataset");
   TDatabase* db = database_;
+  db->FinishPendingReads();
   String sql;
   std::vector<size_t> cols;
   for (size_t i = 0; i < columnNames_.size(); ++i) {
@@ -699,6 +705,7 @@ void TTable::InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inse
 void TTable::InternalDelete(int64_t key) {
   if (readOnly_) DatabaseError("Cannot modify a read-only dataset");
   TDatabase* db = database_;
+  db->FinishPendingReads();
   String sql = "DELETE FROM " + quoteIdent(storedName_) + " WHERE rowid = ?";
   sqlite3_stmt* st = nullptr;
   db->CheckResult(sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &st, nullptr), "Deleting from " + tableName_);
@@ -1067,6 +1074,7 @@ void TQuery::InternalOpen() {
     throw;
   }
   rowNo_ = 0;
+  exhausted_ = false;
   int rc = sqlite3_step(stmt_);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     FieldDefs().EndUpdate();
@@ -1101,10 +1109,15 @@ void TQuery::InternalClose() {
 }
 
 bool TQuery::FetchRow(TRowWriter& row, int64_t& key) {
-  if (!stmt_) return false;
+  if (!stmt_ || exhausted_) return false;
   if (!havePending_) {
     int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_DONE) {
+      // Every row is read: reset ends this connection's read snapshot; the statement stays prepared.
+      sqlite3_reset(stmt_);
+      exhausted_ = true;
+      return false;
+    }
     if (rc != SQLITE_ROW) database_->RaiseError(rc, Name().empty() ? String("SQL") : Name());
   }
   havePending_ = false;
@@ -1121,6 +1134,7 @@ void TQuery::ExecSQL() {
   try {
     prepareStatement(false);
     TDatabase* db = database_;
+    db->FinishPendingReads();
     bindParams();
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {

@@ -161,5 +161,6 @@ private:
   int rowsAffected_ = -1;
   int64_t rowNo_ = 0;
   bool havePending_ = false;
+  bool exhausted_ = false;  // every row read and the statement reset
   std::vector<TFieldType> columnTypes_;
 };

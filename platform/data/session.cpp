@@ -124,6 +124,9 @@ void TDatabase::SetConnected(bool v) {
     }
     sqlite3_busy_timeout(db, Session() ? Session()->LockWaitMs : kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    // Write-ahead journal: a program that is only reading never holds up another's writes. The
+    // mode stays with the file; a file that cannot take it (read-only) keeps its journal.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     db_ = db;
     // A file that is not a database fails on its first read; find out now.
     try {
@@ -180,9 +183,15 @@ void TDatabase::CheckResult(int rc, const String& context) const {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) RaiseError(rc, context);
 }
 
+void TDatabase::FinishPendingReads() {
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_))
+    if (ds->Active() && ds->Fetching()) ds->RecordCount();
+}
+
 void TDatabase::StartTransaction() {
   Open();
   if (inTransaction_) throw EDatabaseError("A transaction is already active");
+  FinishPendingReads();
   // IMMEDIATE takes the write lock now, so a locked database is reported before any change.
   CheckResult(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "Start transaction");
   inTransaction_ = true;
@@ -209,6 +218,7 @@ void TDatabase::Rollback() {
 
 int TDatabase::Execute(const String& sql) {
   Open();
+  FinishPendingReads();
   String mapped = MapTableNamesInSQL(sql, this);
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;

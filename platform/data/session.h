@@ -76,6 +76,10 @@ public:
   // Table names as stored, refreshed after a schema change.
   const std::vector<String>& TableList();
   void InvalidateTableList() { tablesLoaded_ = false; }
+  // Reads the remaining rows of every open dataset of this database, so no statement keeps an
+  // old snapshot open when this connection writes (a write from an old snapshot cannot commit
+  // once another program has written).
+  void FinishPendingReads();
 
 private:
   String databaseName_, aliasName_, sessionName_;

@@ -274,3 +274,128 @@ TEST_F(TransactionTest, ANamedDatabaseComponentServesItsDatasets) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- two copies on one database
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Another copy of the program on the same file: the sqlite3 shell in its own process, fed one
+// batch at a time. A busy database fails its statement at once (no wait).
+class OtherCopy {
+public:
+  explicit OtherCopy(const String& file) {
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, in[1]);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    String f = file;
+    char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>("-batch"), const_cast<char*>("-bail"), f.data(), nullptr};
+    started_ = posix_spawnp(&pid_, "sqlite3", &fa, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+  }
+  ~OtherCopy() {
+    if (to_ >= 0) {
+      (void)!write(to_, ".quit\n", 6);
+      close(to_);
+    }
+    if (from_ >= 0) close(from_);
+    if (started_) waitpid(pid_, nullptr, 0);
+  }
+  bool Started() const { return started_; }
+  // Runs the statements; false when one failed (the shell then ends).
+  bool Run(const String& sql) {
+    String text = sql + "\n.print done\n";
+    if (write(to_, text.data(), text.size()) != ssize_t(text.size())) return false;
+    String got;
+    char c;
+    while (read(from_, &c, 1) == 1) {
+      got += c;
+      if (got.size() >= 5 && got.compare(got.size() - 5, 5, "done\n") == 0) return true;
+    }
+    return false;
+  }
+
+private:
+  pid_t pid_ = 0;
+  bool started_ = false;
+  int to_ = -1, from_ = -1;
+};
+
+String productCount() {
+  TQuery q(nullptr);
+  q.SetDatabaseName("QMTest");
+  q.SQL()->SetText("SELECT COUNT(*) FROM Product");
+  q.Open();
+  return q.Fields()[0]->AsString();
+}
+
+// An idle copy with lists open (rows still unread) holds up no other copy's writes, and then
+// writes itself although the other has written since it began reading.
+TEST_F(TransactionTest, AnIdleCopyDoesNotBlockAnotherCopysWrites) {
+  for (int i = 0; i < 40; ++i) exec("INSERT INTO Product VALUES ('P" + IntToStr(i) + "', 'Item', 1)");
+  Session()->LockWaitMs = 100;
+  TTable* t = table("tblProduct", "Product.db");
+  t->Open();
+  TQuery* q = query("SELECT * FROM Product ORDER BY Prod_Code");
+  q->Open();
+  ASSERT_TRUE(t->Fetching());
+  ASSERT_TRUE(q->Fetching());
+
+  OtherCopy other(file);
+  ASSERT_TRUE(other.Started()) << "the sqlite3 shell is needed";
+  EXPECT_TRUE(other.Run("INSERT INTO Product VALUES ('X1', 'Other desk', 5);"));
+
+  t->AppendRecord({"Y1", "This desk", "2"});
+  EXPECT_EQ(productCount(), "42");
+  EXPECT_TRUE(other.Run("INSERT INTO Product VALUES ('X2', 'Other desk', 5);"));
+  exec("UPDATE Product SET Prod_Price = 3 WHERE Prod_Code = 'X2'");
+  EXPECT_EQ(productCount(), "43");
+  Session()->LockWaitMs = 5000;
+}
+
+// A real conflict: the other copy is in the middle of its own write. The post fails with a clear
+// message, the typed row stays in the edit, and posting again after the other finished stores it.
+TEST_F(TransactionTest, AWriteConflictIsReportedAndLosesNothing) {
+  Session()->LockWaitMs = 100;
+  TTable* t = table("tblProduct", "Product.db");
+  t->Open();
+  OtherCopy other(file);
+  ASSERT_TRUE(other.Started()) << "the sqlite3 shell is needed";
+  ASSERT_TRUE(other.Run("BEGIN IMMEDIATE; INSERT INTO Product VALUES ('X1', 'Other desk', 5);"));
+
+  t->Append();
+  t->FieldByName("Prod_Code")->SetAsString("Y1");
+  t->FieldByName("Prod_Description")->SetAsString("This desk");
+  t->FieldByName("Prod_Price")->SetAsString("2");
+  try {
+    t->Post();
+    ADD_FAILURE() << "posted while another copy held the write lock";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("locked by another user or process"), String::npos) << e.Message();
+  }
+  EXPECT_EQ(t->State(), dsInsert);
+  EXPECT_EQ(t->FieldByName("Prod_Description")->AsString(), "This desk");
+
+  ASSERT_TRUE(other.Run("COMMIT;"));
+  t->Post();
+  EXPECT_EQ(productCount(), "2");
+  Session()->LockWaitMs = 5000;
+}
+
+}  // namespace
