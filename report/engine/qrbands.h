@@ -111,6 +111,7 @@ public:
   TQRCustomController* NotifyController = nullptr;
   // The printables of the band, gathered at the start of a run.
   std::vector<class TQRPrintable*> RunPrintables;
+  class TQRChildBand* RunChild = nullptr;
   // Changes the type for one print call without rebuilding the band list.
   void SetBandTypeQuiet(TQRBandType t) { FBandType = t; }
 

@@ -733,6 +733,7 @@ void TCustomQuillRep::CreateReport(bool composite) {
             b->SetParentReport(this);
             b->RunPrintables.clear();
             b->GetPrintables(b->RunPrintables);
+            b->RunChild = b->ChildBand();
           } else if (auto* pr = DynamicAs<TQRPrintable>(c)) {
             pr->ParentReport = this;
             reportPrintables_.push_back(pr);
@@ -912,7 +913,7 @@ void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
     band->NotifyController->NotifyClients(0);
   }
   if (band->AfterPrint.Assigned() && !Designing()) band->AfterPrint(band, printIt);
-  if (TQRChildBand* child = band->ChildBand()) {
+  if (TQRChildBand* child = Running() ? band->RunChild : band->ChildBand()) {
     bool footer = band->BandType() == rbPageFooter;
     if (footer) child->SetBandTypeQuiet(rbPageFooter);
     try {
@@ -974,12 +975,11 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
 }
 
 void TCustomQuillRep::PrinterSetup() {
-  if (!QRPrinter) return;
   TQRPrintSetupResult r;
   r.Copies = FPrinterSettings->Copies;
   r.PrinterIndex = FPrinterSettings->PrinterIndex;
   r.Orientation = FPage->Orientation();
-  bool finished = QRPrinter->Status() == mpFinished;
+  bool finished = QRPrinter && QRPrinter->Status() == mpFinished;
   r.MinPage = finished ? 1 : 0;
   r.MaxPage = finished ? QRPrinter->PageCount() : 9999;
   r.FromPage = finished ? 1 : 0;

@@ -285,3 +285,62 @@ TEST_F(ReportRun, AlignToBandAndDesignPainting) {
   p->PaintControl(bmp.Canvas());
   EXPECT_EQ(bmp.Canvas()->Pixels(0, 0), clBlack);  // the printable's corner mark
 }
+
+TEST_F(ReportRun, PrinterSetupTakesTheDialogsChoices) {
+  FillItems(30);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(r, rbDetail, 200, "Detail");
+  r->PrinterSetup();  // no print dialog installed: counts as cancelled
+  EXPECT_EQ(r->Tag, 1);
+  Run(r);
+  TQRPrintSetupResult shown;
+  SetQRPrintSetupHook([&](TQRPrintSetupResult& s) {
+    shown = s;
+    s.Copies = 3;
+    s.Orientation = poLandscape;
+    s.PageNumbers = true;
+    s.FromPage = 2;
+    s.ToPage = 2;
+    return true;
+  });
+  r->PrinterSetup();
+  SetQRPrintSetupHook(nullptr);
+  EXPECT_EQ(r->Tag, 0);
+  EXPECT_EQ(shown.MinPage, 1);  // a finished run offers its pages
+  EXPECT_EQ(shown.MaxPage, 3);
+  EXPECT_EQ(r->PrinterSettings()->Copies, 3);
+  EXPECT_EQ(r->PrinterSettings()->FirstPage, 2);
+  EXPECT_EQ(r->PrinterSettings()->LastPage, 2);
+  EXPECT_EQ(r->Page()->Orientation(), poLandscape);
+}
+
+TEST_F(ReportRun, PreviewOnTheUiThreadAndTheMessagesOfTheRun) {
+  FillItems(30);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(r, rbDetail, 200, "Detail");
+  int previews = 0;
+  r->OnPreview = [&](TObject* p) {
+    ++previews;
+    EXPECT_EQ(p, r->QRPrinter);
+  };
+  r->Preview();
+  EXPECT_EQ(previews, 1);
+  ASSERT_TRUE(r->QRPrinter);
+  EXPECT_EQ(r->QRPrinter->PageCount(), 3);
+  // The first page becomes the design view's snapshot.
+  SendMessage(r, CM_QRPAGEAVAILABLE, 1);
+  EXPECT_TRUE(r->PageSnapshot);
+  // A print request from the preview prints the report again.
+  auto rec = recorder();
+  TScopedPrinterDevices devices({rec});
+  SendMessage(r, CM_QRPRINT);
+  EXPECT_EQ(rec->Jobs().size(), 1u);
+  // Zoom outside 1..300 is ignored by the report.
+  r->SetZoom(0);
+  r->SetZoom(301);
+  EXPECT_EQ(r->Zoom(), 100);
+  r->SetZoom(50);
+  EXPECT_EQ(r->Zoom(), 50);
+}
