@@ -6,7 +6,8 @@ pkgs=(
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev libsqlite3-dev zlib1g-dev libjpeg-dev libgif-dev
   fonts-liberation xvfb xauth
-  qpdf poppler-utils libxml2-utils emf2svg sqlite3 locales unrtf
+  qpdf poppler-utils libxml2-utils emf2svg sqlite3
+  cups-daemon cups-client locales unrtf
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -133,7 +133,7 @@ void Configure(QPrinter& p, const String& queue, const String& title, const TPri
 class TQtPrintJob : public TPrintJob {
 public:
   TQtPrintJob(const String& queue, const String& title, const TPrinterDeviceSettings& s, const String& fileName)
-      : printer_(QPrinter::HighResolution) {
+      : printer_((EnsureQtApplication(), QPrinter::HighResolution)) {
     Configure(printer_, queue, title, s, fileName);
     if (!painter_.begin(&printer_))
       throw EPrinter(fileName.empty() ? "The printer \"" + queue + "\" cannot start the job"
@@ -170,6 +170,7 @@ private:
 
 // Geometry of a QPrinter set up for settings, in its own resolution.
 TPrinterGeometry QtGeometry(const String& queue, const TPrinterDeviceSettings& s, bool pdf) {
+  EnsureQtApplication();
   QPrinter p(QPrinter::HighResolution);
   Configure(p, queue, "", s, pdf ? String("/dev/null") : String());
   int dpi = p.resolution();

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/forms/forms.h"
+#include "platform/forms/printers.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/metafile.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+// Runs a shell command; its standard output, and its exit code in rc.
+std::string Shell(const std::string& cmd, int* rc = nullptr) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) {
+    if (rc) *rc = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = ::pclose(p);
+  if (rc) *rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+bool HaveTool(const char* name) {
+  int rc = 0;
+  Shell(std::string("command -v ") + name + " >/dev/null 2>&1", &rc);
+  return rc == 0;
+}
+
+// The text of each page of a PDF file, as pdftotext reads it (pages end in a form feed).
+std::vector<std::string> PdfPageTexts(const std::string& file) {
+  std::string all = Shell("pdftotext -q '" + file + "' -");
+  std::vector<std::string> pages;
+  std::string cur;
+  for (char c : all) {
+    if (c == '\f') {
+      pages.push_back(cur);
+      cur.clear();
+    } else if (c != '\n' && c != '\r') {
+      cur += c;
+    }
+  }
+  return pages;
+}
+
+std::string PageLine(int n) { return "Page " + std::to_string(n) + " of the round trip"; }
+
+// The same three-page job whatever the printer.
+void PrintThreePages(TPrinter& printer) {
+  printer.Title = "Three pages";
+  printer.BeginDoc();
+  for (int n = 1; n <= 3; ++n) {
+    if (n > 1) printer.NewPage();
+    TCanvas* c = printer.Canvas();
+    c->Font()->SetName("Arial");
+    c->Font()->SetSize(14);
+    c->TextOut(c->PixelsPerInch(), c->PixelsPerInch(), PageLine(n));
+    c->Pen()->SetWidth(1);
+    c->MoveTo(c->PixelsPerInch(), c->PixelsPerInch() * 2);
+    c->LineTo(c->PixelsPerInch() * 4, c->PixelsPerInch() * 3);
+  }
+  printer.EndDoc();
+}
+
+std::vector<std::string> Expected() { return {PageLine(1), PageLine(2), PageLine(3)}; }
+
+// ---------------------------------------------------------------- the printer object
+
+std::shared_ptr<TRecordingPrinter> recorder(const String& name, std::vector<int> papers = {1, 9}) {
+  TRecordingPrinterOptions o;
+  o.Name = name;
+  o.PaperCodes = std::move(papers);
+  o.Fields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
+  return std::make_shared<TRecordingPrinter>(o);
+}
+
+TEST(Printer, ListSelectionAndSettings) {
+  auto a = recorder("Office Laser"), b = recorder("Label printer");
+  TScopedPrinterDevices devices({a, b}, 1);
+  TPrinter p;
+  ASSERT_EQ(p.Printers()->Count(), 2);
+  EXPECT_EQ(p.PrinterIndex(), -1);
+  EXPECT_EQ(p.PrinterName(), "Label printer");  // the default
+  EXPECT_TRUE(p.SelectPrinter("OFFICE LASER"));
+  EXPECT_EQ(p.PrinterIndex(), 0);
+  EXPECT_FALSE(p.SelectPrinter("Missing"));
+  EXPECT_THROW(p.SetPrinterIndex(2), EPrinter);
+  EXPECT_THROW(p.SetPrinterIndex(-2), EPrinter);
+  // Only what the device takes is taken.
+  TPrinterDeviceSettings s;
+  s.Fields = DM_COPIES | DM_DUPLEX | DM_PAPERSIZE;
+  s.Copies = 3;
+  s.Duplex = DMDUP_VERTICAL;
+  s.PaperCode = DMPAPER_LETTER;
+  p.SetDeviceSettings(s);
+  EXPECT_EQ(p.Copies(), 3);
+  EXPECT_EQ(p.DeviceSettings().Duplex, DMDUP_SIMPLEX);
+  EXPECT_EQ(p.DeviceSettings().PaperCode, DMPAPER_LETTER);
+  // Geometry follows the settings: Letter at 600 dpi with 4.2 mm margins.
+  TPrinterGeometry g = p.Geometry();
+  EXPECT_EQ(g.PhysicalWidth, 5100);
+  EXPECT_EQ(g.PhysicalHeight, 6600);
+  EXPECT_EQ(g.PhysicalOffsetX, 99);
+  EXPECT_EQ(p.PageWidth(), 5100 - 2 * 99);
+  p.SetOrientation(poLandscape);
+  EXPECT_EQ(p.Geometry().PhysicalWidth, 6600);
+  p.SetPrinterIndex(1);
+  EXPECT_EQ(p.Copies(), 1);  // a new printer starts from its defaults
+}
+
+TEST(Printer, DocumentStates) {
+  auto a = recorder("Office Laser");
+  TScopedPrinterDevices devices({a});
+  TPrinter p;
+  EXPECT_THROW(p.NewPage(), EPrinter);
+  EXPECT_THROW(p.EndDoc(), EPrinter);
+  EXPECT_FALSE(p.Printing());
+  p.Title = "Job";
+  p.BeginDoc();
+  EXPECT_TRUE(p.Printing());
+  EXPECT_THROW(p.BeginDoc(), EPrinter);
+  EXPECT_THROW(p.SetPrinterIndex(0), EPrinter);
+  EXPECT_EQ(p.Canvas()->PixelsPerInch(), 600);
+  p.NewPage();
+  EXPECT_EQ(p.PageNumber(), 2);
+  p.Abort();
+  EXPECT_TRUE(p.Aborted());
+  EXPECT_FALSE(p.Printing());
+  ASSERT_EQ(a->Jobs().size(), 1u);
+  EXPECT_TRUE(a->Jobs()[0].Aborted);
+  p.BeginDoc();
+  EXPECT_FALSE(p.Aborted());
+  p.EndDoc();
+  EXPECT_EQ(a->Jobs()[1].Pages.size(), 1u);
+  EXPECT_TRUE(a->Jobs()[1].Ended);
+}
+
+TEST(Printer, NoPrinterAtAll) {
+  TScopedPrinterDevices none({});
+  TPrinter p;
+  EXPECT_EQ(p.Printers()->Count(), 0);
+  EXPECT_EQ(p.Device(), nullptr);
+  EXPECT_THROW(p.BeginDoc(), EPrinter);
+  EXPECT_NE(p.Canvas(), nullptr);  // measures, draws nothing
+}
+
+// ---------------------------------------------------------------- the file printer
+
+TEST(FilePrinter, WritesAPdfWhosePagesReadBack) {
+  if (!HaveTool("pdftotext") || !HaveTool("qpdf")) GTEST_SKIP() << "pdftotext and qpdf are needed";
+  TempDir dir;
+  TScopedPrinterDevices devices({NewFilePrinter("PDF", dir.file("job.pdf"))});
+  TPrinter printer;
+  PrintThreePages(printer);
+  EXPECT_EQ(PdfPageTexts(dir.file("job.pdf")), Expected());
+  int rc = -1;
+  Shell("qpdf --check '" + dir.file("job.pdf") + "' >/dev/null 2>&1", &rc);
+  EXPECT_EQ(rc, 0);
+  // The job's file name wins over the printer's.
+  printer.FileName = dir.file("other.pdf");
+  PrintThreePages(printer);
+  EXPECT_EQ(PdfPageTexts(dir.file("other.pdf")).size(), 3u);
+}
+
+TEST(FilePrinter, LinesStayVectorStrokes) {
+  if (!HaveTool("pdfimages")) GTEST_SKIP() << "pdfimages is needed";
+  TempDir dir;
+  TScopedPrinterDevices devices({NewFilePrinter("PDF", dir.file("lines.pdf"))});
+  TPrinter printer;
+  printer.BeginDoc();
+  TCanvas* c = printer.Canvas();
+  TPenStyle styles[] = {psSolid, psDash, psDot, psDashDot};
+  for (int i = 0; i < 400; ++i) {
+    c->Pen()->SetStyle(styles[i % 4]);
+    c->MoveTo(100 + i * 10, 100);
+    c->LineTo(4000 - i * 5, 9000 + (i % 7) * 11);
+  }
+  c->Pen()->SetStyle(psDash);
+  c->Brush()->SetStyle(bsClear);
+  c->Rectangle(200, 200, 6000, 8000);
+  printer.EndDoc();
+  std::ifstream f(dir.file("lines.pdf"), std::ios::binary | std::ios::ate);
+  // Walked pixel by pixel these lines would be several million dots.
+  EXPECT_LT(f.tellg(), 60000);
+  std::string images = Shell("pdfimages -list '" + dir.file("lines.pdf") + "' | tail -n +3");
+  EXPECT_EQ(images, "");
+}
+
+// ---------------------------------------------------------------- through a CUPS server
+
+// A CUPS daemon of the test's own: configuration, spool and logs in a temporary folder,
+// listening on a local socket only; its one queue writes each job into a file.
+class TCupsServer {
+public:
+  TCupsServer() {
+    root_ = dir_.path();
+    ::chmod(root_.c_str(), 0755);
+    for (const char* d : {"spool", "tmp", "cache", "state", "log", "out", "ppd", "bin", "bin/backend"})
+      ::mkdir((root_ + "/" + d).c_str(), 0755);
+    ::chmod((root_ + "/out").c_str(), 0777);
+    for (const char* d : {"daemon", "notifier", "monitor", "driver"}) {
+      std::string from = std::string("/usr/lib/cups/") + d;
+      if (::access(from.c_str(), F_OK) == 0) ::symlink(from.c_str(), (root_ + "/bin/" + d).c_str());
+    }
+    write(root_ + "/bin/backend/qmfile",
+          "#!/bin/sh\n"
+          "if [ $# -eq 0 ]; then echo 'direct qmfile \"Unknown\" \"File\"'; exit 0; fi\n"
+          "out=\"${DEVICE_URI#qmfile:}\"\n"
+          "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\" || exit 1; else cat > \"$out.part\" || exit 1; fi\n"
+          "mv \"$out.part\" \"$out\"\n");
+    ::chmod((root_ + "/bin/backend/qmfile").c_str(), 0700);
+    socket_ = root_ + "/cups.sock";
+    write(root_ + "/cupsd.conf",
+          "Listen " + socket_ + "\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+          "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n");
+    std::string user, group;
+    if (::geteuid() == 0) {
+      user = ::getpwnam("lp") ? "lp" : "nobody";
+      group = ::getgrnam("lp") ? "lp" : "nogroup";
+    } else {
+      user = ::getpwuid(::geteuid())->pw_name;
+      group = ::getgrgid(::getegid())->gr_name;
+    }
+    write(root_ + "/cups-files.conf",
+          "ServerRoot " + root_ + "\nRequestRoot " + root_ + "/spool\nTempDir " + root_ + "/tmp\nCacheDir " + root_ +
+              "/cache\nStateDir " + root_ + "/state\nServerBin " + root_ + "/bin\nDataDir /usr/share/cups\n" +
+              "AccessLog " + root_ + "/log/access_log\nErrorLog " + root_ + "/log/error_log\nPageLog " + root_ +
+              "/log/page_log\nUser " + user + "\nGroup " + group + "\nSystemGroup " +
+              (::geteuid() == 0 ? std::string("root") : group) + "\n");
+    start();
+  }
+  ~TCupsServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  bool Running() const { return running_; }
+  const std::string& Socket() const { return socket_; }
+  std::string Log() { return Shell("tail -n 20 '" + root_ + "/log/error_log' 2>&1"); }
+  // Adds a queue whose jobs land in out/<name>.pdf.
+  bool AddQueue(const std::string& name) {
+    int rc = -1;
+    Shell(lpadmin() + " -h '" + socket_ + "' -p " + name + " -E -v 'qmfile:" + Output(name) + "' 2>&1", &rc);
+    return rc == 0;
+  }
+  std::string Output(const std::string& name) const { return root_ + "/out/" + name + ".pdf"; }
+
+private:
+  static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+  static std::string tool(const char* name) {
+    for (std::string dir : {"/usr/sbin/", "/usr/bin/", "/sbin/"})
+      if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
+    return name;
+  }
+  static std::string lpadmin() { return tool("lpadmin"); }
+  void start() {
+    std::string cupsd = tool("cupsd");
+    if (::access(cupsd.c_str(), X_OK) != 0) return;
+    std::string conf = root_ + "/cupsd.conf", files = root_ + "/cups-files.conf";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl(cupsd.c_str(), "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (pid_ < 0) return;
+    for (int i = 0; i < 200 && !running_; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket_.c_str());
+      running_ = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+      ::close(s);
+    }
+  }
+  TempDir dir_;
+  std::string root_;
+  std::string socket_;
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+bool WaitForFile(const std::string& path, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (::access(path.c_str(), R_OK) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The print system is found through CUPS_SERVER once per process, before anything asks for
+// printers; so the job runs in a fresh process of this test program.
+TEST(CupsPrinting, DISABLED_PrintThreePagesToTheQueue) {
+  const char* queue = std::getenv("QM_CUPS_QUEUE");
+  ASSERT_TRUE(queue && std::getenv("CUPS_SERVER"));
+  TPrinter printer;
+  ASSERT_TRUE(printer.SelectPrinter(queue)) << "the queue is not listed";
+  EXPECT_NE(printer.Printers()->IndexOf("Print to File (PDF)"), -1);
+  PrintThreePages(printer);
+}
+
+TEST(CupsPrinting, AJobThroughARealServerArrivesAsThePdfThatWasPrinted) {
+  if (!HaveTool("pdftotext") || !HaveTool("qpdf")) GTEST_SKIP() << "pdftotext and qpdf are needed";
+  TCupsServer cups;
+  if (!cups.Running()) GTEST_SKIP() << "cupsd cannot start here: " << cups.Log();
+  ASSERT_TRUE(cups.AddQueue("QmRoundTrip")) << cups.Log();
+  int rc = -1;
+  std::string child = Shell("CUPS_SERVER='" + cups.Socket() + "' QM_CUPS_QUEUE=QmRoundTrip /proc/" +
+                                std::to_string(::getpid()) +
+                                "/exe --gtest_also_run_disabled_tests "
+                                "--gtest_filter=CupsPrinting.DISABLED_PrintThreePagesToTheQueue 2>&1",
+                            &rc);
+  ASSERT_EQ(rc, 0) << child;
+  ASSERT_TRUE(WaitForFile(cups.Output("QmRoundTrip"), 30)) << cups.Log();
+  EXPECT_EQ(PdfPageTexts(cups.Output("QmRoundTrip")), Expected());
+  std::string check = Shell("qpdf --check '" + cups.Output("QmRoundTrip") + "' 2>&1", &rc);
+  EXPECT_EQ(rc, 0) << check;
+
+  // The same job to the file printer reads back the same.
+  TempDir dir;
+  TScopedPrinterDevices devices({NewFilePrinter("PDF", dir.file("same.pdf"))});
+  TPrinter printer;
+  PrintThreePages(printer);
+  EXPECT_EQ(PdfPageTexts(dir.file("same.pdf")), Expected());
+}
+
+}  // namespace
