@@ -9,6 +9,7 @@
 #include "platform/core/threads.h"
 #include "platform/data/dataset.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/printers.h"
 #include "platform/graphics/metafile.h"
 #include "report/engine/qrenvironment.h"
 #include "report/engine/qrprintable.h"
@@ -90,6 +91,7 @@ TCustomQuillRep::TCustomQuillRep(TComponent* owner) : TQRBasePanel(owner) {
   FController->ParentReport = this;
   FPage = new TQRPage();
   FPage->ParentReport = this;
+  takeDefaultPrinterPaper();
   FPage->UpdateControl();
   if (auto* form = DynamicAs<TCustomForm>(owner)) form->Scaled = false;
 }
@@ -114,6 +116,22 @@ void TCustomQuillRep::BeforeDestruction() {
   if (QRPrinter) FreePrinter(QRPrinter);
   FPage->ParentReport = nullptr;
   TQRBasePanel::BeforeDestruction();
+}
+
+void TCustomQuillRep::takeDefaultPrinterPaper() {
+  // Only a printer the system names as its default; the file printer is no one's paper.
+  String name = DefaultPrinterName();
+  if (name.empty()) return;
+  for (const auto& d : PrinterDevices()) {
+    if (d->Name() != name) continue;
+    int code = d->DefaultSettings().PaperCode;
+    for (int i = int(TQRPaperSize::Letter); i < int(TQRPaperSize::Custom); ++i)
+      if (QRPaperRow(TQRPaperSize(i)).Code == code) {
+        FPage->SetPaperSize(TQRPaperSize(i));
+        return;
+      }
+    return;
+  }
 }
 
 void TCustomQuillRep::SetController(TQRCustomController* c) {

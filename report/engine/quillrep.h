@@ -190,6 +190,7 @@ private:
   friend class TQRCreateReportThread;
   friend class TQRCompositeReport;
   void collectDataSets();
+  void takeDefaultPrinterPaper();
   void setVariable(TQREvElement* v, int value);
   void printBandBody(TQRCustomBand* band);
   TQuillRepBands* FBands = nullptr;

@@ -344,3 +344,21 @@ TEST_F(ReportRun, PreviewOnTheUiThreadAndTheMessagesOfTheRun) {
   r->SetZoom(50);
   EXPECT_EQ(r->Zoom(), 50);
 }
+
+TEST_F(ReportRun, NewReportTakesTheDefaultPrintersPaperAndForgetsAFreedDataSet) {
+  TRecordingPrinterOptions o;
+  o.Defaults.PaperCode = DMPAPER_LETTER;
+  TScopedPrinterDevices devices({std::make_shared<TRecordingPrinter>(o)});
+  auto* r = new TQuillRep(nullptr);
+  owned_.push_back(r);
+  EXPECT_EQ(r->Page()->PaperSize(), TQRPaperSize::Letter);
+  EXPECT_EQ(r->Options, (TQuillReportOptions{FirstPageHeader, LastPageFooter}));
+  EXPECT_EQ(r->Font()->Name(), "Arial");
+  EXPECT_TRUE(r->PrintIfEmpty());
+  auto* q = new TQuery(nullptr);
+  r->SetDataSet(q);
+  EXPECT_EQ(r->DataSet(), q);
+  q->Free();
+  EXPECT_EQ(r->DataSet(), nullptr);
+  EXPECT_EQ(r->RecordCount(), 1);
+}
