@@ -76,6 +76,7 @@ void TQRPrintableSize::UpdateControl() {
 }
 
 void TQRPrintableSize::SetValues(const std::vector<double>& values) {
+  ValuesRead = true;
   double* fields[] = {&FHeight, &FLeft, &FTop, &FWidth};
   for (size_t i = 0; i < values.size() && i < std::size(fields); ++i)
     if (std::isfinite(values[i])) *fields[i] = values[i];
@@ -204,23 +205,25 @@ void TQRPrintable::SetBounds(int l, int t, int w, int h) {
       FSize->Updating = false;
     }
   } else {
-    if (l) LoadedLeft = l;
-    if (t) LoadedTop = t;
-    if (w) LoadedWidth = w;
-    if (h) LoadedHeight = h;
+    // The stream sets one bound at a time; the others arrive as they stand, unapplied.
+    if (l && l != Left()) LoadedLeft = l;
+    if (t && t != Top()) LoadedTop = t;
+    if (w && w != Width()) LoadedWidth = w;
+    if (h && h != Height()) LoadedHeight = h;
   }
   if (FAlignToBand && !Aligning) AlignIt();
 }
 
 void TQRPrintable::Loaded() {
   TCustomControl::Loaded();
+  if (FSize->ValuesRead) {
+    FSize->UpdateControl();
+    return;
+  }
+  // Stored without a size (older files): the bounds the stream gave are the size.
   FSize->UpdateControl();
-  // A control stored without a size keeps the bounds the stream gave it.
-  int l = Left(), t = Top(), w = Width(), h = Height();
-  if (l == 0 && LoadedLeft) l = LoadedLeft;
-  if (t == 0 && LoadedTop) t = LoadedTop;
-  if (w == 0 && LoadedWidth) w = LoadedWidth;
-  if (h == 0 && LoadedHeight) h = LoadedHeight;
+  int l = LoadedLeft ? LoadedLeft : Left(), t = LoadedTop ? LoadedTop : Top();
+  int w = LoadedWidth ? LoadedWidth : Width(), h = LoadedHeight ? LoadedHeight : Height();
   if (l != Left() || t != Top() || w != Width() || h != Height()) SetBounds(l, t, w, h);
 }
 

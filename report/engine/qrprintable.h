@@ -37,6 +37,8 @@ public:
   void SetValues(const std::vector<double>& values) override;
 
   TQRPrintable* Control = nullptr;
+  // "Values" came from a stream.
+  bool ValuesRead = false;
 
 private:
   double FHeight = 20;

@@ -362,3 +362,37 @@ TEST_F(ReportRun, NewReportTakesTheDefaultPrintersPaperAndForgetsAFreedDataSet) 
   EXPECT_EQ(r->DataSet(), nullptr);
   EXPECT_EQ(r->RecordCount(), 1);
 }
+
+TEST_F(ReportRun, PrintableBoundsAndTheStoredSize) {
+  TQuillRep* r = NewReport();
+  TQRBand* band = AddBand(r, rbDetail, 300, "Detail", false);
+  auto* p = new TTraceMark(r);
+  p->SetName("Mark");
+  p->SetParent(band);
+  // Moved in the design view at zoom 200: pixels / (2 * 96 / 254) native units.
+  r->SetZoom(200);
+  p->SetBounds(96, 48, 192, 96);
+  EXPECT_DOUBLE_EQ(p->Size()->NativeLeft(), 127);
+  EXPECT_DOUBLE_EQ(p->Size()->NativeTop(), 63.5);
+  EXPECT_DOUBLE_EQ(p->Size()->NativeWidth(), 254);
+  r->SetZoom(100);
+  EXPECT_EQ(p->Width(), 96);
+
+  // Read back: with its stored size, and without one (the stream's bounds are kept).
+  String text = ComponentToText(r);
+  auto* copy = static_cast<TQuillRep*>(TextToComponent(text, nullptr));
+  owned_.push_back(copy);
+  auto* mark = copy->Find<TTraceMark>("Mark");
+  ASSERT_TRUE(mark);
+  EXPECT_DOUBLE_EQ(mark->Size()->NativeWidth(), 254);
+  size_t at = text.find("Size.Values", text.find("object Mark"));
+  ASSERT_NE(at, String::npos);
+  String old = text.substr(0, at) + text.substr(text.find('\n', text.find(')', at)) + 1);
+  auto* older = static_cast<TQuillRep*>(TextToComponent(old, nullptr));
+  owned_.push_back(older);
+  mark = older->Find<TTraceMark>("Mark");
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->Width(), 96);
+  EXPECT_EQ(mark->Left(), 48);
+  EXPECT_NEAR(mark->Size()->NativeWidth(), 254, 0.01);
+}
