@@ -11,6 +11,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
 #include "platform/graphics/canvas_p.h"
 #include "platform/graphics/metafile.h"
@@ -247,7 +248,17 @@ public:
   std::unique_ptr<TPrintJob> StartJob(const String& title, const TPrinterDeviceSettings& s,
                                       const String& fileName) override {
     String target = fileName.empty() ? fileName_ : fileName;
-    if (target.empty()) throw EPrinter("The file printer needs the name of the file to write");
+    if (target.empty()) {
+      // As a print-to-file port does: ask for the file; cancelling ends the job quietly.
+      TSaveDialog dlg(nullptr);
+      dlg.Title = "Print to File";
+      dlg.Filter = "PDF document (*.pdf)|*.pdf";
+      dlg.DefaultExt = "pdf";
+      dlg.FileName = title.empty() ? String("output.pdf") : title + ".pdf";
+      dlg.Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist};
+      if (!dlg.Execute()) throw EAbort("");
+      target = dlg.FileName;
+    }
     return std::make_unique<TQtPrintJob>(name_, title, s, target);
   }
 

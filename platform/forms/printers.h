@@ -115,8 +115,9 @@ public:
                                               const String& fileName) = 0;
 };
 
-// The file printer: writes each job as a PDF document into the job's file (the name given at
-// creation when the job names none). Text stays text and lines stay lines.
+// The file printer: writes each job as a PDF document into the job's file, else the name given
+// at creation, else one the user picks (cancelling raises EAbort). Text stays text and lines
+// stay lines.
 std::shared_ptr<TPrinterDevice> NewFilePrinter(const String& name = "Print to File (PDF)", const String& fileName = "");
 
 // A printer that keeps what it is sent: every page as an enhanced metafile at the device's

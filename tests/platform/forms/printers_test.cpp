@@ -18,6 +18,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
+#include "platform/forms/testdriver.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/metafile.h"
 #include "tests/support/testsupport.h"
@@ -179,6 +180,26 @@ TEST(FilePrinter, WritesAPdfWhosePagesReadBack) {
   printer.FileName = dir.file("other.pdf");
   PrintThreePages(printer);
   EXPECT_EQ(PdfPageTexts(dir.file("other.pdf")).size(), 3u);
+}
+
+TEST(FilePrinter, WithoutAFileNameTheUserPicksOne) {
+  TempDir dir;
+  TScopedPrinterDevices devices({NewFilePrinter()});
+  TPrinter printer;
+  {
+    TUiScript ui;
+    ui.CancelFile();
+    EXPECT_THROW(printer.BeginDoc(), EAbort);
+    EXPECT_FALSE(printer.Printing());
+  }
+  TUiScript ui;
+  ui.AnswerFile(dir.file("picked"));
+  printer.Title = "Statement";
+  printer.BeginDoc();
+  printer.EndDoc();
+  EXPECT_TRUE(FileExists(dir.file("picked.pdf")));
+  ASSERT_FALSE(ui.Shown().empty());
+  EXPECT_EQ(ui.Shown().back().Caption, "Print to File");
 }
 
 TEST(FilePrinter, LinesStayVectorStrokes) {

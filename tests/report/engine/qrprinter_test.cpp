@@ -522,6 +522,16 @@ TEST_F(QRPrinterTest, ClosingThePreviewAbortsABusyRunAndTellsTheReport) {
   p.PrinterAbortDoc();
 }
 
+TEST_F(QRPrinterTest, MakingThePrinterObjectRunsNoWindowMessages) {
+  TRecordingClient window;
+  PostMessage(&window, CM_QRPROGRESSUPDATE, 50, 0);
+  TQRPrinter p;
+  p.SetPrinterIndex(0);
+  EXPECT_TRUE(window.received.empty());
+  Application->ProcessMessages();
+  EXPECT_EQ(window.received.size(), 1u);
+}
+
 TEST_F(QRPrinterTest, ProgressIsPostedToTheClient) {
   TRecordingClient client;
   TQRPrinter p;
