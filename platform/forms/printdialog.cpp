@@ -1,6 +1,7 @@
 // The print dialog: Qt's dialog on a display, the scripted-answer hook in tests.
 
 #include <QGuiApplication>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -21,6 +22,7 @@ bool RunQtPrintDialog(TPrintDialogData& d) {
   if (!d.PrinterName.empty()) qp.setPrinterName(ToQ(d.PrinterName));
   if (d.Printer) {
     qp.setCopyCount(d.Printer->Copies());
+    qp.setPageOrientation(d.Printer->Orientation() == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   }
   qp.setCollateCopies(d.Collate);
   if (d.PrintToFile) {
@@ -51,6 +53,8 @@ bool RunQtPrintDialog(TPrintDialogData& d) {
   d.FromPage = qp.fromPage();
   d.ToPage = qp.toPage();
   d.Copies = qp.copyCount();
+  if (d.Printer)
+    d.Printer->SetOrientation(qp.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
   // A printer that takes copies keeps them in its own settings; the dialog then answers 1.
   if (d.Printer && (d.Printer->Capabilities().Fields & DM_COPIES)) {
     d.Printer->SetCopies(d.Copies);

@@ -1,5 +1,7 @@
 #include "report/engine/qrprintdialog.h"
 
+#include "report/engine/quillrep.h"
+
 const TEnumInfo& PrintDialogOptionEnum() {
   static const TEnumInfo e{"TPrintDialogOption",
                            {"poPrintToFile", "poPageNums", "poSelection", "poWarning", "poHelp", "poDisablePrintToFile"}};
@@ -87,3 +89,36 @@ bool TQRPrintDialog::Execute() {
   QRPrintDialogTakeChoice(*this, d);
   return true;
 }
+
+// ---------------------------------------------------------------- the report's printer set-up
+
+namespace {
+
+// The report's print set-up: this dialog on the program's printer object.
+bool RunReportPrintSetup(TQRPrintSetupResult& r) {
+  TPrinter* printer = ::Printer();
+  if (printer->Printing()) return false;
+  printer->Refresh();
+  if (r.PrinterIndex >= -1 && r.PrinterIndex < printer->Printers()->Count()) printer->SetPrinterIndex(r.PrinterIndex);
+  TQRPrintDialog dialog(nullptr);
+  dialog.Printer = printer;
+  dialog.MinPage = r.MinPage;
+  dialog.MaxPage = r.MaxPage;
+  dialog.FromPage = r.FromPage;
+  dialog.ToPage = r.ToPage;
+  dialog.Options = {poPageNums, poWarning};
+  printer->SetOrientation(r.Orientation);
+  dialog.SetCopies(r.Copies);
+  if (!dialog.Execute()) return false;
+  r.Copies = dialog.Copies();
+  r.PrinterIndex = printer->PrinterIndex();
+  r.Orientation = printer->Orientation();
+  r.PageNumbers = dialog.PrintRange == prPageNums;
+  r.FromPage = dialog.FromPage;
+  r.ToPage = dialog.ToPage;
+  return true;
+}
+
+const bool setupInstalled = (SetQRPrintSetupHook(RunReportPrintSetup), true);
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "report/engine/qrprintdialog.h"
 #include "report/engine/qrprinter.h"
 #include "report/engine/qrprogress.h"
+#include "report/engine/quillrep.h"
 
 namespace {
 
@@ -149,6 +150,42 @@ TEST_F(PrintDialogTest, CancelLeavesEverything) {
   EXPECT_EQ(printer_.PrinterName(), "First");
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(closed, 2);
+}
+
+TEST(ReportPrintSetup, TheReportsSetUpGoesThroughThePrintDialog) {
+  TScopedPrinterDevices devices({named("First"), named("Second")});
+  TQRPrintSetupResult r;
+  r.Copies = 2;
+  r.PrinterIndex = 1;
+  r.Orientation = poLandscape;
+  r.MinPage = 1;
+  r.MaxPage = 5;
+  r.FromPage = 1;
+  r.ToPage = 5;
+  TPrintDialogData seen;
+  {
+    TUiScript ui;
+    ui.AnswerPrint([&](TPrintDialogData& d) {
+      seen = d;
+      d.Range = prPageNums;
+      d.FromPage = 2;
+      d.ToPage = 3;
+      d.Copies = 4;
+    });
+    ASSERT_TRUE(QRRunPrintSetup(r));
+  }
+  EXPECT_EQ(seen.PrinterName, "Second");
+  EXPECT_TRUE(seen.OfferPageNums);
+  EXPECT_EQ(seen.MaxPage, 5);
+  EXPECT_TRUE(r.PageNumbers);
+  EXPECT_EQ(r.FromPage, 2);
+  EXPECT_EQ(r.ToPage, 3);
+  EXPECT_EQ(r.Copies, 4);
+  EXPECT_EQ(r.PrinterIndex, 1);
+  EXPECT_EQ(r.Orientation, poLandscape);
+  TUiScript ui;
+  ui.CancelPrint();
+  EXPECT_FALSE(QRRunPrintSetup(r));
 }
 
 // ---------------------------------------------------------------- progress window
