@@ -131,16 +131,22 @@ void Configure(QPrinter& p, const String& queue, const String& title, const TPri
   if (s.XResolution > 0) p.setResolution(s.XResolution);
 }
 
+// A job on a QPrinter. The page starts at the printable area of the device's geometry, at its
+// resolution, whether the job goes to the queue or into a file, so that positions computed from
+// the geometry land where they should either way.
 class TQtPrintJob : public TPrintJob {
 public:
-  TQtPrintJob(const String& queue, const String& title, const TPrinterDeviceSettings& s, const String& fileName)
+  TQtPrintJob(const String& queue, const String& title, const TPrinterDeviceSettings& s, const String& fileName,
+              const TPrinterGeometry& g)
       : printer_((EnsureQtApplication(), QPrinter::HighResolution)) {
     Configure(printer_, queue, title, s, fileName);
+    printer_.setResolution(g.XPixelsPerInch);
+    printer_.setFullPage(true);
     if (!painter_.begin(&printer_))
       throw EPrinter(fileName.empty() ? "The printer \"" + queue + "\" cannot start the job"
                                       : "Cannot write the file \"" + fileName + "\"");
-    int dpi = printer_.resolution();
-    canvas_ = std::make_unique<TCanvas>(std::make_unique<TPainterBackend>(&painter_, false), dpi);
+    painter_.translate(g.PhysicalOffsetX, g.PhysicalOffsetY);
+    canvas_ = std::make_unique<TCanvas>(std::make_unique<TPainterBackend>(&painter_, false), g.XPixelsPerInch);
   }
   ~TQtPrintJob() override {
     canvas_.reset();
@@ -170,10 +176,10 @@ private:
 };
 
 // Geometry of a QPrinter set up for settings, in its own resolution.
-TPrinterGeometry QtGeometry(const String& queue, const TPrinterDeviceSettings& s, bool pdf) {
+TPrinterGeometry QtGeometry(const String& queue, const TPrinterDeviceSettings& s) {
   EnsureQtApplication();
   QPrinter p(QPrinter::HighResolution);
-  Configure(p, queue, "", s, pdf ? String("/dev/null") : String());
+  Configure(p, queue, "", s, String());
   int dpi = p.resolution();
   QRect full = p.pageLayout().fullRectPixels(dpi);
   QRect paint = p.pageLayout().paintRectPixels(dpi);
@@ -218,10 +224,10 @@ public:
   String Name() const override { return name_; }
   TPrinterCapabilities Capabilities() const override { return caps_; }
   TPrinterDeviceSettings DefaultSettings() const override { return defaults_; }
-  TPrinterGeometry Geometry(const TPrinterDeviceSettings& s) const override { return QtGeometry(name_, s, false); }
+  TPrinterGeometry Geometry(const TPrinterDeviceSettings& s) const override { return QtGeometry(name_, s); }
   std::unique_ptr<TPrintJob> StartJob(const String& title, const TPrinterDeviceSettings& s,
                                       const String& fileName) override {
-    return std::make_unique<TQtPrintJob>(name_, title, s, fileName);
+    return std::make_unique<TQtPrintJob>(name_, title, s, fileName, Geometry(s));
   }
 
 private:
@@ -244,7 +250,10 @@ public:
   String Name() const override { return name_; }
   TPrinterCapabilities Capabilities() const override { return caps_; }
   TPrinterDeviceSettings DefaultSettings() const override { return defaults_; }
-  TPrinterGeometry Geometry(const TPrinterDeviceSettings& s) const override { return QtGeometry(name_, s, true); }
+  // A file has no unprintable margin: the page is the whole sheet.
+  TPrinterGeometry Geometry(const TPrinterDeviceSettings& s) const override {
+    return GeometryFor(s, caps_.XResolution, caps_.YResolution, 0, 0, 0, 0);
+  }
   std::unique_ptr<TPrintJob> StartJob(const String& title, const TPrinterDeviceSettings& s,
                                       const String& fileName) override {
     String target = fileName.empty() ? fileName_ : fileName;
@@ -259,7 +268,7 @@ public:
       if (!dlg.Execute()) throw EAbort("");
       target = dlg.FileName;
     }
-    return std::make_unique<TQtPrintJob>(name_, title, s, target);
+    return std::make_unique<TQtPrintJob>(name_, title, s, target, Geometry(s));
   }
 
 private:

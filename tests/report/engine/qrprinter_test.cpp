@@ -469,6 +469,25 @@ TEST(QRPrinterLoad, LoadingEndsARunAndClearsItsEvents) {
   EXPECT_TRUE(p.Aborted());
 }
 
+TEST(QRPrinterLoad, AFileThatIsNoSavedReportIsRefused) {
+  TempDir dir;
+  String good = savedRun(dir, TQRPaperSize::A4, poPortrait, 2);
+  String bad = dir.file("notes.qrp");
+  {
+    TFileStream f(bad, fmCreate);
+    String text(500, 'x');
+    f.WriteBuffer(text.data(), int64_t(text.size()));
+  }
+  TScopedPrinterDevices listed({recorder()});
+  TQRPrinter p;
+  p.Load(good);
+  EXPECT_THROW(p.Load(bad), EQRPFileError);
+  EXPECT_EQ(p.Status(), mpReady);
+  EXPECT_EQ(p.GetPage(1), nullptr);
+  p.Load(good);
+  EXPECT_EQ(p.PageCount(), 2);
+}
+
 // ---------------------------------------------------------------- preview
 
 class TTestPreviewInterface : public TQRPreviewInterface {
