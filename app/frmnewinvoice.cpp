@@ -26,10 +26,14 @@ QM_DEFINE_CLASS(TfrmNewInvoice) {
   d.Field("DBGrid1", &TfrmNewInvoice::DBGrid1);
   d.Field("btnClose", &TfrmNewInvoice::btnClose);
   d.Field("btnDelLine", &TfrmNewInvoice::btnDelLine);
+  d.Method("FormShow", &TfrmNewInvoice::FormShow);
   d.Method("FormActivate", &TfrmNewInvoice::FormActivate);
   d.Method("FormClose", &TfrmNewInvoice::FormClose);
   d.Method("btnCreateInvClick", &TfrmNewInvoice::btnCreateInvClick);
   d.Method("btnSubmitClick", &TfrmNewInvoice::btnSubmitClick);
+  d.Method("btnSubmitMouseDown", &TfrmNewInvoice::btnSubmitMouseDown);
+  d.Method("spnUnitCountChange", &TfrmNewInvoice::spnUnitCountChange);
+  d.Method("spnUnitCountExit", &TfrmNewInvoice::spnUnitCountExit);
   d.Method("btnDelLineClick", &TfrmNewInvoice::btnDelLineClick);
   d.Method("btnCloseClick", &TfrmNewInvoice::btnCloseClick);
 }
@@ -44,7 +48,13 @@ TfrmNewInvoice::~TfrmNewInvoice() {
 
 int TfrmNewInvoice::InvoiceNumber() const { return StrToIntDef(Label7->Caption(), 0); }
 
+void TfrmNewInvoice::FormShow(TObject*) { freshOpen_ = true; }
+
+// Only a fresh opening starts from today with an empty order number: the window is activated
+// again whenever a notice over it closes, and what the user typed must survive that.
 void TfrmNewInvoice::FormActivate(TObject*) {
+  if (!freshOpen_) return;
+  freshOpen_ = false;
   DateEdit1->SetDate(Now());
   edtOrderNo->SetText("");
   FocusIfPossible(edtOrderNo);
@@ -62,7 +72,7 @@ void TfrmNewInvoice::btnCreateInvClick(TObject*) {
   TDataModule1* dm = DataModule1;
   int number = 0;
   bool created = RunGuarded([&] {
-    number = CreateNumberedRow(dm->tblInvoice, dm->tblInvoiceInv_Number, dm->tblCompanyInv_Start_No, [&] {
+    number = CreateNumberedRow(dm->tblInvoice, dm->tblInvoiceInv_Number, dm->tblCompanyInv_Start_No, kInvoiceNumberTaken, [&] {
       dm->tblInvoiceInv_Order_No->SetAsString(orderNo);
       dm->tblInvoiceInv_Date->SetAsDateTime(date);
       dm->tblInvoiceInv_VAT->SetAsFloat(dm->tblVATVAT_Percentage->AsFloat());
@@ -77,18 +87,28 @@ void TfrmNewInvoice::btnCreateInvClick(TObject*) {
   Label7->SetCaption(IntToStr(number));
 }
 
+void TfrmNewInvoice::spnUnitCountChange(TObject*) { units_.Changed(spnUnitCount); }
+void TfrmNewInvoice::spnUnitCountExit(TObject*) { units_.Left(spnUnitCount); }
+
+void TfrmNewInvoice::btnSubmitMouseDown(TObject*, TMouseButton, TShiftState shift, int, int) {
+  submitClicks_.Pressed(shift);
+}
+
 void TfrmNewInvoice::btnSubmitClick(TObject*) {
+  // A double click adds one line, not two.
+  if (submitClicks_.SecondClick()) return;
   int discount = StrToInt(edtDiscount->Text());
   if (discount > 100 || discount < 0) {
     MessageDlg("Discount out of range. 0 - 100 %", mtError, {mbOK}, 0);
     FocusIfPossible(edtDiscount);
     return;
   }
+  int units = units_.ToStore(spnUnitCount);
+  if (units == 0) return;
   TDataModule1* dm = DataModule1;
   if (!LocateShownProduct(DBLookupComboBox1)) return;
   try {
     Currency price = ReadMoney(dm->tblProductProd_Price);
-    int units = spnUnitCount->AsInteger();
     dm->tblLine->Insert();
     dm->tblLineInv_Number->SetAsInteger(InvoiceNumber());
     dm->tblLineProd_Code->SetAsString(dm->tblProductProd_Code->AsString());

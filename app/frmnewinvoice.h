@@ -1,6 +1,7 @@
 #pragma once
 // The window that creates an invoice for the current customer and adds product lines to it.
 
+#include "app/invwindows.h"
 #include "controls/dateedit.h"
 #include "controls/spinedit.h"
 #include "controls/gradientcontrols.h"
@@ -32,10 +33,14 @@ public:
   TXiButton* btnClose = nullptr;
   TXiButton* btnDelLine = nullptr;
 
+  void FormShow(TObject* sender);
   void FormActivate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
   void btnCreateInvClick(TObject* sender);
   void btnSubmitClick(TObject* sender);
+  void btnSubmitMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void spnUnitCountChange(TObject* sender);
+  void spnUnitCountExit(TObject* sender);
   void btnDelLineClick(TObject* sender);
   void btnCloseClick(TObject* sender);
 
@@ -44,6 +49,10 @@ public:
 
 private:
   void reset();
+  // Set when the window is shown; the first activation after it prepares the fresh window.
+  bool freshOpen_ = false;
+  TDoubleClickGuard submitClicks_;
+  TUnitsInput units_;
   void reloadLines();
 };
 

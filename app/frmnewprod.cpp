@@ -25,7 +25,11 @@ TfrmNewProd::~TfrmNewProd() {
   if (frmNewProd == this) frmNewProd = nullptr;
 }
 
-void TfrmNewProd::FormShow(TObject*) { FocusIfPossible(DBEdit1); }
+// Before the window shows nothing can take the focus yet; naming the control to activate puts
+// the cursor in Product Code, which Tab otherwise skips.
+void TfrmNewProd::FormShow(TObject*) {
+  if (DBEdit1->Visible() && DBEdit1->Enabled()) SetActiveControl(DBEdit1);
+}
 
 void TfrmNewProd::FormClose(TObject*, TCloseAction&) {
   RunGuarded([] { CancelPending(DataModule1->tblProduct); });

@@ -22,10 +22,14 @@ QM_DEFINE_CLASS(TfrmNewQuote) {
   d.Field("DBGrid1", &TfrmNewQuote::DBGrid1);
   d.Field("btnClose", &TfrmNewQuote::btnClose);
   d.Field("btnDelLine", &TfrmNewQuote::btnDelLine);
+  d.Method("FormShow", &TfrmNewQuote::FormShow);
   d.Method("FormActivate", &TfrmNewQuote::FormActivate);
   d.Method("FormClose", &TfrmNewQuote::FormClose);
   d.Method("btnCreateInvClick", &TfrmNewQuote::btnCreateInvClick);
   d.Method("btnSubmitClick", &TfrmNewQuote::btnSubmitClick);
+  d.Method("btnSubmitMouseDown", &TfrmNewQuote::btnSubmitMouseDown);
+  d.Method("spnUnitCountChange", &TfrmNewQuote::spnUnitCountChange);
+  d.Method("spnUnitCountExit", &TfrmNewQuote::spnUnitCountExit);
   d.Method("btnDelLineClick", &TfrmNewQuote::btnDelLineClick);
   d.Method("btnCloseClick", &TfrmNewQuote::btnCloseClick);
 }
@@ -40,7 +44,13 @@ TfrmNewQuote::~TfrmNewQuote() {
 
 int TfrmNewQuote::QuoteNumber() const { return StrToIntDef(Label7->Caption(), 0); }
 
+void TfrmNewQuote::FormShow(TObject*) { freshOpen_ = true; }
+
+// Only a fresh opening starts from today: the window is activated again whenever a notice over
+// it closes, and what the user typed must survive that.
 void TfrmNewQuote::FormActivate(TObject*) {
+  if (!freshOpen_) return;
+  freshOpen_ = false;
   DateEdit1->SetDate(Now());
   btnDelLine->SetEnabled(false);
 }
@@ -55,7 +65,7 @@ void TfrmNewQuote::btnCreateInvClick(TObject*) {
   TDataModule1* dm = DataModule1;
   int number = 0;
   bool created = RunGuarded([&] {
-    number = CreateNumberedRow(dm->tblQuote, dm->tblQuoteQuote_Number, dm->tblCompanyQuote_Start_No, [&] {
+    number = CreateNumberedRow(dm->tblQuote, dm->tblQuoteQuote_Number, dm->tblCompanyQuote_Start_No, kQuoteNumberTaken, [&] {
       dm->tblQuoteQuote_Date->SetAsDateTime(date);
       dm->tblQuoteQuote_VAT->SetAsFloat(dm->tblVATVAT_Percentage->AsFloat());
     });
@@ -69,12 +79,22 @@ void TfrmNewQuote::btnCreateInvClick(TObject*) {
   Label7->SetCaption(IntToStr(number));
 }
 
+void TfrmNewQuote::spnUnitCountChange(TObject*) { units_.Changed(spnUnitCount); }
+void TfrmNewQuote::spnUnitCountExit(TObject*) { units_.Left(spnUnitCount); }
+
+void TfrmNewQuote::btnSubmitMouseDown(TObject*, TMouseButton, TShiftState shift, int, int) {
+  submitClicks_.Pressed(shift);
+}
+
 void TfrmNewQuote::btnSubmitClick(TObject*) {
+  // A double click adds one line, not two.
+  if (submitClicks_.SecondClick()) return;
+  int units = units_.ToStore(spnUnitCount);
+  if (units == 0) return;
   TDataModule1* dm = DataModule1;
   if (!LocateShownProduct(DBLookupComboBox1)) return;
   try {
     Currency price = ReadMoney(dm->tblProductProd_Price);
-    int units = spnUnitCount->AsInteger();
     dm->tblQuoteLine->Insert();
     dm->tblQuoteLineQuote_Number->SetAsInteger(QuoteNumber());
     dm->tblQuoteLineProd_Code->SetAsString(dm->tblProductProd_Code->AsString());

@@ -3,12 +3,14 @@
 #include "app/apputils.h"
 #include "app/datamodule.h"
 #include "app/frmadmin.h"
+#include "app/frmnewcustomer.h"
 #include "app/frmnewprod.h"
 
 TfrmProdAdmin* frmProdAdmin = nullptr;
 
 QM_DEFINE_CLASS(TfrmProdAdmin) {
   d.Method("FormActivate", &TfrmProdAdmin::FormActivate);
+  d.Method("FormClose", &TfrmProdAdmin::FormClose);
   d.Method("FormKeyDown", &TfrmProdAdmin::FormKeyDown);
   d.Method("edtSearchKeyPress", &TfrmProdAdmin::edtSearchKeyPress);
   d.Method("btnSearchClick", &TfrmProdAdmin::btnSearchClick);
@@ -122,6 +124,12 @@ void TfrmProdAdmin::btnCloseClick(TObject*) {
   DataModule1->tblProduct->Refresh();
   DataModule1->tblProduct->First();
   Close();
+}
+
+// Closed any other way (the title bar, Escape), a price typed into the grid and not yet
+// posted is abandoned, as in the other edit windows.
+void TfrmProdAdmin::FormClose(TObject*, TCloseAction&) {
+  RunGuarded([] { CancelPending(DataModule1->tblProduct); });
 }
 
 static TClassRegistration prodAdminClass{TfrmProdAdmin::StaticClass()};

@@ -12,6 +12,7 @@ public:
   ~TfrmProdAdmin() override;
 
   void FormActivate(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
   // Insert in the grid opens the data-entry window: the grid cannot give a new row its code.
   void FormKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
   void edtSearchKeyPress(TObject* sender, char32_t& key);

@@ -7,6 +7,7 @@
 #include "platform/forms/controls.h"
 
 class TDBLookupComboBox;
+class TQxSpinEdit;
 class TField;
 class TQuery;
 class TTable;
@@ -27,6 +28,40 @@ bool DeleteCurrentLine(TQuery* lines, TQuery* del, TField* lineNumber);
 void RunCustomerCommand(const String& methodName);
 
 // Inserts a row into table whose number comes from counter (a field of the company row), lets
-// fill set the rest, advances the counter and posts both as one transaction. On any failure
-// both edits are cancelled, nothing is written and the exception passes on. Returns the number.
-int CreateNumberedRow(TTable* table, TField* number, TField* counter, const std::function<void()>& fill);
+// fill set the rest, advances the counter and posts both as one transaction. A number the
+// table holds already raises takenNotice (with "%d" for the number). On any failure both edits
+// are cancelled, nothing is written and the exception passes on. Returns the number.
+int CreateNumberedRow(TTable* table, TField* number, TField* counter, const String& takenNotice,
+                      const std::function<void()>& fill);
+extern const char* const kInvoiceNumberTaken;
+extern const char* const kQuoteNumberTaken;
+
+// The units of a line as the user typed them. Left with a text it cannot read, the spin edit
+// puts a number of its own in its place, and the window must not store a number the user never
+// saw: the window forwards the edit's OnChange and OnExit, and the typed text is put back.
+class TUnitsInput {
+public:
+  void Changed(TQxSpinEdit* units);
+  void Left(TQxSpinEdit* units);
+  // The whole number to store. A text that is no whole number within the edit's range (such as
+  // "-5" or "abc") shows a notice, focuses the edit and gives 0.
+  int ToStore(TQxSpinEdit* units);
+
+private:
+  String typed_;
+  bool pending_ = false;
+};
+
+// A double click on a button reaches its window as two clicks. A window that means one action
+// per double click tells the guard of each press (the button's OnMouseDown) and asks it, in the
+// click handler, whether the click ends a double click.
+class TDoubleClickGuard {
+public:
+  void Pressed(TShiftState shift);
+  // True, once, for the click that follows the second press of a double click.
+  bool SecondClick();
+
+private:
+  bool second_ = false;
+  uint32_t at_ = 0;
+};

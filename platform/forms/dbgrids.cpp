@@ -119,7 +119,13 @@ struct TDBGrid::TGridLink : TDataLink {
   void ActiveChanged() override { grid->LayoutChanged(); }
   void LayoutChanged() override { grid->LayoutChanged(); }
   void DataSetChanged() override {
-    if (!DataSet() || DataSet()->State() == dsBrowse || DataSet()->State() == dsInactive) grid->pending_.clear();
+    if (!DataSet() || DataSet()->State() == dsBrowse || DataSet()->State() == dsInactive) {
+      // Typing the grid never wrote was abandoned from outside (a Cancel): the editor must not
+      // keep showing it.
+      bool abandoned = !grid->pending_.empty();
+      grid->pending_.clear();
+      if (abandoned) grid->HideEditor();
+    }
     grid->syncRows();
   }
   void DataSetScrolled(int) override { grid->syncRows(); }

@@ -219,6 +219,18 @@ void TCustomForm::Show() {
   }
 }
 
+namespace {
+// A maximised window takes the screen's work area before it shows, so OnResize and every size
+// read while it opens are the maximised ones, the first time too, not the stored ones.
+void fillWorkArea(TCustomForm* f) {
+  EnsureQtApplication();
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return;
+  QRect g = s->availableGeometry();
+  f->SetBounds(g.x(), g.y(), g.width(), g.height());
+}
+}  // namespace
+
 void TCustomForm::SetVisible(bool v) {
   if (Loading() || formState_.Contains(fsCreating)) {
     if (v) formState_.Include(fsVisible);
@@ -240,6 +252,7 @@ void TCustomForm::SetVisible(bool v) {
     }
     formState_.Exclude(fsShowing);
     placeWindow();
+    if (windowState_ == wsMaximized) fillWorkArea(this);
     TControl::SetVisible(true);
     if (Screen && (Screen->ModalStack().empty() || formState_.Contains(fsModal))) Screen->SetActiveForm(this);
     if (activeControl_ && activeControl_->CanFocus()) {

@@ -5,6 +5,7 @@ object DataModule1: TDataModule1
     TableName = 'Customer.DB'
     object tblCustomerCus_Code: TAutoIncField
       FieldName = 'Cus_Code'
+      ReadOnly = True
     end
     object tblCustomerCus_Name: TStringField
       FieldName = 'Cus_Name'
@@ -102,6 +103,7 @@ object DataModule1: TDataModule1
     end
     object tblLineLine_Number: TAutoIncField
       FieldName = 'Line_Number'
+      ReadOnly = True
     end
     object tblLineLine_Units: TIntegerField
       FieldName = 'Line_Units'
@@ -249,6 +251,7 @@ object DataModule1: TDataModule1
     end
     object tblQuoteLineQLine_Number: TAutoIncField
       FieldName = 'QLine_Number'
+      ReadOnly = True
     end
     object tblQuoteLineQLine_Units: TIntegerField
       FieldName = 'QLine_Units'

@@ -104,10 +104,11 @@ object frmFinReports: TfrmFinReports
       Height = 105
     end
     object btnDateRevenue: TXiButton
-      Left = 140
-      Top = 52
-      Width = 175
-      Height = 40
+      Left = 16
+      Top = 56
+      Width = 150
+      Height = 75
+      Layout = blGlyphTop
       Caption = '&Date Based Revenue'
       ColorScheme = csNeoSilver
       Gradient = True
@@ -117,10 +118,11 @@ object frmFinReports: TfrmFinReports
       OnClick = btnDateRevenueClick
     end
     object btnMonthEndStat: TXiButton
-      Left = 140
-      Top = 100
-      Width = 175
-      Height = 40
+      Left = 216
+      Top = 56
+      Width = 150
+      Height = 75
+      Layout = blGlyphTop
       Caption = '&Month End Statement'
       ColorScheme = csNeoSilver
       Gradient = True
@@ -130,10 +132,11 @@ object frmFinReports: TfrmFinReports
       OnClick = btnMonthEndStatClick
     end
     object btnAllUnpaidInvoices: TXiButton
-      Left = 140
-      Top = 148
-      Width = 175
-      Height = 40
+      Left = 416
+      Top = 56
+      Width = 150
+      Height = 75
+      Layout = blGlyphTop
       Caption = '&All Unpaid Invoices'
       ColorScheme = csNeoSilver
       Gradient = True
@@ -143,10 +146,11 @@ object frmFinReports: TfrmFinReports
       OnClick = btnAllUnpaidInvoicesClick
     end
     object btnNewReport: TXiButton
-      Left = 330
-      Top = 52
-      Width = 175
-      Height = 40
+      Left = 16
+      Top = 160
+      Width = 150
+      Height = 75
+      Layout = blGlyphTop
       Caption = 'Cr&eate New Report'
       ColorScheme = csNeoSilver
       Gradient = True
@@ -156,10 +160,11 @@ object frmFinReports: TfrmFinReports
       OnClick = btnNewReportClick
     end
     object btnEditReport: TXiButton
-      Left = 330
-      Top = 100
-      Width = 175
-      Height = 40
+      Left = 216
+      Top = 160
+      Width = 150
+      Height = 75
+      Layout = blGlyphTop
       Caption = 'E&dit Report'
       ColorScheme = csNeoSilver
       Gradient = True
@@ -169,10 +174,11 @@ object frmFinReports: TfrmFinReports
       OnClick = btnEditReportClick
     end
     object btnPreviewReport: TXiButton
-      Left = 330
-      Top = 148
-      Width = 175
-      Height = 40
+      Left = 416
+      Top = 160
+      Width = 150
+      Height = 75
+      Layout = blGlyphTop
       Caption = '&Preview Report'
       ColorScheme = csNeoSilver
       Gradient = True

@@ -9,6 +9,7 @@ object frmNewInvoice: TfrmNewInvoice
   Color = clBtnFace
   Position = poMainFormCenter
   OnActivate = FormActivate
+  OnShow = FormShow
   OnClose = FormClose
   Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
@@ -91,6 +92,8 @@ object frmNewInvoice: TfrmNewInvoice
     MinValue = 1
     TabOrder = 4
     Value = 1
+    OnChange = spnUnitCountChange
+    OnExit = spnUnitCountExit
   end
   object Label5: TLabel
     Left = 16
@@ -135,6 +138,7 @@ object frmNewInvoice: TfrmNewInvoice
     Enabled = False
     TabOrder = 6
     OnClick = btnSubmitClick
+    OnMouseDown = btnSubmitMouseDown
   end
   object DBGrid1: TDBGrid
     Left = 16
@@ -146,30 +150,36 @@ object frmNewInvoice: TfrmNewInvoice
     Columns = <
       item
         FieldName = 'Prod_Description'
+        Width = 200
         Title.Caption = 'Product Description'
       end
       item
         FieldName = 'Line_Units'
+        Width = 50
         Title.Caption = 'Units'
         Alignment = taCenter
         Title.Alignment = taCenter
       end
       item
         FieldName = 'Line_Discount'
+        Width = 80
         Title.Caption = 'Unit Discount'
         Alignment = taCenter
         Title.Alignment = taCenter
       end
       item
         FieldName = 'Line_Price'
+        Width = 90
         Title.Caption = 'Unit Price'
       end
       item
         FieldName = 'Line_Discount_Price'
+        Width = 100
         Title.Caption = 'Discounted Price'
       end
       item
         FieldName = 'Total'
+        Width = 90
       end>
   end
   object btnClose: TXiButton

@@ -9,6 +9,7 @@ object frmNewQuote: TfrmNewQuote
   Color = clBtnFace
   Position = poMainFormCenter
   OnActivate = FormActivate
+  OnShow = FormShow
   OnClose = FormClose
   Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
@@ -75,6 +76,8 @@ object frmNewQuote: TfrmNewQuote
     MinValue = 1
     TabOrder = 3
     Value = 1
+    OnChange = spnUnitCountChange
+    OnExit = spnUnitCountExit
   end
   object Label6: TLabel
     Left = 440
@@ -104,6 +107,7 @@ object frmNewQuote: TfrmNewQuote
     Enabled = False
     TabOrder = 4
     OnClick = btnSubmitClick
+    OnMouseDown = btnSubmitMouseDown
   end
   object DBGrid1: TDBGrid
     Left = 16

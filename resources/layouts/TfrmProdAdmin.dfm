@@ -16,6 +16,7 @@ object frmProdAdmin: TfrmProdAdmin
   Position = poMainFormCenter
   KeyPreview = True
   OnActivate = FormActivate
+  OnClose = FormClose
   OnKeyDown = FormKeyDown
   PixelsPerInch = 96
   TextHeight = 13

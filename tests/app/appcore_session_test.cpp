@@ -8,6 +8,8 @@
 #include "app/frmadmincompany.h"
 #include "app/frmcopyemail.h"
 #include "app/frmcusadmin.h"
+#include "app/frmfinreports.h"
+#include "app/frmmaininvoice.h"
 #include "app/frmmain.h"
 #include "app/frmnewcustomer.h"
 #include "app/frmnewprod.h"
@@ -413,6 +415,77 @@ TEST_F(AppSession, ProductCodeIsNotEditedInTheGrid) {
   EXPECT_EQ(DataModule1->tblProduct->State(), dsBrowse);
   EXPECT_EQ(DataModule1->tblProduct->RecordCount(), 2);
   EXPECT_TRUE(DataModule1->tblProduct->Locate("Prod_Code", "P2", {}));
+}
+
+// A price typed into the grid is kept only when the list is closed with its own Close button.
+TEST_F(AppSession, AGridEditIsAbandonedUnlessTheListIsClosedByItsOwnButton) {
+  sql("INSERT INTO Product VALUES ('P1', 'Widget', 200)");
+  DataModule1->tblProduct->Refresh();
+  auto typePrice = [](const String& price) {
+    TDBGrid* g = frmProdAdmin->DBGrid1;
+    g->SetFocus();
+    g->SetSelectedIndex(2);
+    TypeText(g, price);
+    EXPECT_EQ(DataModule1->tblProduct->State(), dsEdit);
+  };
+  auto price = [] {
+    TQuery q(nullptr);
+    q.SetDatabaseName("Quillmere");
+    q.SQL()->SetText("SELECT Prod_Price FROM Product WHERE Prod_Code = 'P1'");
+    q.Open();
+    return FloatToStr(q.Fields()[0]->AsFloat());
+  };
+  ui.AnswerModal("frmProdAdmin", [&](TCustomForm& f) {
+    typePrice("999");
+    f.Close();  // the title bar's close box
+  });
+  frmProdAdmin->ShowModal();
+  EXPECT_EQ(DataModule1->tblProduct->State(), dsBrowse);
+  EXPECT_EQ(price(), "200");
+  EXPECT_FALSE(frmProdAdmin->DBGrid1->EditorMode());  // nor does the grid still show it
+  ui.AnswerModal("frmProdAdmin", [&](TCustomForm&) {
+    typePrice("250");
+    ClickControl(frmProdAdmin->btnClose);
+  });
+  frmProdAdmin->ShowModal();
+  EXPECT_EQ(price(), "250");
+}
+
+// Layouts as the windows load and open.
+TEST_F(AppSession, WindowsOpenAsTheirLayoutsSay) {
+  struct Button {
+    TXiButton* button;
+    int left, top;
+  } buttons[] = {{frmFinReports->btnDateRevenue, 16, 56},  {frmFinReports->btnMonthEndStat, 216, 56},
+                 {frmFinReports->btnAllUnpaidInvoices, 416, 56}, {frmFinReports->btnNewReport, 16, 160},
+                 {frmFinReports->btnEditReport, 216, 160}, {frmFinReports->btnPreviewReport, 416, 160}};
+  for (const Button& b : buttons) {
+    SCOPED_TRACE(b.button->Name());
+    EXPECT_EQ(b.button->BoundsRect(), Bounds(b.left, b.top, 150, 75));
+    EXPECT_EQ(b.button->Layout, blGlyphTop);
+  }
+
+  // New Product starts in Product Code (which Tab skips).
+  TWinControl* focused = nullptr;
+  ui.AnswerModal("frmNewProd", [&](TCustomForm& f) {
+    focused = f.ActiveControl();
+    ClickControl(frmNewProd->btnCancel);
+  });
+  frmProdAdmin->btnNewClick(nullptr);
+  EXPECT_EQ(focused, frmNewProd->DBEdit1);
+
+  // The customer invoice list opens maximised every time, the first time too, with Close at
+  // the right edge.
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ui.AnswerModal("frmMainInvoice", [&](TCustomForm& f) {
+      EXPECT_EQ(f.WindowState(), wsMaximized);
+      EXPECT_EQ(f.Width(), Screen->Width());
+      EXPECT_EQ(f.Height(), Screen->Height());
+      EXPECT_EQ(frmMainInvoice->btnClose->Left(), f.Width() - 105);
+    });
+    frmMainInvoice->ShowModal();
+  }
 }
 
 TEST_F(AppSession, AdministrationHintsAndExit) {

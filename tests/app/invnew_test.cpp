@@ -101,12 +101,12 @@ TEST_F(NewInvoiceTest, RefusedInputWritesNothing) {
     // Discounts outside 0..100: the message, then the activation, then the focus in the field.
     for (const char* bad : {"101", "-1"}) {
       PickItem(f.DBLookupComboBox1, "Widget");
-      f.edtOrderNo->SetText("kept?");
+      f.edtOrderNo->SetText("KEPT");
       f.edtDiscount->SetText(bad);
       ClickControl(f.btnSubmit);
       EXPECT_EQ(ui.LastMessage(), "Discount out of range. 0 - 100 %");
       EXPECT_EQ(ui.Shown().back().Type, mtError);
-      EXPECT_EQ(f.edtOrderNo->Text(), "");
+      EXPECT_EQ(f.edtOrderNo->Text(), "KEPT");
       EXPECT_EQ(f.ActiveControl(), f.edtDiscount);
     }
     // Text that is not a number reaches the application's handler.
@@ -196,6 +196,84 @@ TEST_F(NewInvoiceTest, ClosingByTheTitleBarResetsAndLinesKeepTheCreatedNumber) {
   EXPECT_EQ(frmNewInvoice->Label7->Caption(), "");
   EXPECT_EQ(frmNewInvoice->DBLookupComboBox1->KeyValue(), "");
   EXPECT_EQ(dm->tblProductProd_Description->AsString(), "Bolt");
+}
+
+// A user's session: typing, refusals that keep what was typed, units the window would not
+// store as shown, a double click, a start number already used, and the grid's columns.
+TEST_F(NewInvoiceTest, RefusalsKeepWhatWasTypedAndOnlyWhatIsShownIsStored) {
+  selectCustomer("Bongani Dube");
+  // Invoice 1001 exists already: the notice says so in the program's words, nothing is written.
+  dm->tblInvoice->Database()->Execute("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date) VALUES (1001, 1, '2026-01-05')");
+  bool closed = false;
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    TypeText(f.edtOrderNo, "PO-1");
+    ClickControl(f.btnCreateInv);
+    closed = f.ModalResult() != mrNone;
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ui.LastMessage(), "Invoice number 1001 is already used. Set the Invoice Start No in the company details "
+                              "(Administration, Company) to a number not used yet.");
+  EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 1);
+  EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1001);
+
+  dm->tblInvoice->Database()->Execute("UPDATE Company SET Inv_Start_No = 1002");
+  dm->tblCompany->Refresh();
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    EXPECT_EQ(f.edtOrderNo->Text(), "");  // a fresh opening starts empty
+    TypeText(f.edtOrderNo, "PO-9");
+    TypeText(f.DateEdit1, "3/32/2026");
+    ClickControl(f.btnCreateInv);
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(f.edtOrderNo->Text(), "PO-9");
+    EXPECT_EQ(f.DateEdit1->Text(), "3/32/2026");
+    TypeText(f.DateEdit1, "3/5/2026");
+    ClickControl(f.btnCreateInv);
+    ASSERT_EQ(f.Label7->Caption(), "1002");
+
+    PickItem(f.DBLookupComboBox1, "Widget");
+    TypeText(f.spnUnitCount, "3");
+    ClickControl(f.btnSubmit);
+    ASSERT_TRUE(f.btnDelLine->Enabled());
+    TypeText(f.edtDiscount, "150");
+    ClickControl(f.btnSubmit);
+    EXPECT_EQ(ui.LastMessage(), "Discount out of range. 0 - 100 %");
+    EXPECT_EQ(f.DateEdit1->Date(), EncodeDate(2026, 3, 5));
+    EXPECT_TRUE(f.btnDelLine->Enabled());  // the line is still there
+    EXPECT_EQ(f.ActiveControl(), f.edtDiscount);
+    TypeText(f.edtDiscount, "10");
+
+    // Units the window cannot store as they stand are refused, not turned into 1.
+    for (const char* units : {"-5", "abc", "0", "2.5", "3000000000"}) {
+      TypeText(f.spnUnitCount, units);
+      ClickControl(f.btnSubmit);
+      EXPECT_EQ(ui.LastMessage(), "Please enter a whole number of units from 1 to 2000000000.") << units;
+      EXPECT_EQ(f.ActiveControl(), f.spnUnitCount) << units;
+      EXPECT_EQ(f.spnUnitCount->Text(), units);  // still what was typed
+    }
+    EXPECT_EQ(dm->qryInvDetail->RecordCount(), 1);
+
+    // One double click, one line; a click after it counts again.
+    PickItem(f.DBLookupComboBox1, "Bolt");
+    TypeText(f.spnUnitCount, "2");
+    DoubleClickControl(f.btnSubmit);
+    EXPECT_EQ(dm->qryInvDetail->RecordCount(), 2);
+    ClickControl(f.btnSubmit);
+    EXPECT_EQ(dm->qryInvDetail->RecordCount(), 3);
+
+    // Every column of the grid shows at the window's size.
+    TDBGrid* g = f.DBGrid1;
+    ASSERT_EQ(g->Columns()->Count(), 6);
+    int last = g->ColCount() - 1;  // Total, after the indicator
+    // with room for the vertical scroll bar once the lines fill the grid
+    EXPECT_LE(g->CellRect(last, 0).Right + 17, g->ClientWidth());
+    EXPECT_GT(g->CellRect(last, 0).Right, g->CellRect(last, 0).Left);
+    ClickControl(f.btnClose);
+  });
+  EXPECT_EQ(rows("SELECT Inv_Number, Inv_Order_No, Inv_Date FROM Invoice WHERE Cus_Code = 2"),
+            std::vector<String>{"1002|PO-9|3/5/2026"});
+  EXPECT_EQ(lines(1002), (std::vector<String>{"W1|3|0|10.0|10.0", "B1|2|10|2.5|2.25", "B1|2|10|2.5|2.25"}));
+  EXPECT_EQ(ui.UnansweredCount(), 0);
 }
 
 }  // namespace

@@ -129,9 +129,38 @@ TEST_F(QuoteTest, RefusalsResetsAndDeletedLines) {
   dm->tblCompany->Refresh();
   newQuote([&](TfrmNewQuote& f) { ClickControl(f.btnCreateInv); });
   EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_EQ(ui.LastMessage(), "Quote number 500 is already used. Set the Quote Start No in the company details "
+                              "(Administration, Company) to a number not used yet.");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM Quote"), 2);
   EXPECT_EQ(scalar("SELECT Quote_Start_No FROM Company"), 500);
   EXPECT_TRUE(frmNewQuote->btnCreateInv->Enabled());
+  frmQuote->Hide();
+}
+
+TEST_F(QuoteTest, RefusalsKeepWhatWasTypedAndADoubleClickAddsOneLine) {
+  selectCustomer("Anna Botha");
+  frmQuote->Show();
+  newQuote([&](TfrmNewQuote& f) {
+    TypeText(f.DateEdit1, "3/32/2026");
+    ClickControl(f.btnCreateInv);
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(f.DateEdit1->Text(), "3/32/2026");  // not put back to today
+    TypeText(f.DateEdit1, "3/6/2026");
+    ClickControl(f.btnCreateInv);
+    PickItem(f.DBLookupComboBox1, "Gadget");
+    TypeText(f.spnUnitCount, "4");
+    ClickControl(f.btnSubmit);
+    TypeText(f.spnUnitCount, "-5");
+    ClickControl(f.btnSubmit);
+    EXPECT_EQ(ui.LastMessage(), "Please enter a whole number of units from 1 to 2000000000.");
+    EXPECT_TRUE(f.btnDelLine->Enabled());
+    TypeText(f.spnUnitCount, "7");
+    DoubleClickControl(f.btnSubmit);
+    ClickControl(f.btnClose);
+  });
+  EXPECT_EQ(rows("SELECT Quote_Number || ' ' || Quote_Date FROM Quote"), std::vector<String>{"500 2026-03-06"});
+  EXPECT_EQ(rows("SELECT Prod_Code || ' ' || QLine_Units FROM QuoteLine ORDER BY QLine_Number"),
+            (std::vector<String>{"G1 4", "G1 7"}));
   frmQuote->Hide();
 }
 
