@@ -249,8 +249,9 @@ public:
 
   void LoadFromFile(std::string_view path);
   void SaveToFile(std::string_view path) const;
-  void LoadFromStream(TStream& s);
-  void SaveToStream(TStream& s) const;
+  // Lists of another kind (formatted text) read and write their own format.
+  virtual void LoadFromStream(TStream& s);
+  virtual void SaveToStream(TStream& s) const;
 
   void Assign(TPersistent* src) override;
   void DefineProperties(TFiler* filer) override;

@@ -598,7 +598,11 @@ TRichDocument ReadRtf(std::string_view rtf, const TRichCharFormat& defaultFormat
 
 TRichDocument ReadRichText(std::string_view data, const TRichCharFormat& plainFormat) {
   if (IsRtf(data)) return ReadRtf(data, plainFormat);
-  // Plain text: UTF-8, with stray bytes of older files read as Windows-1252.
+  return ReadPlainText(data, plainFormat);
+}
+
+TRichDocument ReadPlainText(std::string_view data, const TRichCharFormat& plainFormat) {
+  // UTF-8, with stray bytes of older files read as Windows-1252.
   String text;
   text.reserve(data.size());
   for (size_t i = 0; i < data.size();) {

@@ -86,6 +86,8 @@ bool IsRtf(std::string_view text);
 // groups nest deeper than the reader allows; any other damage gives the text read so far.
 TRichDocument ReadRichText(std::string_view data, const TRichCharFormat& plainFormat = {});
 TRichDocument ReadRtf(std::string_view rtf, const TRichCharFormat& defaultFormat = {});
+// The plain-text half of ReadRichText, for input that is text whatever it starts with.
+TRichDocument ReadPlainText(std::string_view data, const TRichCharFormat& format = {});
 // RTF in code page 1252 with Unicode escapes for the rest; 7-bit clean.
 String WriteRtf(const TRichDocument& doc);
 

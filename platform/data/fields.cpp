@@ -1231,14 +1231,17 @@ int TBlobField::BlobSize() const { return int(Bytes().size()); }
 bool TBlobField::Modified() const { return dataSet_ && dataSet_->Modified(); }
 void TBlobField::Assign(TPersistent* src) {
   if (auto* sl = DynamicAs<TStrings>(src)) {
-    SetBytes(sl->Text());
+    TStringStream ss;  // through the list's own format: a rich edit's lines give RTF
+    sl->SaveToStream(ss);
+    SetBytes(ss.DataString());
     return;
   }
   TField::Assign(src);
 }
 void TBlobField::AssignTo(TPersistent* dest) {
   if (auto* sl = DynamicAs<TStrings>(dest)) {
-    sl->SetText(Bytes());
+    TStringStream ss(Bytes());
+    sl->LoadFromStream(ss);
     return;
   }
   TField::AssignTo(dest);

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/forms/richedit.h"
+#include "platform/forms/testdriver.h"
+#include "platform/graphics/metafile.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class RichEditTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form_ = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
+    form_->SetClientWidth(400);
+    form_->SetClientHeight(300);
+  }
+  void TearDown() override { form_->Free(); }
+  TRichEdit* add() {
+    auto* e = new TRichEdit(form_);
+    e->SetParent(form_);
+    e->Font()->SetName("Arial");
+    e->Font()->SetSize(10);
+    return e;
+  }
+  TForm* form_ = nullptr;
+};
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+String Saved(TStrings* lines) {
+  TStringStream ss;
+  lines->SaveToStream(ss);
+  return ss.DataString();
+}
+
+void Load(TStrings* lines, const String& bytes) {
+  TStringStream ss(bytes);
+  lines->LoadFromStream(ss);
+}
+
+// The widget holds the text: what goes in through RTF comes back out unchanged.
+TEST_F(RichEditTest, LinesLoadAndSaveRtf) {
+  TRichEdit* e = add();
+  const std::string path = TestDataDir() + "/richtext/invoice_note.rtf";
+  const TRichDocument expected = ReadRtf(ReadFileBytes(path));
+  e->Lines()->LoadFromFile(path);
+  EXPECT_EQ(e->Document(), expected);
+  EXPECT_EQ(e->Lines()->Count(), 8);
+  EXPECT_EQ(e->Lines()->Get(1).substr(0, 14), "Dear customer,");
+  EXPECT_EQ(e->GetTextLen(), expected.Length());
+  String rtf = Saved(e->Lines());
+  ASSERT_TRUE(IsRtf(rtf));
+  EXPECT_EQ(ReadRtf(rtf), expected);
+
+  // Every attribute of the subset survives the widget.
+  TRichDocument all;
+  all.Paragraphs.clear();
+  TRichCharFormat f;
+  f.FontName = "Times New Roman";
+  f.FontCharset = 238;
+  f.HalfPoints = 21;
+  f.Bold = f.Italic = f.Underline = f.StrikeOut = true;
+  f.Color = 0x123456;
+  f.BackColor = 0x00FFFF;
+  TRichCharFormat plain;
+  plain.FontName = "Courier New";
+  all.Paragraphs.push_back({{raJustify, 720, 360, -360}, {{f, "Łódź\ttab"}, {plain, " line\vbreak"}}});
+  all.Paragraphs.push_back({{raRight, 0, 0, 0}, {}});
+  all.Paragraphs.push_back({{raCenter, 0, 0, 0}, {{plain, "centred"}}});
+  e->SetDocument(all);
+  Load(e->Lines(), Saved(e->Lines()));
+  EXPECT_EQ(e->Document(), all);
+}
+
+TEST_F(RichEditTest, PlainTextLoadsAndSavesText) {
+  TRichEdit* e = add();
+  e->SetAlignment(taCenter);
+  Load(e->Lines(), "first line\r\nsecond {\\b line}\r\n");
+  ASSERT_EQ(e->Lines()->Count(), 2);
+  EXPECT_EQ(e->Lines()->Get(1), "second {\\b line}");
+  const TRichRun& run = e->Document().Paragraphs[0].Runs[0];
+  EXPECT_EQ(run.Format.FontName, "Arial") << "plain text takes the control's font";
+  EXPECT_EQ(run.Format.HalfPoints, 20);
+  EXPECT_EQ(e->Document().Paragraphs[1].Format.Alignment, raCenter);
+
+  e->SetPlainText(true);
+  Load(e->Lines(), "{\\rtf1 \\b bold}");
+  EXPECT_EQ(e->Lines()->Get(0), "{\\rtf1 \\b bold}") << "shown as it is";
+  EXPECT_EQ(Saved(e->Lines()), "{\\rtf1 \\b bold}\r\n");
+  e->SetPlainText(false);
+  Load(e->Lines(), "{\\rtf1 \\b bold}");
+  EXPECT_EQ(e->Lines()->Text(), "bold\r\n");
+  EXPECT_TRUE(e->Document().Paragraphs[0].Runs[0].Format.Bold);
+}
+
+TEST_F(RichEditTest, LinesEditKeepsOtherLinesFormatted) {
+  TRichEdit* e = add();
+  EXPECT_EQ(e->Lines()->Count(), 0);
+  Load(e->Lines(), "{\\rtf1 {\\b one}\\par two\\par three}");
+  e->Lines()->Add("four");
+  e->Lines()->Insert(0, "zero");
+  e->Lines()->Delete(2);
+  e->Lines()->Put(2, "THREE");
+  EXPECT_EQ(e->Lines()->Text(), "zero\r\none\r\nTHREE\r\nfour\r\n");
+  EXPECT_TRUE(e->Document().Paragraphs[1].Runs[0].Format.Bold);
+  e->Lines()->Delete(3);
+  EXPECT_EQ(e->Lines()->Text(), "zero\r\none\r\nTHREE\r\n");
+  EXPECT_THROW(e->Lines()->Get(9), EStringListError);
+  e->Lines()->Clear();
+  EXPECT_EQ(e->Lines()->Count(), 0);
+  EXPECT_EQ(e->GetTextLen(), 0);
+}
+
+TEST_F(RichEditTest, AssignCopiesFormattingBetweenRichEdits) {
+  TRichEdit* a = add();
+  TRichEdit* b = add();
+  Load(a->Lines(), "{\\rtf1 {\\i slanted} text\\par\\qc next}");
+  int changes = 0;
+  b->OnChange = [&](TObject*) { ++changes; };
+  b->Lines()->Assign(a->Lines());
+  EXPECT_EQ(b->Document(), a->Document());
+  EXPECT_GT(changes, 0);
+  TStringList plain;
+  plain.Add("x");
+  plain.Add("y");
+  b->Lines()->Assign(&plain);
+  EXPECT_EQ(b->Lines()->Text(), "x\r\ny\r\n");
+  EXPECT_FALSE(b->Document().Paragraphs[0].Runs[0].Format.Italic);
+  plain.Assign(a->Lines());
+  EXPECT_EQ(plain.Text(), "slanted text\r\nnext\r\n");
+}
+
+TEST_F(RichEditTest, TypingChangesTheDocument) {
+  TRichEdit* e = add();
+  form_->Show();
+  e->SetFocus();
+  bool changed = false;
+  e->OnChange = [&](TObject*) { changed = true; };
+  TypeText(e, "typed");
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(e->Modified);
+  EXPECT_EQ(e->Document().PlainText(), "typed");
+  EXPECT_EQ(e->Document().Paragraphs[0].Runs[0].Format.FontName, "Arial");
+}
+
+// The range request converts twips through the canvas's resolution and renders there.
+TEST_F(RichEditTest, FormatRangeRendersFromACharacter) {
+  TRichEdit* e = add();
+  String text;
+  for (int i = 0; i < 200; ++i) text += "word" + IntToStr(i) + " ";
+  e->SetText(text);
+  const TRect twips = Rect(1440, 1440, 1440 * 3, 1440 * 2);  // two inches by one
+  TCanvas measure;
+  int next = e->FormatRange(measure, twips, 0, false);
+  EXPECT_GT(next, 0);
+  EXPECT_LT(next, e->GetTextLen());
+  EXPECT_EQ(next, RenderRichText(measure, e->Document(), 0, Rect(96, 96, 288, 192), false).NextChar);
+  TMetafile mf;
+  {
+    TMetafileCanvas c(&mf, nullptr);
+    EXPECT_EQ(e->FormatRange(c, twips, 0, true), next);
+  }
+  EXPECT_NE(DumpMetafile(mf).find("\"word0 word1"), std::string::npos);
+  EXPECT_GT(e->FormatRange(measure, twips, next, false), next);
+}
+
+}  // namespace
