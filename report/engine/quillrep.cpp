@@ -114,6 +114,17 @@ void TCustomQuillRep::BeforeDestruction() {
     ReportThread = nullptr;
   }
   if (QRPrinter) FreePrinter(QRPrinter);
+  // Bands and printables owned elsewhere may outlive the report: they forget it now.
+  ForEachPrintable(this, [](TQRPrintable* p) {
+    p->ParentReport = nullptr;
+    p->Size()->ParentReport = nullptr;
+  });
+  for (TControl* c : ControlList())
+    if (auto* b = DynamicAs<TQRCustomBand>(c)) {
+      b->SetParentReport(nullptr);
+      b->Size()->ParentReport = nullptr;
+    }
+  BandList.clear();
   FPage->ParentReport = nullptr;
   TQRBasePanel::BeforeDestruction();
 }

@@ -396,3 +396,19 @@ TEST_F(ReportRun, PrintableBoundsAndTheStoredSize) {
   EXPECT_EQ(mark->Left(), 48);
   EXPECT_NEAR(mark->Size()->NativeWidth(), 254, 0.01);
 }
+
+TEST_F(ReportRun, BandsOwnedByTheFormOutliveTheReportSafely) {
+  for (bool reportFirst : {true, false}) {
+    auto* form = new TComponent(nullptr);
+    TQuillRep* r = NewReport(form);
+    TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+    auto* loop = AddBandOf<TQRLoopBand>(r, 10, "Loop");
+    (void)loop;
+    EXPECT_EQ(detail->Owner(), form);
+    if (reportFirst) {
+      r->Free();  // its bands go with it, although the form owns them
+      EXPECT_EQ(form->FindComponent("Detail"), nullptr);
+    }
+    form->Free();
+  }
+}
