@@ -412,3 +412,24 @@ TEST_F(ReportRun, BandsOwnedByTheFormOutliveTheReportSafely) {
     form->Free();
   }
 }
+
+TEST_F(ReportRun, PreviewClosingDuringTheRunCancelsIt) {
+  FillItems(20);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  detail->AfterPrint = [r](TQRCustomBand*, bool) {
+    if (r->RecordNumber() == 3) SendMessage(r, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(r->QRPrinter));
+  };
+  r->OnPreview = [](TObject*) {};
+  r->Preview();
+  EXPECT_EQ(Trace().Lines.size(), 3u);
+  EXPECT_TRUE(r->Cancelled);
+  EXPECT_EQ(r->QRPrinter, nullptr);  // a cancelled preview frees its printer object
+  // Text measuring on the report's own device: one line's height, the width plus one.
+  TFont f;
+  f.SetName("Arial");
+  f.SetSize(10);
+  EXPECT_GT(r->TextHeight(&f, "x"), 10);
+  EXPECT_EQ(r->TextWidth(&f, ""), 1);
+}
