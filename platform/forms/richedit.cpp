@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "platform/core/threads.h"
 #include "platform/forms/forms_p.h"
 #include "platform/graphics/canvas_p.h"
 
@@ -251,6 +252,10 @@ TRichCharFormat TCustomRichEdit::DefaultFormat() const {
 
 const TRichDocument& TCustomRichEdit::Document() const {
   if (docValid_) return doc_;
+  if (!IsMainThread()) {  // a threaded report run: the widget is read on the main thread
+    TThread::Synchronize(nullptr, [this] { Document(); });
+    return doc_;
+  }
   TRichCharFormat defaults = DefaultFormat();
   TRichDocument d;
   d.Paragraphs.clear();
@@ -276,6 +281,10 @@ const TRichDocument& TCustomRichEdit::Document() const {
 }
 
 void TCustomRichEdit::SetDocument(const TRichDocument& doc) {
+  if (!IsMainThread()) {
+    TThread::Synchronize(nullptr, [&] { SetDocument(doc); });
+    return;
+  }
   TRichDocument copy = doc;  // doc may be this control's own
   copy.Normalize();
   QTextDocument* qd = textEdit(this)->document();
@@ -311,6 +320,7 @@ void TCustomRichEdit::SetText(const String& s) {
 }
 
 void TCustomRichEdit::SetAlignment(TAlignment v) {
+  if (v == alignment_) return;  // paragraphs keep the alignment their RTF gave them
   alignment_ = v;
   TRichDocument d = Document();
   for (TRichParagraph& p : d.Paragraphs) p.Format.Alignment = fromAlignment(v);
