@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
+#include "platform/core/threads.h"
 #include "platform/forms/richedit.h"
 #include "platform/forms/testdriver.h"
 #include "platform/graphics/metafile.h"
@@ -149,6 +152,26 @@ TEST_F(RichEditTest, TypingChangesTheDocument) {
   EXPECT_TRUE(e->Modified);
   EXPECT_EQ(e->Document().PlainText(), "typed");
   EXPECT_EQ(e->Document().Paragraphs[0].Runs[0].Format.FontName, "Arial");
+}
+
+// A threaded report run reads and sets the text through the main thread.
+TEST_F(RichEditTest, OtherThreadsGoThroughTheMainThread) {
+  TRichEdit* e = add();
+  e->SetText("one");
+  e->Lines()->Add("two");  // the widget changed: the next read converts it
+  std::atomic<bool> done{false};
+  String seen;
+  std::thread worker([&] {
+    seen = e->Document().PlainText("|");
+    TRichDocument d;
+    d.Append("from the worker", e->DefaultFormat());
+    e->SetDocument(d);
+    done = true;
+  });
+  while (!done) CheckSynchronize();
+  worker.join();
+  EXPECT_EQ(seen, "one|two");
+  EXPECT_EQ(e->Lines()->Text(), "from the worker\r\n");
 }
 
 // The range request converts twips through the canvas's resolution and renders there.

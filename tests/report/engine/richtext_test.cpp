@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/richtext.h"
+#include "platform/core/streaming.h"
 #include "report/engine/qrrichtext.h"
 #include "tests/report/engine/run_support.h"
 
@@ -233,6 +234,38 @@ TEST_F(RichTextRun, DBRichTextPrintsMemoFieldsAcrossPages) {
   t->SetDataSet(other);
   other->Free();
   EXPECT_EQ(t->DataSet(), nullptr);
+}
+
+// A stored report keeps the controls' settings and lines; the inner rich edit is no child of its own.
+TEST_F(RichTextRun, StoredReportKeepsTheControls) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  TQuery* q = Query("SELECT * FROM Items", r, "Items");
+  r->SetDataSet(q);
+  TQRBand* detail = AddBand(r, rbDetail, 300, "Detail");
+  auto* t = AddRich<TQRRichText>(detail, 0, 300);
+  t->SetAutoStretch(true);
+  t->SetAlignment(taCenter);
+  t->Lines()->Add("alpha");
+  t->Lines()->Add("beta");
+  auto* db = AddRich<TQRDBRichText>(detail, 0, 100);
+  db->SetDataSet(q);
+  db->SetDataField("grp");
+  String text = ComponentToText(r);
+  EXPECT_EQ(text.find("TQRRichEdit"), String::npos) << text;
+  auto* copy = static_cast<TQuillRep*>(TextToComponent(text, nullptr));
+  ASSERT_TRUE(copy);
+  owned_.push_back(copy);
+  auto* t2 = DynamicAs<TQRRichText>(copy->FindComponent(t->Name()));
+  auto* db2 = DynamicAs<TQRDBRichText>(copy->FindComponent(db->Name()));
+  ASSERT_TRUE(t2 && db2);
+  EXPECT_EQ(t2->Lines()->Text(), "alpha\r\nbeta\r\n");
+  EXPECT_TRUE(t2->AutoStretch());
+  EXPECT_EQ(t2->RichAlignment(), taCenter);
+  EXPECT_EQ(db2->DataSet(), copy->FindComponent("Items"));
+  EXPECT_EQ(db2->DataField(), "grp");
+  Run(copy);
+  EXPECT_EQ(PageTexts(copy, 1), (std::vector<std::string>{"alpha", "beta"})) << "a string field leaves the own, empty lines";
 }
 
 TEST_F(RichTextRun, PropertiesReachTheInnerRichEdit) {
