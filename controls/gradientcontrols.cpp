@@ -1,5 +1,166 @@
 #include "controls/gradientcontrols.h"
 
+#include <cmath>
+
+#include "platform/forms/forms.h"
+
+// ---------------------------------------------------------------- shared drawing
+
+const TEnumInfo& XiFillDirectionEnum() {
+  static const TEnumInfo e{"TFillDirection", {"fdHorizontal", "fdVertical", "fdDiagonal"}, 0};
+  return e;
+}
+
+namespace {
+// Round to nearest, halves to even (the default floating-point rounding).
+int roundEven(double v) { return int(std::nearbyint(v)); }
+}  // namespace
+
+TColor XiGradientLineColor(TColor from, TColor to, int len, int i) {
+  double run[3] = {double(from & 0xFF), double((from >> 8) & 0xFF), double((from >> 16) & 0xFF)};
+  if (len <= 0) return RGB(uint8_t(run[0]), uint8_t(run[1]), uint8_t(run[2]));
+  double step[3] = {(double(to & 0xFF) - run[0]) / len, (double((to >> 8) & 0xFF) - run[1]) / len,
+                    (double((to >> 16) & 0xFF) - run[2]) / len};
+  // Accumulated additions, as the gradient draws them.
+  for (int k = 0; k < i; ++k)
+    for (int c = 0; c < 3; ++c) run[c] += step[c];
+  return RGB(uint8_t(roundEven(run[0])), uint8_t(roundEven(run[1])), uint8_t(roundEven(run[2])));
+}
+
+void XiGradient(TCanvas* canvas, const TRect& r, TColor from, TColor to, TFillDirection direction) {
+  int len = direction == fdHorizontal ? r.Right - r.Left
+            : direction == fdVertical ? r.Bottom - r.Top
+                                      : (r.Bottom - r.Top) + (r.Right - r.Left);
+  if (len <= 0) return;  // an empty area has no gradient to divide
+  double run[3] = {double(from & 0xFF), double((from >> 8) & 0xFF), double((from >> 16) & 0xFF)};
+  double step[3] = {(double(to & 0xFF) - run[0]) / len, (double((to >> 8) & 0xFF) - run[1]) / len,
+                    (double((to >> 16) & 0xFF) - run[2]) / len};
+  TPen* pen = canvas->Pen();
+  pen->SetWidth(1);
+  pen->SetStyle(psSolid);
+  pen->SetMode(pmCopy);
+  for (int i = 0; i <= len; ++i) {
+    pen->SetColor(RGB(uint8_t(roundEven(run[0])), uint8_t(roundEven(run[1])), uint8_t(roundEven(run[2]))));
+    switch (direction) {
+      case fdHorizontal:
+        canvas->MoveTo(i, r.Top);
+        canvas->LineTo(i, r.Top + r.Bottom);
+        break;
+      case fdVertical:
+        canvas->MoveTo(r.Left, i);
+        canvas->LineTo(r.Left + r.Right, i);
+        break;
+      case fdDiagonal:
+        canvas->MoveTo(i, r.Top);
+        canvas->LineTo(r.Left, i);
+        break;
+    }
+    for (int c = 0; c < 3; ++c) run[c] += step[c];
+  }
+}
+
+// ---------------------------------------------------------------- panel
+
+const TEnumInfo& XiPanelColorSchemeEnum() {
+  static const TEnumInfo e{"TColorScheme", {"csCustom", "csDesert", "csGrass", "csSilver", "csSky", "csRose", "csSun"}, 0};
+  return e;
+}
+
+TPoint XiPanelCaptionPos(TAlignment alignment, TBevelCut inner, TBevelCut outer, int bevelWidth, int clientW,
+                         int clientH, int textW, int sampleH) {
+  int x;
+  bool both = inner != bvNone && outer != bvNone;
+  switch (alignment) {
+    case taLeftJustify:
+      x = bevelWidth + 2 + (both ? bevelWidth : 0);
+      break;
+    case taRightJustify:
+      x = clientW - bevelWidth - 2 - textW - (both ? bevelWidth : 0);
+      break;
+    default:
+      x = (clientW - textW) / 2;
+  }
+  return {x, (clientH - sampleH) / 2};
+}
+
+void XiBevelRing(TCanvas* canvas, int k, int w, int h, TColor a, TColor b) {
+  int right = w - k - 1, bottom = h - k - 1;
+  TPen* pen = canvas->Pen();
+  pen->SetWidth(1);
+  pen->SetStyle(psSolid);
+  pen->SetColor(a);
+  canvas->MoveTo(k, bottom);
+  canvas->LineTo(k, k);
+  canvas->LineTo(right, k);
+  pen->SetColor(b);
+  canvas->LineTo(right, bottom);
+  canvas->LineTo(k, bottom);
+}
+
+QM_DEFINE_CLASS(TXiPanel) {
+  MakeColorProp(d.Int("ColorFace", &TXiPanel::GetColorAt<0>, &TXiPanel::SetColorAt<0>));
+  MakeColorProp(d.Int("ColorGrad", &TXiPanel::GetColorAt<1>, &TXiPanel::SetColorAt<1>));
+  MakeColorProp(d.Int("ColorLight", &TXiPanel::GetColorAt<2>, &TXiPanel::SetColorAt<2>));
+  MakeColorProp(d.Int("ColorDark", &TXiPanel::GetColorAt<3>, &TXiPanel::SetColorAt<3>));
+  d.Enum("ColorScheme", &TXiPanel::ColorScheme, &TXiPanel::SetColorScheme, XiPanelColorSchemeEnum());
+  d.Enum("FillDirection", &TXiPanel::FillDirection, &TXiPanel::SetFillDirection, XiFillDirectionEnum());
+}
+
+TXiPanel::TXiPanel(TComponent* owner) : TCustomPanel(owner) {
+  colors_[3] = 0x000000;
+  colors_[2] = 0xC0C0C0;
+  direction_ = fdVertical;
+  SetColorScheme(pcsDesert);
+}
+
+void TXiPanel::SetPanelColor(int index, TColor c) {
+  if (index < 0 || index > 3) return;
+  colors_[index] = c;
+  Invalidate();
+}
+
+void TXiPanel::SetColorScheme(TXiPanelColorScheme v) {
+  // Face, grad, light and dark of csDesert .. csSun.
+  static const TColor schemes[6][4] = {{0xFFFFFF, 0xA4E1FF, 0x008FD5, 0x00699B}, {0xFFFFFF, 0xB0F2CB, 0x3EB56A, 0x156F37},
+                                       {0xFFFFFF, 0xDAE0DE, 0x7D7D7D, 0x626262}, {0xFFFFFF, 0xFFE0C1, 0xF0964D, 0xB35900},
+                                       {0xFFFFFF, 0xCCCCFF, 0x0651CC, 0x00009D}, {0xFFFFFF, 0xBFFFFF, 0x009595, 0x006464}};
+  scheme_ = v;
+  if (v >= pcsDesert && v <= pcsSun)
+    for (int i = 0; i < 4; ++i) colors_[i] = schemes[v - 1][i];
+  Invalidate();
+}
+
+void TXiPanel::SetFillDirection(TFillDirection v) {
+  direction_ = v;
+  Invalidate();
+}
+
+void TXiPanel::Paint() {
+  int w = ClientWidth(), h = ClientHeight();
+  if (w <= 0 || h <= 0) return;
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(w, h);
+  TCanvas* c = bmp.Canvas();
+  XiGradient(c, Rect(0, 0, w, h), colors_[0], colors_[1], direction_);
+  c->SetFont(Font());
+  String caption = Caption();
+  TPoint at = XiPanelCaptionPos(Alignment, BevelInner(), BevelOuter(), BevelWidth(), w, h, c->TextWidth(caption),
+                                c->TextHeight("AaBbCcDd"));
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut(at.X, at.Y, caption);
+  TColor light = colors_[2] & 0xFFFFFF, dark = colors_[3] & 0xFFFFFF;
+  auto rings = [&](TBevelCut cut, int first) {
+    bool lowered = cut == bvLowered;
+    for (int k = first; k < first + BevelWidth(); ++k) XiBevelRing(c, k, w, h, lowered ? dark : light, lowered ? light : dark);
+  };
+  if (BevelOuter() != bvNone) rings(BevelOuter(), 0);
+  if (BevelInner() != bvNone) rings(BevelInner(), BevelOuter() != bvNone ? BevelWidth() : 0);
+  Canvas()->Draw(0, 0, &bmp);
+}
+
+// ---------------------------------------------------------------- button
+
 const TEnumInfo& XiButtonColorSchemeEnum() {
   static const TEnumInfo e{"TColorScheme",
                            {"csNeoDesert", "csNeoSky", "csNeoGrass", "csNeoSilver", "csNeoRose", "csNeoSun",
@@ -8,95 +169,334 @@ const TEnumInfo& XiButtonColorSchemeEnum() {
   return e;
 }
 
-const TEnumInfo& XiPanelColorSchemeEnum() {
-  static const TEnumInfo e{"TColorScheme", {"csCustom", "csDesert", "csGrass", "csSilver", "csSky", "csRose", "csSun"}, 0};
-  return e;
-}
-
-const TEnumInfo& XiFillDirectionEnum() {
-  static const TEnumInfo e{"TFillDirection", {"fdHorizontal", "fdVertical", "fdDiagonal"}, 0};
-  return e;
-}
-
 namespace {
-void colour(TPropInfo& p) { MakeColorProp(p); }
+// One row per colour index, one column per scheme; -1 keeps the colour.
+const int32_t kSchemes[25][12] = {
+    {0xC6ECFF, 0xFFEEDD, 0xDDF9E8, 0xF3F3F3, 0xE8E8FF, 0xF0FFFF, 0x95DDFF, 0x98EBB7, 0xFFE0C1, 0xA8FFFF, 0xC6C6FF, 0xE0E0E0},
+    {0x37BEFF, 0xFFB66C, 0x5EDF8E, 0xBCBCBC, 0x9595FF, 0x20D8F9, -1, -1, -1, -1, -1, -1},
+    {0x009CE8, 0xFFA851, 0x24B95C, 0xA7A7A7, 0x8282FF, 0x00BBBB, 0x009CE8, 0x24B95C, 0xFFA953, 0x00BBBB, 0x8282FF, 0xAEAEAE},
+    {0xB9E7FF, 0xFFECD9, 0xCBF5DB, 0xF7F7F7, 0xDDDDFF, 0xF2FFFF, 0xB9E7FF, 0xCBF5DB, 0xFFECD9, 0xF2FFFF, 0xDDDDFF, 0xF7F7F7},
+    {0x005680, 0xB35900, 0x156F37, 0x626262, 0x00009D, 0x006464, 0x005680, 0x156F37, 0xB35900, 0x006464, 0x00009D, 0x626262},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0xB3E7FF, 0xFFEBD7, 0xBFF2D2, 0xF0F0F0, 0xDFDFFF, 0xD5FCFF, 0x6FD0FF, 0x68E196, 0xFFCD9B, 0x66F3FF, 0xB0B0FF, 0xCFCFCF},
+    {0x00A3F0, 0xFFA346, 0x3DD877, 0xA6A6A6, 0x7777FF, 0x05BCDC, -1, -1, -1, -1, -1, -1},
+    {0x008ED2, 0xFF9E3E, 0x23B459, 0xA2A2A2, 0x6A6AFF, 0x00A6A6, 0x008ED2, 0x23B459, 0xFFB164, 0x00A6A6, 0x6A6AFF, 0x797979},
+    {0x95DAFF, 0xFFE4CA, 0xB5F0CB, 0xEEEEEE, 0xD7D7FF, 0xCCFFFF, 0x95DAFF, 0xB5F0CB, 0xFFE4CA, 0xCCFFFF, 0xD7D7FF, 0xEEEEEE},
+    {0x005680, 0xB35900, 0x17793D, 0x757575, 0x00009D, 0x006464, 0x005680, 0x17793D, 0xB35900, 0x006464, 0x00009D, 0x757575},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0x2BBAFF, 0xFFB366, 0x4EDC83, 0xCACACA, 0xA6A6FF, 0x05D1F5, 0x6FD0FF, 0x4EDC83, 0xFFC082, 0x22EEFF, 0x9F9FFF, 0xD3D3D3},
+    {0x77D2FF, 0xFFCE9D, 0x80E6A6, 0xDADADA, 0xB9B9FF, 0x66F0FB, -1, -1, -1, -1, -1, -1},
+    {0x8AD9FF, 0xFFD3A8, 0x89E7AC, 0xE9E9E9, 0xCECEFF, 0x66F3FF, 0x8AD9FF, 0x89E7AC, 0xFFD3A8, 0x66F3FF, 0x8888FF, 0xE9E9E9},
+    {0x0077B7, 0xFF9E3E, 0x177D3E, 0x7C7C7C, 0x5E5EFF, 0x008484, 0x0077B7, 0x177D3E, 0xFF9122, 0x008484, 0x5E5EFF, 0x7C7C7C},
+    {0x0070A6, 0xB35900, 0x167439, 0x4E4E4E, 0x00009D, 0x006464, 0x0070A6, 0x167439, 0xB35900, 0x006464, 0x00009D, 0x4E4E4E},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0xEEEEEE, 0xEEEEEE, 0xEEEEEE, 0xEEEEEE, 0xEEEEEE, 0xEEEEEE, 0xE2E2E2, 0xE2E2E2, 0xE2E2E2, 0xE2E2E2, 0xE2E2E2, 0xE2E2E2},
+    {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, -1, -1, -1, -1, -1, -1},
+    {0xD2D2D2, 0xD2D2D2, 0xD2D2D2, 0xD2D2D2, 0xD2D2D2, 0xD2D2D2, 0xD8D8D8, 0xD8D8D8, 0xD8D8D8, 0xD8D8D8, 0xD8D8D8, 0xD8D8D8},
+    {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xEAEAEA, 0xEAEAEA, 0xEAEAEA, 0xEAEAEA, 0xEAEAEA, 0xEAEAEA},
+    {0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0xC4C4C4, 0xC4C4C4, 0xC4C4C4, 0xC4C4C4, 0xC4C4C4, 0xC4C4C4},
+    {0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080},
+    {0x4080FF, 0xFFA953, 0x24B95C, 0xADADAD, 0x5E5EFF, 0x00BBBB, 0x4080FF, 0x00A421, 0xDC9B14, 0x008CF4, 0x5E5EFF, 0x8A8A8A},
+};
 }  // namespace
 
-QM_DEFINE_CLASS(TXiButton) {
-  d.Obj<TBitmap>("Glyph", &TXiButton::Glyph, &TXiButton::SetGlyph);
-  d.Enum("Layout", &TXiButton::Layout, ButtonLayoutEnum(), blGlyphLeft);
-  d.Int("Spacing", &TXiButton::Spacing, 4);
-  d.Bool("TransparentGlyph", &TXiButton::TransparentGlyph, true);
-  d.Bool("Gradient", &TXiButton::Gradient);
-  d.Bool("HotTrack", &TXiButton::HotTrack, true);
-  colour(d.Int("ColorFace", &TXiButton::ColorFace));
-  colour(d.Int("ColorGrad", &TXiButton::ColorGrad));
-  colour(d.Int("ColorDark", &TXiButton::ColorDark));
-  colour(d.Int("ColorLight", &TXiButton::ColorLight));
-  colour(d.Int("ColorBorder", &TXiButton::ColorBorder));
-  colour(d.Int("ColorText", &TXiButton::ColorText));
-  colour(d.Int("ColorFocusRect", &TXiButton::ColorFocusRect));
-  colour(d.Int("OverColorFace", &TXiButton::OverColorFace));
-  colour(d.Int("OverColorGrad", &TXiButton::OverColorGrad));
-  colour(d.Int("OverColorDark", &TXiButton::OverColorDark));
-  colour(d.Int("OverColorLight", &TXiButton::OverColorLight));
-  colour(d.Int("OverColorBorder", &TXiButton::OverColorBorder));
-  colour(d.Int("OverColorText", &TXiButton::OverColorText));
-  colour(d.Int("DownColorFace", &TXiButton::DownColorFace));
-  colour(d.Int("DownColorGrad", &TXiButton::DownColorGrad));
-  colour(d.Int("DownColorDark", &TXiButton::DownColorDark));
-  colour(d.Int("DownColorLight", &TXiButton::DownColorLight));
-  colour(d.Int("DownColorBorder", &TXiButton::DownColorBorder));
-  colour(d.Int("DownColorText", &TXiButton::DownColorText));
-  colour(d.Int("DisabledColorFace", &TXiButton::DisabledColorFace));
-  colour(d.Int("DisabledColorGrad", &TXiButton::DisabledColorGrad));
-  colour(d.Int("DisabledColorDark", &TXiButton::DisabledColorDark));
-  colour(d.Int("DisabledColorLight", &TXiButton::DisabledColorLight));
-  colour(d.Int("DisabledColorBorder", &TXiButton::DisabledColorBorder));
-  colour(d.Int("DisabledColorText", &TXiButton::DisabledColorText));
-  // Stored after the colours, as the owner-drawn button expects.
-  d.Enum("ColorScheme", &TXiButton::ColorScheme, XiButtonColorSchemeEnum());
+TColor XiSchemeColor(TXiButtonColorScheme scheme, int index) {
+  if (scheme < csNeoDesert || scheme > csSilver || index < 0 || index > 24) return clNone;
+  int32_t v = kSchemes[index][scheme];
+  return v < 0 ? clNone : TColor(v);
 }
 
-TXiButton::TXiButton(TComponent* owner) : TButton(owner), glyph_(new TBitmap()) {}
+TXiButtonPlacement XiButtonPlace(TButtonLayout layout, int width, int height, int textW, int textH, int glyphW,
+                                 int glyphH, int spacing, bool hasCaption) {
+  TXiButtonPlacement p;
+  p.tx = (width - textW) / 2;
+  p.ty = (height - textH) / 2;
+  int sp = spacing;
+  switch (layout) {
+    case blGlyphLeft:
+      p.gy = (height - glyphH) / 2;
+      p.gx = p.tx - glyphW / 2;
+      p.tx += glyphW / 2;
+      if (hasCaption) p.gx -= sp / 2 + sp % 2, p.tx += sp / 2;
+      break;
+    case blGlyphRight:
+      p.gy = (height - glyphH) / 2;
+      p.gx = p.tx + textW - glyphW / 2;
+      p.tx += (-glyphW) / 2;
+      if (hasCaption) p.gx += sp / 2 + sp % 2, p.tx += (-sp) / 2;
+      break;
+    case blGlyphTop:
+      p.gx = (width - glyphW) / 2;
+      p.gy = p.ty - glyphH / 2 - glyphH % 2;
+      p.ty += glyphH / 2;
+      if (hasCaption) p.gy -= sp / 2 + sp % 2, p.ty += sp / 2;
+      break;
+    case blGlyphBottom:
+      p.gx = (width - glyphW) / 2;
+      p.gy = p.ty + textH - glyphH / 2;
+      p.ty += (-glyphH) / 2;
+      if (hasCaption) p.gy += sp / 2 + sp % 2, p.ty += (-sp) / 2;
+      break;
+  }
+  return p;
+}
+
+#define XI_COLOUR(name, i) MakeColorProp(d.Int(name, &TXiButton::GetColorAt<i>, &TXiButton::SetColorAt<i>))
+QM_DEFINE_CLASS(TXiButton) {
+  XI_COLOUR("ColorFace", 0);
+  XI_COLOUR("ColorGrad", 1);
+  XI_COLOUR("ColorDark", 2);
+  XI_COLOUR("ColorLight", 3);
+  XI_COLOUR("ColorBorder", 4);
+  XI_COLOUR("ColorText", 5);
+  XI_COLOUR("OverColorFace", 6);
+  XI_COLOUR("OverColorGrad", 7);
+  XI_COLOUR("OverColorDark", 8);
+  XI_COLOUR("OverColorLight", 9);
+  XI_COLOUR("OverColorBorder", 10);
+  XI_COLOUR("OverColorText", 11);
+  XI_COLOUR("DownColorFace", 12);
+  XI_COLOUR("DownColorGrad", 13);
+  XI_COLOUR("DownColorDark", 14);
+  XI_COLOUR("DownColorLight", 15);
+  XI_COLOUR("DownColorBorder", 16);
+  XI_COLOUR("DownColorText", 17);
+  XI_COLOUR("DisabledColorFace", 18);
+  XI_COLOUR("DisabledColorGrad", 19);
+  XI_COLOUR("DisabledColorDark", 20);
+  XI_COLOUR("DisabledColorLight", 21);
+  XI_COLOUR("DisabledColorBorder", 22);
+  XI_COLOUR("DisabledColorText", 23);
+  XI_COLOUR("ColorFocusRect", 24);
+  d.Enum("ColorScheme", &TXiButton::ColorScheme, &TXiButton::SetColorScheme, XiButtonColorSchemeEnum());
+  d.Bool("Ctl3D", &TXiButton::Ctl3DEdge, &TXiButton::SetCtl3DEdge);
+  d.Enum("Layout", &TXiButton::Layout, &TXiButton::SetLayout, ButtonLayoutEnum());
+  d.Obj<TBitmap>("Glyph", &TXiButton::Glyph, &TXiButton::SetGlyph);
+  d.Int("Spacing", &TXiButton::Spacing, &TXiButton::SetSpacing);
+  d.Bool("TransparentGlyph", &TXiButton::TransparentGlyph, &TXiButton::SetTransparentGlyph);
+  d.Bool("Gradient", &TXiButton::Gradient, &TXiButton::SetGradient);
+  d.Bool("HotTrack", &TXiButton::HotTrack, &TXiButton::SetHotTrack);
+  d.Bool("Cancel", &TXiButton::Cancel, false);
+  d.Bool("Default", &TXiButton::Default, &TXiButton::SetDefault, false);
+  d.Int("ModalResult", &TXiButton::ModalResult, 0);
+  d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
+}
+#undef XI_COLOUR
+
+TXiButton::TXiButton(TComponent* owner) : TCustomControl(owner), glyph_(new TBitmap()) {
+  ControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetBounds(Left(), Top(), 75, 25);
+  ctl3d_ = true;
+  SetTransparentGlyph(true);
+  SetGradient(false);
+  SetTabStop(true);
+  spacing_ = 4;
+  Cancel = false;
+  default_ = false;
+  hotTrack_ = true;
+  SetColorScheme(csNeoDesert);
+  pressed_ = false;
+  // Not through the setter: the scheme stays csNeoDesert.
+  colors_[xsOver + xcGrad] = colors_[xsDown + xcGrad] = colors_[xsDisabled + xcGrad] = 0xFFFFFF;
+}
 
 TXiButton::~TXiButton() { delete glyph_; }
 
-void TXiButton::SetGlyph(TBitmap* b) { glyph_->Assign(b); }
+void TXiButton::SetColors(int index, TColor c) {
+  if (index < 0 || index > 24) return;
+  colors_[index] = c;
+  scheme_ = csCustom;
+  Invalidate();
+}
+
+void TXiButton::SetColorScheme(TXiButtonColorScheme v) {
+  scheme_ = v;
+  if (v >= csNeoDesert && v <= csSilver) {
+    for (int i = 0; i < 25; ++i)
+      if (TColor c = XiSchemeColor(v, i); c != clNone) SetColors(i, c);
+    SetGradient(v <= csNeoSun);
+  }
+  Invalidate();
+  scheme_ = v;
+}
+
+#define XI_SETTER(name, type, field) \
+  void TXiButton::Set##name(type v) { \
+    field = v;                       \
+    Invalidate();                    \
+  }
+XI_SETTER(Ctl3DEdge, bool, ctl3d_)
+XI_SETTER(Layout, TButtonLayout, layout_)
+XI_SETTER(Spacing, int, spacing_)
+XI_SETTER(TransparentGlyph, bool, transparentGlyph_)
+XI_SETTER(Gradient, bool, gradient_)
+XI_SETTER(HotTrack, bool, hotTrack_)
+#undef XI_SETTER
+
+void TXiButton::SetGlyph(TBitmap* b) {
+  if (b) glyph_->Assign(b);
+  else glyph_->SetSize(0, 0);
+  Invalidate();
+}
+
+void TXiButton::SetDefault(bool v) {
+  default_ = v;
+  if (TCustomForm* f = GetParentForm(this)) f->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(f->ActiveControl()));
+}
+
+void TXiButton::paintNow() { Repaint(); }
 
 void TXiButton::Click() {
   if (!Enabled()) return;
-  TButton::Click();
+  if (Parent())
+    if (TCustomForm* f = GetParentForm(this)) f->SetModalResult(ModalResult);
+  state_ = 0;
+  paintNow();
+  TCustomControl::Click();
 }
 
-QM_DEFINE_CLASS(TXiPanel) {
-  colour(d.Int("ColorFace", &TXiPanel::ColorFace));
-  colour(d.Int("ColorGrad", &TXiPanel::ColorGrad));
-  colour(d.Int("ColorLight", &TXiPanel::ColorLight));
-  colour(d.Int("ColorDark", &TXiPanel::ColorDark));
-  d.Enum("FillDirection", &TXiPanel::FillDirection, XiFillDirectionEnum(), 1);
-  d.Enum("ColorScheme", &TXiPanel::ColorScheme, &TXiPanel::SetColorScheme, XiPanelColorSchemeEnum());
+void TXiButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button != mbLeft) return;
+  pressed_ = true;
+  state_ = 2;
+  if (TabStop() && CanFocus() && !Focused()) SetFocus();
+  paintNow();
 }
 
-TXiPanel::TXiPanel(TComponent* owner) : TPanel(owner) { SetColorScheme(1); }
+void TXiButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseUp(button, shift, x, y);
+  pressed_ = false;
+  bool inside = x > 0 && x < Width() && y > 0 && y < Height();
+  state_ = inside && hotTrack_ ? 1 : 0;
+  paintNow();
+}
 
-void TXiPanel::SetColorScheme(int v) {
-  // Face, gradient, light and dark of csDesert .. csSun.
-  static const TColor schemes[6][4] = {{0xFFFFFF, 0xA4E1FF, 0x008FD5, 0x00699B}, {0xFFFFFF, 0xB0F2CB, 0x3EB56A, 0x156F37},
-                                       {0xFFFFFF, 0xDAE0DE, 0x7D7D7D, 0x626262}, {0xFFFFFF, 0xFFE0C1, 0xF0964D, 0xB35900},
-                                       {0xFFFFFF, 0xCCCCFF, 0x0651CC, 0x00009D}, {0xFFFFFF, 0xBFFFFF, 0x009595, 0x006464}};
-  scheme_ = v;
-  if (v >= 1 && v <= 6) {
-    const TColor* c = schemes[v - 1];
-    ColorFace = c[0], ColorGrad = c[1], ColorLight = c[2], ColorDark = c[3];
+void TXiButton::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_LBUTTONUP: {
+      // The click comes before the release handler, as the platform's base fires it.
+      bool clicked = ControlState.Contains(csClicked);
+      ControlState.Exclude(csClicked);
+      ControlState.Exclude(csLButtonDown);
+      int x = int(int16_t(m.LParam & 0xFFFF)), y = int(int16_t((m.LParam >> 16) & 0xFFFF));
+      if (clicked && PtInRect(ClientRect(), Point(x, y)) && !Destroying()) Click();
+      if (!Destroying()) MouseUp(mbLeft, {}, x, y);
+      return;
+    }
+    case CM_MOUSEENTER:
+      if (!Designing() && hotTrack_) {
+        state_ = pressed_ ? 2 : 1;
+        paintNow();
+      }
+      OnMouseEnter(this);
+      return;
+    case CM_MOUSELEAVE:
+      OnMouseLeave(this);
+      state_ = 0;
+      paintNow();
+      return;
+    case WM_SETFOCUS:
+      focused_ = true;
+      paintNow();
+      return;
+    case WM_KILLFOCUS:
+      focused_ = false;
+      state_ = 0;
+      paintNow();
+      return;
+    case WM_KEYDOWN: {
+      uint16_t key = uint16_t(m.WParam);
+      if (key == VK_SPACE) state_ = 2;
+      if (key == VK_RETURN) Click();
+      paintNow();
+      return;
+    }
+    case WM_KEYUP:
+      if (uint16_t(m.WParam) == VK_SPACE) {
+        state_ = 0;
+        paintNow();
+        Click();
+      }
+      return;
+    case CM_DIALOGKEY: {
+      uint16_t key = uint16_t(m.WParam);
+      bool plain = m.LParam == 0;  // the form offers keys with Shift, Ctrl or Alt to no one
+      // Enter reaches the focused or the default button; Escape only a cancel button.
+      if ((((key == VK_RETURN && focused_) || (key == VK_ESCAPE && Cancel)) && plain && CanFocus()) ||
+          (key == VK_RETURN && default_ && plain && Enabled() && Showing())) {
+        Click();
+        m.Result = 1;
+      }
+      return;
+    }
+    case CM_DIALOGCHAR:
+      if (IsAccel(uint32_t(m.WParam), Caption()) && Enabled()) {
+        Click();
+        m.Result = 1;
+      }
+      return;
+    case CM_ENABLEDCHANGED:
+      TCustomControl::WndProc(m);
+      Invalidate();
+      return;
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      Invalidate();
+      return;
+    default:
+      TCustomControl::WndProc(m);
   }
-  // Without a gradient of its own yet, the panel shows the scheme's gradient colour.
-  SetColor(ColorGrad);
 }
 
-void TXiPanel::Loaded() {
-  TPanel::Loaded();
-  SetColor(ColorGrad);
+void TXiButton::Paint() {
+  int w = Width(), h = Height();
+  if (w <= 0 || h <= 0) return;
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(w, h);
+  TCanvas* c = bmp.Canvas();
+  int set = !Enabled() ? xsDisabled : state_ == 1 ? xsOver : state_ == 2 ? xsDown : xsNormal;
+  auto colour = [&](int i) { return colors_[set + i] & 0xFFFFFF; };
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(colour(xcFace));
+  c->FillRect(Rect(0, 0, w, h));
+  if (gradient_) XiGradient(c, Rect(0, 0, w, h), colour(xcFace), colour(xcGrad), fdVertical);
+  c->SetFont(Font());
+  c->Font()->SetColor(colour(xcText));
+  String caption = Caption();
+  int tw = c->TextWidth(caption), th = c->TextHeight(caption);
+  TXiButtonPlacement p{0, 0, (w - tw) / 2, (h - th) / 2};
+  if (!glyph_->Empty()) {
+    p = XiButtonPlace(layout_, w, h, tw, th, glyph_->Width(), glyph_->Height(), spacing_, !caption.empty());
+    int gx = p.gx, gy = p.gy;
+    if (state_ == 2) ++gx, ++gy;
+    glyph_->SetTransparentColor(glyph_->Canvas()->Pixels(0, 0));
+    glyph_->SetTransparent(transparentGlyph_);
+    c->Draw(gx, gy, glyph_);
+  }
+  if (state_ == 2) ++p.tx, ++p.ty;
+  if (!caption.empty()) {
+    c->Brush()->SetStyle(bsClear);
+    TRect tr = Rect(p.tx, p.ty, p.tx + tw, p.ty + th);
+    c->DrawText(caption, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  }
+  c->Pen()->SetWidth(1);
+  c->Pen()->SetStyle(psSolid);
+  c->Pen()->SetColor(colour(xcBorder));
+  c->Brush()->SetStyle(bsClear);
+  c->Rectangle(0, 0, w, h);
+  if (ctl3d_) {
+    c->Pen()->SetColor(colour(xcLight));
+    c->MoveTo(1, h - 2);
+    c->LineTo(1, 1);
+    c->LineTo(w - 1, 1);
+    c->Pen()->SetColor(colour(xcDark));
+    c->MoveTo(w - 2, 1);
+    c->LineTo(w - 2, h - 2);
+    c->LineTo(1, h - 2);
+  }
+  Canvas()->Draw(0, 0, &bmp);
 }
 
 static TClassRegistration xiClasses{TXiButton::StaticClass(), TXiPanel::StaticClass()};

@@ -369,6 +369,16 @@ void TBitmap::SaveToPngFile(std::string_view path) {
     throw EInvalidGraphicOperation(Format("Cannot write %s", {String(path)}));
 }
 
+void TBitmap::LoadFromPngFile(std::string_view path) {
+  QImage img;
+  if (!img.load(QString::fromStdString(NativePath(path)), "PNG"))
+    throw EInvalidGraphic(Format("Cannot read %s", {String(path)}));
+  d_->Settle();
+  d_->img = img.convertToFormat(QImage::Format_RGB32);
+  d_->pf = pf32bit;
+  Changed(this);
+}
+
 void TBitmap::LoadFromResourceName(std::string_view name) {
   String bytes = LoadResourceBytes("bitmaps/" + String(name) + ".bmp");
   TMemoryStream ms(bytes);

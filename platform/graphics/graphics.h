@@ -613,6 +613,8 @@ public:
   void Mask(TColor color);
   // The pixels as a PNG file written by the toolkit (benchmarks set it beside our own writers).
   void SaveToPngFile(std::string_view path);
+  // Reads a PNG file written so (reference pictures in tests) as 32 bits.
+  void LoadFromPngFile(std::string_view path);
 
   void Draw(TCanvas* canvas, const TRect& r) override;
   // Picture data: a 32-bit byte count, then the ".bmp" bytes.

@@ -104,16 +104,16 @@ TEST(QxTimer, WithoutSyncEventTheHandlerRunsOnTheWorker) {
   TQxTimer t(nullptr);
   t.SetSyncEvent(false);
   t.SetInterval(2);
-  std::atomic<int> ticks{0}, onWorker{0}, synced{0};
+  std::atomic<int> ticks{0}, onMain{0}, synced{0};
   t.SetOnTimer([&](TObject*) {
-    if (!IsMainThread()) ++onWorker;
+    if (IsMainThread()) ++onMain;
     t.RunSynchronized([&] {
       if (IsMainThread()) ++synced;
     });
     ++ticks;
   });
   ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }));
-  EXPECT_EQ(onWorker, ticks);
+  EXPECT_EQ(onMain, 0);
   EXPECT_GE(synced, 3);
   t.RunSynchronized([&] { ++synced; });  // from the UI thread: at once
 }

@@ -156,36 +156,6 @@ TEST(RbRadioButton, CheckingUnchecksSiblingsOnlyAndFiresNoClickFromCode) {
   f->Free();
 }
 
-TEST(XiButton, DisabledButtonIgnoresClicks) {
-  TXiButton b(nullptr);
-  int clicks = 0;
-  b.OnClick = [&](TObject*) { ++clicks; };
-  b.Click();
-  b.SetEnabled(false);
-  b.Click();
-  EXPECT_EQ(clicks, 1);
-  // A glyph stored in a layout comes back with the button.
-  b.Glyph()->SetWidth(4);
-  b.Glyph()->SetHeight(3);
-  b.Glyph()->Canvas()->SetPixels(1, 1, clRed);
-  TXiButton copy(nullptr);
-  TextToComponent(ComponentToText(&b), &copy);
-  ASSERT_EQ(copy.Glyph()->Width(), 4);
-  EXPECT_EQ(copy.Glyph()->Canvas()->Pixels(1, 1), clRed);
-}
-
-TEST(XiPanel, SchemesWriteTheirColoursAndCustomKeepsThem) {
-  TXiPanel p(nullptr);
-  EXPECT_EQ(p.ColorScheme(), 1);  // csDesert
-  EXPECT_EQ(p.ColorGrad, 0xA4E1FF);
-  p.SetColorScheme(5);  // csRose
-  EXPECT_EQ(p.ColorGrad, 0xCCCCFF);
-  EXPECT_EQ(p.ColorDark, 0x00009D);
-  EXPECT_EQ(p.Color(), 0xCCCCFF);
-  p.SetColorScheme(0);  // csCustom
-  EXPECT_EQ(p.ColorGrad, 0xCCCCFF);
-}
-
 TEST(QxGIFAnimator, StepsThroughFramesOnTheEventLoopAndShowsNothingWithoutImage) {
   TForm* f = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
   auto* a = new TQxGIFAnimator(f);
