@@ -462,7 +462,7 @@ TEST_F(AppSession, WindowsOpenAsTheirLayoutsSay) {
   for (const Button& b : buttons) {
     SCOPED_TRACE(b.button->Name());
     EXPECT_EQ(b.button->BoundsRect(), Bounds(b.left, b.top, 150, 75));
-    EXPECT_EQ(b.button->Layout, blGlyphTop);
+    EXPECT_EQ(b.button->Layout(), blGlyphTop);
   }
 
   // New Product starts in Product Code (which Tab skips).
