@@ -32,10 +32,12 @@ void SearchTable(TWinControl* edtSearch, TTable* table, const String& field, con
 }
 
 void FillListFromTable(TListView* list, TTable* table, const std::function<void(TListItem*)>& fill) {
-  table->First();
   TListItems* items = list->Items();
+  // The controls on the table follow it once, at the end, not through every row.
+  table->DisableControls();
   items->BeginUpdate();
   try {
+    table->First();
     items->Clear();
     while (!table->Eof()) {
       fill(items->Add());
@@ -43,7 +45,9 @@ void FillListFromTable(TListView* list, TTable* table, const std::function<void(
     }
   } catch (...) {
     items->EndUpdate();
+    table->EnableControls();
     throw;
   }
   items->EndUpdate();
+  table->EnableControls();
 }

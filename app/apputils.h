@@ -35,7 +35,7 @@ class TListView;
 class TListItem;
 
 // Refills list with one item per row of table, from the first row on, through fill(item); the
-// list repaints again whatever happens.
+// list repaints again whatever happens, and the table's other controls follow it once, at the end.
 void FillListFromTable(TListView* list, TTable* table, const std::function<void(TListItem*)>& fill);
 
 // A list's search: an empty text gets emptyNotice (warning); otherwise the first row in the
