@@ -378,6 +378,7 @@ void TDBLookupComboBox::RefreshList() {
       TField* key = ds->FieldByName(KeyField);
       TField* shown = ds->FieldByName(ListField.empty() ? KeyField : ListField.substr(0, ListField.find(';')));
       TBookmark mark = ds->GetBookmark();
+      bool atEnd = ds->Eof() && !ds->IsEmpty();
       ds->DisableControls();
       try {
         for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -385,6 +386,7 @@ void TDBLookupComboBox::RefreshList() {
           Items()->Add(shown->DisplayText());
         }
         if (ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
+        if (atEnd) ds->Next();  // back past the last row, where it was
       } catch (...) {
         ds->EnableControls();
         throw;
