@@ -103,6 +103,9 @@ public:
   TQRPrinter* QRPrinter = nullptr;
   bool IsPrinting = false;
   bool FinishedPrinting = true;
+  // The last Print moved the content on (a line or more printed); a band at the top of a fresh
+  // page keeps an unfinished control that progressed instead of counting it finished.
+  bool PrintProgressed = false;
   bool Aligning = false;
   int LoadedTop = 0, LoadedWidth = 0, LoadedHeight = 0, LoadedLeft = 0;
 

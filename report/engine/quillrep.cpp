@@ -975,10 +975,15 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
   bool allDone;
   do {
     bool freshTop = CurrentY == ColumnTop;
+    bool progressed = false;
     allDone = true;
     for (TQRPrintable* pr : band->RunPrintables) {
       if (!pr->IsEnabled()) continue;
-      if (firstPass || !pr->FinishedPrinting) pr->Print(CurrentX, CurrentY);
+      if (firstPass || !pr->FinishedPrinting) {
+        pr->PrintProgressed = false;
+        pr->Print(CurrentX, CurrentY);
+        progressed = progressed || (!pr->FinishedPrinting && pr->PrintProgressed);
+      }
       allDone = allDone && pr->FinishedPrinting;
     }
     if (PrinterOutput && p && p->Canvas() && band->Frame()->AnyFrame()) {
@@ -986,7 +991,7 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
                      p->YPos(CurrentY + size->NativeHeight() + band->Expansion + 1.0));
       band->Frame()->PaintIt(p->Canvas(), r, p->XFactor(), p->YFactor());
     }
-    if (!allDone && freshTop && band->Expansion == 0) {
+    if (!allDone && freshTop && band->Expansion == 0 && !progressed) {
       // Nothing grew at the top of a fresh page or column: what stands is printed clipped and
       // counts as finished, so no report opens pages without end.
       for (TQRPrintable* pr : band->RunPrintables) pr->FinishedPrinting = true;

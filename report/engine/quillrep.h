@@ -49,6 +49,8 @@ public:
   virtual void NewPage() {}
   virtual void EndPage() {}
   virtual void Finish() { Active = false; }
+  // One line of a text control at (x, y) in native units.
+  virtual void TextOut(double x, double y, TFont* font, TColor background, TAlignment alignment, const String& text) {}
   bool Active = false;
   TCustomQuillRep* Report = nullptr;
   TQRPrinter* Printer = nullptr;

@@ -1,0 +1,852 @@
+#include "report/engine/qrctrls.h"
+
+#include <cmath>
+
+#include "platform/core/streaming.h"
+#include "platform/core/threads.h"
+#include "platform/data/datasource.h"
+#include "platform/data/dataset.h"
+#include "report/engine/qrbands.h"
+#include "report/engine/qrcontroller.h"
+#include "report/engine/qrmessages.h"
+#include "report/engine/qrprinter.h"
+#include "report/engine/quillrep.h"
+
+namespace {
+
+int rndInt(double v) {
+  if (!std::isfinite(v)) return 0;
+  return int(std::clamp(Rnd(v), -1e9, 1e9));
+}
+
+// Bytes of the UTF-8 sequence that starts with c.
+size_t seqLen(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c >> 5) == 6) return 2;
+  if ((c >> 4) == 14) return 3;
+  if ((c >> 3) == 30) return 4;
+  return 1;
+}
+
+// Length of the last code point of s.
+size_t lastSeqLen(const String& s) {
+  size_t i = s.size();
+  while (i > 0) {
+    --i;
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return s.size() - i;
+  }
+  return s.size();
+}
+
+bool sameFont(const TFont* a, const TFont* b) {
+  return a->Name() == b->Name() && a->Size() == b->Size() && a->Style() == b->Style() && a->Color() == b->Color() &&
+         a->Charset() == b->Charset() && a->Pitch() == b->Pitch() && a->Orientation() == b->Orientation();
+}
+
+// The page canvas takes the control's font; an unchanged font is not selected again.
+void takeFont(TCanvas* c, TFont* f) {
+  if (!sameFont(c->Font(), f)) c->SetFont(f);
+}
+
+TAlignment mirrored(TAlignment a, bool rtl) {
+  if (!rtl) return a;
+  if (a == taLeftJustify) return taRightJustify;
+  if (a == taRightJustify) return taLeftJustify;
+  return a;
+}
+
+// Points of a frame line to tenths of a millimetre.
+double frameNative(int points) { return points > 0 ? Rnd(points / 72.0 * 254) : 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- TQRCustomLabel
+
+QM_DEFINE_CLASS(TQRCustomLabel) {
+  d.Enum("Alignment", &TQRPrintable::Alignment, &TQRPrintable::SetAlignment, AlignmentEnum(), taLeftJustify);
+  d.Bool("AlignToBand", &TQRPrintable::AlignToBand, &TQRPrintable::SetAlignToBand, false);
+  d.Bool("AutoSize", &TQRCustomLabel::AutoSize, &TQRCustomLabel::SetAutoSize, true);
+  d.Bool("AutoStretch", &TQRCustomLabel::AutoStretch, &TQRCustomLabel::SetAutoStretch, false);
+  d.Bool("Transparent", &TQRPrintable::Transparent, &TQRPrintable::SetTransparent, false);
+  d.Bool("WordWrap", &TQRCustomLabel::WordWrap, &TQRCustomLabel::SetWordWrap, true);
+  d.Event("OnPrint", &TQRCustomLabel::OnPrint);
+  // The caption is the label's own text only for plain labels; the others derive it.
+  d.Str("Text", &TControl::GetText, &TControl::SetText).Stored = [](const TObject*) { return false; };
+}
+
+TQRCustomLabel::TQRCustomLabel(TComponent* owner) : TQRPrintable(owner) {
+  ControlStyle.Exclude(csSetCaption);
+  FLines = new TStringList();
+  FFormattedLines = new TStringList();
+  SetTransparent(false);
+}
+
+TQRCustomLabel::~TQRCustomLabel() {
+  delete FLines;
+  delete FFormattedLines;
+}
+
+void TQRCustomLabel::invalidateSafe() {
+  if (IsMainThread() && !Destroying()) Invalidate();
+}
+
+void TQRCustomLabel::SetText(const String& s) {
+  text_ = s;
+  PrintCaption = s;
+  FormatLines();
+  invalidateSafe();
+}
+
+void TQRCustomLabel::SetAutoSize(bool v) {
+  FAutoSize = v;
+  FormatLines();
+  invalidateSafe();
+}
+
+void TQRCustomLabel::SetAutoStretch(bool v) {
+  FAutoStretch = v;
+  invalidateSafe();
+}
+
+void TQRCustomLabel::SetWordWrap(bool v) {
+  FWordWrap = v;
+  invalidateSafe();
+}
+
+void TQRCustomLabel::SetLines(TStrings* v) {
+  if (v && v != FLines) FLines->Assign(v);
+  invalidateSafe();
+}
+
+void TQRCustomLabel::SetName(const String& name) {
+  if (text_.empty() || text_ == Name()) SetText(name);
+  TQRPrintable::SetName(name);
+}
+
+void TQRCustomLabel::SetParent(TWinControl* p) {
+  TQRPrintable::SetParent(p);
+  FormatLines();
+}
+
+void TQRCustomLabel::FontChanged() {
+  TQRPrintable::FontChanged();
+  FormatLines();
+}
+
+void TQRCustomLabel::SetAlignment(TAlignment value) { TQRPrintable::SetAlignment(value); }
+
+void TQRCustomLabel::AfterPrint() { TQRPrintable::AfterPrint(); }
+
+void TQRCustomLabel::DefineProperties(TFiler* filer) {
+  filer->DefineProperty(
+      "FontSize", [this](TReader* r) { FontSize = int(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(Font()->Size()); }, true);
+  TQRPrintable::DefineProperties(filer);
+}
+
+void TQRCustomLabel::Loaded() {
+  TQRPrintable::Loaded();
+  if (FontSize > 0) Font()->SetSize(FontSize);
+}
+
+void TQRCustomLabel::BeforePrint() {
+  TQRPrintable::BeforePrint();
+  SetText(GetText());
+}
+
+int TQRCustomLabel::pixelLeft() const {
+  return rndInt(Size()->NativeToUnits(TQRUnit::Pixels, true, Size()->NativeLeft()));
+}
+int TQRCustomLabel::pixelWidth() const {
+  return rndInt(Size()->NativeToUnits(TQRUnit::Pixels, true, Size()->NativeWidth()));
+}
+int TQRCustomLabel::pixelHeight() const {
+  return rndInt(Size()->NativeToUnits(TQRUnit::Pixels, false, Size()->NativeHeight()));
+}
+
+void TQRCustomLabel::setPixelBounds(int left, int width, int height) {
+  if (left == pixelLeft() && width == pixelWidth() && height == pixelHeight()) return;
+  if (IsMainThread()) {
+    SetBounds(left, Top(), width, height);
+    return;
+  }
+  // A run on a report thread changes the size only; the widget follows on the UI thread.
+  TQRPrintableSize* s = Size();
+  s->SaveUnits();
+  s->SetUnits(TQRUnit::Pixels);
+  if (height != pixelHeight()) s->SetHeight(height);
+  if (width != pixelWidth()) s->SetWidth(width);
+  if (left != pixelLeft()) s->SetLeft(left);
+  s->RestoreUnits();
+}
+
+int TQRCustomLabel::measure(const String& s) {
+  if (MeasureWidth) return MeasureWidth(s);
+  if (ParentReport) return MulDiv(ParentReport->TextWidth(Font(), s), GetZoom(), 100);
+  return Canvas()->TextWidth(s);
+}
+
+int TQRCustomLabel::oneLineHeight() {
+  int h = ParentReport ? ParentReport->TextHeight(Font(), "W") : Canvas()->TextHeight("W");
+  return h * GetZoom() / 100 + 1;
+}
+
+void TQRCustomLabel::FormatLines() {
+  if (!Parent()) return;
+  FFormattedLines->Clear();
+  bool hasReport = ParentReport != nullptr || MeasureWidth;
+  if (GetCaptionBased()) {
+    formatText(PrintCaption);
+    if (!AutoSizing && ParentReport) {
+      int h = oneLineHeight();
+      if (pixelHeight() < h) {
+        AutoSizing = true;
+        setPixelBounds(pixelLeft(), pixelWidth(), h);
+        AutoSizing = false;
+      }
+    }
+  } else if (FLines->Count() > 0) {
+    if (FAutoSize) FFormattedLines->Assign(FLines);
+    else
+      for (int i = 0; i < FLines->Count(); ++i) formatText(FLines->Strings(i));
+  } else if (Designing()) {
+    formatText(PrintCaption);
+  }
+  if (FAutoSize && !AutoSizing && hasReport) {
+    int widest = 0;
+    for (int i = 0; i < FFormattedLines->Count(); ++i) widest = std::max(widest, measure(FFormattedLines->Strings(i)));
+    int frameWidth = std::max(0, Frame()->Width());
+    if (Frame()->DrawLeft()) widest += frameWidth;
+    if (Frame()->DrawRight()) widest += frameWidth;
+    AutoSizing = true;
+    int oldWidth = pixelWidth(), left = pixelLeft(), height = pixelHeight();
+    switch (mirrored(Alignment(), UseRightToLeftAlignment())) {
+      case taRightJustify: left += oldWidth - widest; break;
+      case taCenter: left += (oldWidth - widest) / 2; break;
+      default: break;
+    }
+    if (ParentReport) {
+      int one = oneLineHeight();
+      if (FFormattedLines->Count() == 0 && Designing()) height = one;
+      if (height < one) height = one;
+    }
+    try {
+      setPixelBounds(left, widest, height);
+    } catch (...) {
+      AutoSizing = false;
+      throw;
+    }
+    AutoSizing = false;
+  }
+}
+
+void TQRCustomLabel::formatText(const String& text) {
+  String s;
+  s.reserve(text.size());
+  for (char c : text)
+    if (c != '\n') s += c;
+  size_t start = 0;
+  for (size_t cr = s.find('\r'); cr != String::npos; cr = s.find('\r', start)) {
+    formatParagraph(s.substr(start, cr - start));
+    start = cr + 1;
+  }
+  formatParagraph(s.substr(start));
+}
+
+void TQRCustomLabel::formatParagraph(const String& s) {
+  line_.clear();
+  paragraphDone_ = false;
+  if (FAutoSize) {
+    FFormattedLines->Add(s);
+    return;
+  }
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ' ' || s[i] == '-') {
+      addWord(s.substr(start, i + 1 - start));
+      start = i + 1;
+    }
+  }
+  if (start < s.size()) addWord(s.substr(start));
+  if (!paragraphDone_) FFormattedLines->Add(line_);
+}
+
+void TQRCustomLabel::addWord(String w) {
+  if (paragraphDone_) return;
+  int width = pixelWidth();
+  if (measure(line_ + w) <= width) {
+    line_ += w;
+    return;
+  }
+  if (line_.empty()) {
+    // Alone too wide: keep the characters that fit, drop the rest of the word.
+    size_t i = 0;
+    while (i < w.size()) {
+      size_t n = seqLen(static_cast<unsigned char>(w[i]));
+      if (measure(line_ + w.substr(i, n)) >= width) break;
+      line_ += w.substr(i, n);
+      i += n;
+    }
+    w.clear();
+  }
+  FFormattedLines->Add(line_);
+  line_.clear();
+  if (!FWordWrap) {
+    // One line per paragraph: the overflowing word and all after it are dropped.
+    paragraphDone_ = true;
+    return;
+  }
+  if (!w.empty() && measure(w) > width) {
+    if (width == 0) w.clear();
+    else
+      while (!w.empty() && measure(w) > width) w.resize(w.size() - lastSeqLen(w));
+    FFormattedLines->Add(w);
+    w.clear();
+  }
+  line_ = w;
+}
+
+void TQRCustomLabel::Print(int ofsX, int ofsY) {
+  if (!IsEnabled()) return;
+  TQRPrinter* p = QRPrinter;
+  if (!p || !p->Canvas()) return;
+  TCanvas* c = p->Canvas();
+  takeFont(c, Font());
+  TQRPrintableSize* s = Size();
+  // One measure per font: the line height in tenths of a millimetre.
+  String key = c->Font()->Name() + "/" + IntToStr(c->Font()->Height()) + "/" + IntToStr(c->Font()->Style().ToInt()) +
+               "/" + IntToStr(c->PixelsPerInch()) + "/" + FloatToStr(p->YFactor());
+  if (key != lineKey_) {
+    lineKey_ = key;
+    lineHeight_ = c->TextHeight("W") / p->YFactor();
+  }
+  PrintToCanvas(c, FAutoStretch, s->NativeLeft() + ofsX, s->NativeTop() + ofsY, s->NativeWidth(), s->NativeHeight(),
+                lineHeight_);
+}
+
+void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left, double top, double width,
+                                   double height, double lineHeight) {
+  TQRPrinter* p = QRPrinter;
+  if (!p) return;
+  TCustomQuillRep* rep = ParentReport;
+  bool output = !rep || rep->PrinterOutput;
+  String savedCaption;
+  bool replaced = false;
+  if (!PrintCaption.empty() && OnPrint.Assigned()) {
+    String value = PrintCaption;
+    OnPrint(this, value);
+    takeFont(canvas, Font());
+    height = Size()->NativeHeight();
+    lineHeight = canvas->TextHeight("W") / p->YFactor();
+    lineKey_.clear();
+    if (value != PrintCaption) {
+      savedCaption = PrintCaption;
+      replaced = true;
+      PrintCaption = value;
+    }
+  }
+  struct Restore {
+    TQRCustomLabel* l;
+    bool& replaced;
+    String& saved;
+    ~Restore() {
+      if (replaced) l->PrintCaption = saved;
+    }
+  } restore{this, replaced, savedCaption};
+
+  FormatLines();
+  double laidOut = width;
+  width = Size()->NativeWidth();
+  // An auto-sized control moved its left edge: the text keeps its right edge or centre.
+  if (FAutoSize) {
+    if (Alignment() == taRightJustify) left -= width - laidOut;
+    else if (Alignment() == taCenter) left -= (width - laidOut) / 2;
+  }
+  if (output && !Transparent()) {
+    canvas->Pen()->SetWidth(0);
+    canvas->Brush()->SetColor(Color());
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(Rect(p->XPos(left), p->YPos(top), p->XPos(left + width), p->YPos(top + height)));
+  }
+  double frame = frameNative(Frame()->Width());
+  if (Frame()->AnyFrame()) {
+    if (Frame()->DrawTop()) top += frame;
+    if (Frame()->DrawLeft()) left += frame;
+  }
+  ps_ = PrintState{};
+  ps_.Canvas = canvas;
+  ps_.MayStretch = mayStretch;
+  ps_.Left = left;
+  ps_.Top = top;
+  ps_.Width = width;
+  ps_.Height = height;
+  ps_.LineHeight = lineHeight;
+  ps_.X = left;
+  ps_.Y = top;
+  ps_.Bottom = top + height + 1;
+  canvas->SetBkMode(bkTransparent);
+  ps_.Align = mirrored(Alignment(), UseRightToLeftAlignment());
+  unsigned align = TA_LEFT | TA_TOP;
+  if (ps_.Align == taRightJustify) {
+    align = TA_RIGHT | TA_TOP;
+    ps_.X += width;
+  } else if (ps_.Align == taCenter) {
+    align = TA_CENTER | TA_TOP;
+    ps_.X += width / 2;
+  }
+  if (UseRightToLeftReading()) {
+    align |= TA_RTLREADING;
+    ps_.Options |= ETO_RTLREADING;
+  }
+  canvas->SetTextAlign(align);
+  if (FinishedPrinting) CurrentLine = 0;
+  int count = FFormattedLines->Count();
+  while (CurrentLine <= count - 1 && canPrint()) {
+    printLine(CurrentLine);
+    ++CurrentLine;
+    ++ps_.Printed;
+  }
+  FinishedPrinting = !(CurrentLine < count && mayStretch);
+  PrintProgressed = ps_.Printed > 0;
+  if (canvas->HasClip()) canvas->RemoveClip();
+  if (output && Frame()->AnyFrame()) {
+    Frame()->PaintIt(canvas,
+                     Rect(p->XPos(ps_.Left), p->YPos(ps_.Top), p->XPos(ps_.Left + ps_.Width),
+                          p->YPos(ps_.Top + ps_.Height + ps_.Expansion)),
+                     p->XFactor(), p->YFactor());
+  }
+}
+
+bool TQRCustomLabel::canPrint() {
+  if (ps_.Bottom >= ps_.Y + ps_.LineHeight) return true;
+  if (!ps_.MayStretch || ps_.Clipped) return false;
+  auto* band = DynamicAs<TQRCustomBand>(Parent());
+  if (!band) return false;
+  TCustomQuillRep* rep = ParentReport;
+  TQRPrinter* p = QRPrinter;
+  double oldExpansion = ps_.Expansion;
+  if (!band->CanExpand(ps_.LineHeight)) {
+    // At the top of a fresh page or column a line that can never fit prints clipped, and the
+    // band takes the rest of the page, so every page moves the text on.
+    if (ps_.Printed > 0 || !rep || rep->CurrentY != rep->ColumnTop) return false;
+    double room = rep->AvailableSpace() - (band->Size()->NativeHeight() + band->Expansion);
+    if (room > 0) {
+      double newTop = 0;
+      band->ExpandBand(room, newTop, ps_.HasExpanded);
+      ps_.Expansion = band->Expansion;
+    }
+    if (p) {
+      double bottom = rep->CurrentY + std::max(0, rep->AvailableSpace());
+      ps_.Canvas->SetClipRect(Rect(p->XPos(ps_.Left), p->YPos(ps_.Top), p->XPos(ps_.Left + ps_.Width),
+                                   p->YPos(std::max(bottom, ps_.Top))));
+    }
+    ps_.Clipped = true;
+    return true;
+  }
+  double newTop = 0;
+  band->ExpandBand(ps_.LineHeight, newTop, ps_.HasExpanded);
+  ps_.Expansion = band->Expansion;
+  ps_.Bottom = ps_.Top + ps_.Height + 1 + ps_.Expansion;
+  if (rep && rep->PrinterOutput && !Transparent() && p) {
+    TCanvas* c = ps_.Canvas;
+    c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
+    double base = ps_.Top + ps_.Height;
+    c->FillRect(Rect(p->XPos(ps_.Left), p->YPos(base + oldExpansion), p->XPos(ps_.Left + ps_.Width),
+                     p->YPos(base + ps_.Expansion)));
+  }
+  return true;
+}
+
+void TQRCustomLabel::printLine(int n) {
+  TQRPrinter* p = QRPrinter;
+  TCustomQuillRep* rep = ParentReport;
+  String text = FFormattedLines->Strings(n);
+  if ((!rep || rep->PrinterOutput) && !text.empty())
+    ps_.Canvas->ExtTextOut(p->XPos(ps_.X), p->YPos(ps_.Y), ps_.Options, nullptr, text);
+  if (rep && rep->Exporting && rep->ExportFilter)
+    rep->ExportFilter->TextOut(ps_.X, ps_.Y, Font(), Color(), ps_.Align, text);
+  ps_.Y += ps_.LineHeight;
+}
+
+void TQRCustomLabel::Paint() {
+  if (IsPrinting) return;
+  TCanvas* c = Canvas();
+  c->SetFont(Font());
+  int zoom = GetZoom();
+  int size = int(Rnd(Font()->Size() * zoom / 100.0));
+  if (c->Font()->Size() != size) c->Font()->SetSize(size);
+  TQRPrintable::Paint();
+  PaintToCanvas(c, ClientRect(), int(Rnd(c->TextHeight("W"))));
+  PaintCorners();
+}
+
+void TQRCustomLabel::PaintToCanvas(TCanvas* c, const TRect& r, int lineHeight) {
+  FormatLines();
+  if (!Transparent()) {
+    c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(r);
+  }
+  int y = r.Top, x = r.Left;
+  int shift = int(Rnd(GetZoom() * (Frame()->Width() / 72.0 * QRScreenPixelsPerInch) / 100));
+  if (Frame()->DrawTop() && Frame()->Width() >= 1) y += shift;
+  if (Frame()->DrawLeft()) x += shift;
+  c->SetBkMode(bkTransparent);
+  switch (mirrored(Alignment(), UseRightToLeftAlignment())) {
+    case taRightJustify:
+      c->SetTextAlign(TA_RIGHT | TA_TOP);
+      x += r.Right - r.Left;
+      break;
+    case taCenter:
+      c->SetTextAlign(TA_CENTER | TA_TOP);
+      x += (r.Right - r.Left) / 2;
+      break;
+    default: c->SetTextAlign(TA_LEFT | TA_TOP);
+  }
+  for (int i = 0; i < FFormattedLines->Count(); ++i) {
+    String s = FFormattedLines->Strings(i);
+    if (!s.empty()) c->TextOut(x, y + i * lineHeight, s);
+  }
+  c->SetTextAlign(TA_LEFT | TA_TOP);
+}
+
+// ---------------------------------------------------------------- TQRLabel, TQRMemo
+
+QM_DEFINE_CLASS(TQRLabel) {}
+
+TQRLabel::TQRLabel(TComponent* owner) : TQRCustomLabel(owner) { ControlStyle.Include(csSetCaption); }
+
+TQRPrintableEditorFactory TQRLabel::GetEditorClass() { return TQRPrintable::GetEditorClass(); }
+
+QM_DEFINE_CLASS(TQRMemo) {
+  d.Obj<TStrings>("Lines", &TQRCustomLabel::Lines, &TQRCustomLabel::SetLines);
+}
+
+TQRMemo::TQRMemo(TComponent* owner) : TQRCustomLabel(owner) { CaptionBased = false; }
+
+void TQRMemo::Paint() {
+  if (Lines()->Count() > 0 && !GetText().empty()) SetText("");
+  TQRCustomLabel::Paint();
+}
+
+void TQRMemo::Print(int ofsX, int ofsY) {
+  if (!GetText().empty()) SetText("");
+  TQRCustomLabel::Print(ofsX, ofsY);
+  SetText(Name());
+}
+
+// ---------------------------------------------------------------- TQRDBText
+
+QM_DEFINE_CLASS(TQRDBText) {
+  d.Obj<TDataSet>("DataSet", &TQRDBText::DataSet, &TQRDBText::SetDataSet);
+  d.Str("DataField", &TQRDBText::DataField, &TQRDBText::SetDataField);
+  d.Str("Mask", &TQRDBText::Mask, &TQRDBText::SetMask);
+}
+
+TQRDBText::TQRDBText(TComponent* owner) : TQRCustomLabel(owner) {}
+
+void TQRDBText::SetDataSet(TDataSet* v) {
+  if (v == FDataSet) return;
+  if (FDataSet) FDataSet->RemoveFreeNotification(this);
+  FDataSet = v;
+  FieldOK = false;
+  if (v) v->FreeNotification(this);
+}
+
+void TQRDBText::Notification(TComponent* c, TOperation op) {
+  TQRCustomLabel::Notification(c, op);
+  if (op == opRemove && c == FDataSet) {
+    FDataSet = nullptr;
+    FieldOK = false;
+  }
+}
+
+void TQRDBText::SetDataField(const String& v) {
+  FDataField = v;
+  SetText(v);
+}
+
+bool TQRDBText::UseRightToLeftAlignment() const {
+  if (BiDiMode != bdRightToLeft) return false;
+  TField* f = FieldOK && FDataSet && FDataSet->Active() ? FDataSet->FindField(FDataField) : nullptr;
+  if (!f) return true;
+  TFieldType t = f->DataType();
+  return t == ftUnknown || t == ftString || t == ftBoolean || (t > ftDateTime && t != ftAutoInc);
+}
+
+void TQRDBText::BeforePrint() {
+  TQRCustomLabel::BeforePrint();
+  FieldOK = false;
+  FieldNo = -1;
+  IsMemo = false;
+  if (!FDataSet) return;
+  if (TField* f = FDataSet->FindField(FDataField)) {
+    FieldNo = f->Index();
+    FieldOK = true;
+    IsMemo = f->Is<TBlobField>();
+    if (IsMemo) PrintCaption.clear();
+  }
+}
+
+TField* TQRDBText::liveField() {
+  if (!FieldOK || !FDataSet || !FDataSet->Active()) return nullptr;
+  // Bound by name: a dataset opened again may have new field objects or another column order.
+  if (FieldNo >= 0 && FieldNo < FDataSet->FieldCount()) {
+    TField* f = FDataSet->Fields().begin()[FieldNo];
+    if (SameText(f->FieldName(), FDataField)) return f;
+  }
+  TField* f = FDataSet->FindField(FDataField);
+  FieldNo = f ? f->Index() : -1;
+  return f;
+}
+
+String TQRDBText::FieldText() {
+  TField* f = liveField();
+  if (!f) return {};
+  if (f->Is<TBlobField>()) return f->AsString();
+  // A null value has no number or date to format.
+  if (f->Is<TStringField>() || FMask.empty() || f->IsNull()) return f->DisplayText();
+  if (f->Is<TIntegerField>()) return FormatFloat(FMask, double(f->AsInteger()));
+  if (f->Is<TFloatField>() || f->Is<TBCDField>()) return FormatFloat(FMask, f->AsFloat());
+  if (f->Is<TDateTimeField>()) return FormatDateTime(FMask, f->AsDateTime());
+  return f->DisplayText();
+}
+
+void TQRDBText::Print(int ofsX, int ofsY) {
+  if (!IsEnabled()) return;
+  // A stretching field continuing on a new page keeps the text it started with.
+  if (FinishedPrinting) {
+    TField* f = nullptr;
+    String text;
+    try {
+      f = liveField();
+      text = FieldText();
+    } catch (...) {
+      text.clear();
+    }
+    IsMemo = f && f->Is<TBlobField>();
+    if (IsMemo) {
+      PrintCaption.clear();
+      Lines()->SetText(text);
+    } else {
+      PrintCaption = text;
+      if (Lines()->Count() > 0) Lines()->Clear();
+    }
+  }
+  TQRCustomLabel::Print(ofsX, ofsY);
+}
+
+void TQRDBText::AfterPrint() {
+  FieldOK = false;
+  IsMemo = false;
+  Lines()->Clear();
+  TQRCustomLabel::AfterPrint();
+  SetText(FDataField.empty() ? Name() : FDataField);
+}
+
+// ---------------------------------------------------------------- TQRExpr
+
+QM_DEFINE_CLASS(TQRExpr) {
+  d.Str("Expression", &TQRExpr::Expression, &TQRExpr::SetExpression);
+  d.Str("Mask", &TQRExpr::Mask, &TQRExpr::SetMask);
+  d.Obj<TComponent>("Master", &TQRExpr::Master, &TQRExpr::SetMaster);
+  d.Bool("ResetAfterPrint", &TQRExpr::ResetAfterPrint, false);
+}
+
+TQRExpr::TQRExpr(TComponent* owner) : TQRCustomLabel(owner), FEvaluator(new TQREvaluator()) { SetExpression(""); }
+
+TQRExpr::~TQRExpr() { delete FEvaluator; }
+
+void TQRExpr::SetExpression(const String& v) {
+  FExpression = v;
+  SetText(v.empty() ? "(" + QRMessage(SqrNone) + ")" : v);
+}
+
+void TQRExpr::SetMask(const String& v) {
+  FMask = v;
+  SetExpression(FExpression);
+}
+
+void TQRExpr::SetMaster(TComponent* v) {
+  if (v == FMaster) return;
+  if (FMaster) FMaster->RemoveFreeNotification(this);
+  FMaster = v;
+  if (v) v->FreeNotification(this);
+}
+
+void TQRExpr::Notification(TComponent* c, TOperation op) {
+  TQRCustomLabel::Notification(c, op);
+  if (op == opRemove && c == FMaster) FMaster = nullptr;
+}
+
+void TQRExpr::BeforePrint() {
+  TQRCustomLabel::BeforePrint();
+  if (ParentReport) {
+    FEvaluator->SetDataSets(ParentReport->AllDataSets);
+    FEvaluator->Environment = ParentReport->Functions();
+  }
+  FEvaluator->Prepare(FExpression);
+  if (auto* rep = DynamicAs<TCustomQuillRep>(FMaster)) {
+    rep->AddNotifyClient(this);
+  } else if (auto* sub = DynamicAs<TQRSubDetail>(FMaster)) {
+    if (sub->Controller()) sub->Controller()->AddNotifyClient(this);
+  } else if (!FMaster && ParentReport && FEvaluator->IsAggregate()) {
+    ParentReport->AddNotifyClient(this);
+  }
+  Reset();
+}
+
+void TQRExpr::ReportNotify(TObject* sender, int code) {
+  TQRCustomLabel::ReportNotify(sender, code);
+  if (code == 0 && FEvaluator->Prepared()) FEvaluator->DoAggregate();
+}
+
+TQREvResult TQRExpr::GetValue() {
+  if (!FEvaluator->Prepared()) return TQREvResult::Error(QRMessage(SqrEvaluatorNotPrepared));
+  return FEvaluator->Value();
+}
+
+void TQRExpr::Reset() { FEvaluator->Reset(); }
+
+String TQRExpr::ValueText() {
+  TQREvResult r = GetValue();
+  switch (r.Kind) {
+    case resInt: return FormatFloat(FMask, double(r.IntResult));
+    case resDouble: return FormatFloat(FMask, r.DblResult);
+    case resString: return r.StrResult;
+    case resBool: return QRMessage(r.BooResult ? SqrTrue : SqrFalse);
+    default: return r.StrResult;
+  }
+}
+
+void TQRExpr::Print(int ofsX, int ofsY) {
+  if (!IsEnabled()) return;
+  // A stretching expression continuing on a new page keeps the value it started with.
+  if (FinishedPrinting) PrintCaption = ValueText();
+  TQRCustomLabel::Print(ofsX, ofsY);
+  if (ResetAfterPrint && FinishedPrinting) Reset();
+}
+
+void TQRExpr::AfterPrint() {
+  // Only this evaluator's reference goes: the list is the report's, shared by every control.
+  FEvaluator->SetDataSets(nullptr);
+  FEvaluator->Unprepare();
+  TQRCustomLabel::AfterPrint();
+  SetExpression(FExpression);
+}
+
+// ---------------------------------------------------------------- TQRDBCalc
+
+const TEnumInfo& QRCalcOperationEnum() {
+  static const TEnumInfo e{"TQRCalcOperation", {"qrcSum", "qrcCount", "qrcMax", "qrcMin", "qrcAverage"}};
+  return e;
+}
+
+QM_DEFINE_CLASS(TQRDBCalc) {
+  d.Str("DataField", &TQRDBCalc::DataField, &TQRDBCalc::SetDataField);
+  d.Obj<TDataSource>("DataSource", &TQRDBCalc::DataSource, &TQRDBCalc::SetDataSource);
+  d.Enum("Operation", &TQRDBCalc::Operation, &TQRDBCalc::SetOperation, QRCalcOperationEnum(), qrcSum);
+  d.Str("PrintMask", &TQRExpr::Mask, &TQRExpr::SetMask);
+  d.Obj<TQRBand>("ResetBand", &TQRDBCalc::ResetBand, &TQRDBCalc::SetResetBand);
+}
+
+TQRDBCalc::TQRDBCalc(TComponent* owner) : TQRExpr(owner) { SetOperation(qrcSum); }
+
+void TQRDBCalc::SetOperation(TQRCalcOperation v) {
+  FOperation = v;
+  switch (v) {
+    case qrcSum: SetExpression("Sum(" + FDataField + ")"); break;
+    case qrcCount: SetExpression("Count"); break;
+    case qrcMax: SetExpression("Max(" + FDataField + ")"); break;
+    case qrcMin: SetExpression("Min(" + FDataField + ")"); break;
+    case qrcAverage: SetExpression("Average(" + FDataField + ")"); break;
+  }
+}
+
+void TQRDBCalc::SetDataField(const String& v) {
+  FDataField = v;
+  SetOperation(FOperation);
+}
+
+void TQRDBCalc::SetDataSource(TDataSource* v) {
+  if (v == FDataSource) return;
+  if (FDataSource) FDataSource->RemoveFreeNotification(this);
+  FDataSource = v;
+  if (v) v->FreeNotification(this);
+}
+
+void TQRDBCalc::SetResetBand(TQRBand* v) {
+  if (v == FResetBand) return;
+  if (FResetBand) FResetBand->RemoveFreeNotification(this);
+  FResetBand = v;
+  if (v) v->FreeNotification(this);
+}
+
+void TQRDBCalc::Notification(TComponent* c, TOperation op) {
+  TQRExpr::Notification(c, op);
+  if (op != opRemove) return;
+  if (c == FDataSource) FDataSource = nullptr;
+  if (c == FResetBand) FResetBand = nullptr;
+}
+
+// ---------------------------------------------------------------- TQRSysData
+
+const TEnumInfo& QRSysDataTypeEnum() {
+  static const TEnumInfo e{"TQRSysDataType", {"qrsTime", "qrsDate", "qrsDateTime", "qrsPageNumber", "qrsReportTitle",
+                                               "qrsDetailCount", "qrsDetailNo"}};
+  return e;
+}
+
+QM_DEFINE_CLASS(TQRSysData) {
+  d.Enum("Data", &TQRSysData::Data, &TQRSysData::SetData, QRSysDataTypeEnum(), qrsTime);
+  d.Str("Text", &TQRSysData::TextPrefix, &TQRSysData::SetTextPrefix);
+}
+
+TQRSysData::TQRSysData(TComponent* owner) : TQRCustomLabel(owner) { setDesignCaption(); }
+
+void TQRSysData::SetData(TQRSysDataType v) {
+  FData = v;
+  setDesignCaption();
+}
+
+void TQRSysData::SetTextPrefix(const String& v) {
+  FText = v;
+  setDesignCaption();
+}
+
+void TQRSysData::setDesignCaption() {
+  static const TQRMsg names[] = {SqrSysTime,        SqrSysDate,        SqrSysDateTime, SqrSysPageNumber,
+                                 SqrSysReportTitle, SqrSysDetailCount, SqrSysDetailNo};
+  SetText(FText + "(" + QRMessage(names[FData]) + ")");
+}
+
+String TQRSysData::DataText() {
+  TCustomQuillRep* rep = ParentReport;
+  auto* quill = DynamicAs<TQuillRep>(rep);
+  switch (FData) {
+    case qrsTime: return FormatDateTime("t", Now());
+    case qrsDate: return FormatDateTime("c", Date());
+    case qrsDateTime: return FormatDateTime("c", Now());
+    case qrsPageNumber: return IntToStr(rep ? rep->PageNumber : 0);
+    case qrsReportTitle: return rep ? rep->ReportTitle : String();
+    case qrsDetailCount: return quill ? IntToStr(quill->RecordCount()) : PrintCaption.substr(std::min(FText.size(), PrintCaption.size()));
+    case qrsDetailNo: return quill ? IntToStr(quill->RecordNumber()) : PrintCaption.substr(std::min(FText.size(), PrintCaption.size()));
+  }
+  return {};
+}
+
+void TQRSysData::Print(int ofsX, int ofsY) {
+  if (!IsEnabled()) return;
+  if (FinishedPrinting) SetText(FText + DataText());
+  TQRCustomLabel::Print(ofsX, ofsY);
+}
+
+void TQRSysData::AfterPrint() {
+  TQRCustomLabel::AfterPrint();
+  setDesignCaption();
+}
+
+static TClassRegistration printableControls{TQRLabel::StaticClass(),  TQRMemo::StaticClass(),
+                                            TQRDBText::StaticClass(), TQRExpr::StaticClass(),
+                                            TQRDBCalc::StaticClass(), TQRSysData::StaticClass()};

@@ -1,0 +1,246 @@
+#pragma once
+// The printable text controls: a label that breaks its text into lines and stretches its band
+// across pages, the memo, and the controls that choose their text at print time (data field,
+// expression, calculated field, system data).
+
+#include <functional>
+
+#include "report/engine/qrexpr.h"
+#include "report/engine/qrprintable.h"
+
+class TDataSet;
+class TField;
+class TQRBand;
+class TDataSource;
+
+using TQRLabelOnPrintEvent = TEvent<TObject*, String&>;
+
+class TQRCustomLabel : public TQRPrintable {
+  QM_CLASS(TQRCustomLabel, TQRPrintable)
+public:
+  explicit TQRCustomLabel(TComponent* owner);
+  ~TQRCustomLabel() override;
+
+  virtual bool GetCaptionBased() const { return CaptionBased; }
+  // Fills FormattedLines from the caption or Lines; widens the control with AutoSize.
+  virtual void FormatLines();
+  // Whether the alignment mirrors (right-to-left mode) and the text reads right to left.
+  virtual bool UseRightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
+  bool UseRightToLeftReading() const { return BiDiMode != bdLeftToRight; }
+
+  // The Caption writer: stores, refreshes the print copy, formats and repaints.
+  String GetText() const override { return text_; }
+  void SetText(const String& s) override;
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v);
+  bool AutoStretch() const { return FAutoStretch; }
+  void SetAutoStretch(bool v);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool v);
+  TStrings* Lines() const { return FLines; }
+  void SetLines(TStrings* v);
+  TStrings* FormattedLines() const { return FFormattedLines; }
+
+  // Prints the formatted lines from CurrentLine on in the given place (native units).
+  void PrintToCanvas(TCanvas* canvas, bool mayStretch, double left, double top, double width, double height,
+                     double lineHeight);
+
+  void BeforePrint() override;
+  void Print(int ofsX, int ofsY) override;
+  void SetAlignment(TAlignment value) override;
+  void AfterPrint() override;
+  void SetName(const String& name) override;
+  void SetParent(TWinControl* p) override;
+  void Loaded() override;
+  void DefineProperties(TFiler* filer) override;
+
+  bool CaptionBased = true;
+  int CurrentLine = 0;
+  String PrintCaption;
+  // The point size read from the stream ("FontSize"), 0 when none was read.
+  int FontSize = 0;
+  bool AutoSizing = false;
+  TQRLabelOnPrintEvent OnPrint;
+  // Measures a text's width in pixels in place of the report (tests inject a fixed width).
+  std::function<int(const String&)> MeasureWidth;
+
+protected:
+  void Paint() override;
+  void FontChanged() override;
+  void PaintToCanvas(TCanvas* canvas, const TRect& r, int lineHeight);
+  // The control's pixel bounds, read from its size so that a run off the UI thread sees them.
+  int pixelLeft() const;
+  int pixelWidth() const;
+  int pixelHeight() const;
+  void setPixelBounds(int left, int width, int height);
+  void invalidateSafe();
+
+private:
+  int measure(const String& s);
+  int oneLineHeight();
+  void formatText(const String& s);
+  void formatParagraph(const String& s);
+  void addWord(String w);
+  bool canPrint();
+  void printLine(int n);
+
+  bool FAutoSize = true;
+  bool FAutoStretch = false;
+  bool FWordWrap = true;
+  TStrings* FLines = nullptr;
+  TStrings* FFormattedLines = nullptr;
+  // Line being built by formatText and whether its paragraph is finished.
+  String line_;
+  bool paragraphDone_ = false;
+
+  // State of one PrintToCanvas call.
+  struct PrintState {
+    TCanvas* Canvas = nullptr;
+    bool MayStretch = false;
+    double Left = 0, Top = 0, Width = 0, Height = 0, LineHeight = 0;
+    double X = 0, Y = 0, Bottom = 0, Expansion = 0;
+    bool HasExpanded = false;
+    int Printed = 0;
+    unsigned Options = 0;
+    TAlignment Align = taLeftJustify;
+    bool Clipped = false;
+  } ps_;
+  // The line height of the last font seen on the page canvas.
+  String lineKey_;
+  double lineHeight_ = 0;
+};
+
+class TQRLabel : public TQRCustomLabel {
+  QM_CLASS(TQRLabel, TQRCustomLabel)
+public:
+  explicit TQRLabel(TComponent* owner);
+  TQRPrintableEditorFactory GetEditorClass() override;
+};
+
+class TQRMemo : public TQRCustomLabel {
+  QM_CLASS(TQRMemo, TQRCustomLabel)
+public:
+  explicit TQRMemo(TComponent* owner);
+  bool GetCaptionBased() const override { return false; }
+  void Print(int ofsX, int ofsY) override;
+
+protected:
+  void Paint() override;
+};
+
+// A dataset field, its text chosen by the field's class and Mask.
+class TQRDBText : public TQRCustomLabel {
+  QM_CLASS(TQRDBText, TQRCustomLabel)
+public:
+  explicit TQRDBText(TComponent* owner);
+  bool GetCaptionBased() const override { return !IsMemo; }
+  bool UseRightToLeftAlignment() const override;
+
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* v);
+  const String& DataField() const { return FDataField; }
+  void SetDataField(const String& v);
+  const String& Mask() const { return FMask; }
+  void SetMask(const String& v) { FMask = v; }
+
+  void BeforePrint() override;
+  void Print(int ofsX, int ofsY) override;
+  void AfterPrint() override;
+  void Notification(TComponent* c, TOperation op) override;
+
+  // The text Print gives the current record (empty without a usable field).
+  String FieldText();
+
+  bool FieldOK = false;
+  int FieldNo = -1;
+  bool IsMemo = false;
+
+private:
+  // The live field of the open dataset, found again by name when the dataset's fields changed.
+  TField* liveField();
+  TDataSet* FDataSet = nullptr;
+  String FDataField;
+  String FMask;
+};
+
+class TQRExpr : public TQRCustomLabel {
+  QM_CLASS(TQRExpr, TQRCustomLabel)
+public:
+  explicit TQRExpr(TComponent* owner);
+  ~TQRExpr() override;
+
+  const String& Expression() const { return FExpression; }
+  void SetExpression(const String& v);
+  const String& Mask() const { return FMask; }
+  void SetMask(const String& v);
+  TComponent* Master() const { return FMaster; }
+  void SetMaster(TComponent* v);
+  bool ResetAfterPrint = false;
+
+  void BeforePrint() override;
+  void Print(int ofsX, int ofsY) override;
+  void AfterPrint() override;
+  void ReportNotify(TObject* sender, int code) override;
+  void Notification(TComponent* c, TOperation op) override;
+
+  TQREvResult GetValue();
+  void Reset();
+  // The value as the control prints it.
+  String ValueText();
+  TQREvaluator* Evaluator() const { return FEvaluator; }
+
+private:
+  TQREvaluator* FEvaluator = nullptr;
+  String FExpression;
+  String FMask;
+  TComponent* FMaster = nullptr;
+};
+
+enum TQRCalcOperation : uint8_t { qrcSum, qrcCount, qrcMax, qrcMin, qrcAverage };
+const TEnumInfo& QRCalcOperationEnum();
+
+class TQRDBCalc : public TQRExpr {
+  QM_CLASS(TQRDBCalc, TQRExpr)
+public:
+  explicit TQRDBCalc(TComponent* owner);
+  const String& DataField() const { return FDataField; }
+  void SetDataField(const String& v);
+  TDataSource* DataSource() const { return FDataSource; }
+  void SetDataSource(TDataSource* v);
+  TQRCalcOperation Operation() const { return FOperation; }
+  void SetOperation(TQRCalcOperation v);
+  TQRBand* ResetBand() const { return FResetBand; }
+  void SetResetBand(TQRBand* v);
+  void Notification(TComponent* c, TOperation op) override;
+
+private:
+  String FDataField;
+  TDataSource* FDataSource = nullptr;
+  TQRCalcOperation FOperation = qrcSum;
+  TQRBand* FResetBand = nullptr;
+};
+
+enum TQRSysDataType : uint8_t {
+  qrsTime, qrsDate, qrsDateTime, qrsPageNumber, qrsReportTitle, qrsDetailCount, qrsDetailNo
+};
+const TEnumInfo& QRSysDataTypeEnum();
+
+class TQRSysData : public TQRCustomLabel {
+  QM_CLASS(TQRSysData, TQRCustomLabel)
+public:
+  explicit TQRSysData(TComponent* owner);
+  TQRSysDataType Data() const { return FData; }
+  void SetData(TQRSysDataType v);
+  // The prefix, published as "Text".
+  const String& TextPrefix() const { return FText; }
+  void SetTextPrefix(const String& v);
+  void Print(int ofsX, int ofsY) override;
+  void AfterPrint() override;
+  // The value after the prefix for the report's current state.
+  String DataText();
+
+private:
+  void setDesignCaption();
+  TQRSysDataType FData = qrsTime;
+  String FText;
+};

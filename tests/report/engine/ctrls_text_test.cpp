@@ -1,0 +1,252 @@
+// Labels and memos: line breaking, auto-size, stretching across pages, the print-time text hook
+// and the stream's "FontSize".
+
+#include "platform/core/streaming.h"
+#include "tests/report/engine/ctrls_support.h"
+
+namespace {
+
+int codePoints(const String& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+String joined(TStrings* lines) {
+  String out;
+  for (int i = 0; i < lines->Count(); ++i) out += (i ? "|" : "") + lines->Strings(i);
+  return out;
+}
+
+// The line height a run uses for a font, in native units.
+double lineHeight(TFont* f) {
+  TCanvas c;
+  c.SetFont(f);
+  return c.TextHeight("W") / (96 / 254.0);
+}
+
+std::vector<std::string> memoLines(const char* prefix, int n) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= n; ++i) v.push_back(prefix + std::to_string(i));
+  return v;
+}
+
+}  // namespace
+
+using TextControls = ReportRun;
+
+TEST_F(TextControls, LineBreakingWithAFixedWidthMeasurer) {
+  struct Case {
+    const char* text;
+    int width;
+    bool autoSize, wordWrap;
+    const char* lines;
+  } cases[] = {
+      {"ab\r\ncd", 100, false, true, "ab|cd"},
+      {"ab\ncd", 100, false, true, "abcd"},           // a lone LF is dropped, not a break
+      {"", 100, false, true, ""},                      // one empty line
+      {"ab\r\r\ncd", 100, false, true, "ab||cd"},      // an empty part is an empty line
+      {"one-two", 40, false, true, "one-|two"},        // the hyphen stays on the first line
+      {"ab\tcd ef", 60, false, true, "ab\tcd |ef"},    // a tab never breaks
+      {"abcdefgh", 35, false, true, "abc|"},           // what fits of an over-wide word
+      {"xy abcdefgh", 35, false, true, "xy |abc|"},    // cut at its end on a line of its own
+      {"ab cd", 0, false, true, "||"},                 // zero width: nothing visible
+      {"aa bb cc", 50, false, false, "aa "},           // no wrap: the first line only
+      {"aa bb\r\ncc dd ee", 50, false, false, "aa bb|cc "},
+      {"long text here\r\nx", 50, true, true, "long text here|x"},  // auto-size never wraps
+      {"äöü äöü", 40, false, true, "äöü |äöü"},        // widths count characters, not bytes
+  };
+  TQuillRep* r = NewReport();
+  TQRBand* b = AddBand(r, rbDetail, 200, "Detail", false);
+  for (const Case& c : cases) {
+    auto* l = new TQRLabel(r);
+    l->MeasureWidth = [](const String& s) { return 10 * codePoints(s); };
+    l->SetAutoSize(c.autoSize);
+    l->SetWordWrap(c.wordWrap);
+    l->SetParent(b);
+    l->SetBounds(0, 0, c.width, 30);
+    l->SetCaption(c.text);
+    EXPECT_EQ(joined(l->FormattedLines()), c.lines) << c.text;
+    if (c.autoSize) {
+      EXPECT_EQ(l->Width(), 140) << c.text;
+    }
+    l->Free();
+  }
+}
+
+TEST_F(TextControls, AutoSizeAddsTheFrameAndKeepsTheRightEdgeOrCentre) {
+  TQuillRep* r = NewReport();
+  TQRBand* b = AddBand(r, rbDetail, 200, "Detail", false);
+  struct Case {
+    TAlignment align;
+    bool frame;
+    int left, width;
+  } cases[] = {
+      {taLeftJustify, false, 100, 60},
+      {taRightJustify, false, 100 + 200 - 60, 60},
+      {taCenter, false, 100 + (200 - 60) / 2, 60},
+      {taRightJustify, true, 100 + 200 - 66, 66},  // frame width 3 on both sides
+  };
+  for (const Case& c : cases) {
+    auto* l = new TQRLabel(r);
+    l->MeasureWidth = [](const String& s) { return 10 * codePoints(s); };
+    l->SetAutoSize(false);
+    l->SetParent(b);
+    l->SetBounds(100, 0, 200, 30);
+    l->SetAlignment(c.align);
+    if (c.frame) {
+      l->Frame()->SetWidth(3);
+      l->Frame()->SetDrawLeft(true);
+      l->Frame()->SetDrawRight(true);
+    }
+    l->SetCaption("abcdef");
+    l->SetAutoSize(true);
+    EXPECT_EQ(l->Left(), c.left);
+    EXPECT_EQ(l->Width(), c.width);
+    l->Free();
+  }
+}
+
+TEST_F(TextControls, StretchingMemoContinuesOnTheNextPageWithNoLineLostOrRepeated) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  AddBand(r, rbTitle, 2000, "Title");
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  AddBand(r, rbSummary, 50, "Summary");
+  auto* memo = AddControl<TQRMemo>(detail, 0, 0, 800, 100, "Memo");
+  memo->SetAutoStretch(true);
+  std::vector<std::string> expected = memoLines("L", 60);
+  for (auto& s : expected) memo->Lines()->Add(s);
+  Run(r);
+  auto pages = PageTexts(r);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(AllTexts(r), expected);
+  EXPECT_FALSE(pages[0].empty());
+  EXPECT_FALSE(pages[1].empty());
+  EXPECT_EQ(memo->GetText(), "Memo");  // the memo's caption is its name again
+
+  // Without AutoStretch the lines below the control are dropped.
+  memo->SetAutoStretch(false);
+  Run(r);
+  int fit = int(101 / lineHeight(memo->Font()));
+  EXPECT_EQ(AllTexts(r), std::vector<std::string>(expected.begin(), expected.begin() + fit));
+  EXPECT_EQ(r->QRPrinter->PageCount(), 1);
+}
+
+TEST_F(TextControls, TwoStretchingControlsShareTheBandsExpansion) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  AddBand(r, rbSummary, 50, "Summary");
+  auto* a = AddControl<TQRMemo>(detail, 0, 0, 800, 100, "A");
+  auto* b = AddControl<TQRMemo>(detail, 900, 0, 800, 100, "B");
+  for (auto* m : {a, b}) m->SetAutoStretch(true);
+  for (auto& s : memoLines("A", 10)) a->Lines()->Add(s);
+  for (auto& s : memoLines("B", 20)) b->Lines()->Add(s);
+  auto trace = Run(r);
+  ASSERT_EQ(trace.size(), 2u);
+  double lh = lineHeight(a->Font());
+  int fit = int(101 / lh);
+  int detailY = std::stoi(trace[0].substr(trace[0].find('@') + 1));
+  int summaryY = std::stoi(trace[1].substr(trace[1].find('@') + 1));
+  EXPECT_EQ(summaryY - detailY, int(Rnd(100 + (20 - fit) * lh)));
+  auto texts = AllTexts(r);
+  EXPECT_EQ(texts.size(), 30u);
+}
+
+TEST_F(TextControls, ALineTallerThanAFreshPagePrintsClippedAndTheRunEnds) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  auto* memo = AddControl<TQRMemo>(detail, 0, 0, 1900, 100, "Memo");
+  memo->SetParentFont(false);
+  memo->Font()->SetSize(900);
+  memo->SetAutoStretch(true);
+  for (const char* s : {"1", "2", "3"}) memo->Lines()->Add(s);
+  // Kept at its height the memo clips its line; auto-sized it grows taller than the page.
+  for (bool autoSize : {false, true}) {
+    memo->SetAutoSize(autoSize);
+    memo->Size()->SetHeight(100);
+    memo->Size()->SetWidth(1900);
+    Run(r);
+    auto pages = PageTexts(r);
+    ASSERT_EQ(pages.size(), 3u) << autoSize;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[size_t(i)], std::vector<std::string>{std::to_string(i + 1)});
+    bool clipped = false;
+    for (auto& rec : PageRecords(r, 1)) clipped = clipped || rec.find("CLIP") != std::string::npos;
+    EXPECT_EQ(clipped, !autoSize);
+  }
+}
+
+TEST_F(TextControls, OnPrintReplacesTheTextForOnePrintOnly) {
+  FillItems(2);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  auto* l = AddControl<TQRLabel>(detail, 0, 0, 800, 60, "Label");
+  auto* empty = AddControl<TQRLabel>(detail, 900, 0, 800, 60, "Empty");
+  l->SetCaption("Amount");
+  empty->SetCaption("");
+  int calls = 0, emptyCalls = 0;
+  l->OnPrint = [&](TObject*, String& v) { v = "Total " + IntToStr(++calls); };
+  empty->OnPrint = [&](TObject*, String&) { ++emptyCalls; };
+  Run(r);
+  EXPECT_EQ(AllTexts(r), (std::vector<std::string>{"Total 1", "Total 2"}));
+  EXPECT_EQ(l->GetText(), "Amount");
+  EXPECT_EQ(l->PrintCaption, "Amount");
+  EXPECT_EQ(emptyCalls, 0);
+}
+
+TEST_F(TextControls, DesignTimeMemoShowsItsNameAndLabelsFollowTheirName) {
+  TQuillRep* r = NewReport();
+  TQRBand* b = AddBand(r, rbDetail, 100, "Detail", false);
+  auto* memo = new TQRMemo(r);
+  memo->SetDesigning(true);
+  memo->SetParent(b);
+  memo->SetName("Notes");
+  EXPECT_EQ(joined(memo->FormattedLines()), "Notes");
+  memo->Lines()->Add("first");
+  memo->FormatLines();
+  EXPECT_EQ(joined(memo->FormattedLines()), "first");
+
+  auto* l = new TQRLabel(r);
+  l->SetParent(b);
+  l->SetName("QRLabel1");
+  EXPECT_EQ(l->GetText(), "QRLabel1");
+  l->SetName("QRLabel2");  // a caption equal to the old name follows
+  EXPECT_EQ(l->GetText(), "QRLabel2");
+  l->SetCaption("Customer");
+  l->SetName("QRLabel3");
+  EXPECT_EQ(l->GetText(), "Customer");
+}
+
+TEST_F(TextControls, FontSizeIsStreamedAndAppliedWhenRead) {
+  auto* l = new TQRLabel(nullptr);
+  l->SetName("Caption1");
+  l->SetParentFont(false);
+  l->Font()->SetSize(14);
+  l->SetCaption("Hello");
+  String text = ComponentToText(l);
+  EXPECT_NE(text.find("FontSize = 14"), String::npos) << text;
+  EXPECT_NE(text.find("Caption = 'Hello'"), String::npos) << text;
+  l->Free();
+
+  auto* memo = new TQRMemo(nullptr);
+  memo->SetName("Memo1");
+  String memoText = ComponentToText(memo);
+  EXPECT_EQ(memoText.find("Caption"), String::npos) << memoText;
+  EXPECT_EQ(memoText.find("Text ="), String::npos) << memoText;
+  memo->Free();
+
+  TComponent* read = TextToComponent(
+      "object Caption2: TQRLabel\n  ParentFont = False\n  Caption = 'Hi'\n  FontSize = 20\nend\n", nullptr);
+  auto* back = DynamicAs<TQRLabel>(read);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Font()->Size(), 20);
+  EXPECT_EQ(back->GetText(), "Hi");
+  read->Free();
+}
