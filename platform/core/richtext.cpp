@@ -431,12 +431,12 @@ private:
     if (param > kIntLimit) param = kIntLimit;
     if (negative) param = -param;
     if (pos_ < n && in_[pos_] == ' ') ++pos_;
-    word_(word, hasParam, int32_t(param));
+    controlWord(word, hasParam, int32_t(param));
   }
 
   static int clampInt(int64_t v, int lo, int hi) { return int(std::clamp<int64_t>(v, lo, hi)); }
 
-  void word_(std::string_view w, bool hasParam, int32_t p) {
+  void controlWord(std::string_view w, bool hasParam, int32_t p) {
     if (w == "bin") {  // binary data: never text, never parsed
       size_t count = hasParam && p > 0 ? size_t(p) : 0;
       pos_ += std::min(count, in_.size() - pos_);

@@ -313,9 +313,9 @@ void TCustomRichEdit::SetDocument(const TRichDocument& doc) {
 String TCustomRichEdit::GetText() const { return lines_->Text(); }
 
 void TCustomRichEdit::SetText(const String& s) {
-  TRichDocument doc;
-  doc.Paragraphs[0].Format.Alignment = fromAlignment(alignment_);
-  doc.Append(s, DefaultFormat());
+  // As the lines' Text: a final line break ends the last line.
+  TRichDocument doc = ReadPlainText(s, DefaultFormat());
+  for (TRichParagraph& p : doc.Paragraphs) p.Format.Alignment = fromAlignment(alignment_);
   SetDocument(doc);
 }
 

@@ -94,6 +94,9 @@ TEST_F(RichEditTest, PlainTextLoadsAndSavesText) {
   EXPECT_EQ(run.Format.HalfPoints, 20);
   EXPECT_EQ(e->Document().Paragraphs[1].Format.Alignment, raCenter);
 
+  e->SetText(e->GetText());
+  EXPECT_EQ(e->Lines()->Count(), 2) << "Text ends every line with a break";
+
   e->SetPlainText(true);
   Load(e->Lines(), "{\\rtf1 \\b bold}");
   EXPECT_EQ(e->Lines()->Get(0), "{\\rtf1 \\b bold}") << "shown as it is";

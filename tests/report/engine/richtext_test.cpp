@@ -219,7 +219,8 @@ TEST_F(RichTextRun, DBRichTextPrintsMemoFieldsAcrossPages) {
   const int pages = r->QRPrinter->PageCount();
   EXPECT_GE(pages, 2);
   EXPECT_EQ(AllText(r), NoSpace(ReadRtf(rtf).PlainText() + "Plain memo text"));
-  EXPECT_NE(PageDump(r, 1).find("EMR_SETTEXTCOLOR $0000FF"), std::string::npos);
+  for (int page = 1; page < pages; ++page)
+    EXPECT_NE(PageDump(r, page).find("EMR_SETTEXTCOLOR $0000FF"), std::string::npos) << "formatted on page " << page;
   EXPECT_NE(PageDump(r, pages).find("\"Plain memo text\""), std::string::npos);
   EXPECT_EQ(t->Field(), nullptr) << "let go after printing";
 
