@@ -118,6 +118,7 @@ void TQRCustomRichText::Print(int ofsX, int ofsY) {
       return;
     }
     range(target, true);
+    PrintProgressed = LastChar > start;
     if (textLength <= LastChar) {
       LastChar = textLength;
       FinishedPrinting = true;

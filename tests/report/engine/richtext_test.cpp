@@ -136,6 +136,21 @@ TEST_F(RichTextRun, AutoStretchContinuesOverPagesWithoutLossOrRepeat) {
   EXPECT_NE(PageDump(r, 2).find("EMR_SETTEXTCOLOR $0000FF"), std::string::npos) << "formatting on later pages";
 }
 
+// A band as tall as the page cannot grow: the text still goes on page by page.
+TEST_F(RichTextRun, PageHighBandContinuesWithoutGrowing) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  TQRBand* detail = AddBand(r, rbDetail, 2770, "Detail");
+  auto* t = AddRich<TQRRichText>(detail, 0, 2770);
+  t->SetAutoStretch(true);
+  const String rtf = LongRtf(150);
+  LoadRtf(t, rtf);
+  Run(r);
+  EXPECT_GE(r->QRPrinter->PageCount(), 2);
+  EXPECT_EQ(AllText(r), NoSpace(ReadRtf(rtf).PlainText()));
+}
+
 TEST_F(RichTextRun, WithoutAutoStretchTheRestIsDropped) {
   FillItems(2);
   TQuillRep* r = NewReport();
