@@ -164,9 +164,9 @@ private:
   std::vector<TRecordedJob> jobs_;
 };
 
-// The printers the program offers: the system's queues (CUPS, default queue first is not
-// promised: the system's order), then the file printer; or, while installed, a list of the
-// caller's (tests install recording printers so that nothing depends on the machine).
+// The printers the program offers: the system's queues (CUPS) in the system's order, then the
+// file printer; or, while installed, a list of the caller's (tests install recording printers so
+// that nothing depends on the machine).
 std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices();
 // The name of the system's default printer ("" when it has none).
 String DefaultPrinterName();

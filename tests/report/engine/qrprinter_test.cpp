@@ -496,20 +496,22 @@ public:
   explicit TTestPreviewInterface(TComponent* owner) : TQRPreviewInterface(owner) {}
   TComponent* Show(TQRPrinter* printer) override {
     ++shown;
-    return &window;
+    return window;
   }
   static inline int shown = 0;
-  static inline TRecordingClient window;
+  static inline TComponent* window = nullptr;
 };
 QM_DEFINE_CLASS(TTestPreviewInterface) {}
 
 TEST_F(QRPrinterTest, PreviewGoesThroughTheRegisteredFactory) {
   TQRPrinter p;
+  TRecordingClient window;
+  TTestPreviewInterface::window = &window;
   SetQRPreviewInterfaceClass(TTestPreviewInterface::StaticClass());
   p.Preview();
   SetQRPreviewInterfaceClass(nullptr);
   EXPECT_EQ(TTestPreviewInterface::shown, 1);
-  EXPECT_EQ(p.PreviewResult(), &TTestPreviewInterface::window);
+  EXPECT_EQ(p.PreviewResult(), &window);
   int viaEvent = 0;
   p.OnPreview = [&](TQRPrinter* q) { viaEvent += q == &p; };
   p.Preview();
