@@ -1,39 +1,103 @@
 #pragma once
-// The fading radio button and check box, standing for now on the platform's own ones.
+// The fading owner-drawn check box and radio button: pre-rendered state pictures of the box or
+// circle blended by the fade levels, a coloured mark, a caption with an optional shadow, border
+// lines and a focus rectangle.
 
-#include "platform/forms/stdctrls.h"
+#include "controls/rbdrawcore.h"
 
-const TEnumInfo& RbFadeSpeedEnum();   // fsSlow, fsMedium, fsFast
-const TEnumInfo& RbRadioTypeEnum();   // rsSmall, rsMedium, rsLarge
+enum TBorderLine { blTop, blBottom, blLeft, blRight };
+using TBorderLines = TSet<TBorderLine>;
+const TEnumInfo& BorderLineEnum();
+enum TRadioSize { rsSmall, rsMedium, rsLarge };
+const TEnumInfo& RadioSizeEnum();
 
-class TRbRadioButton : public TRadioButton {
-  QM_CLASS(TRbRadioButton, TRadioButton)
+// The two mark pictures (8 x 8), as stored in the program's resources.
+std::unique_ptr<TBitmap> CheckMarkPicture();   // "CHECK": black mark on magenta, 16 colours
+std::unique_ptr<TBitmap> RadioDotPicture();    // "CIRC3D": shaded black dot on white, 256 colours
+
+// What the check box and radio button share.
+class TRbMarkControl : public TRbCustomControl {
+  QM_CLASS(TRbMarkControl, TRbCustomControl)
 public:
-  explicit TRbRadioButton(TComponent* owner);
-  // Stored only when it changes; checking it unchecks the other radio buttons of its parent.
-  // Setting it from code fires no OnClick; a click of the user does.
-  void SetChecked(bool v);
-  void Click() override;
-  bool ShowCaption = true;
-  TColor CheckColor = clBlack;
-  int RadioType = 1;
-  int FadeSpeed = 1;
-  TColor BorderLinesColor = clGray;
-  bool ShowFocusRect = true;
-  bool TextShadow = false;
+  explicit TRbMarkControl(TComponent* owner);
+  ~TRbMarkControl() override;
+  TRbControlColors* Colors() const { return colors_; }
+  void SetColors(TRbControlColors* c) { colors_->Assign(c); }
+  TBorderLines BorderLines() const { return borderLines_; }
+  void SetBorderLines(TBorderLines v);
+  TColor BorderLinesColor() const { return borderLinesColor_; }
+  void SetBorderLinesColor(TColor v);
+  bool HotTrack() const { return hotTrack_; }
+  void SetHotTrack(bool v);
+  int Spacing() const { return spacing_; }
+  void SetSpacing(int v);
+  bool ShowFocusRect() const { return showFocusRect_; }
+  void SetShowFocusRect(bool v);
+  TColor CheckColor() const { return checkColor_; }
+  void SetCheckColor(TColor v);
+  bool Checked() const { return checked_; }
+  TBitmap* NormalPicture() const { return normal_; }
+  TBitmap* OverPicture() const { return over_; }
+  TBitmap* PressedPicture() const { return pressed_; }
 
-private:
-  bool fromCode_ = false;
+protected:
+  void LeftButtonDown() override;
+  void MouseEntered() override;
+  void MouseLeft() override;
+  void FocusChanged() override { Invalidate(); }
+  // The caption, border lines and focus rectangle shared by both paints.
+  void paintCaption(TCanvas* canvas, int left);
+  void paintFrame(TCanvas* canvas);
+  TRbControlColors* colors_;
+  TBitmap *normal_, *over_, *pressed_;
+  TBorderLines borderLines_;
+  TColor borderLinesColor_ = 0x808080;
+  bool hotTrack_ = false;
+  int spacing_ = 3;
+  bool showFocusRect_ = true;
+  TColor checkColor_ = 0x008000;
+  bool checked_ = false;
 };
 
-class TRbCheckBox : public TCheckBox {
-  QM_CLASS(TRbCheckBox, TCheckBox)
+class TRbCheckBox : public TRbMarkControl {
+  QM_CLASS(TRbCheckBox, TRbMarkControl)
 public:
-  explicit TRbCheckBox(TComponent* owner) : TCheckBox(owner) {}
-  TColor CheckColor = clBlack;
-  int FadeSpeed = 1;
-  TColor BorderLinesColor = clGray;
-  bool ShowFocusRect = true;
-  bool ShowCaption = true;
-  bool TextShadow = false;
+  explicit TRbCheckBox(TComponent* owner);
+  // Stored and repainted; no event.
+  void SetChecked(bool v);
+  bool GradientBorder = true;
+  void UpdateBitmaps() override;
+  // Toggles Checked, then OnClick.
+  void Click() override;
+  // Where the box lies on the control.
+  TRect BoxRect() const;
+
+protected:
+  void LeftButtonUp(int x, int y) override;
+  void Resized() override { Invalidate(); }
+  void Paint() override;
+};
+
+class TRbRadioButton : public TRbMarkControl {
+  QM_CLASS(TRbRadioButton, TRbMarkControl)
+public:
+  explicit TRbRadioButton(TComponent* owner);
+  // Checking unchecks every other radio button of the same parent; from code too.
+  void SetChecked(bool v);
+  TRadioSize RadioType() const { return radioType_; }
+  void SetRadioType(TRadioSize v);
+  int CircleSize() const { return size_; }
+  int MarkOffset() const { return markOffset_; }
+  void UpdateBitmaps() override;
+
+protected:
+  // Checked by a release inside only, so checking and OnClick always go together.
+  void LeftButtonUp(int x, int y) override;
+  void Resized() override { UpdateBitmaps(); }
+  void Paint() override;
+
+private:
+  TRadioSize radioType_ = rsMedium;
+  int size_ = 13;
+  int markOffset_ = 3;
 };

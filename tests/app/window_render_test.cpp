@@ -8,6 +8,8 @@
 
 #include "app/datamodule.h"
 #include "app/frmadmin.h"
+#include "app/frmfinreports.h"
+#include "app/frmupdateprice.h"
 #include "app/frmmain.h"
 #include "platform/core/streaming.h"
 #include "platform/data/dbsetup.h"
@@ -96,5 +98,18 @@ TEST_F(WindowRender, MainWindowMatchesItsReference) {
 TEST_F(WindowRender, AdministrationWindowShowsItsControls) {
   TCustomForm* f = Make(TfrmAdmin::StaticClass());
   auto img = Render(f, "frmAdmin");
+  EXPECT_GT(img->Width(), 0);
+}
+
+TEST_F(WindowRender, FadingControlsShowOnTheirWindows) {
+  auto* prices = static_cast<TfrmUpdatePrice*>(Make(TfrmUpdatePrice::StaticClass()));
+  prices->rdbAmount->SetChecked(true);
+  auto img = Render(prices, "frmUpdatePrice");
+  // The checked radio button's dot in its check colour, drawn 3 pixels inside the circle.
+  TPoint o = prices->rdbAmount->ClientOrigin(), f = prices->ClientOrigin();
+  int x = o.X - f.X + 2 + 3 + 3, y = o.Y - f.Y + (prices->rdbAmount->Height() - 13) / 2 + 3 + 1;
+  EXPECT_EQ(At(img.get(), x, y), ColorToRGB(prices->rdbAmount->CheckColor()) & 0xFFFFFF);
+  auto* reports = static_cast<TfrmFinReports*>(Make(TfrmFinReports::StaticClass()));
+  img = Render(reports, "frmFinReports");
   EXPECT_GT(img->Width(), 0);
 }
