@@ -517,8 +517,6 @@ QM_DEFINE_CLASS(TQRLabel) {}
 
 TQRLabel::TQRLabel(TComponent* owner) : TQRCustomLabel(owner) { ControlStyle.Include(csSetCaption); }
 
-TQRPrintableEditorFactory TQRLabel::GetEditorClass() { return TQRPrintable::GetEditorClass(); }
-
 QM_DEFINE_CLASS(TQRMemo) {
   d.Obj<TStrings>("Lines", &TQRCustomLabel::Lines, &TQRCustomLabel::SetLines);
 }

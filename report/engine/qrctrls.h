@@ -33,6 +33,11 @@ public:
   void SetText(const String& s) override;
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool v);
+  // Stores the switch without formatting again (the label editor's way).
+  void SetAutoSizeQuiet(bool v) {
+    FAutoSize = v;
+    invalidateSafe();
+  }
   bool AutoStretch() const { return FAutoStretch; }
   void SetAutoStretch(bool v);
   bool WordWrap() const { return FWordWrap; }
