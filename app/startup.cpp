@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/frmsplash.h"
+#include "platform/data/session.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/regional.h"
 #include "report/engine/qrpage.h"
@@ -61,6 +62,9 @@ int RunQuillmere(int argc, char** argv) {
   try {
     Application->Initialize();
     LoadRegionalSettings();
+    // An alias file that cannot be read stops the program here, naming the file, rather than
+    // letting invoices go to a database the user did not choose.
+    Session()->ReloadConfig();
     Application->SetTitle("Quillmere Creator");
     ShowSplashUntilTimerFires();
     CreateApplicationObjects();

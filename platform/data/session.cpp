@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "platform/data/dbtables.h"
 
@@ -310,29 +312,81 @@ String TSession::ConfigPath() {
   return IncludeTrailingBackslash(UserConfigDir()) + "dbengine.ini";
 }
 
+namespace {
+
+bool validUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The text of the alias file, or why it is not one: a database chosen by a file that was only
+// half understood could take invoices the user meant for another.
+bool readConfigText(const String& path, String& text, String& why) {
+  String native = NativePath(path);
+  if (DirectoryExists(native)) {
+    why = "it is a folder, not a file";
+    return false;
+  }
+  std::ifstream in(native, std::ios::binary);
+  if (!in) {
+    why = "the file cannot be opened";
+    return false;
+  }
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) {
+    why = "the file cannot be read";
+    return false;
+  }
+  text = buf.str();
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  if (text.find('\0') != String::npos || !validUtf8(text)) {
+    why = "it is not a text file in UTF-8";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void TSession::loadConfig() {
-  if (configLoaded_) return;
+  if (configLoaded_) {
+    if (!configError_.empty()) throw EDatabaseError(configError_);
+    return;
+  }
   configLoaded_ = true;
+  configError_.clear();
   aliases_.clear();
   String path = ConfigPath();
-  if (!FileExists(path)) return;
+  if (!FileExists(path) && !DirectoryExists(NativePath(path))) return;
+  auto refuse = [&](const String& why) {
+    aliases_.clear();
+    configError_ = Format("The database configuration '%s' could not be read: %s", {path, why});
+    throw EDatabaseError(configError_);
+  };
+  String text, why;
+  if (!readConfigText(path, text, why)) refuse(why);
   TStringList lines;
-  try {
-    lines.LoadFromFile(path);
-  } catch (const Exception& e) {
-    throw EDatabaseError(Format("Cannot read the database configuration '%s': %s", {path, e.Message()}));
-  }
-  bool inAliases = false;
+  lines.SetText(text);
+  bool inAliases = false, sawAliases = false;
   for (int i = 0; i < lines.Count(); ++i) {
     String line = Trim(lines[i]);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[') {
       inAliases = SameText(line, "[Aliases]");
+      sawAliases = sawAliases || inAliases;
       continue;
     }
     if (!inAliases) continue;
     size_t eq = line.find('=');
-    if (eq == String::npos) continue;
+    if (eq == String::npos) refuse("line " + IntToStr(i + 1) + " of the [Aliases] section is not name=file");
     String name = Trim(line.substr(0, eq));
     String file = stripQuotes(line.substr(eq + 1));
     if (name.empty()) continue;
@@ -340,6 +394,7 @@ void TSession::loadConfig() {
       if (const char* home = std::getenv("HOME")) file = String(home) + file.substr(1);
     aliases_.emplace_back(name, file);
   }
+  if (!sawAliases) refuse("it has no [Aliases] section");
 }
 
 void TSession::ReloadConfig() {

@@ -144,6 +144,7 @@ private:
   void loadConfig();
   String sessionName_;
   bool configLoaded_ = false;
+  String configError_;  // why the configuration could not be read; raised on every use
   std::vector<std::pair<String, String>> aliases_;
   std::vector<std::pair<String, String>> runtimeAliases_;
   std::vector<TDatabase*> databases_;

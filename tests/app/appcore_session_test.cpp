@@ -526,6 +526,26 @@ TEST(AppStartup, SplashStaysUntilItsTimerHasFired) {
   EXPECT_EQ(frmSplashscreen, nullptr);
 }
 
+TEST(AppStartup, AnUnreadableAliasFileStopsTheProgramAndNamesIt) {
+  TempDir dir;
+  String ini = dir.file("dbengine.ini");
+  {
+    TFileStream f(ini, fmCreate);
+    String utf16("\xFF\xFE[\0A\0l\0", 8);
+    f.WriteBuffer(utf16.data(), int64_t(utf16.size()));
+  }
+  setenv("QUILLMERE_DBENGINE_INI", ini.c_str(), 1);
+  TUiScript ui;
+  char name[] = "quillmere";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunQuillmere(1, argv), 1);
+  EXPECT_NE(ui.LastMessage().find("'" + ini + "' could not be read"), String::npos) << ui.LastMessage();
+  EXPECT_EQ(frmMain, nullptr);  // no window was made
+  unsetenv("QUILLMERE_DBENGINE_INI");
+  Session()->ReloadConfig();
+  SetFormatSettings(TFormatSettings());
+}
+
 TEST(AppStartup, EveryLayoutReadsWithoutSkippedProperties) {
   TempDir dir;
   SetupQuillmereDatabase(dir.file("q.sqlite"));

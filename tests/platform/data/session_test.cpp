@@ -1,5 +1,6 @@
 // Engine configuration, database names, transactions, locks and the setup command's schema.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "tests/platform/data/fixture.h"
 
@@ -41,6 +42,56 @@ TEST_F(ConfigTest, AliasesComeFromTheIniFileAndFoldersStandForTheirDatabaseFile)
   unsetenv("QUILLMERE_DBENGINE_INI");
   Session()->ReloadConfig();
   EXPECT_EQ(Session()->ResolveDatabaseFile("Quillmere"), NativePath(UserDataDir() + "/quillmere.sqlite"));
+}
+
+// An alias file that cannot be read as one stops every use of a database with a message that
+// names it; the default database is never taken in its place.
+TEST_F(ConfigTest, AnUnreadableAliasFileIsReportedNotIgnored) {
+  String ini = dir.file("dbengine.ini");
+  String utf16("\xFF\xFE", 2);
+  for (char c : String("[Aliases]\r\nQuillmere=/tmp/q.sqlite\r\n")) utf16 += String(1, c) + String(1, '\0');
+  struct Case {
+    const char* what;
+    String bytes;  // "" with folder set: a folder of that name
+    bool folder;
+    const char* why;
+  } cases[] = {
+      {"UTF-16", utf16, false, "not a text file in UTF-8"},
+      {"random bytes", String("\x8F\x01\xC3\x28\xFF\x9A\x10[Aliases]", 16), false, "not a text file in UTF-8"},
+      {"a folder", "", true, "it is a folder"},
+      {"no [Aliases] section", "[Other]\nQuillmere=/tmp/q.sqlite\n", false, "no [Aliases] section"},
+      {"a stray line", "[Aliases]\nQuillmere /tmp/q.sqlite\n", false, "line 2 of the [Aliases] section"},
+  };
+  setenv("QUILLMERE_DBENGINE_INI", ini.c_str(), 1);
+  for (const Case& c : cases) {
+    DeleteFile(ini);
+    rmdir(ini.c_str());
+    if (c.folder) {
+      ForceDirectories(ini);
+    } else {
+      TFileStream f(ini, fmCreate);
+      f.WriteBuffer(c.bytes.data(), int64_t(c.bytes.size()));
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {  // and again: the refusal does not wear off
+      try {
+        if (attempt == 0) Session()->ReloadConfig();
+        Session()->ResolveDatabaseFile("Quillmere");
+        ADD_FAILURE() << c.what << ": the default database was used";
+      } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("'" + ini + "' could not be read"), String::npos) << c.what << ": " << e.Message();
+        EXPECT_NE(e.Message().find(c.why), String::npos) << c.what << ": " << e.Message();
+      }
+    }
+  }
+  rmdir(ini.c_str());
+  // A UTF-8 file with a byte-order mark and comments reads.
+  {
+    TFileStream f(ini, fmCreate);
+    String text = "\xEF\xBB\xBF; aliases\n[Aliases]\nQuillmere=" + dir.file("q.sqlite") + "\n";
+    f.WriteBuffer(text.data(), int64_t(text.size()));
+  }
+  Session()->ReloadConfig();
+  EXPECT_EQ(Session()->ResolveDatabaseFile("Quillmere"), dir.file("q.sqlite"));
 }
 
 TEST_F(ConfigTest, SetupCreatesADatabaseTheTablesOpenAndRerunningKeepsRows) {
