@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -866,12 +867,67 @@ static String xdgDir(const char* var, const char* fallback) {
 String UserConfigDir() { return xdgDir("XDG_CONFIG_HOME", "/.config"); }
 String UserDataDir() { return xdgDir("XDG_DATA_HOME", "/.local/share"); }
 
-void SafeWriteFile(std::string_view path, std::string_view bytes) {
-  String target = NativePath(path);
+namespace {
+
+String hostTag() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0 || !host[0]) return "localhost";
+  String h = host;
+  for (char& c : h)
+    if (c == '~' || c == '/' || c == '\\') c = '_';
+  return h;
+}
+
+}  // namespace
+
+String SaveTempName(std::string_view targetPath, long pid) {
+  String target = NativePath(targetPath);
   // Unique per call, so two threads saving the same file never share a temporary one.
   static std::atomic<unsigned> serial{0};
-  String tmp = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp" + IntToStr(::getpid()) + "_" +
-               IntToStr(serial.fetch_add(1));
+  static const unsigned seed = std::random_device{}();
+  unsigned tag = seed ^ (serial.fetch_add(1) * 2654435761u);
+  return ExtractFilePath(target) + "." + ExtractFileName(target) + "~" + hostTag() + "~" +
+         IntToStr(pid ? int64_t(pid) : int64_t(::getpid())) + "~" + IntToHex(tag, 8) + ".tmp";
+}
+
+void RemoveDeadSaveLeftovers(std::string_view folder) {
+  String dir = NativePath(folder.empty() ? std::string_view(".") : folder);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const String host = hostTag();
+  std::vector<String> dead;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    // "." name "~" host "~" pid "~" 8 hex ".tmp"
+    if (name.size() < 5 || name[0] != '.' || name.substr(name.size() - 4) != ".tmp") continue;
+    std::string_view rest = name.substr(0, name.size() - 4);
+    size_t a = rest.rfind('~');
+    if (a == std::string_view::npos || rest.size() - a - 1 != 8) continue;
+    size_t b = rest.rfind('~', a - 1);
+    if (b == std::string_view::npos || b == 0) continue;
+    size_t c = rest.rfind('~', b - 1);
+    if (c == std::string_view::npos || c == 0) continue;
+    if (rest.substr(c + 1, b - c - 1) != host) continue;
+    std::string_view pidText = rest.substr(b + 1, a - b - 1);
+    if (pidText.empty() || pidText.size() > 9 ||
+        !std::all_of(pidText.begin(), pidText.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+      continue;
+    long pid = std::atol(String(pidText).c_str());
+    if (pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;  // still running
+    dead.emplace_back(name);
+  }
+  ::closedir(d);
+  for (const String& n : dead) {
+    String path = IncludeTrailingBackslash(dir) + n;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+}
+
+void SafeWriteFile(std::string_view path, std::string_view bytes) {
+  String target = NativePath(path);
+  RemoveDeadSaveLeftovers(ExtractFileDir(target));
+  String tmp = SaveTempName(target);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw EFCreateError(Format("Cannot create file %s", {String(path)}));
   size_t done = 0;

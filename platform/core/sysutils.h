@@ -301,6 +301,12 @@ String UserDataDir();    // $XDG_DATA_HOME/quillmere or ~/.local/share/quillmere
 // Writes through a temporary file beside the target and renames it over the target,
 // so a failed save never destroys what was there.
 void SafeWriteFile(std::string_view path, std::string_view bytes);
+// The temporary file beside target for such a save: hidden, unique, and naming the host and the
+// saving process (pid 0: this one), so that leftovers of saves that were killed can be told
+// from saves still running.
+String SaveTempName(std::string_view target, long pid = 0);
+// Deletes in folder the temporary files of this host's saves whose process is gone.
+void RemoveDeadSaveLeftovers(std::string_view folder);
 
 enum { faReadOnly = 1, faHidden = 2, faSysFile = 4, faVolumeID = 8, faDirectory = 16, faArchive = 32, faAnyFile = 63 };
 struct TSearchRec {

@@ -404,8 +404,9 @@ void TQRPageList::Finish() {
 void TQRPageList::SaveToFile(std::string_view fileName) {
   TQRLock g(lock_);
   String target = NativePath(fileName);
-  std::random_device rd;
-  String temp = ExtractFilePath(target) + "." + ExtractFileName(target) + "." + IntToHex(rd(), 8) + ".tmp";
+  // Saves killed half way left their temporary files; this save clears them from the folder.
+  RemoveDeadSaveLeftovers(ExtractFileDir(target));
+  String temp = SaveTempName(target);
   if (stream_ && pageCount_ > 0) {
     // A run saved before it finished (or after it was aborted) still says one page in its
     // header; bring the count up to date so the file reads back whole.

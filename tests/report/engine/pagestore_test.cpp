@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "report/engine/pagestore.h"
 #include "tests/support/testsupport.h"
@@ -392,6 +395,50 @@ TEST(QRPageList, UnfinishedRunSavesWithItsRealPageCount) {
   EXPECT_EQ(loaded.PageCount(), 4);
   EXPECT_EQ(page(loaded, 4), fakePage(4));
   EXPECT_EQ(page(l, 2), fakePage(2)) << "the run's list still reads after the save";
+}
+
+// The names in a folder, hidden ones included.
+std::vector<String> folderNames(const String& dir) {
+  std::vector<String> names;
+  TSearchRec rec;
+  for (int r = FindFirst(dir + "/*", faAnyFile, rec); r == 0; r = FindNext(rec))
+    if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
+  FindClose(rec);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save killed half way leaves its temporary file beside the target; the next save to that
+// folder removes it, and only it: saves still running and other hosts' files stay.
+TEST(QRPageList, ASaveClearsLeftoversOfKilledSavesInItsFolder) {
+  TempDir dir;
+  pid_t gone = fork();  // a process that has ended stands for the killed save
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  String killed = SaveTempName(dir.file("Invoice.QRP"), gone);
+  String killedOther = SaveTempName(dir.file("Statement.QRP"), gone);
+  String running = SaveTempName(dir.file("Quote.QRP"), long(getppid()));
+  String foreign = dir.file(".Invoice.QRP~otherhost~" + IntToStr(int64_t(gone)) + "~0123ABCD.tmp");
+  String unrelated = dir.file("notes.tmp");
+  for (const String& f : {killed, killedOther, running, foreign, unrelated}) writeBytes(f, String(1000, 'x'));
+
+  StoredRun run(2, false);
+  run.list.SaveToFile(dir.file("Invoice.QRP"));
+  std::vector<String> want = {ExtractFileName(foreign), "Invoice.QRP", ExtractFileName(running), "notes.tmp"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(folderNames(dir.path()), want);
+  TQRPageList loaded;
+  loaded.LoadFromFile(dir.file("Invoice.QRP"));
+  EXPECT_EQ(loaded.PageCount(), 2);
+}
+
+// A save that fails after its temporary file was made removes it.
+TEST(QRPageList, AFailedSaveLeavesNoTemporaryFile) {
+  TempDir dir;
+  StoredRun run(2, false);
+  ForceDirectories(dir.file("Invoice.QRP/inside"));  // the target is a folder: the rename fails
+  EXPECT_THROW(run.list.SaveToFile(dir.file("Invoice.QRP")), EWriteError);
+  EXPECT_EQ(folderNames(dir.path()), std::vector<String>{"Invoice.QRP"});
 }
 
 TEST(QRPageList, SaveAndLoadErrorsNameTheFile) {
