@@ -1,0 +1,339 @@
+#include "report/designer/datasetinterfaces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/data/datasource.h"
+#include "platform/data/dbtables.h"
+#include "platform/forms/forms.h"
+#include "report/designer/properties.h"
+#include "report/designer/qrdhlpprocs.h"
+#include "report/designer/runtimedatamodule.h"
+#include "report/designer/runtimeloader.h"
+
+QM_DEFINE_CLASS(TqrbaseDatasetInterface) {
+  d.Event("AfterDatasetCreated", &TqrbaseDatasetInterface::AfterDatasetCreated);
+  d.Event("AfterDatasourceCreated", &TqrbaseDatasetInterface::AfterDatasourceCreated);
+  d.Event("OnDatasetEdit", &TqrbaseDatasetInterface::OnDatasetEdit);
+  d.Str("MenuTitle", &TqrbaseDatasetInterface::MenuTitle);
+}
+QM_DEFINE_CLASS(TqrbaseTableInterface) { d.Bool("ReadOnly", &TqrbaseTableInterface::ReadOnly, false); }
+QM_DEFINE_CLASS(TqrbaseQueryInterface) {
+  d.Bool("UniDirectional", &TqrbaseQueryInterface::UniDirectional, false);
+  d.Bool("RequestLive", &TqrbaseQueryInterface::RequestLive, false);
+}
+QM_DEFINE_CLASS(TTParamQueryInterface) {}
+QM_DEFINE_CLASS(TQRDesignBDETableInterface) {
+  d.Str("DatabaseName", &TQRDesignBDETableInterface::DatabaseName);
+  d.Str("SessionName", &TQRDesignBDETableInterface::SessionName);
+  d.Bool("DefaultDatabaseOnly", &TQRDesignBDETableInterface::DefaultDatabaseOnly, false);
+}
+QM_DEFINE_CLASS(TQRDesignBDEQueryInterface) {
+  d.Str("DatabaseName", &TQRDesignBDEQueryInterface::DatabaseName);
+  d.Str("SessionName", &TQRDesignBDEQueryInterface::SessionName);
+  d.Bool("DefaultDatabaseOnly", &TQRDesignBDEQueryInterface::DefaultDatabaseOnly, false);
+}
+
+static TClassRegistration reg{TQRDesignBDETableInterface::StaticClass(), TQRDesignBDEQueryInterface::StaticClass()};
+
+namespace {
+
+std::vector<TqrbaseDatasetInterface*>& registry() {
+  static std::vector<TqrbaseDatasetInterface*> r;
+  return r;
+}
+
+TTableEditorProc& tableEditor() {
+  static TTableEditorProc p;
+  return p;
+}
+TQueryEditorProc& queryEditor() {
+  static TQueryEditorProc p;
+  return p;
+}
+
+}  // namespace
+
+void SetDatasetEditors(TTableEditorProc table, TQueryEditorProc query) {
+  tableEditor() = std::move(table);
+  queryEditor() = std::move(query);
+}
+
+void RegisterDatasetInterface(TqrbaseDatasetInterface* Interface) {
+  if (!Interface) return;
+  auto& r = registry();
+  if (std::find(r.begin(), r.end(), Interface) != r.end()) return;
+  r.push_back(Interface);
+  if (TClass c = Interface->DatasetClass()) RegisterClass(c);
+  if (TClass c = Interface->DatasourceClass()) RegisterClass(c);
+}
+
+void UnregisterDatasetInterface(TqrbaseDatasetInterface* Interface) {
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), Interface), r.end());
+}
+
+int DatasetInterfaceCount() { return int(registry().size()); }
+
+TqrbaseDatasetInterface* FindDatasetInterface(TDataSet* Dataset) {
+  if (!Dataset) return nullptr;
+  for (TqrbaseDatasetInterface* i : registry())
+    if (TClass c = i->DatasetClass(); c && Dataset->InheritsFrom(c)) return i;
+  return nullptr;
+}
+
+TqrbaseQueryInterface* FindQueryInterface(TDataSet* Dataset) {
+  return DynamicAs<TqrbaseQueryInterface>(FindDatasetInterface(Dataset));
+}
+
+void GetDatasetDisplayText(TDataSet* Dataset, String& Text) {
+  if (TqrbaseDatasetInterface* i = FindDatasetInterface(Dataset)) i->GetDisplayText(Dataset, Text);
+  else Text = Dataset ? Dataset->Name() : String();
+}
+
+void MakeUniqueName(TComponent* Owner, const String& BaseName, bool KeepIfFree, String& Name) {
+  GetUniqueComponentName(Owner, BaseName, KeepIfFree, Name);
+}
+
+void MakeIdentifier(const String& Text, String& Name) {
+  Name.clear();
+  for (char ch : Text) {
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_') Name += ch;
+    else if (ch == ' ') Name += '_';
+  }
+}
+
+// ---------------------------------------------------------------- base interface
+
+TqrbaseDatasetInterface::TqrbaseDatasetInterface(TComponent* owner)
+    : TComponent(owner), FieldDisplayLabels(new TStringList()), DatabaseNames(new TStringList()),
+      TableNames(new TStringList()), IndexDisplayLabels(new TStringList()) {}
+
+TqrbaseDatasetInterface::~TqrbaseDatasetInterface() {
+  UnregisterDatasetInterface(this);
+  delete FieldDisplayLabels;
+  delete DatabaseNames;
+  delete TableNames;
+  delete IndexDisplayLabels;
+}
+
+void TqrbaseDatasetInterface::AfterConstruction() {
+  TComponent::AfterConstruction();
+  // The kind's classes are virtual, so registering waits until the object is complete.
+  RegisterDatasetInterface(this);
+}
+
+TClass TqrbaseDatasetInterface::DatasourceClass() const { return TDataSource::StaticClass(); }
+
+TDataSet* TqrbaseDatasetInterface::CreateDataset(TComponent* AOwner) {
+  if (!RuntimeEditor) throw Exception("RuntimeEditor not assigned!");
+  auto* ds = DynamicAs<TDataSet>(CreateInstance(DatasetClass(), AOwner));
+  if (!ds) throw Exception("RuntimeEditor not assigned!");
+  if (AfterDatasetCreated) AfterDatasetCreated(ds);
+  return ds;
+}
+
+TDataSource* TqrbaseDatasetInterface::CreateDatasource(TDataSet* Dataset) {
+  auto* src = DynamicAs<TDataSource>(CreateInstance(DatasourceClass(), Dataset ? Dataset->Owner() : nullptr));
+  if (!src) return nullptr;
+  src->SetDataSet(Dataset);
+  if (AfterDatasourceCreated) AfterDatasourceCreated(src);
+  return src;
+}
+
+bool TqrbaseDatasetInterface::EditDataset(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) {
+  if (!RuntimeEditor) throw Exception("RuntimeEditor not assigned!");
+  if (!Dataset) return false;
+  auto nameIt = [&] {
+    String n;
+    MakeUniqueName(Dataset->Owner(), "Dataset", false, n);
+    Dataset->SetName(n);
+  };
+  if (Dataset->Name().empty()) nameIt();
+  String before = Dataset->Name();
+  bool result = false;
+  if (OnDatasetEdit) OnDatasetEdit(AOwner, Dataset, ReadOnly, result);
+  else result = Edit(AOwner, Dataset, ReadOnly);
+  if (result) RuntimeEditor->MarkModified();
+  if (Dataset->Name().empty()) nameIt();
+  if (Dataset->Name() != before)
+    if (auto* m = DynamicAs<TRuntimeDatamodule>(Dataset->Owner()))
+      m->RenameParamPromptDataset(before, Dataset->Name());
+  return result;
+}
+
+void TqrbaseDatasetInterface::GetDisplayText(TDataSet* Dataset, String& Text) {
+  if (!Dataset) {
+    Text.clear();
+    return;
+  }
+  bool hasDb = HasProperty(Dataset, "Databasename"), hasTable = HasProperty(Dataset, "Tablename");
+  String table;
+  GetStringProperty(Dataset, "TableName", table);
+  if (hasDb && hasTable) {
+    String db;
+    GetStringProperty(Dataset, "Databasename", db);
+    bool folder = db.find('\\') != String::npos;
+    if (Length(db) > 18) db = Copy(db, 1, 3) + "..." + Copy(db, Length(db) - 11, 12);
+    Text = Dataset->Name() + "\t" + db + (folder ? "\\" : ":") + table;
+  } else if (hasTable) {
+    Text = Dataset->Name() + "\t" + table;
+  } else {
+    Text = Dataset->Name();
+  }
+  if (!Dataset->Active()) Text += " (closed)";
+}
+
+void TqrbaseDatasetInterface::GetTableName(TDataSet* Dataset, String& Name) {
+  if (Dataset && HasProperty(Dataset, "Tablename")) {
+    String t;
+    GetStringProperty(Dataset, "Tablename", t);
+    MakeIdentifier(ChangeFileExt(t, ""), Name);
+  } else {
+    MakeIdentifier(MenuTitle, Name);
+  }
+}
+
+bool TqrbaseDatasetInterface::OpenDataset(TDataSet* Dataset) {
+  try {
+    if (Dataset) Dataset->Open();
+    return true;
+  } catch (const EDatabaseError& e) {
+    QRDMessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+  } catch (const Exception& e) {
+    if (Application) Application->ShowException(e);
+    ShowRuntimeMessage(RuntimeEditor ? RuntimeEditor->RuntimeMessages() : nullptr, "Error activating query", "");
+  }
+  return false;
+}
+
+void TqrbaseDatasetInterface::RenameDataset(TDataSet* Dataset, const String& NewName) {
+  if (!Dataset) return;
+  String name = NewName;
+  try {
+    if (Trim(name).empty()) {
+      String base = "Query";
+      if (DynamicAs<TqrbaseTableInterface>(this)) {
+        String msg;
+        base = RuntimeEditor && FindRuntimeMessage(RuntimeEditor->RuntimeMessages(), "DefaultTableName", msg) ? msg
+                                                                                                               : "Table";
+      }
+      MakeUniqueName(Dataset->Owner(), base, false, name);
+    }
+    String old = Dataset->Name();
+    SetComponentName(Dataset, name);
+    if (auto* m = DynamicAs<TRuntimeDatamodule>(Dataset->Owner())) m->RenameExpressionSQL(old, Dataset->Name());
+  } catch (...) {
+    ShowRuntimeMessage(RuntimeEditor ? RuntimeEditor->RuntimeMessages() : nullptr, "RenameError", name);
+  }
+}
+
+// ---------------------------------------------------------------- kinds
+
+TqrbaseTableInterface::TqrbaseTableInterface(TComponent* owner) : TqrbaseDatasetInterface(owner) {
+  MenuTitle = "Table";
+}
+
+TDataSet* TqrbaseTableInterface::CreateDataset(TComponent* AOwner) {
+  TDataSet* ds = TqrbaseDatasetInterface::CreateDataset(AOwner);
+  SetBoolProperty(ds, "ReadOnly", ReadOnly);
+  return ds;
+}
+
+TqrbaseQueryInterface::TqrbaseQueryInterface(TComponent* owner) : TqrbaseDatasetInterface(owner) {
+  MenuTitle = "Query";
+}
+
+TDataSet* TqrbaseQueryInterface::CreateDataset(TComponent* AOwner) {
+  TDataSet* ds = TqrbaseDatasetInterface::CreateDataset(AOwner);
+  SetBoolProperty(ds, "RequestLive", RequestLive);
+  SetBoolProperty(ds, "UniDirectional", UniDirectional);
+  return ds;
+}
+
+namespace {
+
+TParams* paramsOf(TDataSet* ds) { return DynamicAs<TParams>(GetObjectProperty(ds, "Params")); }
+
+TParam* paramOf(TDataSet* ds, const String& name) {
+  TParams* p = paramsOf(ds);
+  if (!p) throw EDatabaseError("Parameter '" + name + "' not found");
+  return p->ParamByName(name);
+}
+
+}  // namespace
+
+int TTParamQueryInterface::GetParamCount(TDataSet* Dataset) {
+  TParams* p = paramsOf(Dataset);
+  return p ? p->Count() : 0;
+}
+
+void TTParamQueryInterface::GetParamName(TDataSet* Dataset, int Index, String& Name) {
+  TParams* p = paramsOf(Dataset);
+  Name = p && Index >= 0 && Index < p->Count() ? p->Items(Index)->Name : String();
+}
+
+void TTParamQueryInterface::GetParamValue(TDataSet* Dataset, const String& Name, Variant& Value) {
+  TParam* p = paramOf(Dataset, Name);
+  switch (p->DataType) {
+    case ftDate: Value = Variant(p->IsNull() ? String() : DateToStr(p->AsDateTime())); break;
+    case ftTime: Value = Variant(p->IsNull() ? String() : TimeToStr(p->AsDateTime())); break;
+    case ftDateTime: Value = Variant(p->IsNull() ? String() : DateTimeToStr(p->AsDateTime())); break;
+    default: Value = p->Value();
+  }
+}
+
+TFieldType TTParamQueryInterface::GetParamDataType(TDataSet* Dataset, const String& Name) {
+  return paramOf(Dataset, Name)->DataType;
+}
+
+TParamType TTParamQueryInterface::GetParamType(TDataSet* Dataset, const String& Name) {
+  return paramOf(Dataset, Name)->ParamType;
+}
+
+void TTParamQueryInterface::SetParamValue(TDataSet* Dataset, const String& Name, const Variant& Value) {
+  paramOf(Dataset, Name)->SetValue(Value);
+}
+
+void TTParamQueryInterface::SetParamDataType(TDataSet* Dataset, const String& Name, TFieldType DataType) {
+  paramOf(Dataset, Name)->DataType = DataType;
+}
+
+void TTParamQueryInterface::SetParamType(TDataSet* Dataset, const String& Name, TParamType ParamType) {
+  paramOf(Dataset, Name)->ParamType = ParamType;
+}
+
+TQRDesignBDETableInterface::TQRDesignBDETableInterface(TComponent* owner) : TqrbaseTableInterface(owner) {}
+
+TClass TQRDesignBDETableInterface::DatasetClass() const { return TTable::StaticClass(); }
+
+TDataSet* TQRDesignBDETableInterface::CreateDataset(TComponent* AOwner) {
+  TDataSet* ds = TqrbaseTableInterface::CreateDataset(AOwner);
+  SetStringProperty(ds, "SessionName", SessionName);
+  SetStringProperty(ds, "DatabaseName", DatabaseName);
+  return ds;
+}
+
+bool TQRDesignBDETableInterface::Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) {
+  if (!tableEditor()) return false;
+  TList sources;
+  if (RuntimeEditor) RuntimeEditor->GetDataSources(&sources);
+  return tableEditor()(AOwner, FindDatasource(Dataset), Dataset ? Dataset->Name() : String(), &sources, ReadOnly,
+                       this);
+}
+
+TQRDesignBDEQueryInterface::TQRDesignBDEQueryInterface(TComponent* owner) : TTParamQueryInterface(owner) {}
+
+TClass TQRDesignBDEQueryInterface::DatasetClass() const { return TQuery::StaticClass(); }
+
+TDataSet* TQRDesignBDEQueryInterface::CreateDataset(TComponent* AOwner) {
+  TDataSet* ds = TTParamQueryInterface::CreateDataset(AOwner);
+  SetStringProperty(ds, "SessionName", SessionName);
+  SetStringProperty(ds, "DatabaseName", DatabaseName);
+  return ds;
+}
+
+bool TQRDesignBDEQueryInterface::Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) {
+  if (!queryEditor()) return false;
+  return queryEditor()(AOwner, String(), FindDatasource(Dataset), ReadOnly, this);
+}

@@ -1,0 +1,398 @@
+#include "report/designer/runtimeloader.h"
+
+#include "platform/data/datasource.h"
+#include "platform/forms/forms.h"
+#include "report/designer/qrdhlpprocs.h"
+
+// ---------------------------------------------------------------- header
+
+QM_DEFINE_CLASS(TComponentFileHeader) { d.Str("ReportTitle", &TComponentFileHeader::ReportTitle); }
+
+TComponentFileHeader::TComponentFileHeader(TComponent* owner) : TComponent(owner), userData_(new TMemoryStream()) {}
+TComponentFileHeader::~TComponentFileHeader() { delete userData_; }
+
+void TComponentFileHeader::DefineProperties(TFiler* filer) {
+  TComponent::DefineProperties(filer);
+  filer->DefineBinaryProperty(
+      "UserData",
+      [this](TStream& s) {
+        userData_->Clear();
+        userData_->CopyFrom(s, 0);
+        userData_->SetPosition(0);
+      },
+      [this](TStream& s) {
+        userData_->SetPosition(0);
+        s.CopyFrom(*userData_, 0);
+      },
+      true);
+}
+
+// ---------------------------------------------------------------- loader
+
+QM_DEFINE_CLASS(TRuntimeComponentLoader) {
+  d.Event("OnDatamoduleLoaded", &TRuntimeComponentLoader::OnDatamoduleLoaded);
+  d.Obj<TComponent>("ParentControl", &TRuntimeComponentLoader::ParentControl,
+                    &TRuntimeComponentLoader::SetParentControlProp);
+  d.Event("BeforeOpenDataset", &TRuntimeComponentLoader::BeforeOpenDataset);
+  d.Event("BeforeOpenDatasets", &TRuntimeComponentLoader::BeforeOpenDatasets);
+  d.Event("OnCalcFields", &TRuntimeComponentLoader::OnCalcFields);
+  d.Bool("ScriptsEnabled", &TRuntimeComponentLoader::ScriptsEnabled, false);
+  d.Bool("UseDatamodules", &TRuntimeComponentLoader::UseDatamodules, false);
+  d.Obj<TStrings>("RuntimeMessages", &TRuntimeComponentLoader::RuntimeMessages,
+                  &TRuntimeComponentLoader::SetRuntimeMessages);
+  d.Event("OnLoadUserData", &TRuntimeComponentLoader::OnLoadUserData);
+  d.Str("Version", &TRuntimeComponentLoader::Version, &TRuntimeComponentLoader::SetVersion).Stored =
+      [](const TObject*) { return false; };
+}
+
+static TClassRegistration reg{TRuntimeComponentLoader::StaticClass(), TRuntimeDatamodule::StaticClass(),
+                              TComponentFileHeader::StaticClass()};
+
+TRuntimeComponentLoader::TRuntimeComponentLoader(TComponent* owner)
+    : TComponent(owner), propertyAddons_(new TPropertyAddons(this)), runtimeMessages_(new TStringList()) {
+  CreateRuntimeDatamodule();
+  header_ = new TComponentFileHeader(nullptr);
+  header_->SetName("Header");
+  componentLoader_ = new TComponentLoader(this);
+  componentLoader_->OnError = [this](TReader* r, const String& m, bool& h) { ReaderError(r, m, h); };
+  componentLoader_->OnSetName = [this](TReader* r, TComponent* c, String& n) { ReaderSetName(r, c, n); };
+}
+
+TRuntimeComponentLoader::~TRuntimeComponentLoader() {
+  datamodules_.Clear();
+  SetParentControl(nullptr);
+  if (DatabaseOwner) DatabaseOwner->RemoveFreeNotification(this);
+  delete runtimeMessages_;
+  header_->Free();
+}
+
+TRuntimeDatamodule* TRuntimeComponentLoader::GetDatamodule(int Index) const { return datamodules_.At(Index); }
+
+void TRuntimeComponentLoader::SetParentControl(TComponent* c) {
+  if (parentControl_ == c) return;
+  if (parentControl_) parentControl_->RemoveFreeNotification(this);
+  parentControl_ = c;
+  if (c) c->FreeNotification(this);
+}
+
+void TRuntimeComponentLoader::Notification(TComponent* c, TOperation op) {
+  TComponent::Notification(c, op);
+  if (op != opRemove) return;
+  if (c == parentControl_) SetParentControl(nullptr);
+  if (c == DatabaseOwner && c->Destroying()) DatabaseOwner = nullptr;
+}
+
+void TRuntimeComponentLoader::CreateRuntimeDatamodule() {
+  auto* m = new TRuntimeDatamodule(nullptr);
+  m->SetName("RuntimeDatamodule");
+  datamodules_.Insert(0, m);
+}
+
+void TRuntimeComponentLoader::ReaderError(TReader*, const String&, bool& Handled) { Handled = true; }
+
+void TRuntimeComponentLoader::ReaderSetName(TReader* Reader, TComponent* Component, String& Name) {
+  // Names of the report tree must be free among the window's components they will join.
+  if (Name.empty() || !parentControl_ || !Reader || Reader->Root() != parentControl_) return;
+  TComponent* owner = parentControl_->Owner();
+  if (!owner) return;
+  TComponent* other = owner->FindComponent(Name);
+  if (!other || other == Component) return;
+  GetUniqueComponentName(owner, Name, false, Name);
+}
+
+void TRuntimeComponentLoader::FreeControls() {
+  if (!parentControl_) return;
+  std::vector<TComponent*> children;
+  parentControl_->GetChildControls(children);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->Free();
+}
+
+void TRuntimeComponentLoader::RecreateDatamodules() {
+  datamodules_.Clear();
+  CreateRuntimeDatamodule();
+}
+
+void TRuntimeComponentLoader::Clear() {
+  FreeControls();
+  RecreateDatamodules();
+}
+
+void TRuntimeComponentLoader::LoadHeader(TStream* Stream) {
+  TCursorGuard cursor;
+  componentLoader_->AfterComponentRead = nullptr;
+  componentLoader_->BeforeComponentRead = nullptr;
+  componentLoader_->LoadComponent(header_, Stream);
+  if (OnLoadUserData && header_->UserData()->Size() > 0) {
+    header_->UserData()->SetPosition(0);
+    OnLoadUserData(header_->UserData());
+  }
+}
+
+void TRuntimeComponentLoader::LoadDatamodule(TStream* Stream) {
+  TCursorGuard cursor;
+  TRuntimeDatamodule* m = GetDatamodule(0);
+  m->SetName(String());
+  componentLoader_->BeforeComponentRead = [this](TStream* s) { LoadRewrite(s); };
+  componentLoader_->AfterComponentRead = [this](TObject* o) { AfterDatamoduleRead(o); };
+  componentLoader_->LoadComponent(m, Stream);
+}
+
+void TRuntimeComponentLoader::AfterDatamoduleRead(TObject* Owner) {
+  auto* owner = DynamicAs<TComponent>(Owner);
+  if (!owner) return;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    auto* ds = DynamicAs<TDataSet>(owner->Components(i));
+    if (!ds) continue;
+    ds->OnCalcFields = OnCalcFields;
+    if (BeforeOpenDataset) BeforeOpenDataset(ds);
+  }
+  if (BeforeOpenDatasets) BeforeOpenDatasets(owner);
+}
+
+namespace {
+
+bool onlyBlanksRemain(TStream* s) {
+  int64_t pos = s->Position(), size = s->Size();
+  if (pos >= size) return true;
+  char buf[256];
+  bool blank = true;
+  while (blank && s->Position() < size) {
+    int64_t n = s->Read(buf, sizeof buf);
+    if (n <= 0) break;
+    for (int64_t i = 0; i < n; ++i)
+      if (uint8_t(buf[i]) > ' ') {
+        blank = false;
+        break;
+      }
+  }
+  s->SetPosition(pos);
+  return blank;
+}
+
+}  // namespace
+
+void TRuntimeComponentLoader::LoadComponents(TStream* Stream) {
+  TCursorGuard cursor;
+  struct Restore {
+    TRuntimeComponentLoader* l;
+    ~Restore() {
+      l->componentLoader_->AfterComponentRead = nullptr;
+      l->propertyAddons_->AutoRemove = true;
+    }
+  } restore{this};
+  componentLoader_->BeforeComponentRead = [this](TStream* s) { LoadRewrite(s); };
+  componentLoader_->AfterComponentRead = nullptr;
+  if (parentControl_) componentLoader_->LoadComponent(parentControl_, Stream);
+  propertyAddons_->ClearAddons();
+  if (onlyBlanksRemain(Stream)) return;
+  componentLoader_->AfterComponentRead = [this](TObject* o) { RedirectReferences(o); };
+  componentLoader_->LoadComponent(propertyAddons_, Stream);
+  propertyAddons_->RemoveUnresolved();
+  // References that stayed pending would otherwise wait for a window of that name forever.
+  RemoveFixupReferences(propertyAddons_, String());
+}
+
+void TRuntimeComponentLoader::RedirectReferences(TObject*) {
+  if (!DatabaseOwner) return;
+  TStringList names;
+  GetFixupReferenceNames(propertyAddons_, &names);
+  String target = Owner() ? Owner()->Name() : String();
+  if (target.empty()) return;
+  for (int i = 0; i < names.Count(); ++i)
+    if (!SameText(names[i], DatabaseOwner->Name())) RedirectFixupReferences(propertyAddons_, names[i], target);
+  GlobalFixupReferences();
+}
+
+void RewriteStreamText(TStream* Stream, const std::vector<std::pair<String, String>>& Rules) {
+  Stream->SetPosition(0);
+  String text(size_t(Stream->Size()), '\0');
+  if (!text.empty()) Stream->ReadBuffer(text.data(), int64_t(text.size()));
+  for (const auto& [from, to] : Rules)
+    if (!from.empty()) text = StringReplace(text, from, to, rfReplaceAll | rfIgnoreCase);
+  Stream->SetSize(0);
+  Stream->SetPosition(0);
+  Stream->WriteString(text);
+  Stream->SetPosition(0);
+}
+
+void TRuntimeComponentLoader::LoadRewrite(TStream* Stream) {
+  std::vector<std::pair<String, String>> rules;
+  const String& module = GetDatamodule(0)->Name();
+  size_t us = module.find('_');
+  if (us != String::npos) rules.emplace_back(module.substr(0, us) + ".", module + ".");
+  if (DatabaseOwner) rules.emplace_back(" = DatabaseOwner.", " = " + DatabaseOwner->Name() + ".");
+  rules.emplace_back(": TQRDWQuery", ": TQuery");
+  RewriteStreamText(Stream, rules);
+}
+
+void TRuntimeComponentLoader::SaveRewrite(TStream* Stream) {
+  std::vector<std::pair<String, String>> rules;
+  if (DatabaseOwner && !DatabaseOwner->Name().empty())
+    rules.emplace_back(" = " + DatabaseOwner->Name() + ".", " = DatabaseOwner.");
+  rules.emplace_back(": TQRDWQuery", ": TQuery");
+  RewriteStreamText(Stream, rules);
+}
+
+void TRuntimeComponentLoader::SettleDatamoduleName() {
+  TRuntimeDatamodule* m = GetDatamodule(0);
+  String name = m->Name();
+  size_t us = name.find('_');
+  if (us == String::npos) return;
+  String base = name.substr(0, us);
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
+  if (base.empty() || !IsValidIdent(base)) return;
+  auto taken = [&](const String& n) {
+    for (TComponent* r : GlobalRoots())
+      if (r != m && SameText(r->Name(), n)) return true;
+    return false;
+  };
+  if (!taken(base)) {
+    m->SetName(base);
+    return;
+  }
+  for (int i = 1;; ++i)
+    if (!taken(base + IntToStr(i))) {
+      m->SetName(base + IntToStr(i));
+      return;
+    }
+}
+
+void TRuntimeComponentLoader::LoadFromStream(TStream* Stream) {
+  Clear();
+  LoadHeader(Stream);
+  try {
+    LoadDatamodule(Stream);
+  } catch (...) {
+    // A data module that cannot be read leaves the report to load without its data.
+  }
+  LoadComponents(Stream);
+  SettleDatamoduleName();
+}
+
+namespace {
+
+struct LoadingName {
+  String& name;
+  LoadingName(String& n, const String& v) : name(n) { name = v; }
+  ~LoadingName() { name.clear(); }
+};
+
+String resolvePath(const String& FileName) { return ResolvePathIgnoringCase(NativePath(FileName)); }
+
+}  // namespace
+
+void TRuntimeComponentLoader::LoadFromFile(const String& Name) {
+  TFileStream fs(resolvePath(Name), fmOpenRead | fmShareDenyWrite);
+  LoadingName loading(LoadingFileName, Name);
+  LoadFromStream(&fs);
+  FileName = Name;
+}
+
+void TRuntimeComponentLoader::LoadComponentsFromFile(const String& Name) {
+  TFileStream fs(resolvePath(Name), fmOpenRead | fmShareDenyWrite);
+  LoadingName loading(LoadingFileName, Name);
+  LoadComponents(&fs);
+  FileName = Name;
+}
+
+void TRuntimeComponentLoader::LoadFromBlobField(TField* Field) {
+  auto* blob = DynamicAs<TBlobField>(Field);
+  if (!blob) return;
+  TMemoryStream ms;
+  blob->SaveToStream(ms);
+  ms.SetPosition(0);
+  LoadFromStream(&ms);
+}
+
+void TRuntimeComponentLoader::LoadComponentsFromBlobField(TField* Field) {
+  auto* blob = DynamicAs<TBlobField>(Field);
+  if (!blob) return;
+  TMemoryStream ms;
+  blob->SaveToStream(ms);
+  ms.SetPosition(0);
+  LoadComponents(&ms);
+}
+
+void TRuntimeComponentLoader::AddDataSources(TList* List, TComponent* Owner) {
+  if (!List || !Owner) return;
+  for (int i = 0; i < Owner->ComponentCount(); ++i) {
+    auto* ds = DynamicAs<TDataSource>(Owner->Components(i));
+    if (!ds || ds->Name().compare(0, 2, "__") == 0 || !ds->DataSet()) continue;
+    if (List->IndexOf(ds) < 0) List->Add(ds);
+  }
+}
+
+void TRuntimeComponentLoader::GetDataSources(TList* List) {
+  for (int i = 0; i < DatamoduleCount(); ++i) AddDataSources(List, GetDatamodule(i));
+  if (UseDatamodules)
+    for (TComponent* r : GlobalRoots())
+      if (DynamicAs<TDataModule>(r)) AddDataSources(List, r);
+  AddDataSources(List, DatabaseOwner);
+}
+
+bool TRuntimeComponentLoader::GetAddonBool(TComponent* Component, const String& Name) const {
+  return propertyAddons_->GetBool(Component, Name);
+}
+
+void TRuntimeComponentLoader::PrepareDatasets(const TStrings* Labels) {
+  TRuntimeDatamodule* m = GetDatamodule(0);
+  for (int i = m->ComponentCount() - 1; i >= 0; --i) {
+    if (i >= m->ComponentCount()) continue;
+    auto* ds = DynamicAs<TDataSet>(m->Components(i));
+    if (!ds || ds->Active()) continue;
+    try {
+      for (int j = ds->Fields().Count() - 1; j >= 0; --j)
+        if (ds->Fields()[j]->FieldKind() == fkData) ds->Fields()[j]->Free();
+      CreateDatasetFields(ds, nullptr);
+      try {
+        ds->Open();
+      } catch (...) {
+        while (ds->Fields().Count() > 0) ds->Fields()[ds->Fields().Count() - 1]->Free();
+        CreateDatasetFields(ds, Labels);
+      }
+    } catch (...) {
+    }
+  }
+}
+
+// ---------------------------------------------------------------- writing
+
+void TRuntimeComponentLoader::writeTree(TComponent* c, TStream* Stream) {
+  if (!c) return;
+  TComponentSaver saver(nullptr);
+  saver.DataFormat = DataFormat;
+  saver.BeforeComponentWrite = [this](TStream* s) { SaveRewrite(s); };
+  propertyAddons_->AutoRemove = false;
+  struct On {
+    TPropertyAddons* a;
+    ~On() { a->AutoRemove = true; }
+  } on{propertyAddons_};
+  saver.SaveComponent(c, Stream);
+}
+
+void TRuntimeComponentLoader::SaveHeader(TStream* Stream) {
+  if (OnSaveUserData) {
+    header_->UserData()->Clear();
+    OnSaveUserData(header_->UserData());
+  }
+  writeTree(header_, Stream);
+}
+
+void TRuntimeComponentLoader::SaveDatamodule(TStream* Stream) { writeTree(GetDatamodule(0), Stream); }
+
+void TRuntimeComponentLoader::SaveComponents(TStream* Stream) {
+  writeTree(parentControl_, Stream);
+  writeTree(propertyAddons_, Stream);
+}
+
+void TRuntimeComponentLoader::SaveToStream(TStream* Stream) {
+  SaveHeader(Stream);
+  SaveDatamodule(Stream);
+  SaveComponents(Stream);
+}
+
+void TRuntimeComponentLoader::SaveToFile(const String& Name) {
+  TMemoryStream ms;
+  SaveToStream(&ms);
+  SafeWriteFile(NativePath(Name), ms.Bytes());
+}

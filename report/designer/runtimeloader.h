@@ -1,0 +1,112 @@
+#pragma once
+// Report definition files (".QR2"): four component trees back to back with no framing of their
+// own - the header, the run-time data module, the report tree and the element flags - each in
+// text or binary form, told apart by its first byte. The loader reads them into a parent control,
+// its data modules and its flag container; the writing operations put the same trees out.
+
+#include "platform/core/classes.h"
+#include "platform/data/dataset.h"
+#include "report/designer/componentstorage.h"
+#include "report/designer/propertyaddon.h"
+#include "report/designer/runtimedatamodule.h"
+
+class TField;
+class TDataSource;
+
+class TComponentFileHeader : public TComponent {
+  QM_CLASS(TComponentFileHeader, TComponent)
+public:
+  explicit TComponentFileHeader(TComponent* owner);
+  ~TComponentFileHeader() override;
+  String ReportTitle;
+  TMemoryStream* UserData() const { return userData_; }
+  void DefineProperties(TFiler* filer) override;
+
+private:
+  TMemoryStream* userData_;
+};
+
+using TOnLoadUserDataEvent = TEvent<TStream*>;
+
+class TRuntimeComponentLoader : public TComponent {
+  QM_CLASS(TRuntimeComponentLoader, TComponent)
+public:
+  explicit TRuntimeComponentLoader(TComponent* owner);
+  ~TRuntimeComponentLoader() override;
+
+  TEvent<TObject*> OnDatamoduleLoaded;
+  TComponent* ParentControl() const { return parentControl_; }
+  void SetParentControlProp(TComponent* c) { SetParentControl(c); }
+  TDataSetNotifyEvent BeforeOpenDataset;
+  TEvent<TObject*> BeforeOpenDatasets;
+  TDataSetNotifyEvent OnCalcFields;
+  bool ScriptsEnabled = false;
+  String FileName;
+  bool UseDatamodules = false;
+  TComponent* DatabaseOwner = nullptr;
+  TPropertyAddons* PropertyAddons() const { return propertyAddons_; }
+  String LoadingFileName;
+  TStrings* RuntimeMessages() const { return runtimeMessages_; }
+  void SetRuntimeMessages(TStrings* s) { runtimeMessages_->Assign(s); }
+  TOnLoadUserDataEvent OnLoadUserData;
+  TOnLoadUserDataEvent OnSaveUserData;
+  TComponentLoader* ComponentLoader() const { return componentLoader_; }
+  TComponentFileHeader* Header() const { return header_; }
+  String Version() const { return "1.59.0"; }
+  void SetVersion(const String&) {}
+
+  virtual void AfterDatamoduleRead(TObject* Owner);
+  virtual void SetParentControl(TComponent* c);
+  virtual void CreateRuntimeDatamodule();
+  virtual void ReaderError(TReader* Reader, const String& Message, bool& Handled);
+  virtual void ReaderSetName(TReader* Reader, TComponent* Component, String& Name);
+  virtual void LoadComponents(TStream* Stream);
+  virtual void LoadComponentsFromFile(const String& FileName);
+  virtual void LoadComponentsFromBlobField(TField* Field);
+  virtual void LoadDatamodule(TStream* Stream);
+  virtual void LoadHeader(TStream* Stream);
+  virtual void LoadFromStream(TStream* Stream);
+  virtual void LoadFromBlobField(TField* Field);
+  virtual void LoadFromFile(const String& FileName);
+  virtual void FreeControls();
+  virtual void RecreateDatamodules();
+  virtual void Clear();
+  virtual void AddDataSources(TList* List, TComponent* Owner);
+  virtual void GetDataSources(TList* List);
+
+  TRuntimeDatamodule* GetDatamodule(int Index) const;
+  int DatamoduleCount() const { return datamodules_.Count(); }
+  bool GetAddonBool(TComponent* Component, const String& Name) const;
+  void PrepareDatasets(const TStrings* Labels);
+
+  // Writing. The editor adds its own steps around them; what they write is the file format.
+  TDataFormat DataFormat = dfText;
+  void SaveHeader(TStream* Stream);
+  void SaveDatamodule(TStream* Stream);
+  void SaveComponents(TStream* Stream);
+  // Header, data module and report with its flags: a whole report file.
+  void SaveToStream(TStream* Stream);
+  // Written to a temporary file beside the target first, so a failed save keeps the old file.
+  void SaveToFile(const String& FileName);
+  // The editor marks its report modified (a dataset was edited through an interface).
+  virtual void MarkModified() {}
+
+  void Notification(TComponent* c, TOperation op) override;
+
+protected:
+  void LoadRewrite(TStream* Stream);
+  void SaveRewrite(TStream* Stream);
+  void RedirectReferences(TObject* Sender);
+  void SettleDatamoduleName();
+  void writeTree(TComponent* c, TStream* Stream);
+
+  TComponent* parentControl_ = nullptr;
+  TPropertyAddons* propertyAddons_;
+  TStringList* runtimeMessages_;
+  TObjectList<TRuntimeDatamodule> datamodules_{true};
+  TComponentFileHeader* header_;
+  TComponentLoader* componentLoader_;
+};
+
+// Applies every occurrence of a rewrite, ignoring case, to the text held in a stream.
+void RewriteStreamText(TStream* Stream, const std::vector<std::pair<String, String>>& Rules);
