@@ -84,6 +84,7 @@ void TRuntimeComponentLoader::Notification(TComponent* c, TOperation op) {
 
 void TRuntimeComponentLoader::CreateRuntimeDatamodule() {
   auto* m = new TRuntimeDatamodule(nullptr);
+  m->AfterConstruction();  // joins the application's data modules, where references find it
   m->SetName("RuntimeDatamodule");
   datamodules_.Insert(0, m);
 }
@@ -97,7 +98,9 @@ void TRuntimeComponentLoader::ReaderSetName(TReader* Reader, TComponent* Compone
   if (!owner) return;
   TComponent* other = owner->FindComponent(Name);
   if (!other || other == Component) return;
+  String stored = Name;
   GetUniqueComponentName(owner, Name, false, Name);
+  renamed_.emplace_back(UpperCase(stored), Name);
 }
 
 void TRuntimeComponentLoader::FreeControls() {
@@ -177,15 +180,30 @@ void TRuntimeComponentLoader::LoadComponents(TStream* Stream) {
     TRuntimeComponentLoader* l;
     ~Restore() {
       l->componentLoader_->AfterComponentRead = nullptr;
+      l->componentLoader_->OnReferenceName = nullptr;
       l->propertyAddons_->AutoRemove = true;
+      l->renamed_.clear();
     }
   } restore{this};
   componentLoader_->BeforeComponentRead = [this](TStream* s) { LoadRewrite(s); };
   componentLoader_->AfterComponentRead = nullptr;
+  renamed_.clear();
   if (parentControl_) componentLoader_->LoadComponent(parentControl_, Stream);
   propertyAddons_->ClearAddons();
   if (onlyBlanksRemain(Stream)) return;
   componentLoader_->AfterComponentRead = [this](TObject* o) { RedirectReferences(o); };
+  String window = parentControl_ && parentControl_->Owner() ? parentControl_->Owner()->Name() : String();
+  if (!renamed_.empty())
+    componentLoader_->OnReferenceName = [this, window](TReader*, String& ref) {
+      size_t dot = ref.rfind('.');
+      if (dot == String::npos || !SameText(ref.substr(0, dot), window)) return;
+      String element = UpperCase(ref.substr(dot + 1));
+      for (const auto& [stored, now] : renamed_)
+        if (stored == element) {
+          ref = ref.substr(0, dot + 1) + now;
+          return;
+        }
+    };
   componentLoader_->LoadComponent(propertyAddons_, Stream);
   propertyAddons_->RemoveUnresolved();
   // References that stayed pending would otherwise wait for a window of that name forever.

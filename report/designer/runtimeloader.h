@@ -106,6 +106,9 @@ protected:
   TObjectList<TRuntimeDatamodule> datamodules_{true};
   TComponentFileHeader* header_;
   TComponentLoader* componentLoader_;
+  // Elements renamed while the report tree was read (upper-cased stored name -> new name), so
+  // that their flags still find them.
+  std::vector<std::pair<String, String>> renamed_;
 };
 
 // Applies every occurrence of a rewrite, ignoring case, to the text held in a stream.
