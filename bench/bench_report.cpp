@@ -1,8 +1,10 @@
 // A list report run by the engine over a SQLite table of N rows (id, name, city out of 25,
-// amount with two decimals, date), ordered by city and id, on A4: a page header with the title,
-// a column header on every page, a group on city with a header and a footer giving the group's
-// row count and sum, a detail band with the five fields, a page footer with the page number and
-// a summary with the grand total. For 1,000, 10,000 and 100,000 rows it runs into the page store
+// amount with two decimals, date), ordered by city and id, on A4, built from the engine's
+// printable controls: a page header with the title, a column header on every page, a group on
+// city with a header and a footer giving the group's row count and sum (expression controls),
+// a detail band with the five fields (data fields; a currency mask on the amount, a date mask
+// on the date), a page footer with the page number (system data) and a summary with the grand
+// total. For 1,000, 10,000 and 100,000 rows it runs into the page store
 // (plain and compressed) and to PDF through the file printer, and prints pages, seconds, pages
 // per second and peak memory. The rows, group sums and grand total that the run printed are
 // checked against SQL. Each case runs in a child process of its own so its peak memory is its own.
@@ -26,7 +28,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
 #include "report/engine/qrenvironment.h"
-#include "report/engine/qrprintable.h"
+#include "report/engine/qrctrls.h"
 #include "report/engine/quillrep.h"
 
 namespace {
@@ -51,96 +53,49 @@ struct Printed {
 
 long long cents(double v) { return std::llround(v * 100); }
 
-// A text printable: an expression evaluated for each print and written at its place.
-class TBenchField : public TQRPrintable {
-public:
-  explicit TBenchField(TComponent* owner) : TQRPrintable(owner) {}
-  void BeforePrint() override {
-    TQRPrintable::BeforePrint();
-    if (!Expression.empty()) {
-      ev_.SetDataSets(ParentReport->AllDataSets);
-      ev_.Environment = ParentReport->Functions();
-      ev_.Prepare(Expression);
-    }
-  }
-  void AfterPrint() override {
-    if (ev_.Prepared()) ev_.Unprepare();
-    TQRPrintable::AfterPrint();
-  }
-  virtual String Text() {
-    if (Expression.empty()) return Caption;
-    TQREvResult r = ev_.Value();
-    switch (r.Kind) {
-      case resInt: return IntToStr(r.IntResult);
-      case resDouble: return FormatFloat("#,##0.00", r.DblResult);
-      default: return r.StrResult;
-    }
-  }
-  void Print(int ofsX, int ofsY) override {
-    TCanvas* c = QRPrinter->Canvas();
-    if (c->Font()->Size() != Font()->Size() || c->Font()->Style() != Font()->Style()) c->SetFont(Font());
-    c->TextOut(QRPrinter->XPos(ofsX + Size()->NativeLeft()), QRPrinter->YPos(ofsY + Size()->NativeTop()), Text());
-  }
-  String Expression;
-  String Caption;
+// The printed totals, read back from the texts the expression controls print.
+long long parseCents(const String& text) {
+  String digits;
+  for (char c : text)
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
+  return cents(StrToFloatDef(digits, -1));
+}
 
-protected:
-  TQREvaluator ev_;
-};
+template <class C>
+C* control(TQRCustomBand* band, double left, double width) {
+  auto* c = new C(band->Owner());
+  c->SetParent(band);
+  c->Size()->SetUnits(TQRUnit::Native);
+  c->Size()->SetLeft(left);
+  c->Size()->SetTop(5);
+  c->Size()->SetWidth(width);
+  c->Size()->SetHeight(40);
+  c->SetParentFont(false);
+  c->Font()->SetName("Arial");
+  c->Font()->SetSize(8);
+  return c;
+}
 
-// Running count and sum of the amount over the records its controller reports.
-class TBenchTotal : public TBenchField {
-public:
-  TBenchTotal(TComponent* owner, bool group, bool count) : TBenchField(owner), group_(group), count_(count) {}
-  void BeforePrint() override {
-    Expression = "amount";
-    TBenchField::BeforePrint();
-    ParentReport->AddNotifyClient(this);
-    n_ = 0;
-    sum_ = 0;
-  }
-  void ReportNotify(TObject* sender, int code) override {
-    TBenchField::ReportNotify(sender, code);
-    if (code != 0) return;
-    ++n_;
-    sum_ += cents(ev_.Value().DblResult);
-  }
-  String Text() override {
-    return count_ ? IntToStr(n_) : FormatFloat("#,##0.00", sum_ / 100.0);
-  }
-  void Print(int ofsX, int ofsY) override {
-    TBenchField::Print(ofsX, ofsY);
-    if (group_ && !count_) {
-      printed.groups.push_back({n_, sum_});
-      printed.rows += n_;
-    }
-    if (!group_ && !count_) printed.grandCents = sum_;
-    if (group_ && count_) return;
-  }
-  // The group footer's totals start again after the footer printed both.
-  void Reset() {
-    n_ = 0;
-    sum_ = 0;
-  }
+TQRLabel* label(TQRCustomBand* band, double left, double width, const String& caption) {
+  auto* l = control<TQRLabel>(band, left, width);
+  l->SetCaption(caption);
+  return l;
+}
 
-private:
-  bool group_, count_;
-  long long n_ = 0, sum_ = 0;
-};
+TQRDBText* dbText(TQRCustomBand* band, TDataSet* ds, double left, double width, const String& field,
+                  const String& mask = "") {
+  auto* t = control<TQRDBText>(band, left, width);
+  t->SetDataSet(ds);
+  t->SetDataField(field);
+  t->SetMask(mask);
+  return t;
+}
 
-TBenchField* field(TQRCustomBand* band, double left, double width, const String& expr, const String& caption = "") {
-  auto* f = new TBenchField(band->Owner());
-  f->SetParent(band);
-  f->Size()->SetUnits(TQRUnit::Native);
-  f->Size()->SetLeft(left);
-  f->Size()->SetTop(5);
-  f->Size()->SetWidth(width);
-  f->Size()->SetHeight(40);
-  f->Expression = expr;
-  f->Caption = caption;
-  f->Font()->SetName("Arial");
-  f->Font()->SetSize(8);
-  return f;
+TQRExpr* expr(TQRCustomBand* band, double left, double width, const String& expression, const String& mask = "") {
+  auto* e = control<TQRExpr>(band, left, width);
+  e->SetExpression(expression);
+  e->SetMask(mask);
+  return e;
 }
 
 TQRBand* band(TQuillRep* r, TQRBandType type, double height) {
@@ -175,7 +130,9 @@ void fillTable(int rows) {
   }
 }
 
-// Builds the list report; the group footer's totals restart after each footer.
+// Builds the list report from the engine's printable controls: data fields with a currency
+// mask on the amount and a date mask on the date, expression controls with COUNT and SUM in
+// the group footer (reset after they print) and the grand total in the summary.
 TQuillRep* buildReport(TQuery* q) {
   auto* r = new TQuillRep(nullptr);
   r->SetName("ListReport");
@@ -184,46 +141,44 @@ TQuillRep* buildReport(TQuery* q) {
   r->SetDataSet(q);
   r->ReportTitle = "Sales by city";
   TQRBand* header = band(r, rbPageHeader, 80);
-  field(header, 0, 1000, "", "Sales by city")->Font()->SetSize(14);
+  label(header, 0, 1000, "Sales by city")->Font()->SetSize(14);
   TQRBand* columns = band(r, rbColumnHeader, 50);
   const char* titles[] = {"No.", "Name", "City", "Amount", "Date"};
   const double lefts[] = {0, 150, 800, 1200, 1600};
-  for (int i = 0; i < 5; ++i) field(columns, lefts[i], 350, "", titles[i]);
+  for (int i = 0; i < 5; ++i) label(columns, lefts[i], 350, titles[i]);
   auto* group = new TQRGroup(r);
   group->SetParent(r);
   group->Size()->SetUnits(TQRUnit::Native);
   group->Size()->SetHeight(50);
   group->SetExpression("city");
-  field(group, 0, 800, "city");
+  dbText(group, q, 0, 800, "city");
   TQRBand* detail = band(r, rbDetail, 45);
-  const char* exprs[] = {"id", "name", "city", "amount", "sold"};
-  for (int i = 0; i < 5; ++i) field(detail, lefts[i], 350, exprs[i]);
+  dbText(detail, q, lefts[0], 140, "id");
+  dbText(detail, q, lefts[1], 640, "name");
+  dbText(detail, q, lefts[2], 390, "city");
+  dbText(detail, q, lefts[3], 350, "amount", "$#,##0.00")->SetAlignment(taRightJustify);
+  dbText(detail, q, lefts[4], 300, "sold", "dd/mm/yyyy");
   TQRBand* footer = band(r, rbGroupFooter, 50);
   group->SetFooterBand(footer);
-  auto* count = new TBenchTotal(r, true, true);
-  auto* sum = new TBenchTotal(r, true, false);
-  for (TBenchField* f : {static_cast<TBenchField*>(count), static_cast<TBenchField*>(sum)}) {
-    f->SetParent(footer);
-    f->Size()->SetUnits(TQRUnit::Native);
-    f->Size()->SetTop(5);
-    f->Size()->SetHeight(40);
-    f->Size()->SetWidth(350);
-  }
-  count->Size()->SetLeft(800);
-  sum->Size()->SetLeft(1200);
-  footer->AfterPrint = [count, sum](TQRCustomBand*, bool) {
-    count->Reset();
-    sum->Reset();
+  auto* count = expr(footer, 800, 350, "COUNT");
+  count->ResetAfterPrint = true;
+  auto* sum = expr(footer, 1200, 350, "SUM(amount)", "#,##0.00");
+  sum->ResetAfterPrint = true;
+  sum->SetAlignment(taRightJustify);
+  // The footer prints the count first, so each sum closes the group the count opened.
+  count->OnPrint = [](TObject*, String& v) {
+    printed.groups.push_back({StrToInt(v), 0});
+    printed.rows += StrToInt(v);
   };
+  sum->OnPrint = [](TObject*, String& v) { printed.groups.back().second = parseCents(v); };
   TQRBand* pageFooter = band(r, rbPageFooter, 50);
-  field(pageFooter, 1600, 300, "'Page ' + STR(PAGENUMBER)");
+  auto* page = control<TQRSysData>(pageFooter, 1600, 300);
+  page->SetTextPrefix("Page ");
+  page->SetData(qrsPageNumber);
   TQRBand* summary = band(r, rbSummary, 60);
-  auto* grand = new TBenchTotal(r, false, false);
-  grand->SetParent(summary);
-  grand->Size()->SetUnits(TQRUnit::Native);
-  grand->Size()->SetLeft(1200);
-  grand->Size()->SetWidth(350);
-  grand->Size()->SetHeight(40);
+  auto* grand = expr(summary, 1200, 350, "SUM(amount)", "#,##0.00");
+  grand->SetAlignment(taRightJustify);
+  grand->OnPrint = [](TObject*, String& v) { printed.grandCents = parseCents(v); };
   return r;
 }
 
