@@ -107,6 +107,7 @@ TEST(XiPanel, SchemesAndColours) {
 TEST(XiPanel, NewPanelPicture) {
   TXiPanel p(nullptr);
   p.SetBounds(0, 0, 60, 20);
+  p.SetCaption("");
   auto b = Paint(&p);
   EXPECT_EQ(At(b.get(), 30, 1), XiGradientLineColor(0xFFFFFF, 0xA4E1FF, 20, 1));
   EXPECT_EQ(At(b.get(), 30, 18), XiGradientLineColor(0xFFFFFF, 0xA4E1FF, 20, 18));
@@ -117,6 +118,19 @@ TEST(XiPanel, NewPanelPicture) {
   EXPECT_EQ(At(b.get(), 30, 19), 0x00699B);
   EXPECT_EQ(At(b.get(), 0, 19), 0x008FD5);
   EXPECT_EQ(At(b.get(), 59, 0), 0x00699B);
+  // The caption is one plain text output: an ampersand shows as itself.
+  p.SetCaption("A&B");
+  b = Paint(&p);
+  TBitmap expected;
+  expected.SetPixelFormat(pf24bit);
+  expected.SetSize(60, 20);
+  XiGradient(expected.Canvas(), Rect(0, 0, 60, 20), 0xFFFFFF, 0xA4E1FF, fdVertical);
+  expected.Canvas()->SetFont(p.Font());
+  expected.Canvas()->Brush()->SetStyle(bsClear);
+  int tw = expected.Canvas()->TextWidth("A&B"), th = expected.Canvas()->TextHeight("AaBbCcDd");
+  expected.Canvas()->TextOut((60 - tw) / 2, (20 - th) / 2, "A&B");
+  for (int y = 1; y < 19; ++y)
+    for (int x = 1; x < 59; ++x) ASSERT_EQ(At(b.get(), x, y), At(&expected, x, y)) << x << "," << y;
   // An empty panel paints nothing and does not fail.
   p.SetBounds(0, 0, 0, 0);
   TBitmap none;
