@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
@@ -132,12 +133,12 @@ TQxTimer::TQxTimer(TComponent* owner) : TComponent(owner), shared_(std::make_sha
 TQxTimer::~TQxTimer() {
   destroying_ = true;
   enabled_ = false;
-  OnTimer = {};
   // Wait for an unsynchronised tick in progress, running the calls it hands to this thread.
   std::unique_lock<std::recursive_mutex> tk(shared_->tick, std::defer_lock);
   while (!tk.try_lock()) {
     if (!CheckSynchronize()) std::this_thread::yield();
   }
+  OnTimer = {};
   {
     std::lock_guard<std::mutex> lk(shared_->m);
     shared_->timer = nullptr;
