@@ -145,3 +145,34 @@ TEST_F(ControlsReport, RowsGroupSumsAndGrandTotalInAPdf) {
     at = found + e.size();
   }
 }
+
+TEST_F(ControlsReport, OnAReportThreadAndIntoAnExportFilter) {
+  std::vector<std::string> expected;
+  TQuillRep* r = Build(expected);
+  Run(r);
+  auto stored = AllTexts(r);
+  SendMessage(r, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(r->QRPrinter));
+
+  // The same pages from a report thread, which must leave the widgets alone.
+  r->OnPreview = [](TObject*) {};
+  r->PreviewThreaded(false);
+  ASSERT_TRUE(r->ReportThread);
+  r->ReportThread->WaitFor();
+  EXPECT_FALSE(r->ReportThread->Error);
+  Application->ProcessMessages();
+  ASSERT_TRUE(r->QRPrinter);
+  EXPECT_EQ(AllTexts(r), stored);
+  SendMessage(r, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(r->QRPrinter));
+
+  // An export receives every line with its place instead of the page canvas.
+  struct Filter : TQRExportFilter {
+    std::vector<std::string> texts;
+    void TextOut(double, double, TFont*, TColor, TAlignment, const String& text) override { texts.push_back(text); }
+  } filter;
+  r->ShowProgress = false;
+  r->ExportToFilter(&filter);
+  std::vector<std::string> body;
+  for (const std::string& t : filter.texts)
+    if (t != "Sales by city" && t.rfind("Page ", 0) != 0) body.push_back(t);
+  EXPECT_EQ(body, expected);
+}
