@@ -17,6 +17,7 @@ object frmCancelledInv: TfrmCancelledInv
   PixelsPerInch = 96
   TextHeight = 13
   object Panel1: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 0
     Width = 688
@@ -62,6 +63,7 @@ object frmCancelledInv: TfrmCancelledInv
       end>
   end
   object Panel2: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 405
     Width = 688
@@ -69,6 +71,7 @@ object frmCancelledInv: TfrmCancelledInv
     Align = alBottom
     TabOrder = 2
     object btnClose: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000

@@ -19,6 +19,7 @@ object frmInvDetail: TfrmInvDetail
   PixelsPerInch = 96
   TextHeight = 13
   object Panel1: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 0
     Width = 750
@@ -41,6 +42,7 @@ object frmInvDetail: TfrmInvDetail
     end
   end
   object Panel2: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 41
     Width = 750
@@ -89,6 +91,7 @@ object frmInvDetail: TfrmInvDetail
       end>
   end
   object Panel3: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 236
     Width = 750
@@ -96,6 +99,7 @@ object frmInvDetail: TfrmInvDetail
     Align = alTop
     TabOrder = 3
     object btnPayInvoice: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -114,6 +118,7 @@ object frmInvDetail: TfrmInvDetail
       OnClick = btnPayInvoiceClick
     end
     object btnCancelInvoice: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -171,6 +176,7 @@ object frmInvDetail: TfrmInvDetail
       end>
   end
   object Panel4: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 459
     Width = 750
@@ -178,6 +184,7 @@ object frmInvDetail: TfrmInvDetail
     Align = alBottom
     TabOrder = 5
     object btnClose: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000

@@ -17,6 +17,7 @@ object frmInvoicing: TfrmInvoicing
   PixelsPerInch = 96
   TextHeight = 13
   object Panel1: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 0
     Width = 760
@@ -39,6 +40,7 @@ object frmInvoicing: TfrmInvoicing
       OnMouseMove = Panel1MouseMove
     end
     object btnNewInvoice: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -58,6 +60,7 @@ object frmInvoicing: TfrmInvoicing
       OnClick = btnNewInvoiceClick
     end
     object btnPayInvoice: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -77,6 +80,7 @@ object frmInvoicing: TfrmInvoicing
       OnClick = btnPayInvoiceClick
     end
     object btnCancelInvoice: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -96,6 +100,7 @@ object frmInvoicing: TfrmInvoicing
       OnClick = btnCancelInvoiceClick
     end
     object btnViewInvoice: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -123,6 +128,7 @@ object frmInvoicing: TfrmInvoicing
     end
   end
   object Panel2: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 194
     Width = 760
@@ -131,6 +137,7 @@ object frmInvoicing: TfrmInvoicing
     TabOrder = 1
     OnMouseMove = Panel1MouseMove
     object btnClose: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000

@@ -19,6 +19,7 @@ object frmMainInvoice: TfrmMainInvoice
   PixelsPerInch = 96
   TextHeight = 13
   object Panel1: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 0
     Width = 750
@@ -41,6 +42,7 @@ object frmMainInvoice: TfrmMainInvoice
     end
   end
   object Panel2: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 41
     Width = 750
@@ -64,6 +66,7 @@ object frmMainInvoice: TfrmMainInvoice
       OnKeyPress = edtSearchKeyPress
     end
     object btnSearch: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -121,6 +124,7 @@ object frmMainInvoice: TfrmMainInvoice
       end>
   end
   object Panel3: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 252
     Width = 750
@@ -169,6 +173,7 @@ object frmMainInvoice: TfrmMainInvoice
       end>
   end
   object Panel4: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 459
     Width = 750
@@ -176,6 +181,7 @@ object frmMainInvoice: TfrmMainInvoice
     Align = alBottom
     TabOrder = 5
     object btnNewInv: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -194,6 +200,7 @@ object frmMainInvoice: TfrmMainInvoice
       OnClick = btnNewInvClick
     end
     object btnViewInv: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -212,6 +219,7 @@ object frmMainInvoice: TfrmMainInvoice
       OnClick = btnViewInvClick
     end
     object btnDetail: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -230,6 +238,7 @@ object frmMainInvoice: TfrmMainInvoice
       OnClick = btnDetailClick
     end
     object btnClose: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000

@@ -50,6 +50,7 @@ object frmNewInvoice: TfrmNewInvoice
     TabOrder = 1
   end
   object btnCreateInv: TXiButton
+    ColorScheme = csNeoRose
     Glyph.Data = {
       F6000000424DF600000000000000760000002800000010000000100000000100
       0400000000008000000000000000000000001000000000000000000000000000
@@ -139,6 +140,7 @@ object frmNewInvoice: TfrmNewInvoice
     ParentFont = False
   end
   object btnSubmit: TXiButton
+    ColorScheme = csNeoRose
     Glyph.Data = {
       F6000000424DF600000000000000760000002800000010000000100000000100
       0400000000008000000000000000000000001000000000000000000000000000
@@ -201,6 +203,7 @@ object frmNewInvoice: TfrmNewInvoice
       end>
   end
   object btnClose: TXiButton
+    ColorScheme = csNeoRose
     Glyph.Data = {
       F6000000424DF600000000000000760000002800000010000000100000000100
       0400000000008000000000000000000000001000000000000000000000000000
@@ -219,6 +222,7 @@ object frmNewInvoice: TfrmNewInvoice
     OnClick = btnCloseClick
   end
   object btnDelLine: TXiButton
+    ColorScheme = csNeoRose
     Glyph.Data = {
       F6000000424DF600000000000000760000002800000010000000100000000100
       0400000000008000000000000000000000001000000000000000000000000000

@@ -34,6 +34,7 @@ object frmNewQuote: TfrmNewQuote
     TabOrder = 0
   end
   object btnCreateInv: TXiButton
+    ColorScheme = csNeoRose
     Glyph.Data = {
       F6000000424DF600000000000000760000002800000010000000100000000100
       0400000000008000000000000000000000001000000000000000000000000000
@@ -108,6 +109,7 @@ object frmNewQuote: TfrmNewQuote
     ParentFont = False
   end
   object btnSubmit: TXiButton
+    ColorScheme = csNeoRose
     Glyph.Data = {
       F6000000424DF600000000000000760000002800000010000000100000000100
       0400000000008000000000000000000000001000000000000000000000000000
@@ -152,6 +154,7 @@ object frmNewQuote: TfrmNewQuote
       end>
   end
   object Panel1: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 405
     Width = 688
@@ -159,6 +162,7 @@ object frmNewQuote: TfrmNewQuote
     Align = alBottom
     TabOrder = 6
     object btnClose: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -177,6 +181,7 @@ object frmNewQuote: TfrmNewQuote
       OnClick = btnCloseClick
     end
     object btnDelLine: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000

@@ -18,6 +18,7 @@ object frmQuote: TfrmQuote
   PixelsPerInch = 96
   TextHeight = 13
   object Panel1: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 0
     Width = 750
@@ -40,6 +41,7 @@ object frmQuote: TfrmQuote
     end
   end
   object Panel2: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 41
     Width = 750
@@ -63,6 +65,7 @@ object frmQuote: TfrmQuote
       OnKeyPress = edtSearchKeyPress
     end
     object btnSearch: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -121,6 +124,7 @@ object frmQuote: TfrmQuote
       end>
   end
   object Panel3: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 252
     Width = 750
@@ -152,6 +156,7 @@ object frmQuote: TfrmQuote
       end>
   end
   object Panel4: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 459
     Width = 750
@@ -159,6 +164,7 @@ object frmQuote: TfrmQuote
     Align = alBottom
     TabOrder = 5
     object btnNewInv: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -177,6 +183,7 @@ object frmQuote: TfrmQuote
       OnClick = btnNewInvClick
     end
     object btnViewInv: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -195,6 +202,7 @@ object frmQuote: TfrmQuote
       OnClick = btnViewInvClick
     end
     object btnDetail: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -213,6 +221,7 @@ object frmQuote: TfrmQuote
       OnClick = btnDetailClick
     end
     object btnClose: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000

@@ -17,6 +17,7 @@ object frmQuoteDetail: TfrmQuoteDetail
   PixelsPerInch = 96
   TextHeight = 13
   object Panel1: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 0
     Width = 750
@@ -39,6 +40,7 @@ object frmQuoteDetail: TfrmQuoteDetail
     end
   end
   object Panel2: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 41
     Width = 750
@@ -70,6 +72,7 @@ object frmQuoteDetail: TfrmQuoteDetail
       end>
   end
   object Panel3: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 236
     Width = 750
@@ -104,6 +107,7 @@ object frmQuoteDetail: TfrmQuoteDetail
       end>
   end
   object Panel4: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 459
     Width = 750
@@ -111,6 +115,7 @@ object frmQuoteDetail: TfrmQuoteDetail
     Align = alBottom
     TabOrder = 5
     object btnClose: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000

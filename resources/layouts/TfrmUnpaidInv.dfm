@@ -18,6 +18,7 @@ object frmUnpaidInv: TfrmUnpaidInv
   PixelsPerInch = 96
   TextHeight = 13
   object Panel1: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 0
     Width = 760
@@ -86,6 +87,7 @@ object frmUnpaidInv: TfrmUnpaidInv
     OnDblClick = ListView1DblClick
   end
   object Panel2: TXiPanel
+    ColorScheme = csRose
     Left = 0
     Top = 405
     Width = 760
@@ -93,6 +95,7 @@ object frmUnpaidInv: TfrmUnpaidInv
     Align = alBottom
     TabOrder = 2
     object btnPay: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -111,6 +114,7 @@ object frmUnpaidInv: TfrmUnpaidInv
       OnClick = btnPayClick
     end
     object btnPayPeriod: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -129,6 +133,7 @@ object frmUnpaidInv: TfrmUnpaidInv
       OnClick = btnPayPeriodClick
     end
     object btnSelectAll: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -147,6 +152,7 @@ object frmUnpaidInv: TfrmUnpaidInv
       OnClick = btnSelectAllClick
     end
     object btnDeselectAll: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000
@@ -165,6 +171,7 @@ object frmUnpaidInv: TfrmUnpaidInv
       OnClick = btnDeselectAllClick
     end
     object btnClose: TXiButton
+      ColorScheme = csNeoRose
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
         0400000000008000000000000000000000001000000000000000000000000000

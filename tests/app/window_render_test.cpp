@@ -113,3 +113,20 @@ TEST_F(WindowRender, FadingControlsShowOnTheirWindows) {
   img = Render(reports, "frmFinReports");
   EXPECT_GT(img->Width(), 0);
 }
+
+TEST_F(WindowRender, EveryWindowWithGradientControlsPaints) {
+  std::vector<String> errors;
+  Application->OnException = [&](TObject*, const Exception& e) { errors.push_back(e.what()); };
+  for (const char* name : {"TfrmMainInvoice", "TfrmInvoicing", "TfrmCusAdmin", "TfrmNewCustomer", "TfrmProdAdmin",
+                           "TfrmNewProd", "TfrmVAT", "TfrmInvDetail", "TfrmAdminCompany", "TfrmNewInvoice",
+                           "TfrmInvNumber", "TfrmUnpaidInv", "TfrmCancelledInv", "TfrmDatePicker", "TfrmCustomerPicker",
+                           "TfrmMap", "TfrmQuote", "TfrmQuoteDetail", "TfrmNewQuote", "TfrmCopyEmail", "TfrmImport",
+                           "TfrmImportProd"}) {
+    TClass c = GetClass(name);
+    if (!c) continue;  // not built yet
+    auto img = Render(Make(c), String(name).substr(1));
+    EXPECT_GT(img->Width(), 0) << name;
+  }
+  Application->OnException = {};
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? String() : errors.front());
+}
