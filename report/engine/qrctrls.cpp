@@ -147,6 +147,7 @@ void TQRCustomLabel::DefineProperties(TFiler* filer) {
 void TQRCustomLabel::Loaded() {
   TQRPrintable::Loaded();
   if (FontSize > 0) Font()->SetSize(FontSize);
+  FormatLines();
 }
 
 void TQRCustomLabel::BeforePrint() {
@@ -192,7 +193,8 @@ int TQRCustomLabel::oneLineHeight() {
 }
 
 void TQRCustomLabel::FormatLines() {
-  if (!Parent()) return;
+  // While loading, the bounds still arrive one by one: Loaded formats once they are all in.
+  if (!Parent() || Loading()) return;
   FFormattedLines->Clear();
   bool hasReport = ParentReport != nullptr || MeasureWidth;
   if (GetCaptionBased()) {

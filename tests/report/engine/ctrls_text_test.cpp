@@ -250,3 +250,34 @@ TEST_F(TextControls, FontSizeIsStreamedAndAppliedWhenRead) {
   EXPECT_EQ(back->GetText(), "Hi");
   read->Free();
 }
+
+TEST_F(TextControls, RightToLeftMirrorsTheAlignmentAndReadsRightToLeft) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  TQuery* q = Query("SELECT * FROM Items");
+  r->SetDataSet(q);
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail", false);
+  auto* l = AddControl<TQRLabel>(detail, 0, 0, 500, 60, "Label");
+  l->SetAutoSize(false);
+  l->Size()->SetWidth(500);
+  l->BiDiMode = bdRightToLeft;
+  l->SetCaption("abc");
+  // A number field keeps its alignment; a text field mirrors like a label.
+  auto* num = AddControl<TQRDBText>(detail, 600, 0, 500, 60, "Num");
+  num->SetAutoSize(false);
+  num->Size()->SetWidth(500);
+  num->BiDiMode = bdRightToLeft;
+  num->SetDataSet(q);
+  num->SetDataField("id");
+  Run(r);
+  std::vector<std::string> aligns, outs;
+  for (const std::string& rec : PageRecords(r, 1)) {
+    if (rec.rfind("EMR_SETTEXTALIGN", 0) == 0) aligns.push_back(rec.substr(17));
+    if (rec.rfind("EMR_EXTTEXTOUTW", 0) == 0) outs.push_back(rec.substr(16));
+  }
+  // Right edge of the label: (100 + 500) * 96 / 254 = 227; the field's left: 700 * 96 / 254 = 265.
+  EXPECT_EQ(outs, (std::vector<std::string>{"227,38 \"abc\"", "265,38 \"1\""}));
+  ASSERT_EQ(aligns.size(), 2u);
+  EXPECT_EQ(aligns[0], std::to_string(TA_RIGHT | TA_TOP | TA_RTLREADING));
+  EXPECT_EQ(aligns[1], std::to_string(TA_LEFT | TA_TOP | TA_RTLREADING));
+}
