@@ -175,6 +175,7 @@ struct DcState {
   double m11 = 1, m12 = 0, m21 = 0, m22 = 1, mdx = 0, mdy = 0;
   TPoint pos;
   std::optional<TRegion> clip;  // in target device pixels; nullopt = the meta region only
+  int64_t clipCost = 0;         // about how many rectangles clip holds
 };
 
 class Player {
@@ -198,11 +199,15 @@ public:
     ox_ = dest.Left;
     oy_ = dest.Top;
     objs_.resize(std::max<size_t>(1, h.nHandles));
+    budget_ = 16 * int64_t(h.nBytes) + (int64_t(1) << 20);
   }
 
   void Play() {
     c_.SaveDC();
-    if (c_.HasClip()) meta_ = c_.ClipRegion();
+    if (c_.HasClip()) {
+      meta_ = c_.ClipRegion();
+      metaCost_ = int64_t(meta_->Rects().size());
+    }
     try {
       size_t pos = 0;
       int guard = 0;
@@ -212,7 +217,9 @@ public:
         if (type == EMR_EOF) break;
         rec_ = d_ + pos;
         size_ = rs;
+        if (!afford(rs / 4 + 1)) break;
         record(type);
+        if (exhausted_) break;
         pos += rs;
         if (++guard > 50'000'000) break;
       }
@@ -224,6 +231,16 @@ public:
   }
 
 private:
+  // Drawing a page is bounded by its bytes: each record, and each clip region it sets, spends
+  // from a budget the page's size gives; a page that spends it all is drawn no further (a few
+  // bytes of save/restore records could otherwise re-apply a huge region without end).
+  bool afford(int64_t units) {
+    budget_ -= units;
+    if (budget_ >= 0) return true;
+    exhausted_ = true;
+    return false;
+  }
+
   // ---- record fields, bounds-checked
   bool has(size_t off, size_t n) const { return off <= size_ && n <= size_ - off; }
   int32_t i32(size_t off) const { return has(off, 4) ? RdI32(rec_ + off) : 0; }
@@ -604,20 +621,28 @@ private:
       case EMR_EXCLUDECLIPRECT: {
         if (!has(8, 16)) break;
         TPoint a = dev(i32(8), i32(12)), b = dev(i32(16), i32(20));
+        int64_t cost = st_.clipCost + 1;
+        if (!afford(cost + metaCost_)) break;
         TRegion r = TRegion::CreateRect({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
         setClip(TRegion::Combine(currentClip(), r, type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF));
+        st_.clipCost = cost;
         break;
       }
       case EMR_EXTSELECTCLIPRGN: {
         uint32_t cb = u32(8), mode = u32(12);
         if (cb == 0) {
-          if (mode == 5) setClip(std::nullopt);
+          if (mode == 5) {
+            setClip(std::nullopt);
+            st_.clipCost = 0;
+          }
           break;
         }
         // The region data is a 32-byte header and its rectangles, all inside the byte count.
         if (cb < 32 || !has(16, cb)) break;
         uint32_t count = u32(16 + 8);
         if (count > (cb - 32) / 16) break;
+        int64_t cost = (mode >= 1 && mode <= 4 ? st_.clipCost : 0) + count + 1;
+        if (!afford(cost + count + metaCost_)) break;
         std::vector<QRect> rects;
         for (uint32_t i = 0; i < count; ++i) {
           size_t o = 16 + 32 + 16 * size_t(i);
@@ -636,6 +661,7 @@ private:
           case 4: setClip(TRegion::Combine(currentClip(), rgn, RGN_DIFF)); break;
           default: setClip(rgn); break;
         }
+        st_.clipCost = cost;
         break;
       }
       case EMR_SAVEDC:
@@ -645,6 +671,7 @@ private:
         int n = i32(8);
         int target = n < 0 ? int(stack_.size()) + n : n - 1;
         if (target < 0 || target >= int(stack_.size())) break;
+        if (!afford(stack_[size_t(target)].clipCost + metaCost_ + 1)) break;
         DcState s = stack_[size_t(target)];
         stack_.resize(size_t(target));
         st_ = s;
@@ -706,6 +733,9 @@ private:
   DcState st_;
   std::vector<DcState> stack_;
   std::optional<TRegion> meta_;
+  int64_t metaCost_ = 0;
+  int64_t budget_ = 0;
+  bool exhausted_ = false;
 };
 
 }  // namespace

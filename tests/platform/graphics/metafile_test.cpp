@@ -522,6 +522,28 @@ TEST(Metafile, ClipRegionShorterThanItsHeaderIsIgnored) {
   EXPECT_EQ(b->Canvas()->Pixels(5, 5), clRed);
 }
 
+// A few bytes of save and restore records re-apply a clip region of many rectangles each time;
+// drawing is bounded by the page's bytes, so such a page stops instead of running for minutes.
+TEST(Metafile, DrawingAPageIsBoundedByItsBytes) {
+  String body = Rec(39, {1, 0, 0x0000FF, 0}) + Rec(37, {1}) + Rec(43, {0, 0, 3, 3});  // drawn
+  const uint32_t n = 20000;
+  String region = Rec(75, {0, 5, 32, 1, n, 16 * n, 0, 0, 2 * n, 10});
+  for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t v : {2 * i, 0u, 2 * i + 1, 10u}) region.append(reinterpret_cast<const char*>(&v), 4);
+  uint32_t size = uint32_t(region.size()), cb = 32 + 16 * n;
+  std::memcpy(region.data() + 4, &size, 4);
+  std::memcpy(region.data() + 8, &cb, 4);
+  body += region;
+  for (uint32_t i = 0; i < n; ++i) body += Rec(33, {}) + Rec(34, {uint32_t(-1)});  // save, restore
+  body += Rec(39, {2, 0, 0xFF0000, 0}) + Rec(37, {2}) + Rec(43, {5, 5, 9, 9});    // past the budget
+  TMetafile mf;
+  mf.SetBytes(Crafted(body));
+  auto b = White(10, 10);
+  b->Canvas()->Draw(0, 0, &mf);
+  EXPECT_EQ(b->Canvas()->Pixels(1, 1), clRed);
+  EXPECT_EQ(b->Canvas()->Pixels(6, 6), clWhite);
+}
+
 // Edges at the ends of the integer range: sizes are differences and must not overflow.
 TEST(Metafile, FramesAndPositionsAtTheIntegerLimits) {
   auto frame = [](int32_t l, int32_t t, int32_t r, int32_t bt) {
