@@ -121,7 +121,7 @@ TEST_F(WindowRender, EveryWindowWithGradientControlsPaints) {
                            "TfrmNewProd", "TfrmVAT", "TfrmInvDetail", "TfrmAdminCompany", "TfrmNewInvoice",
                            "TfrmInvNumber", "TfrmUnpaidInv", "TfrmCancelledInv", "TfrmDatePicker", "TfrmCustomerPicker",
                            "TfrmMap", "TfrmQuote", "TfrmQuoteDetail", "TfrmNewQuote", "TfrmCopyEmail", "TfrmImport",
-                           "TfrmImportProd"}) {
+                           "TfrmImportProd", "TfrmSplashscreen"}) {
     TClass c = GetClass(name);
     if (!c) continue;  // not built yet
     auto img = Render(Make(c), String(name).substr(1));
