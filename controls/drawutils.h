@@ -106,6 +106,9 @@ bool AllCharsIn(const String& text, const String& chars);
 String ReplaceAllText(const String& text, const String& search, const String& replacement);
 String RepeatChar(char32_t ch, int count);
 
+// Every bitmap's drawing can be replaced through ReplaceBitmapDraw (platform/graphics/graphics.h):
+// the way a control makes all bitmaps lock their canvas while they are drawn.
+
 // Screen cursors of the module: a pointing hand and a grabbing hand.
 constexpr int crQxHand = 14000;
 constexpr int crQxDrag = 14001;

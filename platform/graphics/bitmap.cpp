@@ -1,6 +1,8 @@
 // TBitmap: pixel formats, palettes, rows in the platform's byte order, ".bmp" files.
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "platform/graphics/bitmap_p.h"
 
@@ -331,9 +333,35 @@ void TBitmap::Assign(TPersistent* src) {
   TGraphic::Assign(src);
 }
 
+namespace {
+std::mutex drawProcLock;
+std::shared_ptr<TBitmapDrawProc> drawProc;
+std::atomic<bool> drawProcSet{false};
+}  // namespace
+
+TBitmapDrawProc ReplaceBitmapDraw(TBitmapDrawProc proc) {
+  std::lock_guard<std::mutex> lk(drawProcLock);
+  TBitmapDrawProc previous = drawProc ? *drawProc : TBitmapDrawProc();
+  drawProc = proc ? std::make_shared<TBitmapDrawProc>(std::move(proc)) : nullptr;
+  drawProcSet = bool(drawProc);
+  return previous;
+}
+
 void TBitmap::Draw(TCanvas* canvas, const TRect& r) {
   if (!canvas || Empty()) return;
-  canvas->drawBitmap(r, this, {0, 0, Width(), Height()}, canvas->CopyMode(), Transparent());
+  auto draw = [&] { canvas->drawBitmap(r, this, {0, 0, Width(), Height()}, canvas->CopyMode(), Transparent()); };
+  if (drawProcSet) {
+    std::shared_ptr<TBitmapDrawProc> proc;
+    {
+      std::lock_guard<std::mutex> lk(drawProcLock);
+      proc = drawProc;
+    }
+    if (proc) {
+      (*proc)(this, canvas, r, draw);
+      return;
+    }
+  }
+  draw();
 }
 
 void TBitmap::LoadFromStream(TStream& s) {

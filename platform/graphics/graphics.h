@@ -7,6 +7,7 @@
 // private headers (canvas_p.h); nothing here needs it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -631,6 +632,13 @@ private:
   TColor transparentColor_ = clDefault;
   TBitmapHandleType handleType_ = bmDIB;
 };
+
+// Replaces the drawing of every bitmap (Draw and StretchDraw alike): the replacement gets the
+// default drawing to call, for instance inside a lock of the bitmap's canvas. Returns the
+// replacement in place before (empty for the default). Set it on the UI thread; any thread may draw.
+using TBitmapDrawProc =
+    std::function<void(TBitmap* bitmap, TCanvas* canvas, const TRect& r, const std::function<void()>& draw)>;
+TBitmapDrawProc ReplaceBitmapDraw(TBitmapDrawProc proc);
 
 // Icons (".ico"): the first (largest) image is drawn; the file bytes are kept as loaded.
 class TIcon : public TGraphic {

@@ -141,3 +141,26 @@ TEST(DrawUtils, DiscardMessageTakesOneQueuedMessageAndNeverAQuit) {
   EXPECT_FALSE(DiscardMessage(&target, WM_USER + 1));
   DiscardMessages(&target);
 }
+
+TEST(DrawUtils, EveryBitmapDrawsThroughAReplacement) {
+  auto src = Filled(2, 2, clBlue);
+  auto dst = Filled(4, 4, clRed);
+  int calls = 0, lockedWhileDrawn = 0;
+  TBitmapDrawProc before = ReplaceBitmapDraw([&](TBitmap* b, TCanvas*, const TRect&, const std::function<void()>& draw) {
+    ++calls;
+    b->Canvas()->Lock();
+    lockedWhileDrawn += b->Canvas()->LockCount() > 0;
+    draw();
+    b->Canvas()->Unlock();
+  });
+  dst->Canvas()->Draw(0, 0, src.get());
+  dst->Canvas()->StretchDraw(Rect(2, 2, 4, 4), src.get());
+  TBitmapDrawProc mine = ReplaceBitmapDraw(before);
+  EXPECT_TRUE(bool(mine));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(lockedWhileDrawn, 2);
+  EXPECT_EQ(ColorToRGB(dst->Canvas()->Pixels(1, 1)), clBlue);
+  EXPECT_EQ(ColorToRGB(dst->Canvas()->Pixels(3, 3)), clBlue);
+  dst->Canvas()->Draw(0, 0, src.get());  // the default again
+  EXPECT_EQ(calls, 2);
+}
