@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -960,12 +961,86 @@ namespace {
 QScrollArea* area(const TControl* c) { return static_cast<QScrollArea*>(WidgetOf(c)); }
 }  // namespace
 
+QM_DEFINE_CLASS(TControlScrollBar) {
+  d.Int("Increment", &TControlScrollBar::Increment, &TControlScrollBar::SetIncrement, 8);
+  d.Int("Range", &TControlScrollBar::Range, &TControlScrollBar::SetRange, 0);
+  d.Bool("Tracking", &TControlScrollBar::Tracking, &TControlScrollBar::SetTracking, false);
+  d.Bool("Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible, true);
+}
+
+void TControlScrollBar::SetRange(int v) {
+  range_ = std::max(0, v);
+  box_->updateRange();
+}
+
+int TControlScrollBar::Position() const {
+  QScrollBar* b = vertical_ ? area(box_)->verticalScrollBar() : area(box_)->horizontalScrollBar();
+  return b->value();
+}
+
+void TControlScrollBar::SetPosition(int v) {
+  QScrollBar* b = vertical_ ? area(box_)->verticalScrollBar() : area(box_)->horizontalScrollBar();
+  b->setValue(v);
+}
+
+void TControlScrollBar::SetIncrement(int v) {
+  increment_ = std::max(1, v);
+  apply();
+}
+
+void TControlScrollBar::SetTracking(bool v) {
+  tracking_ = v;
+  apply();
+}
+
+void TControlScrollBar::SetVisible(bool v) {
+  visible_ = v;
+  apply();
+}
+
+bool TControlScrollBar::IsScrollBarVisible() const {
+  QScrollBar* b = vertical_ ? area(box_)->verticalScrollBar() : area(box_)->horizontalScrollBar();
+  return visible_ && b->maximum() > b->minimum();
+}
+
+void TControlScrollBar::apply() const {
+  QScrollArea* a = area(box_);
+  QScrollBar* b = vertical_ ? a->verticalScrollBar() : a->horizontalScrollBar();
+  b->setSingleStep(increment_);
+  b->setTracking(tracking_);
+  Qt::ScrollBarPolicy p = visible_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  if (vertical_) a->setVerticalScrollBarPolicy(p);
+  else a->setHorizontalScrollBarPolicy(p);
+}
+
+void TControlScrollBar::Assign(TPersistent* src) {
+  auto* o = dynamic_cast<TControlScrollBar*>(src);
+  if (!o) {
+    TPersistent::Assign(src);
+    return;
+  }
+  range_ = o->range_;
+  increment_ = o->increment_;
+  tracking_ = o->tracking_;
+  visible_ = o->visible_;
+  apply();
+  box_->updateRange();
+}
+
 QM_DEFINE_CLASS(TScrollBox) {
   d.Bool("AutoScroll", &TScrollBox::AutoScroll, true);
   d.Enum("BorderStyle", &TScrollBox::BorderStyle, FormBorderStyleEnum(), bsSingle);
+  d.Obj<TControlScrollBar>("HorzScrollBar", &TScrollBox::HorzScrollBar, &TScrollBox::SetHorzScrollBar);
+  d.Obj<TControlScrollBar>("VertScrollBar", &TScrollBox::VertScrollBar, &TScrollBox::SetVertScrollBar);
 }
 
-TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner) {
+TScrollBox::~TScrollBox() {
+  delete horz_;
+  delete vert_;
+}
+
+TScrollBox::TScrollBox(TComponent* owner)
+    : TWinControl(owner), horz_(new TControlScrollBar(this, false)), vert_(new TControlScrollBar(this, true)) {
   auto* a = new QScrollArea();
   auto* inner = new QWidget();
   a->setWidget(inner);
@@ -974,6 +1049,8 @@ TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner) {
   inner->setProperty("qmControl", QVariant::fromValue<void*>(this));
   inner->installEventFilter(Impl()->router);
   Impl()->client = inner;
+  horz_->apply();
+  vert_->apply();
   SetBounds(0, 0, 185, 41);
 }
 
@@ -990,8 +1067,21 @@ void TScrollBox::updateRange() {
     w = std::max(w, c->Left() + c->Width());
     h = std::max(h, c->Top() + c->Height());
   }
-  QSize vp = area(this)->viewport()->size();
-  Impl()->client->resize(std::max(w, vp.width()), std::max(h, vp.height()));
+  if (horz_) w = std::max(w, horz_->range_);
+  if (vert_) h = std::max(h, vert_->range_);
+  // The view as it will be once the bars this extent needs are shown, so that filling the
+  // view never asks for a bar of its own.
+  QScrollArea* a = area(this);
+  int frame = 2 * a->frameWidth();
+  int vpw = std::max(0, a->width() - frame), vph = std::max(0, a->height() - frame);
+  int bar = a->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  bool canH = !horz_ || horz_->visible_, canV = !vert_ || vert_->visible_;
+  bool needH = canH && w > vpw, needV = canV && h > vph;
+  if (needV && !needH) needH = canH && w > vpw - bar;
+  if (needH && !needV) needV = canV && h > vph - bar;
+  if (needV) vpw -= bar;
+  if (needH) vph -= bar;
+  Impl()->client->resize(std::max(w, vpw), std::max(h, vph));
 }
 
 void TScrollBox::ScrollInView(TControl* c) {

@@ -399,12 +399,51 @@ private:
   int min_ = 0, max_ = 100, position_ = 0;
 };
 
+class TScrollBox;
+
+// One scroll bar of a scroll box: Range is the scrolled extent (0: the extent of the
+// children), Position the part scrolled out of view, Increment one step, Tracking whether the
+// view follows the thumb while it is dragged.
+class TControlScrollBar : public TPersistent {
+  QM_CLASS(TControlScrollBar, TPersistent)
+public:
+  TControlScrollBar(TScrollBox* box, bool vertical) : box_(box), vertical_(vertical) {}
+  int Range() const { return range_; }
+  void SetRange(int v);
+  int Position() const;
+  void SetPosition(int v);
+  int Increment() const { return increment_; }
+  void SetIncrement(int v);
+  bool Tracking() const { return tracking_; }
+  void SetTracking(bool v);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  // Whether the bar shows now (there is something to scroll).
+  bool IsScrollBarVisible() const;
+  void Assign(TPersistent* src) override;
+
+private:
+  friend class TScrollBox;
+  void apply() const;
+  TScrollBox* box_;
+  bool vertical_;
+  int range_ = 0;
+  int increment_ = 8;
+  bool tracking_ = false;
+  bool visible_ = true;
+};
+
 class TScrollBox : public TWinControl {
   QM_CLASS(TScrollBox, TWinControl)
 public:
   explicit TScrollBox(TComponent* owner);
+  ~TScrollBox() override;
   TFormBorderStyle BorderStyle = bsSingle;
   bool AutoScroll = true;
+  TControlScrollBar* HorzScrollBar() const { return horz_; }
+  void SetHorzScrollBar(TControlScrollBar* b) { horz_->Assign(b); }
+  TControlScrollBar* VertScrollBar() const { return vert_; }
+  void SetVertScrollBar(TControlScrollBar* b) { vert_->Assign(b); }
   // Scrolls so that c is in view.
   void ScrollInView(TControl* c);
   TPoint ScrollPosition() const;
@@ -417,5 +456,8 @@ protected:
   bool FillsBackground() const override { return true; }
 
 private:
+  friend class TControlScrollBar;
   void updateRange();
+  TControlScrollBar* horz_;
+  TControlScrollBar* vert_;
 };

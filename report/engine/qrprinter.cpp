@@ -11,6 +11,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/metafile.h"
 #include "report/engine/pagestore.h"
+#include "report/engine/qrpreview.h"
 #include "report/engine/qrmessages.h"
 
 // ---------------------------------------------------------------- bins
@@ -208,7 +209,7 @@ QM_DEFINE_CLASS(TQRPreviewInterface) {}
 
 namespace {
 TClass& previewClass() {
-  static TClass c = TQRPreviewInterface::StaticClass();
+  static TClass c = TQRStandardPreviewInterface::StaticClass();
   return c;
 }
 }  // namespace
@@ -216,7 +217,7 @@ TClass& previewClass() {
 void SetQRPreviewInterfaceClass(TClass cls) {
   if (cls && !cls->InheritsFrom(TQRPreviewInterface::StaticClass()))
     throw EQRError("A preview factory must be a TQRPreviewInterface");
-  previewClass() = cls ? cls : TQRPreviewInterface::StaticClass();
+  previewClass() = cls ? cls : TQRStandardPreviewInterface::StaticClass();
 }
 
 TClass QRPreviewInterfaceClass() { return previewClass(); }

@@ -132,7 +132,8 @@ public:
   virtual TComponent* Show(TQRPrinter* printer) { return nullptr; }
   virtual TComponent* ShowModal(TQRPrinter* printer) { return nullptr; }
 };
-// The class Preview creates (a TQRPreviewInterface descendant).
+// The class Preview creates (a TQRPreviewInterface descendant); nullptr restores the standard
+// preview window's factory, the one in use from the start.
 void SetQRPreviewInterfaceClass(TClass cls);
 TClass QRPreviewInterfaceClass();
 
