@@ -499,6 +499,10 @@ void TQRStandardPreview::LoadReportClick(TObject*) {
     return;
   }
   p->Load(dlg.FileName);
+  // The file brings its own paper (a landscape report, say): the image takes its shape.
+  if (QRPreview->ZoomState() == qrZoomToFit) QRPreview->ZoomToFit();
+  else if (QRPreview->ZoomState() == qrZoomToWidth) QRPreview->ZoomToWidth();
+  else QRPreview->UpdateZoom();
   QRPreview->SetPageNumber(1);
   QRPreview->PreviewImage()->SetPageNumber(1);
   UpdateInfo();
