@@ -400,9 +400,9 @@ TEST_F(PreviewTest, AReportPreviewsInTheStandardWindow) {
   t->OnTimer = [&](TObject*) {
     for (int i = 0; i < Screen->FormCount(); ++i)
       if (auto* w = dynamic_cast<TQRStandardPreview*>(Screen->Forms(i)); w && w->Visible() && !seen) {
-        if (!w->QRPrinter() || w->QRPrinter()->Status() != mpFinished) return;
-        Application->ProcessMessages();
+        if (!r->Available || !w->QRPrinter() || w->QRPrinter()->Status() != mpFinished) return;
         seen = w;
+        Application->ProcessMessages();  // the run's last messages
         caption = w->Caption();
         info = w->StatusBar->Panel(1)->Text();
         printEnabled = w->Print->Enabled();
