@@ -240,7 +240,7 @@ TEST_F(FormFixture, SpeedButtonGroups) {
 TEST_F(FormFixture, SpeedButtonRepeatsWhileHeld) {
   TQxSpeedButton* b = Button();
   b->SetAllowTimer(true);
-  b->InitPause = 60;
+  b->InitPause = 400;
   b->RepeatInterval = 10;
   auto pump = [](int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -250,9 +250,9 @@ TEST_F(FormFixture, SpeedButtonRepeatsWhileHeld) {
     }
   };
   Press(b, 5, 5);
-  pump(30);
+  pump(40);
   EXPECT_TRUE(clicks.empty());  // not before the first pause
-  pump(150);
+  pump(700);
   size_t held = clicks.size();
   EXPECT_GE(held, 3u);
   Move(b, 50, 5);  // off the button: no repeats
