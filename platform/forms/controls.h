@@ -48,6 +48,10 @@ enum : int {
   crHelp = -20, crHandPoint = -21, crSizeAll = -22, crSize = -22
 };
 bool IdentToCursor(std::string_view ident, int64_t& cursor);
+// Registers a screen cursor by number from a monochrome picture: rows of '#' (black), 'o' (white)
+// and '.' (transparent), with its hot spot; controls and the screen then show it by that number.
+void RegisterScreenCursor(TCursor id, const std::vector<std::string>& rows, TPoint hotSpot);
+bool ScreenCursorRegistered(TCursor id);
 bool CursorToIdent(int64_t cursor, String& ident);
 
 // Modal results.

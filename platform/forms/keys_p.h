@@ -16,4 +16,4 @@ TShiftState KeyboardShiftState();
 void SetKeyboardShiftState(TShiftState s);
 uint16_t VirtualKeyFromQt(const QKeyEvent* e);
 int QtKeyFromVirtualKey(uint16_t vk);
-Qt::CursorShape ToQtCursor(TCursor c);
+QCursor ToQtCursor(TCursor c);

@@ -11,6 +11,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/forms_p.h"
@@ -111,7 +113,41 @@ int QtKeyFromVirtualKey(uint16_t vk) {
   return Qt::Key_unknown;
 }
 
-Qt::CursorShape ToQtCursor(TCursor c) {
+namespace {
+struct TRegisteredCursor {
+  std::vector<std::string> rows;
+  TPoint hotSpot;
+  std::optional<QCursor> made;  // built on first use, once the toolkit runs
+};
+std::map<TCursor, TRegisteredCursor>& registeredCursors() {
+  static std::map<TCursor, TRegisteredCursor> m;
+  return m;
+}
+}  // namespace
+
+void RegisterScreenCursor(TCursor id, const std::vector<std::string>& rows, TPoint hotSpot) {
+  registeredCursors()[id] = {rows, hotSpot, std::nullopt};
+}
+
+bool ScreenCursorRegistered(TCursor id) { return registeredCursors().count(id) != 0; }
+
+QCursor ToQtCursor(TCursor c) {
+  if (auto it = registeredCursors().find(c); it != registeredCursors().end()) {
+    TRegisteredCursor& r = it->second;
+    if (!r.made) {
+      int h = int(r.rows.size()), w = 0;
+      for (const auto& row : r.rows) w = std::max(w, int(row.size()));
+      QImage shape(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
+      shape.fill(Qt::transparent);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < int(r.rows[y].size()); ++x) {
+          if (r.rows[y][x] == '#') shape.setPixel(x, y, qRgba(0, 0, 0, 255));
+          else if (r.rows[y][x] == 'o') shape.setPixel(x, y, qRgba(255, 255, 255, 255));
+        }
+      r.made = QCursor(QPixmap::fromImage(shape), r.hotSpot.X, r.hotSpot.Y);
+    }
+    return *r.made;
+  }
   switch (c) {
     case crNone: return Qt::BlankCursor;
     case crCross: return Qt::CrossCursor;

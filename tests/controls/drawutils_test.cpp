@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
 
@@ -163,4 +164,13 @@ TEST(DrawUtils, EveryBitmapDrawsThroughAReplacement) {
   EXPECT_EQ(ColorToRGB(dst->Canvas()->Pixels(3, 3)), clBlue);
   dst->Canvas()->Draw(0, 0, src.get());  // the default again
   EXPECT_EQ(calls, 2);
+}
+
+TEST(DrawUtils, HandCursorsAreRegistered) {
+  EXPECT_TRUE(ScreenCursorRegistered(crQxHand));
+  EXPECT_TRUE(ScreenCursorRegistered(crQxDrag));
+  TPanel p(nullptr);
+  p.SetCursor(crQxHand);  // shown through the registered picture
+  p.SetCursor(crQxDrag);
+  EXPECT_EQ(p.Cursor(), crQxDrag);
 }
