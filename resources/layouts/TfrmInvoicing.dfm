@@ -26,6 +26,7 @@ object frmInvoicing: TfrmInvoicing
     TabOrder = 0
     OnMouseMove = Panel1MouseMove
     object Label1: TLabel
+      Transparent = True
       Left = 16
       Top = 12
       Width = 200
@@ -120,6 +121,7 @@ object frmInvoicing: TfrmInvoicing
       OnClick = btnViewInvoiceClick
     end
     object Label2: TLabel
+      Transparent = True
       Left = 16
       Top = 150
       Width = 600

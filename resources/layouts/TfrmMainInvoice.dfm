@@ -50,6 +50,7 @@ object frmMainInvoice: TfrmMainInvoice
     Align = alTop
     TabOrder = 1
     object Label2: TLabel
+      Transparent = True
       Left = 8
       Top = 14
       Width = 82

@@ -49,6 +49,7 @@ object frmQuote: TfrmQuote
     Align = alTop
     TabOrder = 1
     object Label2: TLabel
+      Transparent = True
       Left = 8
       Top = 14
       Width = 82
