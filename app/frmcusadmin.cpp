@@ -68,14 +68,14 @@ void TfrmCusAdmin::btnEditCusClick(TObject*) {
 }
 
 bool CustomerHasDocuments(int64_t cusCode) {
-  TQuery q(nullptr);
-  q.SetDatabaseName(DataModule1->tblCustomer->DatabaseName());
-  q.SQL()->SetText(
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName(DataModule1->tblCustomer->DatabaseName());
+  q->SQL()->SetText(
       "SELECT (SELECT COUNT(*) FROM Invoice WHERE Cus_Code = :a) + (SELECT COUNT(*) FROM Quote WHERE Cus_Code = :b)");
-  q.ParamByName("a")->SetAsInteger(cusCode);
-  q.ParamByName("b")->SetAsInteger(cusCode);
-  q.Open();
-  return q.Fields()[0]->AsInteger() > 0;
+  q->ParamByName("a")->SetAsInteger(cusCode);
+  q->ParamByName("b")->SetAsInteger(cusCode);
+  q->Open();
+  return q->Fields()[0]->AsInteger() > 0;
 }
 
 void TfrmCusAdmin::btnDeleteCusClick(TObject*) {

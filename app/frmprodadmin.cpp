@@ -88,14 +88,14 @@ void TfrmProdAdmin::btnEditClick(TObject*) {
 }
 
 bool ProductIsUsed(const String& prodCode) {
-  TQuery q(nullptr);
-  q.SetDatabaseName(DataModule1->tblProduct->DatabaseName());
-  q.SQL()->SetText(
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName(DataModule1->tblProduct->DatabaseName());
+  q->SQL()->SetText(
       "SELECT (SELECT COUNT(*) FROM Line WHERE Prod_Code = :a) + (SELECT COUNT(*) FROM QuoteLine WHERE Prod_Code = :b)");
-  q.ParamByName("a")->SetAsString(prodCode);
-  q.ParamByName("b")->SetAsString(prodCode);
-  q.Open();
-  return q.Fields()[0]->AsInteger() > 0;
+  q->ParamByName("a")->SetAsString(prodCode);
+  q->ParamByName("b")->SetAsString(prodCode);
+  q->Open();
+  return q->Fields()[0]->AsInteger() > 0;
 }
 
 void TfrmProdAdmin::btnDeleteClick(TObject*) {

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <algorithm>
+
 #include "app/frmsplash.h"
 #include "platform/data/session.h"
 #include "platform/forms/forms.h"
@@ -57,6 +59,18 @@ void LoadRegionalSettings() {
   SetQRUSMeasurement(!FormatSettings().MetricSystem);
 }
 
+void DestroyApplicationObjects() {
+  // The application owns what start-up made; it frees its components newest first.
+  Application->DestroyComponents();
+  for (;;) {
+    const auto& roots = GlobalRoots();
+    auto it = std::find_if(roots.rbegin(), roots.rend(), [](TComponent* c) { return !c->Owner(); });
+    if (it == roots.rend()) break;
+    (*it)->Free();
+  }
+  Application->SetMainForm(nullptr);
+}
+
 int RunQuillmere(int argc, char** argv) {
   if (argc > 0) SetProgramPath(argv[0]);
   try {
@@ -71,8 +85,10 @@ int RunQuillmere(int argc, char** argv) {
   } catch (...) {
     // Start-up cannot go on without its windows and tables: show why and end.
     Application->HandleException();
+    DestroyApplicationObjects();
     return 1;
   }
   Application->Run();
+  DestroyApplicationObjects();
   return 0;
 }

@@ -24,5 +24,9 @@ std::vector<TComponent*> CreateApplicationObjects();
 // follow its measurement system. Start-up calls it before any window exists.
 void LoadRegionalSettings();
 
-// The whole program: title, splash, objects, message loop. Returns the exit code.
+// Destroys the application's forms and data modules, newest first (then any window left without
+// an owner), so that their OnDestroy handlers run, temporary files go and settings are written.
+void DestroyApplicationObjects();
+
+// The whole program: title, splash, objects, message loop, teardown. Returns the exit code.
 int RunQuillmere(int argc, char** argv);

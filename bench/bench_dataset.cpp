@@ -153,17 +153,17 @@ int main(int argc, char** argv) {
     if (round == 0 || t.seconds < best.seconds) best = t;
   };
   // One table and one query opened and closed again each round, as the program's are.
-  TTable t(nullptr);
-  t.SetDatabaseName("QMBench");
-  t.SetTableName("Customer.DB");
-  TQuery q(nullptr);
-  q.SetDatabaseName("QMBench");
-  q.SQL()->SetText(String("SELECT ") + kColumns + " FROM Customer ORDER BY Cus_Code");
+  auto t = std::make_unique<TTable>(nullptr);
+  t->SetDatabaseName("QMBench");
+  t->SetTableName("Customer.DB");
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("QMBench");
+  q->SQL()->SetText(String("SELECT ") + kColumns + " FROM Customer ORDER BY Cus_Code");
   for (int round = 0; round < kRounds; ++round) {
     keepBest(raw, WalkRaw(api, file), round);
     keepBest(rawAll, WalkRawAll(api, file), round);
-    keepBest(table, WalkDataSet(t), round);
-    keepBest(query, WalkDataSet(q), round);
+    keepBest(table, WalkDataSet(*t), round);
+    keepBest(query, WalkDataSet(*q), round);
   }
   bool same = raw.check == table.check && raw.check == query.check;
   double rt = table.seconds / raw.seconds, rq = query.seconds / raw.seconds;
@@ -175,13 +175,13 @@ int main(int argc, char** argv) {
   if (!same) std::printf("  the walks read different values!\n");
 
   {
-    TTable t(nullptr);
-    t.SetDatabaseName("QMBench");
-    t.SetTableName("Customer.DB");
-    t.SetIndexFieldNames("Cus_Name");
+    auto t = std::make_unique<TTable>(nullptr);
+    t->SetDatabaseName("QMBench");
+    t->SetTableName("Customer.DB");
+    t->SetIndexFieldNames("Cus_Name");
     auto start = Clock::now();
-    t.Open();
-    t.Last();
+    t->Open();
+    t->Last();
     double load = Seconds(start, Clock::now());
     const int kLocates = 50;
     int found = 0;
@@ -190,39 +190,40 @@ int main(int argc, char** argv) {
       char digits[16];
       std::snprintf(digits, sizeof digits, "%06d", (i * 1999) % rows);
       String key = "customer " + String(digits).substr(0, 4);  // a prefix, in another case
-      found += t.Locate("Cus_Name", key, {loCaseInsensitive, loPartialKey});
+      found += t->Locate("Cus_Name", key, {loCaseInsensitive, loPartialKey});
     }
     double each = Seconds(start, Clock::now()) / kLocates;
     std::printf("  %-28s %9.1f ms  (open and fetch in name order)\n", "name order, all rows", load * 1e3);
     std::printf("  %-28s %9.3f ms  per Locate, %d of %d found\n", "Locate, partial, any case", each * 1e3, found, kLocates);
   }
   {
-    TTable customers(nullptr), invoices(nullptr);
-    TDataSource src(nullptr);
-    customers.SetDatabaseName("QMBench");
-    customers.SetTableName("Customer.DB");
-    customers.SetFilter("Cus_Code <= 1000");
-    customers.SetFiltered(true);
-    src.SetDataSet(&customers);
-    invoices.SetDatabaseName("QMBench");
-    invoices.SetTableName("Invoice.DB");
-    invoices.SetIndexName("Cus_Code");
-    invoices.SetMasterSource(&src);
-    invoices.SetMasterFields("Cus_Code");
-    customers.Open();
-    invoices.Open();
+    auto customers = std::make_unique<TTable>(nullptr);
+    auto invoices = std::make_unique<TTable>(nullptr);
+    auto src = std::make_unique<TDataSource>(nullptr);
+    customers->SetDatabaseName("QMBench");
+    customers->SetTableName("Customer.DB");
+    customers->SetFilter("Cus_Code <= 1000");
+    customers->SetFiltered(true);
+    src->SetDataSet(customers.get());
+    invoices->SetDatabaseName("QMBench");
+    invoices->SetTableName("Invoice.DB");
+    invoices->SetIndexName("Cus_Code");
+    invoices->SetMasterSource(src.get());
+    invoices->SetMasterFields("Cus_Code");
+    customers->Open();
+    invoices->Open();
     int64_t details = 0;
     int masters = 0;
     auto start = Clock::now();
-    for (customers.First(); !customers.Eof(); customers.Next()) {
+    for (customers->First(); !customers->Eof(); customers->Next()) {
       ++masters;
-      for (invoices.First(); !invoices.Eof(); invoices.Next()) details += invoices.FieldByName("Inv_Number")->AsInteger() > 0;
+      for (invoices->First(); !invoices->Eof(); invoices->Next()) details += invoices->FieldByName("Inv_Number")->AsInteger() > 0;
     }
     double secs = Seconds(start, Clock::now());
     std::printf("  %-28s %9.1f ms  (%d customers, %lld invoices, %.3f ms per customer)\n", "master/detail scroll",
                 secs * 1e3, masters, static_cast<long long>(details), secs * 1e3 / masters);
-    invoices.Close();
-    customers.Close();
+    invoices->Close();
+    customers->Close();
   }
   Session()->DeleteAlias("QMBench");
   DeleteFile(file);

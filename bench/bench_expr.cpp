@@ -50,44 +50,44 @@ int main(int argc, char** argv) {
   String file = CreateTempFile("bench_expr_");  // an empty file is an empty database
   Session()->AddAlias("BenchExpr", file);
   {
-    TQuery make(nullptr);
-    make.SetDatabaseName("BenchExpr");
-    make.SQL()->SetText("CREATE TABLE Lines (Line_No INTEGER PRIMARY KEY, Line_Units INTEGER, "
+    auto make = std::make_unique<TQuery>(nullptr);
+    make->SetDatabaseName("BenchExpr");
+    make->SQL()->SetText("CREATE TABLE Lines (Line_No INTEGER PRIMARY KEY, Line_Units INTEGER, "
                         "Line_Price FLOAT, Line_Discount FLOAT)");
-    make.ExecSQL();
-    make.SQL()->SetText(Format("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %d) "
+    make->ExecSQL();
+    make->SQL()->SetText(Format("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %d) "
                                "INSERT INTO Lines SELECT x, x %% 50 + 1, (x %% 997) * 0.25, x %% 20 FROM c",
                                {rows}));
-    make.ExecSQL();
+    make->ExecSQL();
   }
-  TQuery q(nullptr);
-  q.SetName("Lines");
-  q.SetDatabaseName("BenchExpr");
-  q.SQL()->SetText("SELECT * FROM Lines ORDER BY Line_No");
-  q.Open();
-  q.First();  // fetches the rows once, so every walk below reads from memory
-  int count = q.RecordCount();
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetName("Lines");
+  q->SetDatabaseName("BenchExpr");
+  q->SQL()->SetText("SELECT * FROM Lines ORDER BY Line_No");
+  q->Open();
+  q->First();  // fetches the rows once, so every walk below reads from memory
+  int count = q->RecordCount();
 
   TList dataSets;
-  dataSets.Add(&q);
+  dataSets.Add(q.get());
 
   // Warm-up walk: navigation alone.
-  Timing nav = Walk(q, [] { return 0.0; });
+  Timing nav = Walk(*q, [] { return 0.0; });
 
-  TField* units = q.FieldByName("Line_Units");
-  TField* price = q.FieldByName("Line_Price");
-  TField* disc = q.FieldByName("Line_Discount");
-  Timing direct = Walk(q, [&] {
+  TField* units = q->FieldByName("Line_Units");
+  TField* price = q->FieldByName("Line_Price");
+  TField* disc = q->FieldByName("Line_Discount");
+  Timing direct = Walk(*q, [&] {
     return double(int32_t(units->AsInteger())) * price->AsFloat() * (1 - disc->AsFloat() / 100);
   });
 
   TQREvaluator line;
   line.SetDataSets(&dataSets);
   line.Prepare(kLine);
-  Timing evalLine = Walk(q, [&] { return line.Value().DblResult; });
+  Timing evalLine = Walk(*q, [&] { return line.Value().DblResult; });
 
   double directSum = 0;
-  Timing directTotal = Walk(q, [&] {
+  Timing directTotal = Walk(*q, [&] {
     directSum += double(int32_t(units->AsInteger())) * price->AsFloat() * (1 - disc->AsFloat() / 100);
     return 0.0;
   });
@@ -96,14 +96,14 @@ int main(int argc, char** argv) {
   TQREvaluator total;
   total.SetDataSets(&dataSets);
   total.Prepare(String("SUM(") + kLine + ")");
-  Timing evalTotal = Walk(q, [&] {
+  Timing evalTotal = Walk(*q, [&] {
     total.DoAggregate();
     return 0.0;
   }, 1);
   evalTotal.check = total.Value().DblResult;
   for (int w = 1; w < 5; ++w) {
     total.Reset();
-    Timing t = Walk(q, [&] {
+    Timing t = Walk(*q, [&] {
       total.DoAggregate();
       return 0.0;
     }, 1);
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
 
   line.Unprepare();
   total.Unprepare();
-  q.Close();
+  q->Close();
   Session()->Close();
   DeleteFile(file);
   return 0;

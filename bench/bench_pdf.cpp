@@ -46,22 +46,22 @@ int main(int argc, char** argv) {
   TBitmap page;
 
   auto t = Clock::now();
-  TPrintPDF1 pdf(nullptr);
-  pdf.FileName = dir + "/pages.pdf";
-  pdf.PageWidth = 596;
-  pdf.PageHeight = 842;
-  pdf.BeginDoc();
+  auto pdf = std::make_unique<TPrintPDF1>(nullptr);
+  pdf->FileName = dir + "/pages.pdf";
+  pdf->PageWidth = 596;
+  pdf->PageHeight = 842;
+  pdf->BeginDoc();
   double drawTime = 0;
   for (int i = 0; i < pages; ++i) {
     auto d = Clock::now();
     drawPage(page, i);
     drawTime += seconds(d);
-    if (i) pdf.NewPage();
-    pdf.DrawImage(0, 0, &page);
+    if (i) pdf->NewPage();
+    pdf->DrawImage(0, 0, &page);
   }
-  pdf.EndDoc();
+  pdf->EndDoc();
   double pdfTime = seconds(t) - drawTime;
-  int64_t pdfBytes = FileSizeOf(pdf.FileName);
+  int64_t pdfBytes = FileSizeOf(pdf->FileName);
 
   int64_t pngBytes = 0;
   double pngTime = 0;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     pngBytes += FileSizeOf(f);
     DeleteFile(f);
   }
-  DeleteFile(pdf.FileName);
+  DeleteFile(pdf->FileName);
   ::rmdir(dir.c_str());
 
   std::printf("%d A4 pages at 96 dpi (drawing the pages not counted)\n", pages);

@@ -28,11 +28,11 @@ protected:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   String text(reinterpret_cast<const char*>(data), size);
   try {
-    FilterProbe probe;
-    probe.SetFilter(text);
-    probe.SetFilterOptions(size % 2 ? TFilterOptions{foCaseInsensitive} : TFilterOptions{foNoPartialCompare});
-    probe.SetFiltered(true);
-    probe.Translate();
+    auto probe = std::make_unique<FilterProbe>();
+    probe->SetFilter(text);
+    probe->SetFilterOptions(size % 2 ? TFilterOptions{foCaseInsensitive} : TFilterOptions{foNoPartialCompare});
+    probe->SetFiltered(true);
+    probe->Translate();
   } catch (const Exception&) {
   }
   try {

@@ -697,15 +697,18 @@ QM_DEFINE_CLASS(TCollectionItem) {}
 
 TCollectionItem::TCollectionItem(TCollection* collection) { SetCollection(collection); }
 
-static void (*&itemFreeHookRef())(TPersistent*) {
-  static void (*hook)(TPersistent*) = nullptr;
-  return hook;
+// The chains are never destroyed, so a registration may outlive static destruction.
+static THookChain<void(TPersistent*)>& itemFreeHooks() {
+  static auto* chain = new THookChain<void(TPersistent*)>;
+  return *chain;
 }
 
-void SetCollectionItemFreeHook(void (*hook)(TPersistent* item)) { itemFreeHookRef() = hook; }
+THookRegistration AddCollectionItemFreeHook(std::function<void(TPersistent* item)> hook) {
+  return AddHook(itemFreeHooks(), std::move(hook));
+}
 
 TCollectionItem::~TCollectionItem() {
-  if (itemFreeHookRef()) itemFreeHookRef()(this);
+  itemFreeHooks().CallAll(this);
   SetCollection(nullptr);
 }
 
@@ -837,24 +840,79 @@ QM_DEFINE_CLASS(TComponent) {
   d.Int("Tag", &TComponent::Tag, 0);
 }
 
+namespace {
+// Blocks handed out by TComponent::operator new whose component is not constructed yet.
+struct TPendingBlock {
+  const char* start;
+  size_t size;
+};
+std::vector<TPendingBlock>& pendingBlocks() {
+  static thread_local std::vector<TPendingBlock> v;
+  return v;
+}
+void forgetBlock(const void* p) {
+  auto& v = pendingBlocks();
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const TPendingBlock& b) { return b.start == p; }), v.end());
+}
+}  // namespace
+
+void* TComponent::operator new(size_t size) {
+  void* p = ::operator new(size);
+  pendingBlocks().push_back({static_cast<const char*>(p), size});
+  return p;
+}
+
+void TComponent::operator delete(TComponent* p, std::destroying_delete_t d) { TObject::operator delete(p, d); }
+
+void TComponent::operator delete(void* p) noexcept {
+  forgetBlock(p);
+  ::operator delete(p);
+}
+
 TComponent::TComponent(TComponent* owner) {
+  auto& v = pendingBlocks();
+  auto here = reinterpret_cast<const char*>(this);
+  auto it = std::find_if(v.rbegin(), v.rend(), [&](const TPendingBlock& b) {
+    return here >= b.start && here < b.start + b.size;
+  });
+  if (it == v.rend()) {
+    // Destroyed without delete it would skip its own teardown; say so before anyone holds it.
+    throw EInvalidOperation("A component must be created with new and destroyed through its owner, Free or delete");
+  }
+  v.erase(std::next(it).base());
   if (owner) owner->InsertComponent(this);
 }
 
 TComponent::~TComponent() {
-  if (!state_.Contains(csDestroying)) BeforeDestruction();
+  // Torn down already unless a constructor of a derived class threw: then nobody may keep it.
+  if (!tornDown_) TComponent::BeforeDestruction();
 }
 
-static TComponentHook& fixupHookRef() {
-  static TComponentHook hook = nullptr;
-  return hook;
+static THookChain<void(TComponent*)>& fixupHooks() {
+  static auto* chain = new THookChain<void(TComponent*)>;
+  return *chain;
 }
 
-void SetComponentFixupHook(TComponentHook hook) { fixupHookRef() = hook; }
+THookRegistration AddComponentFixupHook(TComponentHook hook) { return AddHook(fixupHooks(), std::move(hook)); }
+
+static THookChain<void(std::exception_ptr)>& teardownExceptionHooks() {
+  static auto* chain = new THookChain<void(std::exception_ptr)>;
+  return *chain;
+}
+
+THookRegistration AddTeardownExceptionHook(std::function<void(std::exception_ptr)> hook) {
+  return AddHook(teardownExceptionHooks(), std::move(hook));
+}
+
+void HandleTeardownException(std::exception_ptr e) {
+  if (!e) return;
+  if (auto h = teardownExceptionHooks().Newest()) h(e);
+}
 
 void TComponent::BeforeDestruction() {
-  if (state_.Contains(csDestroying)) return;
-  if ((state_.Contains(csFixups) || state_.Contains(csLoading)) && fixupHookRef()) fixupHookRef()(this);
+  if (tornDown_) return;
+  tornDown_ = true;
+  if (state_.Contains(csFixups) || state_.Contains(csLoading)) fixupHooks().CallAll(this);
   state_.Include(csDestroying);
   for (TComponent* c : components_) c->state_.Include(csDestroying);
   // Tell everyone who asked; they drop their references to us.
@@ -945,9 +1003,6 @@ void TComponent::DestroyComponents() {
     TComponent* c = components_.back();
     c->setReference(false);
     Remove(c);
-    // The owner marked it as destroying; its own teardown (its owned components, its free
-    // notifications) must still run.
-    c->state_.Exclude(csDestroying);
     c->Free();
   }
 }
@@ -1020,16 +1075,16 @@ std::vector<TComponent*>& rootsRef() {
   static std::vector<TComponent*> roots;
   return roots;
 }
-TGlobalRootHook& rootHookRef() {
-  static TGlobalRootHook hook = nullptr;
-  return hook;
+THookChain<void(TComponent*)>& rootAddedHooks() {
+  static auto* chain = new THookChain<void(TComponent*)>;
+  return *chain;
 }
 }  // namespace
 
 void RegisterGlobalRoot(TComponent* root) {
   auto& v = rootsRef();
   if (std::find(v.begin(), v.end(), root) == v.end()) v.push_back(root);
-  if (rootHookRef()) rootHookRef()(root);
+  rootAddedHooks().CallAll(root);
 }
 
 void UnregisterGlobalRoot(TComponent* root) {
@@ -1045,22 +1100,20 @@ TComponent* FindGlobalComponent(std::string_view name) {
   return nullptr;
 }
 
-void SetGlobalRootAddedHook(TGlobalRootHook hook) { rootHookRef() = hook; }
+THookRegistration AddGlobalRootAddedHook(TGlobalRootHook hook) { return AddHook(rootAddedHooks(), std::move(hook)); }
 
 // ---------------------------------------------------------------- TDataModule
 
 namespace {
-TLayoutLoader& layoutLoaderRef() {
-  static TLayoutLoader loader = nullptr;
-  return loader;
+THookChain<bool(TComponent*, TClass)>& layoutLoaders() {
+  static auto* chain = new THookChain<bool(TComponent*, TClass)>;
+  return *chain;
 }
 }  // namespace
 
-void SetLayoutLoader(TLayoutLoader loader) { layoutLoaderRef() = loader; }
+THookRegistration AddLayoutLoader(TLayoutLoader loader) { return AddHook(layoutLoaders(), std::move(loader)); }
 
-bool LoadRootLayout(TComponent* root, TClass cls) {
-  return layoutLoaderRef() ? layoutLoaderRef()(root, cls) : false;
-}
+bool LoadRootLayout(TComponent* root, TClass cls) { return layoutLoaders().CallUntil(root, cls); }
 
 QM_DEFINE_CLASS(TDataModule) {
   d.Event("OnCreate", &TDataModule::OnCreate);
@@ -1088,7 +1141,11 @@ void TDataModule::AfterConstruction() {
 }
 
 void TDataModule::BeforeDestruction() {
-  if (!Destroying() && OnDestroy) OnDestroy(this);
+  try {
+    if (OnDestroy) OnDestroy(this);
+  } catch (...) {
+    HandleTeardownException();
+  }
   UnregisterGlobalRoot(this);
   TComponent::BeforeDestruction();
 }

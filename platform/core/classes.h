@@ -2,10 +2,12 @@
 // Lists, streams, persistent objects, collections and components.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/core/hooks.h"
 #include "platform/core/object.h"
 #include "platform/core/sysutils.h"
 
@@ -396,12 +398,20 @@ using TComponentState = TSet<TComponentStateFlag>;
 
 using TGetChildProc = std::function<void(class TComponent*)>;
 
+// Components live on the heap and go through delete (an owner, Free, FreeAndNil or a
+// std::unique_ptr), which runs the most derived BeforeDestruction first. One constructed on the
+// stack, as a member or by std::make_shared could not be torn down that way, so the constructor
+// refuses it (EInvalidOperation).
 class TComponent : public TPersistent {
   QM_CLASS(TComponent, TPersistent)
 public:
   explicit TComponent(TComponent* owner);
   ~TComponent() override;
   void BeforeDestruction() override;
+  static void* operator new(size_t size);
+  // TObject's delete; the plain one only for a constructor that throws.
+  static void operator delete(TComponent* p, std::destroying_delete_t d);
+  static void operator delete(void* p) noexcept;
 
   TComponent* Owner() const { return owner_; }
   int ComponentCount() const { return int(components_.size()); }
@@ -469,6 +479,7 @@ private:
   std::vector<TComponent*> freeNotifies_;
   String name_;
   TComponentState state_;
+  bool tornDown_ = false;
 };
 
 // ---------------------------------------------------------------- global roots
@@ -479,16 +490,23 @@ void RegisterGlobalRoot(TComponent* root);
 void UnregisterGlobalRoot(TComponent* root);
 const std::vector<TComponent*>& GlobalRoots();
 TComponent* FindGlobalComponent(std::string_view name);  // ignores case
+// Every hook below is a chain: each installer adds its own handler (oldest called first) and
+// the registration removes just that one when it goes (Release keeps it for good).
 // Observers hear every root that is registered (pending stream references are resolved then).
-using TGlobalRootHook = void (*)(TComponent* root);
-void SetGlobalRootAddedHook(TGlobalRootHook hook);
+using TGlobalRootHook = std::function<void(TComponent* root)>;
+THookRegistration AddGlobalRootAddedHook(TGlobalRootHook hook);
 
 // Told when a component that takes part in a stream read (loading, pending references) goes,
 // so the streaming module forgets it.
-using TComponentHook = void (*)(TComponent* c);
-void SetComponentFixupHook(TComponentHook hook);
+using TComponentHook = std::function<void(TComponent* c)>;
+THookRegistration AddComponentFixupHook(TComponentHook hook);
 // The same for collection items (a pending reference may sit in one).
-void SetCollectionItemFreeHook(void (*hook)(TPersistent* item));
+THookRegistration AddCollectionItemFreeHook(std::function<void(TPersistent* item)> hook);
+
+// An exception from a handler that runs while an object is torn down (OnDestroy) goes to the
+// newest handler here (the forms layer shows it); the teardown goes on either way.
+THookRegistration AddTeardownExceptionHook(std::function<void(std::exception_ptr)> hook);
+void HandleTeardownException(std::exception_ptr e = std::current_exception());
 
 // ---------------------------------------------------------------- TDataModule
 
@@ -511,8 +529,9 @@ protected:
   bool createNew_ = false;
 };
 
-// Loads the layout resource of a root class into root, if one exists. Set by the streaming
-// module so that TDataModule (and later TForm) can read layouts without depending on it.
-using TLayoutLoader = bool (*)(TComponent* root, TClass cls);
-void SetLayoutLoader(TLayoutLoader loader);
+// Loads the layout of a root class into root, if one exists. The streaming module installs the
+// resource loader so that TDataModule and TForm read layouts without depending on it; loaders
+// are asked newest first until one has a layout for the class.
+using TLayoutLoader = std::function<bool(TComponent* root, TClass cls)>;
+THookRegistration AddLayoutLoader(TLayoutLoader loader);
 bool LoadRootLayout(TComponent* root, TClass cls);

@@ -1,5 +1,6 @@
 #include "platform/core/object.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -100,8 +101,41 @@ TObject* CreateInstance(TClass cls, TObject* arg) {
   if (!cls || !cls->Create) throw EInvalidOperation(Format("Cannot create an instance of %s", {cls ? cls->ClassName : String("nil")}));
   TObject* o = cls->Create(arg);
   if (!o) throw EInvalidOperation(Format("Cannot create an instance of %s", {cls->ClassName}));
-  o->AfterConstruction();
+  try {
+    o->AfterConstruction();
+  } catch (...) {
+    // Half created: it is torn down as any other object, not leaked.
+    delete o;
+    throw;
+  }
   return o;
+}
+
+namespace {
+std::vector<const TObject*>& dyingRef() {
+  static thread_local std::vector<const TObject*> dying;
+  return dying;
+}
+}  // namespace
+
+bool TObject::BeingDestroyed(const TObject* o) {
+  auto& v = dyingRef();
+  return std::find(v.begin(), v.end(), o) != v.end();
+}
+
+void TObject::operator delete(TObject* p, std::destroying_delete_t) {
+  if (!p || BeingDestroyed(p)) return;
+  auto& dying = dyingRef();
+  dying.push_back(p);
+  try {
+    p->BeforeDestruction();
+  } catch (...) {
+    // Teardown handlers run guarded where they can fail; the object goes regardless.
+  }
+  void* block = dynamic_cast<void*>(p);  // the start of the whole object, as allocated
+  p->~TObject();
+  dying.erase(std::find(dying.begin(), dying.end(), p));
+  ::operator delete(block);
 }
 
 // ---------------------------------------------------------------- property access

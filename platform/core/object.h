@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -156,14 +157,19 @@ public:
   TClass ClassParent() const { return ClassType()->Parent; }
   bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
   template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
-  // Runs before the object is deleted, while its virtual functions are still its own.
+  // Runs once before the object is deleted, while its virtual functions are still its own.
+  // Overrides call the inherited one; nothing else calls it.
   virtual void BeforeDestruction() {}
   // Runs after the constructor of the most derived class (two-phase creation).
   virtual void AfterConstruction() {}
-  void Free() {
-    BeforeDestruction();
-    delete this;
-  }
+  // Every delete of an object (Free, FreeAndNil, owners, std::unique_ptr's default deleter)
+  // comes here with the object still whole: the most derived BeforeDestruction runs, then
+  // the destructors. A delete of an object whose teardown is already under way is ignored
+  // (the outer one finishes it).
+  static void operator delete(TObject* p, std::destroying_delete_t);
+  void Free() { delete this; }
+  // Whether o is between the start of its teardown and the end of its destructors.
+  static bool BeingDestroyed(const TObject* o);
 };
 
 // Deletes obj (if any) through Free and sets the pointer to nullptr.

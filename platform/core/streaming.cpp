@@ -1885,10 +1885,10 @@ void rootAdded(TComponent*) {
 }
 
 const int installed = [] {
-  SetLayoutLoader(&loadLayout);
-  SetGlobalRootAddedHook(&rootAdded);
-  SetComponentFixupHook(&forgetComponent);
-  SetCollectionItemFreeHook(&forgetItem);
+  AddLayoutLoader(&loadLayout).Release();
+  AddGlobalRootAddedHook(&rootAdded).Release();
+  AddComponentFixupHook(&forgetComponent).Release();
+  AddCollectionItemFreeHook(&forgetItem).Release();
   return 0;
 }();
 

@@ -9,11 +9,11 @@
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
-// Created suspended; Resume (or Start) runs Execute on a thread of its own. Free() stops it
-// cleanly: it terminates, wakes a suspended thread and waits, running the thread's pending
-// Synchronize calls when called on the main thread. A plain delete does the same, except that the
-// pending and later Synchronize calls of the dying thread are dropped and raise EAbort in it, since
-// the subclass is already gone.
+// Created suspended; Resume (or Start) runs Execute on a thread of its own. Free() (or delete)
+// stops it cleanly: it terminates, wakes a suspended thread and waits, running the thread's
+// pending Synchronize calls when called on the main thread. A thread object destroyed without
+// delete (on the stack) does the same, except that the pending and later Synchronize calls of the
+// dying thread are dropped and raise EAbort in it, since the subclass is already gone.
 class TThread : public TObject {
   QM_CLASS(TThread, TObject)
 public:

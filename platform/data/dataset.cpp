@@ -327,13 +327,9 @@ TDataSet::TDataSet(TComponent* owner)
     : TComponent(owner), d_(std::make_unique<TDataSetImpl>()), fields_(this),
       fieldDefs_(std::make_unique<TFieldDefs>(this)) {}
 
-TDataSet::~TDataSet() {
-  if (!cleanedUp_) BeforeDestruction();
-}
+TDataSet::~TDataSet() = default;
 
 void TDataSet::BeforeDestruction() {
-  if (cleanedUp_) return;
-  cleanedUp_ = true;
   try {
     if (Active()) {
       if (state_ == dsEdit || state_ == dsInsert) state_ = dsBrowse;

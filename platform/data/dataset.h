@@ -284,7 +284,6 @@ public:
   ~TField() override;
   void BeforeDestruction() override;
   // Set once the clean-up ran (an owner marks its children as destroying first).
-  bool cleanedUp_ = false;
 
   TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* ds);
@@ -708,7 +707,6 @@ public:
   ~TDataSet() override;
   void BeforeDestruction() override;
   // Set once the clean-up ran (an owner marks its children as destroying first).
-  bool cleanedUp_ = false;
 
   // Opening and state.
   bool Active() const { return state_ != dsInactive; }

@@ -16,13 +16,9 @@ static TClassRegistration regDataSource{TDataSource::StaticClass()};
 
 TDataSource::TDataSource(TComponent* owner) : TComponent(owner) {}
 
-TDataSource::~TDataSource() {
-  if (!cleanedUp_) BeforeDestruction();
-}
+TDataSource::~TDataSource() = default;
 
 void TDataSource::BeforeDestruction() {
-  if (cleanedUp_) return;
-  cleanedUp_ = true;
   // Handlers of a source that goes away are not called any more.
   OnStateChange = nullptr;
   OnDataChange = nullptr;

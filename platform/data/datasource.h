@@ -14,7 +14,6 @@ public:
   ~TDataSource() override;
   void BeforeDestruction() override;
   // Set once the clean-up ran (an owner marks its children as destroying first).
-  bool cleanedUp_ = false;
 
   TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* ds);

@@ -320,13 +320,9 @@ QM_DEFINE_CLASS(TTable) {
 TTable::TTable(TComponent* owner)
     : TDBDataSet(owner), indexDefs_(std::make_unique<TIndexDefs>(this)), masterLink_(std::make_unique<MasterLink>(this)) {}
 
-TTable::~TTable() {
-  if (!cleanedUp_) BeforeDestruction();
-}
+TTable::~TTable() = default;
 
 void TTable::BeforeDestruction() {
-  if (cleanedUp_) return;
-  cleanedUp_ = true;
   masterLink_->SetDataSource(nullptr);
   TDBDataSet::BeforeDestruction();
   InternalClose();
@@ -912,13 +908,9 @@ TQuery::TQuery(TComponent* owner)
   sql_->OnChange = [this](TObject*) { sqlChanged(); };
 }
 
-TQuery::~TQuery() {
-  if (!cleanedUp_) BeforeDestruction();
-}
+TQuery::~TQuery() = default;
 
 void TQuery::BeforeDestruction() {
-  if (cleanedUp_) return;
-  cleanedUp_ = true;
   masterLink_->SetDataSource(nullptr);
   sql_->OnChange = nullptr;
   TDBDataSet::BeforeDestruction();

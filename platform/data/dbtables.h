@@ -38,7 +38,6 @@ public:
   ~TTable() override;
   void BeforeDestruction() override;
   // Set once the clean-up ran (an owner marks its children as destroying first).
-  bool cleanedUp_ = false;
 
   String TableName() const { return tableName_; }
   void SetTableName(const String& v);
@@ -115,7 +114,6 @@ public:
   ~TQuery() override;
   void BeforeDestruction() override;
   // Set once the clean-up ran (an owner marks its children as destroying first).
-  bool cleanedUp_ = false;
 
   // Changing the text re-derives Params from its ":name" markers, keeping values by name.
   TStrings* SQL() const { return sql_.get(); }

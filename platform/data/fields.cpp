@@ -638,13 +638,9 @@ QM_DEFINE_CLASS(TField) {
 
 TField::TField(TComponent* owner) : TComponent(owner) {}
 
-TField::~TField() {
-  if (!cleanedUp_) BeforeDestruction();
-}
+TField::~TField() = default;
 
 void TField::BeforeDestruction() {
-  if (cleanedUp_) return;
-  cleanedUp_ = true;
   if (dataSet_) {
     TDataSet* ds = dataSet_;
     dataSet_ = nullptr;

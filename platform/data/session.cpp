@@ -54,13 +54,9 @@ static TClassRegistration regDatabase{TDatabase::StaticClass()};
 
 TDatabase::TDatabase(TComponent* owner) : TComponent(owner), params_(std::make_unique<TStringList>()) {}
 
-TDatabase::~TDatabase() {
-  if (!cleanedUp_) BeforeDestruction();
-}
+TDatabase::~TDatabase() = default;
 
 void TDatabase::BeforeDestruction() {
-  if (cleanedUp_) return;
-  cleanedUp_ = true;
   for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) {
     try {
       ds->Close();
@@ -294,13 +290,9 @@ static TClassRegistration regSession{TSession::StaticClass()};
 
 TSession::TSession(TComponent* owner) : TComponent(owner) { sessionList().push_back(this); }
 
-TSession::~TSession() {
-  if (!cleanedUp_) BeforeDestruction();
-}
+TSession::~TSession() = default;
 
 void TSession::BeforeDestruction() {
-  if (cleanedUp_) return;
-  cleanedUp_ = true;
   Close();
   auto& l = sessionList();
   l.erase(std::remove(l.begin(), l.end(), this), l.end());
@@ -550,23 +542,23 @@ void TSession::GetTableNames(const String& databaseName, const String& pattern, 
 }
 
 void TSession::GetFieldNames(const String& databaseName, const String& tableName, TStrings* list) {
-  TTable t(nullptr);
-  t.SetDatabaseName(databaseName);
-  t.SetSessionName(sessionName_);
-  t.SetTableName(tableName);
-  t.FieldDefs().Update();
+  auto t = std::make_unique<TTable>(nullptr);
+  t->SetDatabaseName(databaseName);
+  t->SetSessionName(sessionName_);
+  t->SetTableName(tableName);
+  t->FieldDefs().Update();
   list->BeginUpdate();
   list->Clear();
-  for (int i = 0; i < t.FieldDefs().Count(); ++i) list->Add(t.FieldDefs().Items(i)->Name);
+  for (int i = 0; i < t->FieldDefs().Count(); ++i) list->Add(t->FieldDefs().Items(i)->Name);
   list->EndUpdate();
 }
 
 void TSession::GetIndexNames(const String& databaseName, const String& tableName, TStrings* list) {
-  TTable t(nullptr);
-  t.SetDatabaseName(databaseName);
-  t.SetSessionName(sessionName_);
-  t.SetTableName(tableName);
-  t.GetIndexNames(list);
+  auto t = std::make_unique<TTable>(nullptr);
+  t->SetDatabaseName(databaseName);
+  t->SetSessionName(sessionName_);
+  t->SetTableName(tableName);
+  t->GetIndexNames(list);
 }
 
 TSession* Session() {

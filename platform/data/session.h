@@ -23,7 +23,6 @@ public:
   ~TDatabase() override;
   void BeforeDestruction() override;
   // Set once the clean-up ran (an owner marks its children as destroying first).
-  bool cleanedUp_ = false;
 
   String DatabaseName() const { return databaseName_; }
   void SetDatabaseName(const String& v);
@@ -100,7 +99,6 @@ public:
   ~TSession() override;
   void BeforeDestruction() override;
   // Set once the clean-up ran (an owner marks its children as destroying first).
-  bool cleanedUp_ = false;
 
   String SessionName() const { return sessionName_; }
   void SetSessionName(const String& v) { sessionName_ = v; }

@@ -338,7 +338,6 @@ TControl::TControl(TComponent* owner) : TComponent(owner), impl_(std::make_uniqu
 }
 
 TControl::~TControl() {
-  if (!ComponentState().Contains(csDestroying) || parent_) TControl::BeforeDestruction();
   if (impl_) {
     delete impl_->widget;
     delete impl_->router;
@@ -742,7 +741,7 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
 
 TWinControl::~TWinControl() {
   pendingTabOrders().erase(this);
-  // Deleted without Free: the children's widgets must not go down with ours.
+  // Destroyed without delete (a misuse): the children's widgets must not go down with ours.
   for (TControl* c : controls_) {
     DetachChildWidget(c);
     c->parent_ = nullptr;
@@ -751,17 +750,11 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::BeforeDestruction() {
-  if (!ComponentState().Contains(csDestroying) || !controls_.empty()) {
-    // Children not freed by their owner go with their parent.
-    while (!controls_.empty()) {
-      TControl* c = controls_.back();
-      RemoveControl(c);
-      if (c->Owner() && c->Owner() != this && !c->Owner()->Destroying()) {
-        c->Free();
-      } else if (!c->Owner()) {
-        c->Free();
-      }
-    }
+  // Children not freed by their owner go with their parent.
+  while (!controls_.empty()) {
+    TControl* c = controls_.back();
+    RemoveControl(c);
+    if (!c->Owner() || (c->Owner() != this && !c->Owner()->Destroying())) c->Free();
   }
   if (Screen) {
     for (int i = 0; i < Screen->FormCount(); ++i) {

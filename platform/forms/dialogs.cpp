@@ -14,10 +14,12 @@
 #include "platform/graphics/canvas_p.h"
 
 namespace {
-TDialogHook& hook() {
-  static TDialogHook h;
-  return h;
+THookChain<void(TDialogRequest&)>& dialogHooks() {
+  static auto* chain = new THookChain<void(TDialogRequest&)>;
+  return *chain;
 }
+// The innermost registration answers.
+TDialogHook hook() { return dialogHooks().Newest(); }
 TMessageDialogProc& dialogProc() {
   static TMessageDialogProc p;
   return p;
@@ -79,15 +81,15 @@ String ButtonCaption(TMsgDlgBtn b) {
   return c[b];
 }
 
-void SetDialogHook(TDialogHook h) { hook() = std::move(h); }
-bool DialogHookInstalled() { return bool(hook()); }
+THookRegistration AddDialogHook(TDialogHook h) { return AddHook(dialogHooks(), std::move(h)); }
+bool DialogHookInstalled() { return !dialogHooks().Empty(); }
 void SetMessageDialogProc(TMessageDialogProc proc) { dialogProc() = std::move(proc); }
 const TMessageDialogProc& MessageDialogProc() { return dialogProc(); }
 
 int RunDialogRequest(TDialogRequest& r) {
   EnsureQtApplication();
   if (r.Kind == dkModalForm) {
-    if (hook()) hook()(r);
+    if (auto h = hook()) h(r);
     return r.Form ? r.Form->ModalResult() : r.Result;
   }
   // A box takes the activation from the active form and gives it back when it closes, so the
@@ -104,8 +106,8 @@ int RunDialogRequest(TDialogRequest& r) {
     Screen->SetActiveForm(next);
   };
   try {
-    if (hook()) {
-      hook()(r);
+    if (auto h = hook()) {
+      h(r);
       if (!r.Answered) {
         r.Result = r.Kind == dkMessage ? defaultResult(r.Buttons) : mrCancel;
       }
@@ -303,7 +305,7 @@ bool TFontDialog::Execute() {
   r.Kind = dkFont;
   r.Caption = "Font";
   r.Value = font_->Name() + "," + IntToStr(font_->Size());
-  if (hook() || QGuiApplication::platformName() == "offscreen") {
+  if (DialogHookInstalled() || QGuiApplication::platformName() == "offscreen") {
     if (RunDialogRequest(r) != mrOk) return false;
     // The answer: "Name,Size".
     size_t comma = r.Value.find(',');

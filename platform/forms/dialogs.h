@@ -1,6 +1,6 @@
 #pragma once
 // Message boxes, input boxes and the standard file, font and colour dialogs. Every one of them
-// goes through one request path that a test can answer (see SetDialogHook).
+// goes through one request path that a test can answer (see AddDialogHook).
 
 #include <functional>
 
@@ -58,8 +58,9 @@ struct TDialogRequest {
 
 // The hook sees every request before anything is shown. It answers by setting Result (and
 // Value) and Answered; for a modal form it may act on the form and set its ModalResult.
+// Hooks nest: the newest registration answers, and removing it restores the one before.
 using TDialogHook = std::function<void(TDialogRequest&)>;
-void SetDialogHook(TDialogHook hook);
+THookRegistration AddDialogHook(TDialogHook hook);
 bool DialogHookInstalled();
 // Runs a request through the hook, or shows the real box when no hook is installed.
 int RunDialogRequest(TDialogRequest& r);

@@ -177,10 +177,7 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
-  if (Destroying() && !createdDone_) {
-    TWinControl::BeforeDestruction();
-    return;
-  }
+  // OnDestroy only for a form whose creation finished.
   if (createdDone_) {
     createdDone_ = false;
     SafeCall([&] { DoDestroy(); });
@@ -750,7 +747,9 @@ TCursorGuard::~TCursorGuard() { Screen->SetCursor(old_); }
 
 QM_DEFINE_CLASS(TApplication) {}
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+TApplication::TApplication(TComponent* owner)
+    : TComponent(owner),
+      teardownExceptions_(AddTeardownExceptionHook([this](std::exception_ptr e) { HandleException(e); })) {}
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() { EnsureQtApplication(); }

@@ -259,6 +259,7 @@ private:
   TCustomForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool running_ = false;
+  THookRegistration teardownExceptions_;
 };
 
 enum : int {

@@ -16,8 +16,9 @@
 #include "platform/forms/printers.h"
 #include "platform/forms/stdctrls.h"
 
-TUiScript::TUiScript() { SetDialogHook([this](TDialogRequest& r) { handle(r); }); }
-TUiScript::~TUiScript() { SetDialogHook(nullptr); }
+TUiScript::TUiScript() : registration_(AddDialogHook([this](TDialogRequest& r) { handle(r); })) {}
+// The registration goes with the script, so an outer script answers again.
+TUiScript::~TUiScript() = default;
 
 TUiScript& TUiScript::AnswerMessage(int result, const String& containing) {
   answers_.push_back({dkMessage, result, "", containing, {}});

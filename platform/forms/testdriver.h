@@ -67,7 +67,7 @@ private:
   void handle(TDialogRequest& r);
   std::deque<Answer> answers_;
   std::vector<TShownDialog> shown_;
-  TDialogHook previous_;
+  THookRegistration registration_;
 };
 
 // Presses and releases the left button in the middle of c. Raises EInvalidOperation when c is

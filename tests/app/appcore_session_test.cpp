@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -22,6 +23,7 @@
 #include "platform/data/dbsetup.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/testdriver.h"
+#include "report/engine/pagestore.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -50,10 +52,10 @@ protected:
     SetFormatSettings(saved);
   }
   void sql(const String& text) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("Quillmere");
-    q.SQL()->SetText(text);
-    q.ExecSQL();
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("Quillmere");
+    q->SQL()->SetText(text);
+    q->ExecSQL();
   }
   static TDBEdit* edit(TCustomForm& f, const char* name) { return static_cast<TDBEdit*>(f.FindComponent(name)); }
   // Answers the next modal showing of formName by typing into its edits and pressing a button.
@@ -91,6 +93,50 @@ TEST_F(AppSession, ObjectsAreCreatedOnceInOrderWithTheMainWindowFirst) {
   for (TComponent* o : objects) EXPECT_EQ(o->Owner(), Application) << o->ClassName();
   // The main window is read before the data module exists; its logo finds it afterwards.
   EXPECT_EQ(frmMain->DBImage1->DataSource(), DataModule1->datCompany);
+}
+
+// A module of the program that keeps a report run's pages, which spilled into a temporary file.
+class TPageKeeper : public TDataModule {
+public:
+  explicit TPageKeeper(TComponent* owner) : TDataModule(owner) {
+    String page(200, 'p');
+    pages->WriteBuffer(page.data(), int64_t(page.size()));
+  }
+  std::unique_ptr<TQRStream> pages = std::make_unique<TQRStream>(100);
+};
+
+TEST_F(AppSession, ProgramEndDestroysEveryObjectNewestFirstOnce) {
+  TempDir temp;
+  const char* oldTemp = std::getenv("TMPDIR");
+  String savedTemp = oldTemp ? oldTemp : "";
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  auto* keeper = new TPageKeeper(Application);
+  keeper->AfterConstruction();
+  if (oldTemp) setenv("TMPDIR", savedTemp.c_str(), 1);
+  else unsetenv("TMPDIR");
+  ASSERT_FALSE(keeper->pages->InMemory());
+  EXPECT_TRUE(FileExists(keeper->pages->TempFileName()));
+  objects.push_back(keeper);
+
+  std::vector<String> destroyed;
+  for (TComponent* o : objects) {
+    auto record = [&destroyed, name = o->ClassName()](TObject*) { destroyed.push_back(name); };
+    if (auto* f = DynamicAs<TCustomForm>(o)) f->OnDestroy = record;
+    else if (auto* m = DynamicAs<TDataModule>(o)) m->OnDestroy = record;
+  }
+  std::vector<String> expected;
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) expected.push_back((*it)->ClassName());
+  frmMain->Show();
+  DestroyApplicationObjects();
+  objects.clear();
+  EXPECT_EQ(destroyed, expected);
+  EXPECT_EQ(Application->ComponentCount(), 0);
+  EXPECT_TRUE(GlobalRoots().empty());
+  EXPECT_EQ(frmMain, nullptr);
+  EXPECT_EQ(DataModule1, nullptr);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  // The page store's temporary file went with its owner.
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 TEST_F(AppSession, MainWindowActivationAndNavigation) {
@@ -514,12 +560,12 @@ TEST(AppStartup, SplashStaysUntilItsTimerHasFired) {
   uint32_t start = GetTickCount();
   int frames = 0;
   // The splash animates while it waits: its animator has frames to step through.
-  TTimer probe(nullptr);
-  probe.SetInterval(100);
-  probe.OnTimer = [&](TObject*) {
+  auto probe = std::make_unique<TTimer>(nullptr);
+  probe->SetInterval(100);
+  probe->OnTimer = [&](TObject*) {
     if (frmSplashscreen) frames = frmSplashscreen->QxGIFAnimator1->Image()->Count();
   };
-  probe.SetEnabled(true);
+  probe->SetEnabled(true);
   ShowSplashUntilTimerFires();
   EXPECT_GT(frames, 1);
   EXPECT_GE(GetTickCount() - start, 3000u);

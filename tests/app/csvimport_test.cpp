@@ -36,8 +36,10 @@ protected:
   }
 
   TempDir dir;
-  TTable customers{nullptr};
-  TTable products{nullptr};
+  std::unique_ptr<TTable> customersOwned = std::make_unique<TTable>(nullptr);
+  std::unique_ptr<TTable> productsOwned = std::make_unique<TTable>(nullptr);
+  TTable& customers = *customersOwned;
+  TTable& products = *productsOwned;
 };
 
 TEST_F(CsvImportTest, MapsColumnsByHeaderNameAndLeavesTheRestEmpty) {

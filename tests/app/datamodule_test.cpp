@@ -49,11 +49,11 @@ protected:
     return dm;
   }
   int64_t scalar(const String& sql) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("Quillmere");
-    q.SQL()->SetText(sql);
-    q.Open();
-    return q.Fields()[0]->AsInteger();
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("Quillmere");
+    q->SQL()->SetText(sql);
+    q->Open();
+    return q->Fields()[0]->AsInteger();
   }
 
   TempDir dir;

@@ -54,7 +54,8 @@ protected:
     return readFile(f);
   }
   TempDir dir;
-  TTable table{nullptr};
+  std::unique_ptr<TTable> tableOwned = std::make_unique<TTable>(nullptr);
+  TTable& table = *tableOwned;
 };
 
 TEST_F(XmlExportTest, EmptyDatasetGivesHeaderFieldsAndNoRows) {
@@ -135,12 +136,12 @@ TEST_F(XmlExportTest, EveryTableOfTheDatabaseValidates) {
   Session()->CloseDatabase(db);
   for (const char* name : {"Customer.DB", "Invoice.DB", "Line.DB", "Product.db", "Company.db", "VAT.db", "Quote.DB",
                            "QuoteLine.DB"}) {
-    TTable t(nullptr);
-    t.SetDatabaseName(dir.path());
-    t.SetTableName(name);
-    t.Open();
+    auto t = std::make_unique<TTable>(nullptr);
+    t->SetDatabaseName(dir.path());
+    t->SetTableName(name);
+    t->Open();
     String f = dir.file(String(name) + ".xml");
-    DataSetToXml(&t, f);
+    DataSetToXml(t.get(), f);
     EXPECT_TRUE(xmllintAccepts(f)) << name;
     String xml = readFile(f);
     EXPECT_EQ(std::count(xml.begin(), xml.end(), '\n'), 0) << name;

@@ -83,29 +83,29 @@ protected:
 
   // One number from the database.
   double scalar(const String& sql) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("Quillmere");
-    q.SQL()->SetText(sql);
-    q.Open();
-    return q.Fields()[0]->AsFloat();
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("Quillmere");
+    q->SQL()->SetText(sql);
+    q->Open();
+    return q->Fields()[0]->AsFloat();
   }
   String text(const String& sql) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("Quillmere");
-    q.SQL()->SetText(sql);
-    q.Open();
-    return q.Fields()[0]->AsString();
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("Quillmere");
+    q->SQL()->SetText(sql);
+    q->Open();
+    return q->Fields()[0]->AsString();
   }
   // The rows of a query, one line each, fields separated by "|".
   std::vector<String> rows(const String& sql) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("Quillmere");
-    q.SQL()->SetText(sql);
-    q.Open();
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("Quillmere");
+    q->SQL()->SetText(sql);
+    q->Open();
     std::vector<String> out;
-    for (; !q.Eof(); q.Next()) {
+    for (; !q->Eof(); q->Next()) {
       String line;
-      for (int i = 0; i < q.Fields().Count(); ++i) line += (i ? "|" : "") + q.Fields()[i]->AsString();
+      for (int i = 0; i < q->Fields().Count(); ++i) line += (i ? "|" : "") + q->Fields()[i]->AsString();
       out.push_back(line);
     }
     return out;

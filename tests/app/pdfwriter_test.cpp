@@ -92,19 +92,19 @@ void checkStructure(const String& pdf, int expectedSize) {
 
 TEST_F(PdfWriterTest, OnePageUncompressedHasThePinnedObjects) {
   Page page(794, 1123);
-  TPrintPDF1 pdf(nullptr);
-  pdf.FileName = dir.file("one.pdf");
-  pdf.Compress = false;
-  pdf.PageWidth = 596;
-  pdf.PageHeight = 842;
-  pdf.TITLE = "Invoice (1) \\ copy";
-  pdf.BeginDoc();
-  EXPECT_EQ(pdf.PageNumber(), 1);
-  pdf.DrawImageRows(0, 0, page.w, page.h, page.rows());
-  pdf.EndDoc();
+  auto pdf = std::make_unique<TPrintPDF1>(nullptr);
+  pdf->FileName = dir.file("one.pdf");
+  pdf->Compress = false;
+  pdf->PageWidth = 596;
+  pdf->PageHeight = 842;
+  pdf->TITLE = "Invoice (1) \\ copy";
+  pdf->BeginDoc();
+  EXPECT_EQ(pdf->PageNumber(), 1);
+  pdf->DrawImageRows(0, 0, page.w, page.h, page.rows());
+  pdf->EndDoc();
 
-  String out = readFile(pdf.FileName);
-  EXPECT_TRUE(qpdfAccepts(pdf.FileName));
+  String out = readFile(pdf->FileName);
+  EXPECT_TRUE(qpdfAccepts(pdf->FileName));
   EXPECT_EQ(out.substr(0, 10), "%PDF-1.4\r\n");
   EXPECT_NE(out.find("1 0 obj\r\n<<\r\n/Producer (Quillmere Creator)"), String::npos);
   EXPECT_NE(out.find("/CreationDate (D:20260302100100)"), String::npos);
@@ -123,18 +123,18 @@ TEST_F(PdfWriterTest, OnePageUncompressedHasThePinnedObjects) {
 
 TEST_F(PdfWriterTest, CompressedStreamsInflateToTheOperators) {
   Page page(40, 30);
-  TPrintPDF1 pdf(nullptr);
-  pdf.FileName = dir.file("z.pdf");
-  pdf.PageWidth = 400;
-  pdf.PageHeight = 300;
-  pdf.BeginDoc();
-  pdf.DrawImageRows(0, 0, page.w, page.h, page.rows());
-  pdf.DrawImageRows(10, 20, page.w, page.h, page.rows());
-  pdf.NewPage();
-  pdf.DrawImageRows(0, 0, page.w, page.h, page.rows());
-  pdf.EndDoc();
-  String out = readFile(pdf.FileName);
-  EXPECT_TRUE(qpdfAccepts(pdf.FileName));
+  auto pdf = std::make_unique<TPrintPDF1>(nullptr);
+  pdf->FileName = dir.file("z.pdf");
+  pdf->PageWidth = 400;
+  pdf->PageHeight = 300;
+  pdf->BeginDoc();
+  pdf->DrawImageRows(0, 0, page.w, page.h, page.rows());
+  pdf->DrawImageRows(10, 20, page.w, page.h, page.rows());
+  pdf->NewPage();
+  pdf->DrawImageRows(0, 0, page.w, page.h, page.rows());
+  pdf->EndDoc();
+  String out = readFile(pdf->FileName);
+  EXPECT_TRUE(qpdfAccepts(pdf->FileName));
   // Two pages, three images: /Size = 3P + 19 + N + 1.
   checkStructure(out, 3 * 2 + 19 + 3 + 1);
   std::smatch m;
@@ -151,33 +151,33 @@ TEST_F(PdfWriterTest, CompressedStreamsInflateToTheOperators) {
 }
 
 TEST_F(PdfWriterTest, TempFilesLeaveNoTraceAndMisuseIsRefused) {
-  TPrintPDF1 pdf(nullptr);
-  EXPECT_THROW(pdf.EndDoc(), EInvalidOperation);
-  EXPECT_THROW(pdf.NewPage(), EInvalidOperation);
+  auto pdf = std::make_unique<TPrintPDF1>(nullptr);
+  EXPECT_THROW(pdf->EndDoc(), EInvalidOperation);
+  EXPECT_THROW(pdf->NewPage(), EInvalidOperation);
   Page page(8, 8);
-  pdf.FileName = dir.file("t.pdf");
-  pdf.BeginDoc();
-  pdf.DrawImageRows(0, 0, page.w, page.h, page.rows());
-  pdf.DrawImageRows(0, 0, 0, 5, page.rows());  // an empty image places nothing
+  pdf->FileName = dir.file("t.pdf");
+  pdf->BeginDoc();
+  pdf->DrawImageRows(0, 0, page.w, page.h, page.rows());
+  pdf->DrawImageRows(0, 0, 0, 5, page.rows());  // an empty image places nothing
   // The image waits in the system's temporary folder, never in the working folder.
   TSearchRec rec;
   EXPECT_EQ(FindFirst(GetTempDir() + "~tmpim*", faAnyFile, rec), 0);
   EXPECT_NE(FindFirst(GetCurrentDir() + "/~tmpim*", faAnyFile, rec), 0);
-  pdf.FileName = dir.file("missing-folder/t.pdf");
-  EXPECT_ANY_THROW(pdf.EndDoc());
+  pdf->FileName = dir.file("missing-folder/t.pdf");
+  EXPECT_ANY_THROW(pdf->EndDoc());
   EXPECT_NE(FindFirst(GetTempDir() + "~tmpim*", faAnyFile, rec), 0) << rec.Name;
   {
-    TPrintPDF1 dropped(nullptr);  // freed without finishing its document
-    dropped.BeginDoc();
-    dropped.DrawImageRows(0, 0, page.w, page.h, page.rows());
+    auto dropped = std::make_unique<TPrintPDF1>(nullptr);  // freed without finishing its document
+    dropped->BeginDoc();
+    dropped->DrawImageRows(0, 0, page.w, page.h, page.rows());
   }
   EXPECT_NE(FindFirst(GetTempDir() + "~tmpim*", faAnyFile, rec), 0) << rec.Name;
   // A second document starts from scratch.
-  pdf.FileName = dir.file("t2.pdf");
-  pdf.BeginDoc();
-  pdf.EndDoc();
-  checkStructure(readFile(pdf.FileName), 3 + 19 + 0 + 1);
-  EXPECT_TRUE(qpdfAccepts(pdf.FileName));
+  pdf->FileName = dir.file("t2.pdf");
+  pdf->BeginDoc();
+  pdf->EndDoc();
+  checkStructure(readFile(pdf->FileName), 3 + 19 + 0 + 1);
+  EXPECT_TRUE(qpdfAccepts(pdf->FileName));
 }
 
 TEST_F(PdfWriterTest, BitmapsOfAnyFormatGoInAsBlueGreenRedRows) {
@@ -188,14 +188,14 @@ TEST_F(PdfWriterTest, BitmapsOfAnyFormatGoInAsBlueGreenRedRows) {
     bmp.SetHeight(1);
     bmp.Canvas()->SetPixels(0, 0, clRed);
     bmp.Canvas()->SetPixels(1, 0, clBlue);
-    TPrintPDF1 pdf(nullptr);
-    pdf.FileName = dir.file("b.pdf");
-    pdf.Compress = false;
-    pdf.BeginDoc();
-    pdf.DrawImage(0, 0, &bmp);
-    pdf.EndDoc();
-    String out = readFile(pdf.FileName);
-    EXPECT_TRUE(qpdfAccepts(pdf.FileName));
+    auto pdf = std::make_unique<TPrintPDF1>(nullptr);
+    pdf->FileName = dir.file("b.pdf");
+    pdf->Compress = false;
+    pdf->BeginDoc();
+    pdf->DrawImage(0, 0, &bmp);
+    pdf->EndDoc();
+    String out = readFile(pdf->FileName);
+    EXPECT_TRUE(qpdfAccepts(pdf->FileName));
     EXPECT_NE(out.find("/Width 2\r\n/Height 1\r\n"), String::npos);
     EXPECT_NE(out.find(String("stream\r\n\x00\x00\xFF\xFF\x00\x00\r\nendstream", 25)), String::npos) << format;
   }
@@ -208,16 +208,16 @@ TEST_F(PdfWriterTest, QpdfAcceptsAndPopplerRendersThePageUncut) {
     Page page(landscape ? 1123 : 794, landscape ? 794 : 1123);
     // Red and blue exchanged by the caller, as the page export does: the stripe renders red.
     for (size_t i = 0; i < page.px.size(); i += 3) std::swap(page.px[i], page.px[i + 2]);
-    TPrintPDF1 pdf(nullptr);
-    pdf.FileName = dir.file(landscape ? "l.pdf" : "p.pdf");
-    pdf.PageWidth = landscape ? 842 : 596;
-    pdf.PageHeight = landscape ? 596 : 842;
-    pdf.BeginDoc();
-    pdf.DrawImageRows(0, 0, page.w, page.h, page.rows());
-    pdf.EndDoc();
-    ASSERT_EQ(std::system(("qpdf --check " + pdf.FileName + " >/dev/null").c_str()), 0);
+    auto pdf = std::make_unique<TPrintPDF1>(nullptr);
+    pdf->FileName = dir.file(landscape ? "l.pdf" : "p.pdf");
+    pdf->PageWidth = landscape ? 842 : 596;
+    pdf->PageHeight = landscape ? 596 : 842;
+    pdf->BeginDoc();
+    pdf->DrawImageRows(0, 0, page.w, page.h, page.rows());
+    pdf->EndDoc();
+    ASSERT_EQ(std::system(("qpdf --check " + pdf->FileName + " >/dev/null").c_str()), 0);
     String ppm = dir.file("render");
-    ASSERT_EQ(std::system(("pdftoppm -r 72 -singlefile " + pdf.FileName + " " + ppm).c_str()), 0);
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -singlefile " + pdf->FileName + " " + ppm).c_str()), 0);
     String img = readFile(ppm + ".ppm");
     // P6 header: width height 255.
     std::istringstream hdr(img);
@@ -225,8 +225,8 @@ TEST_F(PdfWriterTest, QpdfAcceptsAndPopplerRendersThePageUncut) {
     int w, h, maxv;
     hdr >> magic >> w >> h >> maxv;
     ASSERT_EQ(magic, "P6");
-    EXPECT_EQ(w, pdf.PageWidth);
-    EXPECT_EQ(h, pdf.PageHeight);
+    EXPECT_EQ(w, pdf->PageWidth);
+    EXPECT_EQ(h, pdf->PageHeight);
     size_t base = img.size() - size_t(w) * h * 3;
     auto px = [&](int x, int y) { return &img[base + (size_t(y) * w + x) * 3]; };
     auto isRed = [](const char* p) { return uint8_t(p[0]) > 200 && uint8_t(p[1]) < 60 && uint8_t(p[2]) < 60; };

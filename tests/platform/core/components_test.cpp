@@ -119,30 +119,30 @@ TEST(Components, GlobalRootsInCreationOrder) {
 }
 
 TEST(Components, PropertiesByNameAndText) {
-  TWidgetT w(nullptr);
-  SetPropValue(&w, "width", "42");
-  SetPropValue(&w, "Kind", "skLine");
-  SetPropValue(&w, "Kinds", "[skRect, skLine]");
-  SetPropValue(&w, "Visible", "False");
-  SetPropValue(&w, "Ratio", "2.5");
-  EXPECT_EQ(w.Width, 42);
-  EXPECT_EQ(w.Kind, skLine);
-  EXPECT_TRUE(w.Kinds.Contains(skLine));
-  EXPECT_FALSE(w.Kinds.Contains(skCircle));
-  EXPECT_FALSE(w.Visible);
-  EXPECT_EQ(GetPropValue(&w, "Kinds"), "[skRect,skLine]");
-  EXPECT_EQ(GetPropValue(&w, "Ratio"), "2.5");
-  EXPECT_THROW(SetPropValue(&w, "Kind", "skNone"), EPropertyError);
-  EXPECT_EQ(GetPropInfo(&w, "TAG")->Name, "Tag");
+  auto w = std::make_unique<TWidgetT>(nullptr);
+  SetPropValue(w.get(), "width", "42");
+  SetPropValue(w.get(), "Kind", "skLine");
+  SetPropValue(w.get(), "Kinds", "[skRect, skLine]");
+  SetPropValue(w.get(), "Visible", "False");
+  SetPropValue(w.get(), "Ratio", "2.5");
+  EXPECT_EQ(w->Width, 42);
+  EXPECT_EQ(w->Kind, skLine);
+  EXPECT_TRUE(w->Kinds.Contains(skLine));
+  EXPECT_FALSE(w->Kinds.Contains(skCircle));
+  EXPECT_FALSE(w->Visible);
+  EXPECT_EQ(GetPropValue(w.get(), "Kinds"), "[skRect,skLine]");
+  EXPECT_EQ(GetPropValue(w.get(), "Ratio"), "2.5");
+  EXPECT_THROW(SetPropValue(w.get(), "Kind", "skNone"), EPropertyError);
+  EXPECT_EQ(GetPropInfo(w.get(), "TAG")->Name, "Tag");
 }
 
 TEST(Components, EventsBindToPublishedMethods) {
-  TWidgetT w(nullptr);
-  EXPECT_TRUE(w.OnClick.SetMethod(TMethod{&w, "handleclick"}));
-  w.OnClick(&w);
-  EXPECT_EQ(w.clicks, 1);
-  EXPECT_EQ(w.OnClick.Method().Name, "HandleClick");
-  EXPECT_FALSE(w.OnClick.SetMethod(TMethod{&w, "Missing"}));
+  auto w = std::make_unique<TWidgetT>(nullptr);
+  EXPECT_TRUE(w->OnClick.SetMethod(TMethod{w.get(), "handleclick"}));
+  w->OnClick(w.get());
+  EXPECT_EQ(w->clicks, 1);
+  EXPECT_EQ(w->OnClick.Method().Name, "HandleClick");
+  EXPECT_FALSE(w->OnClick.SetMethod(TMethod{w.get(), "Missing"}));
 }
 
 TEST(Components, ClassRegistryIgnoresCase) {

@@ -153,7 +153,21 @@ TEST(Thread, DestroyingWithASynchronizeCallPendingDoesNotDeadlock) {
   t->Free();
   EXPECT_TRUE(ran);
 
-  // delete: the call is dropped and raises EAbort in the worker.
+  // delete is Free.
+  ran = false;
+  queued = false;
+  t = new TFnThread([&](TFnThread* self) {
+    queued = true;
+    self->Synchronize([&] { ran = true; });
+  });
+  t->Resume();
+  ASSERT_TRUE(Eventually([&] { return queued.load(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  delete t;
+  EXPECT_TRUE(ran);
+
+  // Destroyed without delete (on the stack), the subclass is already gone: the call is dropped
+  // and raises EAbort in the worker.
   static std::atomic<bool> aborted{false}, entered{false};
   class TBare : public TThread {
   protected:
@@ -167,11 +181,12 @@ TEST(Thread, DestroyingWithASynchronizeCallPendingDoesNotDeadlock) {
     }
   };
   aborted = entered = false;
-  auto* bare = new TBare;
-  bare->Resume();
-  ASSERT_TRUE(Eventually([] { return entered.load(); }));  // deleting a thread still starting is a bug
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  delete bare;
+  {
+    TBare bare;
+    bare.Resume();
+    ASSERT_TRUE(Eventually([] { return entered.load(); }));  // destroying a thread still starting is a bug
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_TRUE(aborted);
   EXPECT_FALSE(CheckSynchronize());
 

@@ -379,22 +379,22 @@ TEST_F(DataSetTest, MissingNamesRaiseDatabaseErrorsThatNameThem) {
                {"NoSuchAlias", "Customer.DB", "NoSuchAlias"},
                {"", "Customer.DB", "database"}};
   for (const Case& c : cases) {
-    TTable t(nullptr);
-    t.SetDatabaseName(c.database);
-    t.SetTableName(c.table);
+    auto t = std::make_unique<TTable>(nullptr);
+    t->SetDatabaseName(c.database);
+    t->SetTableName(c.table);
     try {
-      t.Open();
+      t->Open();
       ADD_FAILURE() << c.table;
     } catch (const EDatabaseError& e) {
       EXPECT_NE(e.Message().find(c.named), String::npos) << e.Message();
     }
   }
   Session()->AddAlias("QMGone", dir.file("gone.sqlite"));
-  TTable t(nullptr);
-  t.SetDatabaseName("QMGone");
-  t.SetTableName("Customer.DB");
+  auto t = std::make_unique<TTable>(nullptr);
+  t->SetDatabaseName("QMGone");
+  t->SetTableName("Customer.DB");
   try {
-    t.Open();
+    t->Open();
     ADD_FAILURE();
   } catch (const EDatabaseError& e) {
     EXPECT_NE(e.Message().find("gone.sqlite"), String::npos) << e.Message();
@@ -519,14 +519,14 @@ TEST(FieldClassesTest, EveryFieldClassIsRegisteredWithItsAncestry) {
                {"TADTField", "TObjectField"},    {"TArrayField", "TObjectField"},      {"TDataSetField", "TObjectField"},
                {"TReferenceField", "TObjectField"}, {"TInterfaceField", "TField"},     {"TIDispatchField", "TInterfaceField"}};
   EXPECT_EQ(std::size(cases), 33u);
-  TComponent owner(nullptr);
+  auto owner = std::make_unique<TComponent>(nullptr);
   for (const Case& c : cases) {
     TClass cls = GetClass(c.name);
     ASSERT_NE(cls, nullptr) << c.name;
     EXPECT_TRUE(cls->InheritsFrom(GetClass(c.ancestor))) << c.name;
-    TObject* f = CreateInstance(cls, &owner);  // created by class with an owner
+    TObject* f = CreateInstance(cls, owner.get());  // created by class with an owner
     ASSERT_NE(f, nullptr) << c.name;
-    EXPECT_EQ(static_cast<TComponent*>(f)->Owner(), &owner);
+    EXPECT_EQ(static_cast<TComponent*>(f)->Owner(), owner.get());
   }
   EXPECT_EQ(DefaultFieldClass(ftCurrency), GetClass("TCurrencyField"));
   EXPECT_EQ(int(ftBlob), 15);

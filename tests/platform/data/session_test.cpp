@@ -101,25 +101,25 @@ TEST_F(ConfigTest, SetupCreatesADatabaseTheTablesOpenAndRerunningKeepsRows) {
   EXPECT_TRUE(r.Warnings.empty());
   Session()->AddAlias("QMSetup", dir.file("sub"));
   Session()->DeleteAlias("QMSetup");
-  TTable t(nullptr);
-  t.SetDatabaseName(dir.file("sub"));  // a folder names its quillmere.sqlite
+  auto t = std::make_unique<TTable>(nullptr);
+  t->SetDatabaseName(dir.file("sub"));  // a folder names its quillmere.sqlite
   TStringList tables;
   Session()->GetTableNames(dir.file("sub"), "", true, false, &tables);
   EXPECT_EQ(tables.CommaText(), "Company.DB,Customer.DB,Invoice.DB,Line.DB,Product.DB,Quote.DB,QuoteLine.DB,VAT.DB");
-  t.SetTableName("VAT.db");
-  t.Open();
-  EXPECT_EQ(t.RecordCount(), 1);
-  EXPECT_EQ(t.FieldByName("VAT_Percentage")->AsFloat(), 0.0);
-  t.Edit();
-  t.FieldByName("VAT_Percentage")->SetAsFloat(15);
-  t.Post();
-  t.Close();
+  t->SetTableName("VAT.db");
+  t->Open();
+  EXPECT_EQ(t->RecordCount(), 1);
+  EXPECT_EQ(t->FieldByName("VAT_Percentage")->AsFloat(), 0.0);
+  t->Edit();
+  t->FieldByName("VAT_Percentage")->SetAsFloat(15);
+  t->Post();
+  t->Close();
   r = SetupQuillmereDatabase(file);
   EXPECT_FALSE(r.Created);
   EXPECT_TRUE(r.Added.empty());
-  t.Open();
-  EXPECT_EQ(t.RecordCount(), 1);
-  EXPECT_EQ(t.FieldByName("VAT_Percentage")->AsFloat(), 15.0);
+  t->Open();
+  EXPECT_EQ(t->RecordCount(), 1);
+  EXPECT_EQ(t->FieldByName("VAT_Percentage")->AsFloat(), 15.0);
 }
 
 // Each column as name:type[size][!] (A autoincrement, S text, I integer, D date, F number,
@@ -178,30 +178,30 @@ TEST_F(ConfigTest, SetupCreatesEveryTableWithItsColumnsKeysAndFirstRows) {
        "Quote_Number:I Prod_Code:S20 QLine_Number:A QLine_Units:I QLine_Price:C | Quote_Number(Quote_Number)"},
   };
   for (const Case& c : cases) {
-    TTable t(nullptr);
-    t.SetDatabaseName("QMSchema");
-    t.SetTableName(c.table);
-    EXPECT_EQ(DescribeTable(t), c.want) << c.table;
+    auto t = std::make_unique<TTable>(nullptr);
+    t->SetDatabaseName("QMSchema");
+    t->SetTableName(c.table);
+    EXPECT_EQ(DescribeTable(*t), c.want) << c.table;
   }
   // One company row with both counters at 1 and nothing else, one VAT row of 0.
-  TTable company(nullptr);
-  company.SetDatabaseName("QMSchema");
-  company.SetTableName("Company.db");
-  company.Open();
-  EXPECT_EQ(company.RecordCount(), 1);
-  for (TField* f : company.Fields()) {
+  auto company = std::make_unique<TTable>(nullptr);
+  company->SetDatabaseName("QMSchema");
+  company->SetTableName("Company.db");
+  company->Open();
+  EXPECT_EQ(company->RecordCount(), 1);
+  for (TField* f : company->Fields()) {
     bool counter = f->FieldName() == "Inv_Start_No" || f->FieldName() == "Quote_Start_No";
     EXPECT_EQ(f->IsNull(), !counter) << f->FieldName();
     if (counter) EXPECT_EQ(f->AsInteger(), 1);
   }
-  company.Close();
-  TQuery vat(nullptr);
-  vat.SetDatabaseName("QMSchema");
-  vat.SQL()->SetText("SELECT COUNT(*) AS N, SUM(VAT_Percentage) AS V FROM VAT");
-  vat.Open();
-  EXPECT_EQ(vat.FieldByName("N")->AsInteger(), 1);
-  EXPECT_EQ(vat.FieldByName("V")->AsFloat(), 0.0);
-  vat.Close();
+  company->Close();
+  auto vat = std::make_unique<TQuery>(nullptr);
+  vat->SetDatabaseName("QMSchema");
+  vat->SQL()->SetText("SELECT COUNT(*) AS N, SUM(VAT_Percentage) AS V FROM VAT");
+  vat->Open();
+  EXPECT_EQ(vat->FieldByName("N")->AsInteger(), 1);
+  EXPECT_EQ(vat->FieldByName("V")->AsFloat(), 0.0);
+  vat->Close();
   Session()->DeleteAlias("QMSchema");
 }
 
@@ -219,23 +219,23 @@ TEST_F(ConfigTest, SetupAddsMissingKeysToAnOlderDatabaseWithoutTouchingRows) {
   EXPECT_FALSE(r.Created);
   ASSERT_EQ(r.Warnings.size(), 1u);  // duplicate product codes keep the key out
   EXPECT_NE(r.Warnings[0].find("Product.Prod_Code"), String::npos);
-  TTable inv(nullptr);
-  inv.SetDatabaseName("QMOld");
-  inv.SetTableName("Invoice");
-  inv.Open();
-  EXPECT_EQ(inv.RecordCount(), 1);
+  auto inv = std::make_unique<TTable>(nullptr);
+  inv->SetDatabaseName("QMOld");
+  inv->SetTableName("Invoice");
+  inv->Open();
+  EXPECT_EQ(inv->RecordCount(), 1);
   // Old invoices read the new columns' defaults (unpaid, current, not cancelled).
-  EXPECT_EQ(inv.FieldByName("Inv_Paid")->AsString(), "NO");
-  EXPECT_EQ(inv.FieldByName("Inv_Number")->AsInteger(), 1);
-  inv.IndexDefs().Update();
-  EXPECT_GE(inv.IndexDefs().IndexOf("Cus_Code"), 0);
-  inv.Close();
-  TTable prod(nullptr);
-  prod.SetDatabaseName("QMOld");
-  prod.SetTableName("Product");
-  prod.Open();
-  EXPECT_EQ(prod.RecordCount(), 2);
-  prod.Close();
+  EXPECT_EQ(inv->FieldByName("Inv_Paid")->AsString(), "NO");
+  EXPECT_EQ(inv->FieldByName("Inv_Number")->AsInteger(), 1);
+  inv->IndexDefs().Update();
+  EXPECT_GE(inv->IndexDefs().IndexOf("Cus_Code"), 0);
+  inv->Close();
+  auto prod = std::make_unique<TTable>(nullptr);
+  prod->SetDatabaseName("QMOld");
+  prod->SetTableName("Product");
+  prod->Open();
+  EXPECT_EQ(prod->RecordCount(), 2);
+  prod->Close();
   Session()->DeleteAlias("QMOld");
 }
 

@@ -239,34 +239,34 @@ TEST_F(ControlsTest, DialogsThroughTheScript) {
   EXPECT_TRUE(InputQuery("Number", "Invoice number:", v));
   EXPECT_EQ(v, "42");
   EXPECT_EQ(InputBox("Number", "Invoice number:", "7"), "7");
-  TSaveDialog sd(nullptr);
-  sd.Filter = "Comma separated (*.csv)|*.csv|All files (*.*)|*.*";
-  sd.DefaultExt = "csv";
-  EXPECT_TRUE(sd.Execute());
-  EXPECT_EQ(sd.FileName, "/tmp/out.CSV");
-  EXPECT_TRUE(sd.MatchesFilter("OUT.CSV", 1));
-  EXPECT_FALSE(sd.MatchesFilter("out.txt", 1));
-  EXPECT_TRUE(sd.MatchesFilter("out.txt", 2));
-  EXPECT_FALSE(sd.Execute());  // no answer left: cancelled
+  auto sd = std::make_unique<TSaveDialog>(nullptr);
+  sd->Filter = "Comma separated (*.csv)|*.csv|All files (*.*)|*.*";
+  sd->DefaultExt = "csv";
+  EXPECT_TRUE(sd->Execute());
+  EXPECT_EQ(sd->FileName, "/tmp/out.CSV");
+  EXPECT_TRUE(sd->MatchesFilter("OUT.CSV", 1));
+  EXPECT_FALSE(sd->MatchesFilter("out.txt", 1));
+  EXPECT_TRUE(sd->MatchesFilter("out.txt", 2));
+  EXPECT_FALSE(sd->Execute());  // no answer left: cancelled
   EXPECT_EQ(ui.UnansweredCount(), 1);
   EXPECT_EQ(ParseFilter("Bitmaps|*.bmp;*.dib").at(0).second, "*.bmp;*.dib");
   // The picture dialog offers every registered picture format first.
-  TOpenPictureDialog pd(nullptr);
-  EXPECT_TRUE(pd.MatchesFilter("Logo.BMP", 1));
-  EXPECT_TRUE(pd.MatchesFilter("photo.JPG", 1));
-  EXPECT_FALSE(pd.MatchesFilter("notes.txt", 1));
+  auto pd = std::make_unique<TOpenPictureDialog>(nullptr);
+  EXPECT_TRUE(pd->MatchesFilter("Logo.BMP", 1));
+  EXPECT_TRUE(pd->MatchesFilter("photo.JPG", 1));
+  EXPECT_FALSE(pd->MatchesFilter("notes.txt", 1));
   // Font and colour dialogs take their answers from the script; unanswered they cancel.
   ui.AnswerColor(clRed).AnswerFont("Arial", 12);
-  TColorDialog cd(nullptr);
-  EXPECT_TRUE(cd.Execute());
-  EXPECT_EQ(cd.Color, clRed);
-  TFontDialog fd(nullptr);
-  EXPECT_TRUE(fd.Execute());
-  EXPECT_EQ(fd.Font()->Name(), "Arial");
-  EXPECT_EQ(fd.Font()->Size(), 12);
-  cd.Color = clBlue;
-  EXPECT_FALSE(cd.Execute());
-  EXPECT_EQ(cd.Color, clBlue);
+  auto cd = std::make_unique<TColorDialog>(nullptr);
+  EXPECT_TRUE(cd->Execute());
+  EXPECT_EQ(cd->Color, clRed);
+  auto fd = std::make_unique<TFontDialog>(nullptr);
+  EXPECT_TRUE(fd->Execute());
+  EXPECT_EQ(fd->Font()->Name(), "Arial");
+  EXPECT_EQ(fd->Font()->Size(), 12);
+  cd->Color = clBlue;
+  EXPECT_FALSE(cd->Execute());
+  EXPECT_EQ(cd->Color, clBlue);
 }
 
 TEST_F(ControlsTest, ListAndComboPickAsAUser) {

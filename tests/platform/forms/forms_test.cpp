@@ -232,6 +232,53 @@ TEST_F(FormsTest, ScreenListsFormsAndDataModulesInCreationOrder) {
   m2->Free();
 }
 
+TEST_F(FormsTest, OnDestroyFiresOnceWhicheverWayTheFormGoes) {
+  int destroyed = 0, forms0 = Screen->FormCount();
+  auto watched = [&](TComponent* owner) {
+    auto* f = static_cast<TForm*>(TCustomForm::CreateNew(owner));
+    f->OnDestroy = [&](TObject*) { ++destroyed; };
+    auto* panel = new TPanel(f);
+    panel->SetParent(f);
+    (new TButton(f))->SetParent(panel);
+    f->Show();
+    return f;
+  };
+  watched(nullptr)->Free();
+  TCustomForm* f = watched(nullptr);
+  delete f;
+  { std::unique_ptr<TCustomForm> owned(watched(nullptr)); }
+  auto* owner = new TComponent(nullptr);
+  watched(owner);
+  owner->Free();
+  EXPECT_EQ(destroyed, 4);
+  // Each teardown took its window out of the screen's lists.
+  EXPECT_EQ(Screen->FormCount(), forms0);
+  EXPECT_EQ(Screen->ActiveForm(), nullptr);
+}
+
+TEST_F(FormsTest, ScriptsNestAndTheInnerOneRestoresTheOuter) {
+  TUiScript outer;
+  outer.AnswerMessage(mrNo);
+  {
+    TUiScript inner;
+    inner.AnswerMessage(mrYes);
+    EXPECT_EQ(MessageDlg("inner?", mtConfirmation, mbYesNo, 0), mrYes);
+    EXPECT_EQ(inner.Messages(), std::vector<String>{"inner?"});
+  }
+  EXPECT_TRUE(DialogHookInstalled());
+  EXPECT_EQ(MessageDlg("outer?", mtConfirmation, mbYesNo, 0), mrNo);
+  EXPECT_EQ(outer.Messages(), std::vector<String>{"outer?"});
+  // Scripts that end out of order each take only their own registration away.
+  auto a = std::make_unique<TUiScript>();
+  auto b = std::make_unique<TUiScript>();
+  a.reset();
+  ShowMessage("to b");
+  EXPECT_EQ(b->Messages(), std::vector<String>{"to b"});
+  b.reset();
+  ShowMessage("to outer");
+  EXPECT_EQ(outer.LastMessage(), "to outer");
+}
+
 TEST_F(FormsTest, HourglassComesBackOnEveryPath) {
   EXPECT_EQ(Screen->Cursor(), crDefault);
   try {

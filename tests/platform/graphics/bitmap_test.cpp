@@ -461,19 +461,19 @@ QM_DEFINE_CLASS(TPictureHolder) { d.Obj<TPicture>("Picture", &TPictureHolder::Pi
 
 TEST(Picture, StreamsAsDataInComponentStreams) {
   RegisterClass(TPictureHolder::StaticClass());
-  TPictureHolder a(nullptr);
-  a.SetName("Logo");
-  a.Picture()->SetGraphic(Sample(pf24bit).get());
-  String text = ComponentToText(&a);
+  auto a = std::make_unique<TPictureHolder>(nullptr);
+  a->SetName("Logo");
+  a->Picture()->SetGraphic(Sample(pf24bit).get());
+  String text = ComponentToText(a.get());
   EXPECT_NE(text.find("Picture.Data = {"), String::npos) << text;
   EXPECT_NE(text.find("0754426974"), String::npos);  // "\x07TBitmap"
-  TPictureHolder b(nullptr);
-  TextToComponent(text, &b);
-  ASSERT_NE(b.Picture()->Graphic(), nullptr);
-  EXPECT_EQ(DiffPixels(a.Picture()->Bitmap(), b.Picture()->Bitmap()), 0);
+  auto b = std::make_unique<TPictureHolder>(nullptr);
+  TextToComponent(text, b.get());
+  ASSERT_NE(b->Picture()->Graphic(), nullptr);
+  EXPECT_EQ(DiffPixels(a->Picture()->Bitmap(), b->Picture()->Bitmap()), 0);
   // An empty picture writes nothing.
-  TPictureHolder empty(nullptr);
-  EXPECT_EQ(ComponentToText(&empty).find("Picture.Data"), String::npos);
+  auto empty = std::make_unique<TPictureHolder>(nullptr);
+  EXPECT_EQ(ComponentToText(empty.get()).find("Picture.Data"), String::npos);
 }
 
 }  // namespace

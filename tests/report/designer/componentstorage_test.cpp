@@ -193,10 +193,10 @@ TEST(Properties, ReadAndWriteByNameIgnoringCaseThroughSetters) {
   SetObjectProperty(band, "Master", nullptr);
   EXPECT_EQ(band->Refs[3], nullptr);
 
-  THostT host(nullptr);
-  SetMethodProperty(shape, "OnClick", TMethod{&host, "Clicked"});
+  auto host = std::make_unique<THostT>(nullptr);
+  SetMethodProperty(shape, "OnClick", TMethod{host.get(), "Clicked"});
   shape->OnClick(shape);
-  EXPECT_EQ(host.clicks, 1);
+  EXPECT_EQ(host->clicks, 1);
   SetMethodProperty(shape, "OnClick", TMethod{});
   EXPECT_FALSE(shape->OnClick.Assigned());
   band->Free();
@@ -242,10 +242,10 @@ struct Scene {
 };
 
 String Save(Scene& s, TDataFormat fmt = dfText) {
-  TComponentSaver saver(nullptr);
-  saver.DataFormat = fmt;
+  auto saver = std::make_unique<TComponentSaver>(nullptr);
+  saver->DataFormat = fmt;
   TMemoryStream m;
-  saver.SaveComponent(s.report, &m);
+  saver->SaveComponent(s.report, &m);
   return m.Bytes();
 }
 
@@ -293,12 +293,12 @@ TEST(ComponentStorage, LoadsEitherFormTreeByTreeKeepingLinks) {
     taken->SetName("Band2");
     auto* root = new TPanelT(form);
     int after = 0;
-    TComponentLoader loader(nullptr);
-    loader.AfterComponentRead = [&](TObject* o) {
+    auto loader = std::make_unique<TComponentLoader>(nullptr);
+    loader->AfterComponentRead = [&](TObject* o) {
       EXPECT_EQ(o, root);
       ++after;
     };
-    loader.LoadComponent(root, &m);
+    loader->LoadComponent(root, &m);
     EXPECT_EQ(after, 1);
     EXPECT_EQ(root->Name(), "Report");
     EXPECT_EQ(root->ComponentCount(), 0);  // released to the form
@@ -321,30 +321,30 @@ TEST(ComponentStorage, LoadsEitherFormTreeByTreeKeepingLinks) {
 
 TEST(ComponentStorage, RewriteHooksChangeTheStreamNotTheComponents) {
   Scene s;
-  TComponentSaver saver(nullptr);
-  saver.BeforeComponentWrite = [](TStream* st) {
+  auto saver = std::make_unique<TComponentSaver>(nullptr);
+  saver->BeforeComponentWrite = [](TStream* st) {
     auto* m = static_cast<TMemoryStream*>(st);
     String t = StringReplace(m->Bytes(), "Left = 7", "Left = 9", rfReplaceAll);
     m->Clear();
     m->WriteString(t);
   };
   TMemoryStream out;
-  saver.SaveComponent(s.report, &out);
+  saver->SaveComponent(s.report, &out);
   EXPECT_NE(out.Bytes().find("Left = 9"), String::npos);
   EXPECT_EQ(s.shape->Left, 7);
 
   // The read hook sees normalised text even from a hand-written source.
   TMemoryStream in(String("object   Report :TPanelT\n object Band1: TBandT\n end end"));
-  TComponentLoader loader(nullptr);
+  auto loader = std::make_unique<TComponentLoader>(nullptr);
   String seen;
-  loader.BeforeComponentRead = [&](TStream* st) {
+  loader->BeforeComponentRead = [&](TStream* st) {
     seen = static_cast<TMemoryStream*>(st)->Bytes();
     static_cast<TMemoryStream*>(st)->Clear();
     st->WriteString("object Report: TPanelT\r\nend\r\n");
   };
   auto* form = new TComponent(nullptr);
   auto* root = new TPanelT(form);
-  loader.LoadComponent(root, &in);
+  loader->LoadComponent(root, &in);
   EXPECT_EQ(seen, "object Report: TPanelT\r\n  object Band1: TBandT\r\n  end\r\nend\r\n");
   EXPECT_TRUE(root->children.empty());
   form->Free();
@@ -353,10 +353,10 @@ TEST(ComponentStorage, RewriteHooksChangeTheStreamNotTheComponents) {
 TEST(ComponentStorage, ErrorsReachTheCallerAfterTheRelease) {
   auto* form = new TComponent(nullptr);
   auto* root = new TPanelT(form);
-  TComponentLoader loader(nullptr);
+  auto loader = std::make_unique<TComponentLoader>(nullptr);
   TMemoryStream in(String("object Report: TPanelT\r\n  object Band1: TBandT\r\n  end\r\n"
                           "  object X: TNoSuchBand\r\n  end\r\nend\r\n"));
-  EXPECT_THROW(loader.LoadComponent(root, &in), EClassNotFound);
+  EXPECT_THROW(loader->LoadComponent(root, &in), EClassNotFound);
   TComponent* band1 = form->FindComponent("Band1");  // what was read stays, with the form
   ASSERT_NE(band1, nullptr);
   EXPECT_FALSE(band1->ComponentState().Contains(csLoading));
@@ -371,18 +371,18 @@ TEST(ComponentStorage, ErrorsReachTheCallerAfterTheRelease) {
   };
   for (const Case& c : cases) {
     TMemoryStream bad(c.bytes);
-    if (c.parser) EXPECT_THROW(loader.LoadComponent(root, &bad), EParserError);
-    else EXPECT_THROW(loader.LoadComponent(root, &bad), EReadError);
+    if (c.parser) EXPECT_THROW(loader->LoadComponent(root, &bad), EParserError);
+    else EXPECT_THROW(loader->LoadComponent(root, &bad), EReadError);
   }
 
   // Unknown properties go to OnError; handled, they are skipped.
   int errors = 0;
-  loader.OnError = [&](TReader*, const String&, bool& handled) {
+  loader->OnError = [&](TReader*, const String&, bool& handled) {
     ++errors;
     handled = true;
   };
   TMemoryStream typo(String("object Report: TPanelT\r\n  Lfet = 3\r\n  Left = 4\r\nend\r\n"));
-  loader.LoadComponent(root, &typo);
+  loader->LoadComponent(root, &typo);
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(root->Left, 4);
   form->Free();

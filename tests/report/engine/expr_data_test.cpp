@@ -33,10 +33,10 @@ protected:
     Session()->DeleteAlias("ExprData");
   }
   void Exec(const String& sql) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("ExprData");
-    q.SQL()->SetText(sql);
-    q.ExecSQL();
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("ExprData");
+    q->SQL()->SetText(sql);
+    q->ExecSQL();
   }
   TQuery* Open(const char* name, const char* sql) {
     auto* q = new TQuery(nullptr);
@@ -165,20 +165,20 @@ String Names(TStringList* list) {
 }  // namespace
 
 TEST(QRDataSetLister, ListsOwnedDataSetsThroughWindowedControlsThenDataModules) {
-  TComponent form(nullptr);
-  EXPECT_EQ(Names(ListDataSets(&form, false)), "");
+  auto form = std::make_unique<TComponent>(nullptr);
+  EXPECT_EQ(Names(ListDataSets(form.get(), false)), "");
   EXPECT_EQ(Names(ListDataSets(nullptr, false)), "");
 
-  Named(new TQuery(&form), "qryA");
-  auto* frame = new TFakeFrame(&form);
+  Named(new TQuery(form.get()), "qryA");
+  auto* frame = new TFakeFrame(form.get());
   auto* inFrame = Named(new TTable(frame), "tblInFrame");
-  auto* plain = new TComponent(&form);  // not a windowed control: not searched
+  auto* plain = new TComponent(form.get());  // not a windowed control: not searched
   Named(new TQuery(plain), "qryHidden");
-  Named(new TTable(&form), "tblB");
+  Named(new TTable(form.get()), "tblB");
   auto* inner = new TWinControl(frame);
   Named(new TQuery(inner), "qryDeep");
 
-  TStringList* list = ListDataSets(&form, false);
+  TStringList* list = ListDataSets(form.get(), false);
   ASSERT_EQ(list->Count(), 4);
   EXPECT_EQ(list->GetObject(1), inFrame);
   EXPECT_EQ(Names(list), "qryA,tblInFrame,qryDeep,tblB");
@@ -187,7 +187,7 @@ TEST(QRDataSetLister, ListsOwnedDataSetsThroughWindowedControlsThenDataModules) 
   Named(new TQuery(dm), "qryModule");
   auto* dmFrame = new TFakeFrame(dm);
   Named(new TQuery(dmFrame), "qryNotDirect");
-  String all = Names(ListDataSets(&form, true));
+  String all = Names(ListDataSets(form.get(), true));
   dm->Free();
   EXPECT_EQ(all, "qryA,tblInFrame,qryDeep,tblB,qryModule");
 }

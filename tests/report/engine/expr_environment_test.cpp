@@ -155,19 +155,19 @@ TEST(QREvEnvironment, GlobalCountStaysBalancedOverManyEvaluators) {
 }
 
 TEST(QREvEnvironment, StoredAsNamesAndDataAndReadBack) {
-  TEnvHolder src(nullptr);
-  src.SetName("Holder");
-  src.Functions()->AddFunction("PAGENUMBER", "0");
-  src.Functions()->AddFunction("Net", "[Gross] - 1");
-  String text = ComponentToText(&src);
+  auto src = std::make_unique<TEnvHolder>(nullptr);
+  src->SetName("Holder");
+  src->Functions()->AddFunction("PAGENUMBER", "0");
+  src->Functions()->AddFunction("Net", "[Gross] - 1");
+  String text = ComponentToText(src.get());
   EXPECT_NE(text.find("Functions.Strings = ("), String::npos) << text;
   EXPECT_NE(text.find("Functions.DATA = ("), String::npos) << text;
   EXPECT_LT(text.find("Functions.Strings"), text.find("Functions.DATA"));
 
-  TEnvHolder dst(nullptr);
-  dst.Functions()->AddFunction("OLD", "1");
-  TextToComponent(text, &dst);
-  TQREvEnvironment* env = dst.Functions();
+  auto dst = std::make_unique<TEnvHolder>(nullptr);
+  dst->Functions()->AddFunction("OLD", "1");
+  TextToComponent(text, dst.get());
+  TQREvEnvironment* env = dst->Functions();
   ASSERT_EQ(env->Count(), 2);
   EXPECT_EQ(env->Get(1), "NET");
   EXPECT_EQ(env->FindVariable("Net")->GetExpression(), "[Gross] - 1");
@@ -178,30 +178,30 @@ TEST(QREvEnvironment, StoredAsNamesAndDataAndReadBack) {
   EXPECT_EQ(env->Count(), 0);
 
   // An empty environment still writes its (empty) list of expressions.
-  TEnvHolder empty(nullptr);
-  EXPECT_NE(ComponentToText(&empty).find("Functions.DATA = ("), String::npos);
+  auto empty = std::make_unique<TEnvHolder>(nullptr);
+  EXPECT_NE(ComponentToText(empty.get()).find("Functions.DATA = ("), String::npos);
 }
 
 TEST(QREvEnvironment, MismatchedStoredListsAreTolerated) {
-  TEnvHolder dst(nullptr);
+  auto dst = std::make_unique<TEnvHolder>(nullptr);
   TextToComponent(
       "object Holder: TEnvHolder\n"
       "  Functions.Strings = (\n    'A'\n    'B')\n"
       "  Functions.DATA = (\n    '5')\n"
       "end\n",
-      &dst);
-  ASSERT_EQ(dst.Functions()->Count(), 2);
-  EXPECT_EQ(Eval("A", dst.Functions()), "I:5");
-  EXPECT_EQ(Eval("B", dst.Functions()), "S: ");
-  TEnvHolder more(nullptr);
+      dst.get());
+  ASSERT_EQ(dst->Functions()->Count(), 2);
+  EXPECT_EQ(Eval("A", dst->Functions()), "I:5");
+  EXPECT_EQ(Eval("B", dst->Functions()), "S: ");
+  auto more = std::make_unique<TEnvHolder>(nullptr);
   TextToComponent(
       "object Holder: TEnvHolder\n"
       "  Functions.Strings = (\n    'A')\n"
       "  Functions.DATA = (\n    '1'\n    '2')\n"
       "end\n",
-      &more);
-  ASSERT_EQ(more.Functions()->Count(), 1);
-  EXPECT_EQ(Eval("A", more.Functions()), "I:1");
+      more.get());
+  ASSERT_EQ(more->Functions()->Count(), 1);
+  EXPECT_EQ(Eval("A", more->Functions()), "I:1");
 }
 
 TEST(QREvEnvironment, AssignCopiesVariablesRatherThanSharingThem) {

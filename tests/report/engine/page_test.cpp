@@ -264,9 +264,9 @@ private:
 QM_DEFINE_CLASS(TPageHolder) { d.Obj<TQRPage>("Page", &TPageHolder::Page, nullptr); }
 
 TEST_F(QRPage, ValuesTravelWithTheOwner) {
-  TPageHolder a(nullptr);
-  a.SetName("Holder");
-  TQRPage* p = a.Page();
+  auto a = std::make_unique<TPageHolder>(nullptr);
+  a->SetName("Holder");
+  TQRPage* p = a->Page();
   p->SetOrientation(poLandscape);
   p->SetPaperSize(TQRPaperSize::Custom);
   p->SetUnits(TQRUnit::Native);
@@ -274,16 +274,16 @@ TEST_F(QRPage, ValuesTravelWithTheOwner) {
   p->SetLength(2000);
   p->SetTopMargin(77.25);
   p->SetColumns(2);
-  String text = ComponentToText(&a);
+  String text = ComponentToText(a.get());
   EXPECT_NE(text.find("Page.Values = ("), String::npos) << text;
   EXPECT_EQ(text.find("Page.TopMargin"), String::npos) << text;
 
-  TPageHolder b(nullptr);
-  TextToComponent(text, &b);
-  EXPECT_EQ(b.Page()->GetValues(), p->GetValues());
-  EXPECT_EQ(b.Page()->PaperSize(), TQRPaperSize::Custom);
-  EXPECT_EQ(b.Page()->Orientation(), poLandscape);
-  EXPECT_EQ(b.Page()->Columns(), 2);
+  auto b = std::make_unique<TPageHolder>(nullptr);
+  TextToComponent(text, b.get());
+  EXPECT_EQ(b->Page()->GetValues(), p->GetValues());
+  EXPECT_EQ(b->Page()->PaperSize(), TQRPaperSize::Custom);
+  EXPECT_EQ(b->Page()->Orientation(), poLandscape);
+  EXPECT_EQ(b->Page()->Columns(), 2);
 }
 
 TEST_F(QRPage, OddValuesListsReadWithoutFailing) {
@@ -296,10 +296,10 @@ TEST_F(QRPage, OddValuesListsReadWithoutFailing) {
       "    'not a number'\n"
       "    900)\n"
       "end\n";
-  TPageHolder h(nullptr);
-  TextToComponent(text, &h);
+  auto h = std::make_unique<TPageHolder>(nullptr);
+  TextToComponent(text, h.get());
   TQRPage fresh;
-  EXPECT_EQ(h.Page()->GetValues(),
+  EXPECT_EQ(h->Page()->GetValues(),
             (std::vector<double>{50.5, 1800, fresh.NativeTopMargin(), 900, fresh.NativeLeftMargin(),
                                  fresh.NativeRightMargin(), 0}));
 }
