@@ -68,16 +68,16 @@ TDataCell storedValue(TField* f, const String& v) {
 
 // A statement on the table's database, run once per row with one parameter per field.
 struct RowStatement {
-  RowStatement(TTable* table, const String& sql) : q(nullptr) {
-    q.SetDatabaseName(table->DatabaseName());
-    q.SQL()->SetText(sql);
+  RowStatement(TTable* table, const String& sql) : q(std::make_unique<TQuery>(nullptr)) {
+    q->SetDatabaseName(table->DatabaseName());
+    q->SQL()->SetText(sql);
   }
   int run(const std::vector<TDataCell>& values) {
-    for (size_t i = 0; i < values.size(); ++i) q.Params()->Items(int(i))->SetCell(values[i]);
-    q.ExecSQL();
-    return q.RowsAffected();
+    for (size_t i = 0; i < values.size(); ++i) q->Params()->Items(int(i))->SetCell(values[i]);
+    q->ExecSQL();
+    return q->RowsAffected();
   }
-  TQuery q;
+  std::unique_ptr<TQuery> q;
 };
 
 String quoted(const String& name) { return "\"" + name + "\""; }
@@ -202,11 +202,11 @@ int ImportProducts(TTable* products, const String& fileName, const String& codeC
     // The codes already there, so that each line costs a look-up, not a walk through the table.
     std::unordered_set<String> known;
     {
-      TQuery q(nullptr);
-      q.SetDatabaseName(products->DatabaseName());
-      q.SQL()->SetText("SELECT Prod_Code FROM " + table);
-      q.Open();
-      for (TField* f = q.Fields()[0]; !q.Eof(); q.Next()) known.insert(f->AsString());
+      auto q = std::make_unique<TQuery>(nullptr);
+      q->SetDatabaseName(products->DatabaseName());
+      q->SQL()->SetText("SELECT Prod_Code FROM " + table);
+      q->Open();
+      for (TField* f = q->Fields()[0]; !q->Eof(); q->Next()) known.insert(f->AsString());
     }
     RowStatement update(products, "UPDATE " + table + " SET Prod_Description = :d, Prod_Price = :p WHERE Prod_Code = :c");
     RowStatement insert(products, "INSERT INTO " + table + " (Prod_Code, Prod_Description, Prod_Price) VALUES (:c, :d, :p)");

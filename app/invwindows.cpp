@@ -43,12 +43,12 @@ const char* const kQuoteNumberTaken =
     "to a number not used yet.";
 
 static bool numberTaken(TTable* table, TField* number, int n) {
-  TQuery q(nullptr);
-  q.SetDatabaseName(table->DatabaseName());
-  q.SQL()->SetText("SELECT COUNT(*) FROM \"" + table->StoredTableName() + "\" WHERE \"" + number->FieldName() + "\" = :n");
-  q.Params()->Items(0)->SetAsInteger(n);
-  q.Open();
-  return q.Fields()[0]->AsInteger() > 0;
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName(table->DatabaseName());
+  q->SQL()->SetText("SELECT COUNT(*) FROM \"" + table->StoredTableName() + "\" WHERE \"" + number->FieldName() + "\" = :n");
+  q->Params()->Items(0)->SetAsInteger(n);
+  q->Open();
+  return q->Fields()[0]->AsInteger() > 0;
 }
 
 int CreateNumberedRow(TTable* table, TField* number, TField* counter, const String& takenNotice,

@@ -108,10 +108,10 @@ TQRBand* band(TQuillRep* r, TQRBandType type, double height) {
 }
 
 void exec(const String& sql) {
-  TQuery q(nullptr);
-  q.SetDatabaseName("Bench");
-  q.SQL()->SetText(sql);
-  q.ExecSQL();
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Bench");
+  q->SQL()->SetText(sql);
+  q->ExecSQL();
 }
 
 void fillTable(int rows) {
@@ -183,16 +183,16 @@ TQuillRep* buildReport(TQuery* q) {
 }
 
 bool checkAgainstSql() {
-  TQuery q(nullptr);
-  q.SetDatabaseName("Bench");
-  q.SQL()->SetText(
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Bench");
+  q->SQL()->SetText(
       "SELECT city, COUNT(*) AS n, SUM(CAST(ROUND(amount * 100) AS INTEGER)) AS c FROM Sales GROUP BY city ORDER BY city");
-  q.Open();
+  q->Open();
   size_t i = 0;
   long long rows = 0, total = 0;
   bool ok = true;
-  for (; !q.Eof(); q.Next(), ++i) {
-    long long n = q.FieldByName("n")->AsInteger(), c = q.FieldByName("c")->AsInteger();
+  for (; !q->Eof(); q->Next(), ++i) {
+    long long n = q->FieldByName("n")->AsInteger(), c = q->FieldByName("c")->AsInteger();
     rows += n;
     total += c;
     if (i >= printed.groups.size() || printed.groups[i].first != n || printed.groups[i].second != c) ok = false;

@@ -841,45 +841,47 @@ QM_DEFINE_CLASS(TComponent) {
 }
 
 namespace {
-// Blocks handed out by TComponent::operator new whose component is not constructed yet.
+// Blocks handed out by TComponent::operator new whose component is not constructed yet (a few
+// at most: new inside the arguments of new). Plain data, so it works during static destruction.
 struct TPendingBlock {
   const char* start;
   size_t size;
 };
-std::vector<TPendingBlock>& pendingBlocks() {
-  static thread_local std::vector<TPendingBlock> v;
-  return v;
-}
-void forgetBlock(const void* p) {
-  auto& v = pendingBlocks();
-  v.erase(std::remove_if(v.begin(), v.end(), [&](const TPendingBlock& b) { return b.start == p; }), v.end());
+constexpr int kMaxPendingBlocks = 64;
+thread_local TPendingBlock pendingBlocks[kMaxPendingBlocks];
+thread_local int pendingCount = 0;
+
+void forgetBlock(int i) {
+  for (int j = i + 1; j < pendingCount; ++j) pendingBlocks[j - 1] = pendingBlocks[j];
+  --pendingCount;
 }
 }  // namespace
 
 void* TComponent::operator new(size_t size) {
+  if (pendingCount == kMaxPendingBlocks) throw EInvalidOperation("Too many components under construction at once");
   void* p = ::operator new(size);
-  pendingBlocks().push_back({static_cast<const char*>(p), size});
+  pendingBlocks[pendingCount++] = {static_cast<const char*>(p), size};
   return p;
 }
 
 void TComponent::operator delete(TComponent* p, std::destroying_delete_t d) { TObject::operator delete(p, d); }
 
 void TComponent::operator delete(void* p) noexcept {
-  forgetBlock(p);
+  for (int i = pendingCount - 1; i >= 0; --i)
+    if (pendingBlocks[i].start == p) {
+      forgetBlock(i);
+      break;
+    }
   ::operator delete(p);
 }
 
 TComponent::TComponent(TComponent* owner) {
-  auto& v = pendingBlocks();
   auto here = reinterpret_cast<const char*>(this);
-  auto it = std::find_if(v.rbegin(), v.rend(), [&](const TPendingBlock& b) {
-    return here >= b.start && here < b.start + b.size;
-  });
-  if (it == v.rend()) {
-    // Destroyed without delete it would skip its own teardown; say so before anyone holds it.
-    throw EInvalidOperation("A component must be created with new and destroyed through its owner, Free or delete");
-  }
-  v.erase(std::next(it).base());
+  int i = pendingCount - 1;
+  while (i >= 0 && !(here >= pendingBlocks[i].start && here < pendingBlocks[i].start + pendingBlocks[i].size)) --i;
+  // Destroyed without delete it would skip its own teardown; say so before anyone holds it.
+  if (i < 0) throw EInvalidOperation("A component must be created with new and destroyed through its owner, Free or delete");
+  forgetBlock(i);
   if (owner) owner->InsertComponent(this);
 }
 

@@ -112,21 +112,28 @@ TObject* CreateInstance(TClass cls, TObject* arg) {
 }
 
 namespace {
-std::vector<const TObject*>& dyingRef() {
-  static thread_local std::vector<const TObject*> dying;
-  return dying;
-}
+// The objects whose teardown runs on this thread, innermost first: a chain of nodes on the
+// stack, so it works during static destruction too.
+struct TDying {
+  const TObject* object;
+  TDying* outer;
+};
+thread_local TDying* dyingTop = nullptr;
 }  // namespace
 
+void* TObject::operator new(size_t size) { return ::operator new(size); }
+void TObject::operator delete(void* p) noexcept { ::operator delete(p); }
+
 bool TObject::BeingDestroyed(const TObject* o) {
-  auto& v = dyingRef();
-  return std::find(v.begin(), v.end(), o) != v.end();
+  for (TDying* d = dyingTop; d; d = d->outer)
+    if (d->object == o) return true;
+  return false;
 }
 
 void TObject::operator delete(TObject* p, std::destroying_delete_t) {
   if (!p || BeingDestroyed(p)) return;
-  auto& dying = dyingRef();
-  dying.push_back(p);
+  TDying node{p, dyingTop};
+  dyingTop = &node;
   try {
     p->BeforeDestruction();
   } catch (...) {
@@ -134,7 +141,7 @@ void TObject::operator delete(TObject* p, std::destroying_delete_t) {
   }
   void* block = dynamic_cast<void*>(p);  // the start of the whole object, as allocated
   p->~TObject();
-  dying.erase(std::find(dying.begin(), dying.end(), p));
+  dyingTop = node.outer;
   ::operator delete(block);
 }
 

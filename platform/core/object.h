@@ -167,6 +167,9 @@ public:
   // the destructors. A delete of an object whose teardown is already under way is ignored
   // (the outer one finishes it).
   static void operator delete(TObject* p, std::destroying_delete_t);
+  // The allocation it pairs with, and the plain delete for a constructor that throws.
+  static void* operator new(size_t size);
+  static void operator delete(void* p) noexcept;
   void Free() { delete this; }
   // Whether o is between the start of its teardown and the end of its destructors.
   static bool BeingDestroyed(const TObject* o);

@@ -259,14 +259,14 @@ public:
     String target = fileName.empty() ? fileName_ : fileName;
     if (target.empty()) {
       // As a print-to-file port does: ask for the file; cancelling ends the job quietly.
-      TSaveDialog dlg(nullptr);
-      dlg.Title = "Print to File";
-      dlg.Filter = "PDF document (*.pdf)|*.pdf";
-      dlg.DefaultExt = "pdf";
-      dlg.FileName = title.empty() ? String("output.pdf") : title + ".pdf";
-      dlg.Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist};
-      if (!dlg.Execute()) throw EAbort("");
-      target = dlg.FileName;
+      auto dlg = std::make_unique<TSaveDialog>(nullptr);
+      dlg->Title = "Print to File";
+      dlg->Filter = "PDF document (*.pdf)|*.pdf";
+      dlg->DefaultExt = "pdf";
+      dlg->FileName = title.empty() ? String("output.pdf") : title + ".pdf";
+      dlg->Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist};
+      if (!dlg->Execute()) throw EAbort("");
+      target = dlg->FileName;
     }
     return std::make_unique<TQtPrintJob>(name_, title, s, target, Geometry(s));
   }

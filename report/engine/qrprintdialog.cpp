@@ -100,22 +100,22 @@ bool RunReportPrintSetup(TQRPrintSetupResult& r) {
   if (printer->Printing()) return false;
   printer->Refresh();
   if (r.PrinterIndex >= -1 && r.PrinterIndex < printer->Printers()->Count()) printer->SetPrinterIndex(r.PrinterIndex);
-  TQRPrintDialog dialog(nullptr);
-  dialog.Printer = printer;
-  dialog.MinPage = r.MinPage;
-  dialog.MaxPage = r.MaxPage;
-  dialog.FromPage = r.FromPage;
-  dialog.ToPage = r.ToPage;
-  dialog.Options = {poPageNums, poWarning};
+  auto dialog = std::make_unique<TQRPrintDialog>(nullptr);
+  dialog->Printer = printer;
+  dialog->MinPage = r.MinPage;
+  dialog->MaxPage = r.MaxPage;
+  dialog->FromPage = r.FromPage;
+  dialog->ToPage = r.ToPage;
+  dialog->Options = {poPageNums, poWarning};
   printer->SetOrientation(r.Orientation);
-  dialog.SetCopies(r.Copies);
-  if (!dialog.Execute()) return false;
-  r.Copies = dialog.Copies();
+  dialog->SetCopies(r.Copies);
+  if (!dialog->Execute()) return false;
+  r.Copies = dialog->Copies();
   r.PrinterIndex = printer->PrinterIndex();
   r.Orientation = printer->Orientation();
-  r.PageNumbers = dialog.PrintRange == prPageNums;
-  r.FromPage = dialog.FromPage;
-  r.ToPage = dialog.ToPage;
+  r.PageNumbers = dialog->PrintRange == prPageNums;
+  r.FromPage = dialog->FromPage;
+  r.ToPage = dialog->ToPage;
   return true;
 }
 

@@ -475,11 +475,11 @@ TEST_F(AppSession, AGridEditIsAbandonedUnlessTheListIsClosedByItsOwnButton) {
     EXPECT_EQ(DataModule1->tblProduct->State(), dsEdit);
   };
   auto price = [] {
-    TQuery q(nullptr);
-    q.SetDatabaseName("Quillmere");
-    q.SQL()->SetText("SELECT Prod_Price FROM Product WHERE Prod_Code = 'P1'");
-    q.Open();
-    return FloatToStr(q.Fields()[0]->AsFloat());
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("Quillmere");
+    q->SQL()->SetText("SELECT Prod_Price FROM Product WHERE Prod_Code = 'P1'");
+    q->Open();
+    return FloatToStr(q->Fields()[0]->AsFloat());
   };
   ui.AnswerModal("frmProdAdmin", [&](TCustomForm& f) {
     typePrice("999");

@@ -131,16 +131,16 @@ TEST(DrawUtils, ImageListDrawsThroughItsMask) {
 }
 
 TEST(DrawUtils, DiscardMessageTakesOneQueuedMessageAndNeverAQuit) {
-  TComponent target(nullptr);
-  PostMessage(&target, WM_USER + 1);
-  PostMessage(&target, WM_USER + 1);
-  PostMessage(&target, 18);
-  EXPECT_TRUE(DiscardMessage(&target, WM_USER + 1));
-  EXPECT_FALSE(DiscardMessage(&target, WM_USER + 2));
-  EXPECT_FALSE(DiscardMessage(&target, 18));
-  EXPECT_TRUE(DiscardMessage(&target, WM_USER + 1));
-  EXPECT_FALSE(DiscardMessage(&target, WM_USER + 1));
-  DiscardMessages(&target);
+  auto target = std::make_unique<TComponent>(nullptr);
+  PostMessage(target.get(), WM_USER + 1);
+  PostMessage(target.get(), WM_USER + 1);
+  PostMessage(target.get(), 18);
+  EXPECT_TRUE(DiscardMessage(target.get(), WM_USER + 1));
+  EXPECT_FALSE(DiscardMessage(target.get(), WM_USER + 2));
+  EXPECT_FALSE(DiscardMessage(target.get(), 18));
+  EXPECT_TRUE(DiscardMessage(target.get(), WM_USER + 1));
+  EXPECT_FALSE(DiscardMessage(target.get(), WM_USER + 1));
+  DiscardMessages(target.get());
 }
 
 TEST(DrawUtils, EveryBitmapDrawsThroughAReplacement) {

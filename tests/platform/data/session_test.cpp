@@ -389,11 +389,11 @@ private:
 };
 
 String productCount() {
-  TQuery q(nullptr);
-  q.SetDatabaseName("QMTest");
-  q.SQL()->SetText("SELECT COUNT(*) FROM Product");
-  q.Open();
-  return q.Fields()[0]->AsString();
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("QMTest");
+  q->SQL()->SetText("SELECT COUNT(*) FROM Product");
+  q->Open();
+  return q->Fields()[0]->AsString();
 }
 
 // An idle copy with lists open (rows still unread) holds up no other copy's writes, and then

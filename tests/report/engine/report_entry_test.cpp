@@ -147,16 +147,16 @@ TEST_F(ReportRun, CompositeReportSharesPagesAndNumbers) {
   AddBand(b, rbPageFooter, 100, "BFooter");
   b->Tag = 7;
 
-  TQRCompositeReport comp(nullptr);
-  comp.PrinterSettings()->PaperSize = TQRPaperSize::A4;  // the composite's paper wins
+  auto comp = std::make_unique<TQRCompositeReport>(nullptr);
+  comp->PrinterSettings()->PaperSize = TQRPaperSize::A4;  // the composite's paper wins
   std::vector<std::string> finished;
-  comp.OnAddReports = [&](TObject*) {
-    comp.Reports.push_back(a);
-    comp.Reports.push_back(b);
+  comp->OnAddReports = [&](TObject*) {
+    comp->Reports.push_back(a);
+    comp->Reports.push_back(b);
   };
-  comp.OnFinished = [&](TObject* s) { finished.push_back(s == &comp ? "composite" : static_cast<TComponent*>(s)->Name()); };
+  comp->OnFinished = [&](TObject* s) { finished.push_back(s == comp.get() ? "composite" : static_cast<TComponent*>(s)->Name()); };
   Trace() = {};
-  comp.Print();
+  comp->Print();
   Lines out = Trace().Lines;
   // B continues below A's last band on page 1; only the pages B ends get a footer.
   ASSERT_GE(out.size(), 8u);
@@ -169,22 +169,22 @@ TEST_F(ReportRun, CompositeReportSharesPagesAndNumbers) {
   EXPECT_EQ(finished, (std::vector<std::string>{"A", "B", "composite"}));
   ASSERT_EQ(rec->Jobs().size(), 1u);
   EXPECT_EQ(rec->Jobs()[0].Pages.size(), 2u);
-  EXPECT_EQ(comp.QRPrinter, nullptr);  // freed after the run
+  EXPECT_EQ(comp->QRPrinter, nullptr);  // freed after the run
   EXPECT_EQ(b->Tag, 7);
 
   // An exception in one report abandons the job: aborted, tag restored, not busy.
   b->BeforePrint = [](TCustomQuillRep*, bool&) { throw Exception("no"); };
-  EXPECT_THROW(comp.Print(), Exception);
-  EXPECT_FALSE(comp.Busy);
+  EXPECT_THROW(comp->Print(), Exception);
+  EXPECT_FALSE(comp->Busy);
   EXPECT_EQ(b->Tag, 7);
-  EXPECT_EQ(comp.QRPrinter, nullptr);
+  EXPECT_EQ(comp->QRPrinter, nullptr);
   ASSERT_EQ(rec->Jobs().size(), 2u);
   EXPECT_TRUE(rec->Jobs()[1].Aborted);
 
   // Nothing to print: no job, only the final event.
   finished.clear();
-  comp.OnAddReports = nullptr;
-  comp.Print();
+  comp->OnAddReports = nullptr;
+  comp->Print();
   EXPECT_EQ(rec->Jobs().size(), 2u);
   EXPECT_EQ(finished, std::vector<std::string>{"composite"});
 }

@@ -82,10 +82,10 @@ void ReportRun::TearDown() {
 }
 
 void ReportRun::Exec(const String& sql) {
-  TQuery q(nullptr);
-  q.SetDatabaseName("ReportRun");
-  q.SQL()->SetText(sql);
-  q.ExecSQL();
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("ReportRun");
+  q->SQL()->SetText(sql);
+  q->ExecSQL();
 }
 
 TQuery* ReportRun::Query(const String& sql, TComponent* owner, const String& name) {
