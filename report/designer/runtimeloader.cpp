@@ -377,15 +377,15 @@ void TRuntimeComponentLoader::PrepareDatasets(const TStrings* Labels) {
 
 void TRuntimeComponentLoader::writeTree(TComponent* c, TStream* Stream) {
   if (!c) return;
-  TComponentSaver saver(nullptr);
-  saver.DataFormat = DataFormat;
-  saver.BeforeComponentWrite = [this](TStream* s) { SaveRewrite(s); };
+  auto saver = std::make_unique<TComponentSaver>(nullptr);
+  saver->DataFormat = DataFormat;
+  saver->BeforeComponentWrite = [this](TStream* s) { SaveRewrite(s); };
   propertyAddons_->AutoRemove = false;
   struct On {
     TPropertyAddons* a;
     ~On() { a->AutoRemove = true; }
   } on{propertyAddons_};
-  saver.SaveComponent(c, Stream);
+  saver->SaveComponent(c, Stream);
 }
 
 void TRuntimeComponentLoader::SaveHeader(TStream* Stream) {

@@ -76,39 +76,39 @@ TEST(XiGradient, DirectionsAndAnEmptyArea) {
 // ---------------------------------------------------------------- panel
 
 TEST(XiPanel, SchemesAndColours) {
-  TXiPanel p(nullptr);
-  EXPECT_EQ(p.ColorScheme(), pcsDesert);
-  EXPECT_EQ(p.FillDirection(), fdVertical);
-  EXPECT_EQ(p.ColorFace(), 0xFFFFFF);
-  EXPECT_EQ(p.ColorGrad(), 0xA4E1FF);
-  EXPECT_EQ(p.ColorLight(), 0x008FD5);
-  EXPECT_EQ(p.ColorDark(), 0x00699B);
-  p.SetColorScheme(pcsRose);
-  EXPECT_EQ(p.ColorGrad(), 0xCCCCFF);
-  EXPECT_EQ(p.ColorLight(), 0x0651CC);
-  p.SetColorScheme(pcsCustom);
-  EXPECT_EQ(p.ColorGrad(), 0xCCCCFF);
-  EXPECT_EQ(p.ColorScheme(), pcsCustom);
+  auto p = std::make_unique<TXiPanel>(nullptr);
+  EXPECT_EQ(p->ColorScheme(), pcsDesert);
+  EXPECT_EQ(p->FillDirection(), fdVertical);
+  EXPECT_EQ(p->ColorFace(), 0xFFFFFF);
+  EXPECT_EQ(p->ColorGrad(), 0xA4E1FF);
+  EXPECT_EQ(p->ColorLight(), 0x008FD5);
+  EXPECT_EQ(p->ColorDark(), 0x00699B);
+  p->SetColorScheme(pcsRose);
+  EXPECT_EQ(p->ColorGrad(), 0xCCCCFF);
+  EXPECT_EQ(p->ColorLight(), 0x0651CC);
+  p->SetColorScheme(pcsCustom);
+  EXPECT_EQ(p->ColorGrad(), 0xCCCCFF);
+  EXPECT_EQ(p->ColorScheme(), pcsCustom);
   // An own colour keeps the scheme, so a stored window gets the scheme's colour back.
-  p.SetColorScheme(pcsSilver);
-  p.SetPanelColor(0, 0x112233);
-  EXPECT_EQ(p.ColorScheme(), pcsSilver);
-  TXiPanel copy(nullptr);
-  TextToComponent(ComponentToText(&p), &copy);
-  EXPECT_EQ(copy.ColorScheme(), pcsSilver);
-  EXPECT_EQ(copy.ColorFace(), 0xFFFFFF);
-  p.SetColorScheme(pcsCustom);
-  p.SetPanelColor(1, 0x445566);
-  TextToComponent(ComponentToText(&p), &copy);
-  EXPECT_EQ(copy.ColorGrad(), 0x445566);
-  EXPECT_EQ(copy.ColorFace(), 0x112233);
+  p->SetColorScheme(pcsSilver);
+  p->SetPanelColor(0, 0x112233);
+  EXPECT_EQ(p->ColorScheme(), pcsSilver);
+  auto copy = std::make_unique<TXiPanel>(nullptr);
+  TextToComponent(ComponentToText(p.get()), copy.get());
+  EXPECT_EQ(copy->ColorScheme(), pcsSilver);
+  EXPECT_EQ(copy->ColorFace(), 0xFFFFFF);
+  p->SetColorScheme(pcsCustom);
+  p->SetPanelColor(1, 0x445566);
+  TextToComponent(ComponentToText(p.get()), copy.get());
+  EXPECT_EQ(copy->ColorGrad(), 0x445566);
+  EXPECT_EQ(copy->ColorFace(), 0x112233);
 }
 
 TEST(XiPanel, NewPanelPicture) {
-  TXiPanel p(nullptr);
-  p.SetBounds(0, 0, 60, 20);
-  p.SetCaption("");
-  auto b = Paint(&p);
+  auto p = std::make_unique<TXiPanel>(nullptr);
+  p->SetBounds(0, 0, 60, 20);
+  p->SetCaption("");
+  auto b = Paint(p.get());
   EXPECT_EQ(At(b.get(), 30, 1), XiGradientLineColor(0xFFFFFF, 0xA4E1FF, 20, 1));
   EXPECT_EQ(At(b.get(), 30, 18), XiGradientLineColor(0xFFFFFF, 0xA4E1FF, 20, 18));
   // Raised one-pixel bevel: lit top and left, dark bottom and right (corners as the lines run).
@@ -119,42 +119,42 @@ TEST(XiPanel, NewPanelPicture) {
   EXPECT_EQ(At(b.get(), 0, 19), 0x008FD5);
   EXPECT_EQ(At(b.get(), 59, 0), 0x00699B);
   // The caption is one plain text output: an ampersand shows as itself.
-  p.SetCaption("A&B");
-  b = Paint(&p);
+  p->SetCaption("A&B");
+  b = Paint(p.get());
   TBitmap expected;
   expected.SetPixelFormat(pf24bit);
   expected.SetSize(60, 20);
   XiGradient(expected.Canvas(), Rect(0, 0, 60, 20), 0xFFFFFF, 0xA4E1FF, fdVertical);
-  expected.Canvas()->SetFont(p.Font());
+  expected.Canvas()->SetFont(p->Font());
   expected.Canvas()->Brush()->SetStyle(bsClear);
   int tw = expected.Canvas()->TextWidth("A&B"), th = expected.Canvas()->TextHeight("AaBbCcDd");
   expected.Canvas()->TextOut((60 - tw) / 2, (20 - th) / 2, "A&B");
   for (int y = 1; y < 19; ++y)
     for (int x = 1; x < 59; ++x) ASSERT_EQ(At(b.get(), x, y), At(&expected, x, y)) << x << "," << y;
   // An empty panel paints nothing and does not fail.
-  p.SetBounds(0, 0, 0, 0);
+  p->SetBounds(0, 0, 0, 0);
   TBitmap none;
   none.SetSize(1, 1);
-  p.PaintControl(none.Canvas());
+  p->PaintControl(none.Canvas());
 }
 
 TEST(XiPanel, BevelsAndCaptionPlace) {
-  TXiPanel p(nullptr);
-  p.SetBounds(0, 0, 40, 30);
-  p.SetColorScheme(pcsSky);
-  p.SetBevelOuter(bvNone);
-  p.SetBevelInner(bvLowered);
-  p.SetBevelWidth(2);
-  auto b = Paint(&p);
+  auto p = std::make_unique<TXiPanel>(nullptr);
+  p->SetBounds(0, 0, 40, 30);
+  p->SetColorScheme(pcsSky);
+  p->SetBevelOuter(bvNone);
+  p->SetBevelInner(bvLowered);
+  p->SetBevelWidth(2);
+  auto b = Paint(p.get());
   for (int k : {0, 1}) {
     EXPECT_EQ(At(b.get(), k, 15), 0xB35900) << k;        // dark top-left when lowered
     EXPECT_EQ(At(b.get(), 39 - k, 15), 0xF0964D) << k;   // light bottom-right
   }
   EXPECT_NE(At(b.get(), 2, 15), 0xB35900);
-  p.SetBevelOuter(bvRaised);
-  p.SetBevelInner(bvSpace);  // drawn like raised
-  p.SetBevelWidth(3);
-  b = Paint(&p);
+  p->SetBevelOuter(bvRaised);
+  p->SetBevelInner(bvSpace);  // drawn like raised
+  p->SetBevelWidth(3);
+  b = Paint(p.get());
   for (int k = 0; k < 6; ++k) EXPECT_EQ(At(b.get(), k, 15), 0xF0964D) << k;
   EXPECT_NE(At(b.get(), 6, 15), 0xF0964D);
   // Caption: left 3 + 2 + 3 with both bevels, right mirrored, centred; y by the sample text.
@@ -167,38 +167,38 @@ TEST(XiPanel, BevelsAndCaptionPlace) {
 // ---------------------------------------------------------------- button
 
 TEST(XiButton, NewButtonAndSchemes) {
-  TXiButton b(nullptr);
-  EXPECT_EQ(b.Width(), 75);
-  EXPECT_EQ(b.Height(), 25);
-  EXPECT_EQ(b.ColorScheme(), csNeoDesert);
-  EXPECT_TRUE(b.Gradient());
-  EXPECT_TRUE(b.TabStop());
-  EXPECT_EQ(b.Spacing(), 4);
-  EXPECT_EQ(b.Colors(xsNormal + xcFace), 0xC6ECFF);
-  EXPECT_EQ(b.Colors(xsOver + xcFace), 0xB3E7FF);
-  for (int set : {xsOver, xsDown, xsDisabled}) EXPECT_EQ(b.Colors(set + xcGrad), 0xFFFFFF) << set;
-  b.SetColors(xsDown + xcText, clRed);
-  EXPECT_EQ(b.ColorScheme(), csCustom);
-  b.SetColorScheme(csNeoSilver);
-  EXPECT_EQ(b.ColorScheme(), csNeoSilver);
-  EXPECT_EQ(b.Colors(xsDown + xcText), 0x000000);
-  b.SetColorScheme(csSilver);
-  EXPECT_FALSE(b.Gradient());
-  EXPECT_EQ(b.Colors(xsNormal + xcGrad), 0xBCBCBC);  // kept from csNeoSilver
-  EXPECT_EQ(b.Colors(xsOver + xcGrad), 0xA6A6A6);
-  EXPECT_EQ(b.Colors(xsDown + xcGrad), 0xDADADA);
-  EXPECT_EQ(b.Colors(xsDisabled + xcGrad), 0xFFFFFF);
-  EXPECT_EQ(b.Colors(xsNormal + xcFace), 0xE0E0E0);
+  auto b = std::make_unique<TXiButton>(nullptr);
+  EXPECT_EQ(b->Width(), 75);
+  EXPECT_EQ(b->Height(), 25);
+  EXPECT_EQ(b->ColorScheme(), csNeoDesert);
+  EXPECT_TRUE(b->Gradient());
+  EXPECT_TRUE(b->TabStop());
+  EXPECT_EQ(b->Spacing(), 4);
+  EXPECT_EQ(b->Colors(xsNormal + xcFace), 0xC6ECFF);
+  EXPECT_EQ(b->Colors(xsOver + xcFace), 0xB3E7FF);
+  for (int set : {xsOver, xsDown, xsDisabled}) EXPECT_EQ(b->Colors(set + xcGrad), 0xFFFFFF) << set;
+  b->SetColors(xsDown + xcText, clRed);
+  EXPECT_EQ(b->ColorScheme(), csCustom);
+  b->SetColorScheme(csNeoSilver);
+  EXPECT_EQ(b->ColorScheme(), csNeoSilver);
+  EXPECT_EQ(b->Colors(xsDown + xcText), 0x000000);
+  b->SetColorScheme(csSilver);
+  EXPECT_FALSE(b->Gradient());
+  EXPECT_EQ(b->Colors(xsNormal + xcGrad), 0xBCBCBC);  // kept from csNeoSilver
+  EXPECT_EQ(b->Colors(xsOver + xcGrad), 0xA6A6A6);
+  EXPECT_EQ(b->Colors(xsDown + xcGrad), 0xDADADA);
+  EXPECT_EQ(b->Colors(xsDisabled + xcGrad), 0xFFFFFF);
+  EXPECT_EQ(b->Colors(xsNormal + xcFace), 0xE0E0E0);
   struct { TXiButtonColorScheme s; int index; TColor c; } spots[] = {
       {csNeoRose, xsNormal + xcBorder, 0x00009D}, {csSky, xsOver + xcDark, 0xFFB164}, {csRose, xsDown + xcDark, 0x8888FF},
       {csGrass, xcFocusRect, 0x00A421}, {csNeoSun, xsDown + xcGrad, 0x66F0FB}, {csDesert, xsDisabled + xcBorder, 0xC4C4C4},
       {csSun, xsNormal + xcGrad, clNone}};
   for (auto& k : spots) EXPECT_EQ(XiSchemeColor(k.s, k.index), k.c) << k.s << ":" << k.index;
   // A stored button gets its scheme's table exactly, whatever colours were stored before it.
-  TXiButton copy(nullptr);
-  TextToComponent("object B: TXiButton\n  OverColorGrad = clRed\n  ColorScheme = csNeoSilver\nend\n", &copy);
-  EXPECT_EQ(copy.Colors(xsOver + xcGrad), 0xA6A6A6);
-  EXPECT_EQ(copy.ColorScheme(), csNeoSilver);
+  auto copy = std::make_unique<TXiButton>(nullptr);
+  TextToComponent("object B: TXiButton\n  OverColorGrad = clRed\n  ColorScheme = csNeoSilver\nend\n", copy.get());
+  EXPECT_EQ(copy->Colors(xsOver + xcGrad), 0xA6A6A6);
+  EXPECT_EQ(copy->ColorScheme(), csNeoSilver);
 }
 
 TEST(XiButton, GlyphAndCaptionPlacement) {
@@ -341,12 +341,12 @@ TEST_F(ButtonForm, Picture) {
   EXPECT_EQ(At(img.get(), gx + 3, gy + 3), clRed);
   b->Perform(WM_LBUTTONUP, 0, Pt(5, 5));
   // The glyph streams with the button; nil clears it.
-  TXiButton copy(nullptr);
-  TextToComponent(ComponentToText(b), &copy);
-  ASSERT_EQ(copy.Glyph()->Width(), 8);
-  EXPECT_EQ(ColorToRGB(copy.Glyph()->Canvas()->Pixels(3, 3)), clRed);
-  copy.SetGlyph(nullptr);
-  EXPECT_TRUE(copy.Glyph()->Empty());
+  auto copy = std::make_unique<TXiButton>(nullptr);
+  TextToComponent(ComponentToText(b), copy.get());
+  ASSERT_EQ(copy->Glyph()->Width(), 8);
+  EXPECT_EQ(ColorToRGB(copy->Glyph()->Canvas()->Pixels(3, 3)), clRed);
+  copy->SetGlyph(nullptr);
+  EXPECT_TRUE(copy->Glyph()->Empty());
   b->SetBounds(0, 0, 0, 0);
   TBitmap none;
   none.SetSize(1, 1);

@@ -41,59 +41,59 @@ struct CaughtErrors {
 }  // namespace
 
 TEST(QxTimer, TicksOnlyWithIntervalEnabledAndHandler) {
-  TQxTimer t(nullptr);
-  EXPECT_TRUE(t.Enabled());
-  EXPECT_EQ(t.Interval(), 1000u);
-  EXPECT_TRUE(t.SyncEvent());
-  EXPECT_TRUE(t.Threaded());
-  EXPECT_EQ(t.ThreadPriority(), tpNormal);
-  EXPECT_FALSE(t.Running());  // no handler yet
-  t.SetInterval(5);
-  EXPECT_FALSE(t.Running());
+  auto t = std::make_unique<TQxTimer>(nullptr);
+  EXPECT_TRUE(t->Enabled());
+  EXPECT_EQ(t->Interval(), 1000u);
+  EXPECT_TRUE(t->SyncEvent());
+  EXPECT_TRUE(t->Threaded());
+  EXPECT_EQ(t->ThreadPriority(), tpNormal);
+  EXPECT_FALSE(t->Running());  // no handler yet
+  t->SetInterval(5);
+  EXPECT_FALSE(t->Running());
   std::atomic<int> ticks{0};
   bool mainThread = true;
-  t.SetOnTimer([&](TObject* s) {
-    EXPECT_EQ(s, &t);
+  t->SetOnTimer([&](TObject* s) {
+    EXPECT_EQ(s, t.get());
     mainThread = mainThread && IsMainThread();
     ++ticks;
   });
-  EXPECT_TRUE(t.Running());
+  EXPECT_TRUE(t->Running());
   ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }));
   EXPECT_TRUE(mainThread);  // handed to the UI thread
-  t.SetInterval(0);
-  EXPECT_FALSE(t.Running());
+  t->SetInterval(0);
+  EXPECT_FALSE(t->Running());
   Pump(30);
   int stopped = ticks;
   Pump(40);
   EXPECT_EQ(ticks, stopped);
-  t.SetInterval(5);
-  t.SetEnabled(false);
-  EXPECT_FALSE(t.Running());
-  t.SetEnabled(false);  // the same value changes nothing
-  EXPECT_FALSE(t.Running());
-  t.SetEnabled(true);
-  EXPECT_TRUE(t.Running());
-  t.SetOnTimer(TNotifyEvent{});
-  EXPECT_FALSE(t.Running());
+  t->SetInterval(5);
+  t->SetEnabled(false);
+  EXPECT_FALSE(t->Running());
+  t->SetEnabled(false);  // the same value changes nothing
+  EXPECT_FALSE(t->Running());
+  t->SetEnabled(true);
+  EXPECT_TRUE(t->Running());
+  t->SetOnTimer(TNotifyEvent{});
+  EXPECT_FALSE(t->Running());
 }
 
 TEST(QxTimer, UnthreadedTicksComeFromTheWindowTimer) {
-  TQxTimer t(nullptr);
+  auto t = std::make_unique<TQxTimer>(nullptr);
   std::atomic<int> ticks{0};
   bool mainThread = true;
-  t.SetInterval(5);
-  t.SetOnTimer([&](TObject*) {
+  t->SetInterval(5);
+  t->SetOnTimer([&](TObject*) {
     mainThread = mainThread && IsMainThread();
     ++ticks;
   });
   ASSERT_TRUE(PumpUntil([&] { return ticks >= 1; }));
-  t.SetThreaded(false);
-  EXPECT_TRUE(t.Running());
+  t->SetThreaded(false);
+  EXPECT_TRUE(t->Running());
   int before = ticks;
   ASSERT_TRUE(PumpUntil([&] { return ticks >= before + 3; }));
   EXPECT_TRUE(mainThread);
-  t.SetInterval(0);
-  EXPECT_FALSE(t.Running());
+  t->SetInterval(0);
+  EXPECT_FALSE(t->Running());
   Pump(20);
   int stopped = ticks;
   Pump(30);
@@ -101,13 +101,13 @@ TEST(QxTimer, UnthreadedTicksComeFromTheWindowTimer) {
 }
 
 TEST(QxTimer, WithoutSyncEventTheHandlerRunsOnTheWorker) {
-  TQxTimer t(nullptr);
-  t.SetSyncEvent(false);
-  t.SetInterval(2);
+  auto t = std::make_unique<TQxTimer>(nullptr);
+  t->SetSyncEvent(false);
+  t->SetInterval(2);
   std::atomic<int> ticks{0}, onMain{0}, synced{0};
-  t.SetOnTimer([&](TObject*) {
+  t->SetOnTimer([&](TObject*) {
     if (IsMainThread()) ++onMain;
-    t.RunSynchronized([&] {
+    t->RunSynchronized([&] {
       if (IsMainThread()) ++synced;
     });
     ++ticks;
@@ -115,17 +115,17 @@ TEST(QxTimer, WithoutSyncEventTheHandlerRunsOnTheWorker) {
   ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }));
   EXPECT_EQ(onMain, 0);
   EXPECT_GE(synced, 3);
-  t.RunSynchronized([&] { ++synced; });  // from the UI thread: at once
+  t->RunSynchronized([&] { ++synced; });  // from the UI thread: at once
 }
 
 TEST(QxTimer, AnErrorInTheHandlerIsShownOnTheUiThreadAndTicksGoOn) {
   for (bool sync : {true, false}) {
     CaughtErrors errors;
-    TQxTimer t(nullptr);
-    t.SetSyncEvent(sync);
-    t.SetInterval(2);
+    auto t = std::make_unique<TQxTimer>(nullptr);
+    t->SetSyncEvent(sync);
+    t->SetInterval(2);
     std::atomic<int> ticks{0};
-    t.SetOnTimer([&](TObject*) {
+    t->SetOnTimer([&](TObject*) {
       ++ticks;
       throw Exception("tick failed");
     });
@@ -136,13 +136,13 @@ TEST(QxTimer, AnErrorInTheHandlerIsShownOnTheUiThreadAndTicksGoOn) {
 }
 
 TEST(QxTimer, IntervalChangeTakesEffectAtTheNextSleep) {
-  TQxTimer t(nullptr);
-  t.SetInterval(100000);
+  auto t = std::make_unique<TQxTimer>(nullptr);
+  t->SetInterval(100000);
   std::atomic<int> ticks{0};
-  t.SetOnTimer([&](TObject*) { ++ticks; });
+  t->SetOnTimer([&](TObject*) { ++ticks; });
   Pump(20);
   EXPECT_EQ(ticks, 0);
-  t.SetInterval(2);  // cuts the long sleep short
+  t->SetInterval(2);  // cuts the long sleep short
   EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
 }
 

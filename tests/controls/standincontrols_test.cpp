@@ -93,37 +93,37 @@ TEST_F(PinnedDates, OrderAndDefaultFormats) {
 }
 
 TEST_F(PinnedDates, DateEditReadsAndWritesItsText) {
-  TDateEdit e(nullptr);
-  e.SetDate(EncodeDate(2024, 3, 7) + 0.75);
-  EXPECT_EQ(e.Text(), "07/03/2024");
-  EXPECT_EQ(e.Date(), EncodeDate(2024, 3, 7));  // the time is gone
-  e.SetDate(NullDate);
-  EXPECT_EQ(e.Text(), "");
-  e.SetDate(-700000);  // not a date
-  EXPECT_EQ(e.Text(), "");
+  auto e = std::make_unique<TDateEdit>(nullptr);
+  e->SetDate(EncodeDate(2024, 3, 7) + 0.75);
+  EXPECT_EQ(e->Text(), "07/03/2024");
+  EXPECT_EQ(e->Date(), EncodeDate(2024, 3, 7));  // the time is gone
+  e->SetDate(NullDate);
+  EXPECT_EQ(e->Text(), "");
+  e->SetDate(-700000);  // not a date
+  EXPECT_EQ(e->Text(), "");
   for (const char* bad : {"", "7/3", "garbage"}) {
-    e.SetText(bad);
-    EXPECT_EQ(e.Date(), String(bad) == "7/3" ? EncodeDate(2026, 3, 7) : NullDate) << bad;
+    e->SetText(bad);
+    EXPECT_EQ(e->Date(), String(bad) == "7/3" ? EncodeDate(2026, 3, 7) : NullDate) << bad;
   }
 }
 
 TEST(SpinEdit, ValueIsClampedUnlessTheLimitsAreEqual) {
-  TQxSpinEdit s(nullptr);
-  s.SetMaxValue(2000000000);
-  s.SetMinValue(1);
+  auto s = std::make_unique<TQxSpinEdit>(nullptr);
+  s->SetMaxValue(2000000000);
+  s->SetMinValue(1);
   struct { double in, out; } cases[] = {{0, 1}, {-5, 1}, {7, 7}, {3e9, 2000000000}};
   for (auto& c : cases) {
-    s.SetValue(c.in);
-    EXPECT_EQ(s.Value(), c.out) << c.in;
+    s->SetValue(c.in);
+    EXPECT_EQ(s->Value(), c.out) << c.in;
   }
-  EXPECT_EQ(s.Text(), "2000000000");
-  s.SetValueType(svFloat);
-  s.SetValue(3.9);
-  EXPECT_EQ(s.AsInteger(), 3);
-  s.SetMinValue(0);
-  s.SetMaxValue(0);
-  s.SetValue(-42);
-  EXPECT_EQ(s.AsInteger(), -42);
+  EXPECT_EQ(s->Text(), "2000000000");
+  s->SetValueType(svFloat);
+  s->SetValue(3.9);
+  EXPECT_EQ(s->AsInteger(), 3);
+  s->SetMinValue(0);
+  s->SetMaxValue(0);
+  s->SetValue(-42);
+  EXPECT_EQ(s->AsInteger(), -42);
 }
 
 TEST(RbRadioButton, CheckingUnchecksSiblingsOnlyAndFiresNoClickFromCode) {
@@ -177,10 +177,10 @@ TEST(QxGIFAnimator, StepsThroughFramesOnTheEventLoopAndShowsNothingWithoutImage)
   a->SetImage(&gif);
   {
     // A stored layout keeps the animation: the image streams as its GIF data.
-    TQxGIFAnimator copy(nullptr);
-    TextToComponent(ComponentToText(a), &copy);
-    ASSERT_EQ(copy.Image()->Count(), 2);
-    EXPECT_EQ(copy.Image()->Frames(1)->DelayTime(), 20);
+    auto copy = std::make_unique<TQxGIFAnimator>(nullptr);
+    TextToComponent(ComponentToText(a), copy.get());
+    ASSERT_EQ(copy->Image()->Count(), 2);
+    EXPECT_EQ(copy->Image()->Frames(1)->DelayTime(), 20);
   }
   uint32_t start = GetTickCount();
   while (a->FrameIndex() == 0 && GetTickCount() - start < 2000) Application->ProcessMessages();

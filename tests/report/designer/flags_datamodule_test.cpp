@@ -140,8 +140,8 @@ TEST_F(Module, ExpressionSqlLines) {
 }
 
 TEST_F(Module, InvalidPromptsGoBeforeTheNextPrompt) {
-  TQRDesignBDEQueryInterface intf(nullptr);
-  intf.AfterConstruction();
+  auto intf = std::make_unique<TQRDesignBDEQueryInterface>(nullptr);
+  intf->AfterConstruction();
   m->AddParamPrompt(q, "MinTotal");
   m->AddParamPrompt(q, "Gone");
   m->ParamPromptList()->Add("NoSuchSet.X");

@@ -124,8 +124,8 @@ TEST(ReportFile, ThreeTreesAndTrailingLineEndsLoadWithoutFlags) {
     TMemoryStream ms;
     s.w.Loader->SaveHeader(&ms);
     s.w.Loader->SaveDatamodule(&ms);
-    TComponentSaver saver(nullptr);
-    saver.SaveComponent(s.w.Report, &ms);
+    auto saver = std::make_unique<TComponentSaver>(nullptr);
+    saver->SaveComponent(s.w.Report, &ms);
     ms.WriteString("\r\n\r\n");
     file = ms.Bytes();
   }

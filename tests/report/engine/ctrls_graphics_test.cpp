@@ -165,12 +165,12 @@ TEST_F(GraphicControls, DataImageFromABlobField) {
   std::unique_ptr<TBitmap> b(bitmap(96, 96));
   TStringStream bytes;
   b->SaveToStream(bytes);
-  TQuery ins(nullptr);
-  ins.SetDatabaseName("ReportRun");
-  ins.SQL()->SetText("INSERT INTO Pics VALUES ('bmp', :p), ('empty', :e)");
-  ins.Params()->ParamByName("p")->SetAsBlob(bytes.DataString());
-  ins.Params()->ParamByName("e")->SetAsBlob("");
-  ins.ExecSQL();
+  auto ins = std::make_unique<TQuery>(nullptr);
+  ins->SetDatabaseName("ReportRun");
+  ins->SQL()->SetText("INSERT INTO Pics VALUES ('bmp', :p), ('empty', :e)");
+  ins->Params()->ParamByName("p")->SetAsBlob(bytes.DataString());
+  ins->Params()->ParamByName("e")->SetAsBlob("");
+  ins->ExecSQL();
   struct Case {
     const char* row;
     const char* field;

@@ -56,9 +56,9 @@ protected:
 };
 
 TEST_F(QRPrinterTest, ThreePagesToTheStorePostPageAvailableOneTwoThree) {
-  TRecordingClient client;
+  auto client = std::make_unique<TRecordingClient>();
   TQRPrinter p;
-  p.SetClient(&client);
+  p.SetClient(client.get());
   p.PrinterBeginDoc();
   EXPECT_EQ(p.Status(), mpBusy);
   for (int n = 1; n <= 3; ++n) {
@@ -68,7 +68,7 @@ TEST_F(QRPrinterTest, ThreePagesToTheStorePostPageAvailableOneTwoThree) {
   }
   p.PrinterEndDoc();
   Application->ProcessMessages();
-  EXPECT_EQ(client.of(CM_QRPAGEAVAILABLE), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(client->of(CM_QRPAGEAVAILABLE), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(p.Status(), mpFinished);
   EXPECT_EQ(p.PageCount(), 3);
   EXPECT_EQ(p.PageList()->PageCount(), 3);
@@ -205,11 +205,11 @@ protected:
 };
 
 TEST_F(QRPrinterDeviceTest, ARangeOfTwoPagesOfFiveSendsTwoPages) {
-  TRecordingClient client;
+  auto client = std::make_unique<TRecordingClient>();
   TQRPrinter p;
   int afterPrint = 0;
   p.AfterPrintEvent = [&](TObject*) { ++afterPrint; };
-  p.SetClient(&client);
+  p.SetClient(client.get());
   p.SetDestination(qrdPrinter);
   p.SetTitle("Invoice");
   p.SetFirstPage(2);
@@ -222,7 +222,7 @@ TEST_F(QRPrinterDeviceTest, ARangeOfTwoPagesOfFiveSendsTwoPages) {
   EXPECT_TRUE(job.Ended);
   EXPECT_EQ(texts(job), (std::vector<String>{"Page 2", "Page 3"}));
   EXPECT_EQ(p.AvailablePages(), 5);
-  EXPECT_EQ(client.of(CM_QRPAGEAVAILABLE), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(client->of(CM_QRPAGEAVAILABLE), (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(p.PageCount(), 5);
   EXPECT_EQ(afterPrint, 1);
   EXPECT_EQ(p.Status(), mpFinished);
@@ -338,13 +338,13 @@ TEST_F(QRPrinterDeviceTest, PrintingStoredPagesStopsAtAnAbort) {
 }
 
 TEST_F(QRPrinterDeviceTest, AttachedReportPrintsItselfAgain) {
-  TRecordingClient report;
+  auto report = std::make_unique<TRecordingClient>();
   TQRPrinter p;
   runPages(p, 2);
-  p.SetMaster(&report);
+  p.SetMaster(report.get());
   p.Print();
   Application->ProcessMessages();
-  EXPECT_EQ(report.of(CM_QRPRINT).size(), 1u);
+  EXPECT_EQ(report->of(CM_QRPRINT).size(), 1u);
   EXPECT_TRUE(rec_->Jobs().empty());
   p.SetLoaded(true);
   p.Print();
@@ -505,13 +505,13 @@ QM_DEFINE_CLASS(TTestPreviewInterface) {}
 
 TEST_F(QRPrinterTest, PreviewGoesThroughTheRegisteredFactory) {
   TQRPrinter p;
-  TRecordingClient window;
-  TTestPreviewInterface::window = &window;
+  auto window = std::make_unique<TRecordingClient>();
+  TTestPreviewInterface::window = window.get();
   SetQRPreviewInterfaceClass(TTestPreviewInterface::StaticClass());
   p.Preview();
   SetQRPreviewInterfaceClass(nullptr);
   EXPECT_EQ(TTestPreviewInterface::shown, 1);
-  EXPECT_EQ(p.PreviewResult(), &window);
+  EXPECT_EQ(p.PreviewResult(), window.get());
   int viaEvent = 0;
   p.OnPreview = [&](TQRPrinter* q) { viaEvent += q == &p; };
   p.Preview();
@@ -520,9 +520,9 @@ TEST_F(QRPrinterTest, PreviewGoesThroughTheRegisteredFactory) {
 }
 
 TEST_F(QRPrinterTest, ClosingThePreviewAbortsABusyRunAndTellsTheReport) {
-  TRecordingClient report;
+  auto report = std::make_unique<TRecordingClient>();
   TQRPrinter p;
-  p.SetMaster(&report);
+  p.SetMaster(report.get());
   int afterPreview = 0;
   p.AfterPreviewEvent = [&](TObject*) {
     ++afterPreview;
@@ -538,30 +538,30 @@ TEST_F(QRPrinterTest, ClosingThePreviewAbortsABusyRunAndTellsTheReport) {
   p.SetShowingPreview(false);
   EXPECT_EQ(afterPreview, 1);
   p.PreviewClosed();  // sent at once, not queued
-  ASSERT_EQ(report.received.size(), 1u);
-  EXPECT_EQ(report.received[0].first, CM_QRPREVIEWCLOSE);
+  ASSERT_EQ(report->received.size(), 1u);
+  EXPECT_EQ(report->received[0].first, CM_QRPREVIEWCLOSE);
   p.PrinterAbortDoc();
 }
 
 TEST_F(QRPrinterTest, MakingThePrinterObjectRunsNoWindowMessages) {
-  TRecordingClient window;
-  PostMessage(&window, CM_QRPROGRESSUPDATE, 50, 0);
+  auto window = std::make_unique<TRecordingClient>();
+  PostMessage(window.get(), CM_QRPROGRESSUPDATE, 50, 0);
   TQRPrinter p;
   p.SetPrinterIndex(0);
-  EXPECT_TRUE(window.received.empty());
+  EXPECT_TRUE(window->received.empty());
   Application->ProcessMessages();
-  EXPECT_EQ(window.received.size(), 1u);
+  EXPECT_EQ(window->received.size(), 1u);
 }
 
 TEST_F(QRPrinterTest, ProgressIsPostedToTheClient) {
-  TRecordingClient client;
+  auto client = std::make_unique<TRecordingClient>();
   TQRPrinter p;
-  p.SetClient(&client);
+  p.SetClient(client.get());
   p.SetProgress(5);
   p.SetProgress(10);
-  EXPECT_TRUE(client.received.empty());
+  EXPECT_TRUE(client->received.empty());
   Application->ProcessMessages();
-  EXPECT_EQ(client.of(CM_QRPROGRESSUPDATE), (std::vector<int>{5, 10}));
+  EXPECT_EQ(client->of(CM_QRPROGRESSUPDATE), (std::vector<int>{5, 10}));
   EXPECT_EQ(p.Progress(), 10);
 }
 
