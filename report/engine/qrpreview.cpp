@@ -472,33 +472,33 @@ void TQRStandardPreview::PrintClick(TObject*) {
 void TQRStandardPreview::SaveReportClick(TObject*) {
   TQRPrinter* p = QRPrinter();
   if (!p || p->Status() != mpFinished) return;
-  TSaveDialog dlg(nullptr);
-  dlg.Title = QRMessage(SqrSaveReport);
-  dlg.Filter = QRExportFilterLibrary()->SaveDialogFilter();
-  dlg.DefaultExt = "QRP";
-  if (!dlg.Execute()) return;
+  auto dlg = std::make_unique<TSaveDialog>(nullptr);
+  dlg->Title = QRMessage(SqrSaveReport);
+  dlg->Filter = QRExportFilterLibrary()->SaveDialogFilter();
+  dlg->DefaultExt = "QRP";
+  if (!dlg->Execute()) return;
   const auto& filters = QRExportFilterLibrary()->Filters();
-  int index = dlg.FilterIndex;
+  int index = dlg->FilterIndex;
   if (index <= 1 || index - 2 >= int(filters.size())) {
-    p->Save(dlg.FileName);
+    p->Save(dlg->FileName);
     return;
   }
-  std::unique_ptr<TQRExportFilter> filter(filters[size_t(index - 2)].FilterClass(dlg.FileName));
+  std::unique_ptr<TQRExportFilter> filter(filters[size_t(index - 2)].FilterClass(dlg->FileName));
   if (filter) p->ExportToFilter(filter.get());
 }
 
 void TQRStandardPreview::LoadReportClick(TObject*) {
   TQRPrinter* p = QRPrinter();
   if (!p || p->Status() == mpBusy) return;
-  TOpenDialog dlg(nullptr);
-  dlg.Title = QRMessage(SqrLoadReport);
-  dlg.Filter = QRMessage(SqrReportFileFilter) + " (*.QRP)|*.QRP";
-  if (!dlg.Execute()) return;
-  if (!FileExists(dlg.FileName)) {
+  auto dlg = std::make_unique<TOpenDialog>(nullptr);
+  dlg->Title = QRMessage(SqrLoadReport);
+  dlg->Filter = QRMessage(SqrReportFileFilter) + " (*.QRP)|*.QRP";
+  if (!dlg->Execute()) return;
+  if (!FileExists(dlg->FileName)) {
     ShowMessage(QRMessage(SqrFileDoesNotExist));
     return;
   }
-  p->Load(dlg.FileName);
+  p->Load(dlg->FileName);
   // The file brings its own paper (a landscape report, say): the image takes its shape.
   if (QRPreview->ZoomState() == qrZoomToFit) QRPreview->ZoomToFit();
   else if (QRPreview->ZoomState() == qrZoomToWidth) QRPreview->ZoomToWidth();

@@ -89,30 +89,30 @@ TEST_F(ToolBarTest, SpeedButtonGroups) {
 }
 
 TEST_F(ToolBarTest, ImageListDrawsWithoutTheMaskColour) {
-  TImageList list(nullptr);
+  auto list = std::make_unique<TImageList>(nullptr);
   TBitmap pic;
   pic.SetSize(16, 16);
   pic.Canvas()->Brush()->SetColor(clFuchsia);
   pic.Canvas()->FillRect(Rect(0, 0, 16, 16));
   pic.Canvas()->Brush()->SetColor(clRed);
   pic.Canvas()->FillRect(Rect(4, 4, 8, 8));
-  EXPECT_EQ(list.AddMasked(&pic, clFuchsia), 0);
-  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list->AddMasked(&pic, clFuchsia), 0);
+  EXPECT_EQ(list->Count(), 1);
 
   TBitmap target;
   target.SetSize(40, 20);
   target.Canvas()->Brush()->SetColor(clWhite);
   target.Canvas()->FillRect(Rect(0, 0, 40, 20));
-  list.Draw(target.Canvas(), 0, 0, 0);
-  list.Draw(target.Canvas(), 20, 0, 0, false);
-  list.Draw(target.Canvas(), 20, 0, 5);  // no such picture: nothing
+  list->Draw(target.Canvas(), 0, 0, 0);
+  list->Draw(target.Canvas(), 20, 0, 0, false);
+  list->Draw(target.Canvas(), 20, 0, 5);  // no such picture: nothing
   auto at = [&](int x, int y) { return ColorToRGB(target.Canvas()->Pixels(x, y)) & 0xFFFFFF; };
   EXPECT_EQ(at(5, 5), ColorToRGB(clRed));
   EXPECT_EQ(at(1, 1), 0xFFFFFF);
   EXPECT_EQ(at(25, 5), ColorToRGB(clBtnShadow) & 0xFFFFFF);
   EXPECT_EQ(at(21, 1), 0xFFFFFF);
-  list.SetWidth(24);  // another size empties the list
-  EXPECT_EQ(list.Count(), 0);
+  list->SetWidth(24);  // another size empties the list
+  EXPECT_EQ(list->Count(), 0);
 }
 
 TEST_F(ToolBarTest, ScrollBoxBarsTakeRangeAndPosition) {
