@@ -1,3 +1,4 @@
+#include <memory>
 #include "controls/drawutils.h"
 
 #include <gtest/gtest.h>
@@ -169,8 +170,8 @@ TEST(DrawUtils, EveryBitmapDrawsThroughAReplacement) {
 TEST(DrawUtils, HandCursorsAreRegistered) {
   EXPECT_TRUE(ScreenCursorRegistered(crQxHand));
   EXPECT_TRUE(ScreenCursorRegistered(crQxDrag));
-  TPanel p(nullptr);
-  p.SetCursor(crQxHand);  // shown through the registered picture
-  p.SetCursor(crQxDrag);
-  EXPECT_EQ(p.Cursor(), crQxDrag);
+  auto p = std::make_unique<TPanel>(nullptr);
+  p->SetCursor(crQxHand);  // shown through the registered picture
+  p->SetCursor(crQxDrag);
+  EXPECT_EQ(p->Cursor(), crQxDrag);
 }
