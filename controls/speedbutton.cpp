@@ -2,6 +2,11 @@
 
 #include "platform/forms/forms.h"
 
+namespace {
+// Posted after a drop-down menu closed: presses queued before it are over.
+constexpr uint32_t kEndDiscard = WM_USER + 0x5B1;
+}  // namespace
+
 const TEnumInfo& ButtonStyleEnum() {
   static const TEnumInfo e{"TButtonStyle", {"bsAutoDetect", "bsWin31", "bsNew"}, 0};
   return e;
@@ -259,8 +264,13 @@ void TQxSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, in
   dragging_ = true;
   menuTracking_ = true;
   try {
-    // A menu that opens runs until it closes; that ends the press without a click.
-    if (OpenDropDownMenu(DropDownPoint(), false)) release(mbLeft, x, y);
+    // A menu that opens runs until it closes; that ends the press without a click. A press on
+    // the button that closed the menu is still queued: it must not press the button again.
+    if (OpenDropDownMenu(DropDownPoint(), false)) {
+      release(mbLeft, x, y);
+      discardNextPress_ = true;
+      PostMessage(this, kEndDiscard);
+    }
   } catch (...) {
     menuTracking_ = false;
     throw;
@@ -328,7 +338,14 @@ void TQxSpeedButton::repeatTick(TObject*) {
 }
 
 void TQxSpeedButton::WndProc(TMessage& m) {
+  if (discardNextPress_ && (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK)) {
+    discardNextPress_ = false;
+    if (inside(int(int16_t(m.LParam & 0xFFFF)), int(int16_t((m.LParam >> 16) & 0xFFFF)))) return;
+  }
   switch (m.Msg) {
+    case kEndDiscard:
+      discardNextPress_ = false;
+      return;
     case WM_LBUTTONDBLCLK:
       if (menuTracking_) return;
       TGraphicControl::WndProc(m);  // handled as a press of its own

@@ -289,6 +289,19 @@ TEST_F(FormFixture, SpeedButtonDropDownMenuOpensOnPressWithoutClicking) {
   Release(b, 5, 5);
   EXPECT_EQ(picked, 1);
   EXPECT_TRUE(clicks.empty());
+  // The press that closed the menu, queued on the button, does not press it again.
+  Press(b, 5, 5);
+  EXPECT_EQ(b->State(), bsUp);
+  Release(b, 5, 5);
+  // Once the queue has moved on, presses count again.
+  ui.AnswerPopup("One");
+  Press(b, 5, 5);
+  Release(b, 5, 5);
+  Application->ProcessMessages();
+  b->SetDropDownMenu(nullptr);
+  Tap(b);
+  EXPECT_EQ(clicks.size(), 1u);
+  b->SetDropDownMenu(menu);
   delete menu;
   EXPECT_EQ(b->DropDownMenu(), nullptr);
 }
