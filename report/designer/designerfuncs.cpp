@@ -1,0 +1,198 @@
+#include "report/designer/designerfuncs.h"
+
+#include "platform/core/sysutils.h"
+#include "report/designer/datasetinterfaces.h"
+#include "report/designer/designreport.h"
+#include "report/designer/runtimeloader.h"
+
+const char* const SReportDesignerNotAvailable = "The report designer is not available yet.";
+
+void RaiseDesignerNotAvailable() { throw EReportDesignerNotAvailable(SReportDesignerNotAvailable); }
+
+void RegisterDesignerFunction(TClass FunctionClass, const String& Name, const String& Description,
+                              const String& Vendor, const String& Arguments) {
+  TQRFunctionLibrary* lib = QRFunctionLibrary();
+  if (TQRLibraryEntry* e = lib->GetEntry(lib->IndexOf(Name))) {
+    e->FunctionClass = FunctionClass;
+    return;
+  }
+  RegisterQRFunction(FunctionClass, Name, Description, Vendor, Arguments);
+}
+
+void UnregisterDesignerFunction(const String& Name) {
+  TQRFunctionLibrary* lib = QRFunctionLibrary();
+  int i = lib->IndexOf(Name);
+  if (i < 0) return;
+  delete lib->GetEntry(i);
+  lib->Entries->Delete(i);
+}
+
+namespace {
+
+// The report "QuillReport" of the newest run under way.
+template <class T> T* runningReport() {
+  auto& list = PreparedReports();
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (auto* r = DynamicAs<T>(*it); r && SameText(r->Name(), "QuillReport")) return r;
+  return nullptr;
+}
+
+TDataSet* findRunningDataset(const String& name) {
+  auto& list = PreparedReports();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    TDesignQuillReport* r = *it;
+    std::vector<TComponent*> owners{r->Owner()};
+    if (TRuntimeComponentLoader* l = r->Loader()) {
+      if (l->DatamoduleCount() > 0) owners.push_back(l->GetDatamodule(0));
+      owners.push_back(l->DatabaseOwner);
+    }
+    for (TComponent* o : owners)
+      if (o)
+        if (auto* ds = DynamicAs<TDataSet>(o->FindComponent(name))) return ds;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QM_DEFINE_CLASS(TQREvPageCountFunction) {}
+
+void TQREvPageCountFunction::Calculate(TQREvResult& result) {
+  if (ArgCount() != 0) {
+    result = TQREvResult::Error("");
+    return;
+  }
+  auto* r = runningReport<TEQuillRep>();
+  if (!r) {
+    result = TQREvResult::Error("");
+    return;
+  }
+  result = TQREvResult::Int(r->PreparedPageCount);
+}
+
+QM_DEFINE_CLASS(TQREvQueryParamFunction) {}
+
+void TQREvQueryParamFunction::Calculate(TQREvResult& result) {
+  const TQREvResult error = TQREvResult::Error("(Error in expression)");
+  try {
+    if (ArgCount() != 2 || Argument(0).Kind != resString || Argument(1).Kind != resString) {
+      result = error;
+      return;
+    }
+    TDataSet* ds = findRunningDataset(Argument(0).StrResult);
+    TqrbaseQueryInterface* qi = ds ? FindQueryInterface(ds) : nullptr;
+    if (!qi) {
+      result = error;
+      return;
+    }
+    Variant v;
+    qi->GetParamValue(ds, Argument(1).StrResult, v);
+    result = TQREvResult::Str(v.IsNull() ? String() : v.AsString());
+  } catch (...) {
+    result = error;
+  }
+}
+
+// QUERYPARAM stands in the library from start-up; PAGECOUNT is the report dialog's to decide.
+static const bool queryParamRegistered = [] {
+  RegisterDesignerFunction(TQREvQueryParamFunction::StaticClass(), "QUERYPARAM",
+                           "QUERYPARAM(<Q>,<P>)|Gets parameter value from a query\r"
+                           "Example: QueryParam('CustQuery','MaxAmount')",
+                           "QRD", "4SS");
+  return true;
+}();
+
+bool ContainsDatasetReference(const TStrings* Lines, const String& DatasetName) {
+  if (!Lines) return false;
+  auto upper = [](String s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+  };
+  String text;
+  for (int i = 0; i < Lines->Count(); ++i) {
+    if (i) text += "\r\n";
+    text += (*Lines)[i];
+  }
+  return upper(text).find("[" + upper(DatasetName) + ".") != String::npos;
+}
+
+// ---------------------------------------------------------------- TQRDatabaseSettings
+
+const TEnumInfo& QRDDatabaseDelimiterTypeEnum() {
+  static const TEnumInfo e{"TQRDDatabaseDelimiterType",
+                           {"delCustom", "delNoQuotes", "delSingleQuotes", "delDoubleQuotes", "delOracle", "delAccess",
+                            "delInterbase"}};
+  return e;
+}
+
+namespace {
+const char* const kPresets[7][9] = {
+    {"", "", "", "", "", "", "", "", ""},
+    {"", "", "'", "'", "'", "'", "'", "'", "%"},
+    {"'", "'", "'", "'", "'", "'", "'", "'", "%"},
+    {"\"", "\"", "\"", "\"", "\"", "\"", "\"", "\"", "%"},
+    {"\"", "\"", "'", "'", "\"", "\"", "'", "'", "%"},
+    {"[", "]", "\"", "\"", "[", "]", "#", "#", "*"},
+    {"", "", "'", "'", "", "", "'", "'", "%"},
+};
+const char* const kNames[9] = {"SQLFieldDelimiterLeft",  "SQLFieldDelimiterRight", "SQLStringDelimiterLeft",
+                               "SQLStringDelimiterRight", "SQLTableDelimiterLeft",  "SQLTableDelimiterRight",
+                               "SQLDateDelimiterLeft",   "SQLDateDelimiterRight",  "SQLWildcard"};
+}  // namespace
+
+template <int I> struct SqlSettingAccess {
+  static String get(const TQRDatabaseSettings* s) { return s->Get(I); }
+};
+
+QM_DEFINE_CLASS(TQRDatabaseSettings) {
+  d.Enum("DelimiterType", &TQRDatabaseSettings::DelimiterType, &TQRDatabaseSettings::SetDelimiterType,
+         QRDDatabaseDelimiterTypeEnum());
+  auto& info = d.Info();
+  for (int i = 0; i < 9; ++i) {
+    info.Props.push_back(TPropInfo{});
+    TPropInfo& p = info.Props.back();
+    p.Name = kNames[i];
+    p.Kind = tkString;
+    p.GetStr = [i](const TObject* o) { return static_cast<const TQRDatabaseSettings*>(o)->Get(i); };
+    p.SetStr = [i](TObject* o, const String& v) { static_cast<TQRDatabaseSettings*>(o)->Set(i, v); };
+  }
+}
+
+TQRDatabaseSettings::TQRDatabaseSettings(TComponent* owner) : Owner(owner) { SetDelimiterType(delCustom); }
+
+void TQRDatabaseSettings::SetDelimiterType(TQRDDatabaseDelimiterType v) {
+  FType = v;
+  if (v != delCustom) {
+    for (int i = 0; i < 9; ++i) FStrings[i] = kPresets[v][i];
+  } else if (Owner && Owner->Loading()) {
+    for (auto& s : FStrings) s.clear();
+  }
+}
+
+void TQRDatabaseSettings::Set(int i, const String& v) {
+  if (i < 0 || i > 8) return;
+  if (FType != delCustom && v != kPresets[FType][i]) FType = delCustom;
+  FStrings[i] = v;
+}
+
+void TQRDatabaseSettings::Assign(TPersistent* src) {
+  if (auto* s = DynamicAs<TQRDatabaseSettings>(src)) {
+    FType = s->FType;
+    for (int i = 0; i < 9; ++i) FStrings[i] = s->FStrings[i];
+    return;
+  }
+  TPersistent::Assign(src);
+}
+
+// ---------------------------------------------------------------- dialog entry points
+
+bool EditBDETable(TComponent*, TDataSource*, const String&, TList*, bool, TQRDesignBDETableInterface*) {
+  RaiseDesignerNotAvailable();
+}
+bool EditBDEQuery(TComponent*, const String&, TDataSource*, bool, TQRDesignBDEQueryInterface*) {
+  RaiseDesignerNotAvailable();
+}
+bool EditReportDatasets(TComponent*) { RaiseDesignerNotAvailable(); }
+bool EditElementOptions(TComponent*, TComponent*) { RaiseDesignerNotAvailable(); }
+void RunReportExpert(TComponent*) { RaiseDesignerNotAvailable(); }

@@ -1,0 +1,73 @@
+#pragma once
+// What the designer core needs of the designer's dialogs module: registering and withdrawing
+// designer functions in the engine's function library, the PAGECOUNT and QUERYPARAM functions,
+// the script-reference test, the SQL quoting settings, and the dialog entry points, which raise
+// EReportDesignerNotAvailable until the designer window and its dialogs are built.
+
+#include "platform/core/classes.h"
+#include "platform/data/dataset.h"
+#include "report/engine/qrfunctions.h"
+
+QM_EXCEPTION(EReportDesignerNotAvailable, Exception)
+// "The report designer is not available yet." (the application shows it as a notice)
+extern const char* const SReportDesignerNotAvailable;
+[[noreturn]] void RaiseDesignerNotAvailable();
+
+// An existing entry of that name (ignoring case) keeps its texts and takes the class.
+void RegisterDesignerFunction(TClass FunctionClass, const String& Name, const String& Description,
+                              const String& Vendor, const String& Arguments);
+void UnregisterDesignerFunction(const String& Name);
+
+// PAGECOUNT: the page count of the report's preparatory pass (0 without one).
+class TQREvPageCountFunction : public TQREvElementFunction {
+  QM_CLASS(TQREvPageCountFunction, TQREvElementFunction)
+public:
+  TQREvPageCountFunction() = default;
+  void Calculate(TQREvResult& result) override;
+};
+
+// QUERYPARAM(query, parameter): the parameter's value as text, through the query's interface.
+class TQREvQueryParamFunction : public TQREvElementFunction {
+  QM_CLASS(TQREvQueryParamFunction, TQREvElementFunction)
+public:
+  TQREvQueryParamFunction() = default;
+  void Calculate(TQREvResult& result) override;
+};
+
+// True when the joined lines, upper-cased (ASCII), contain "[" + name + ".".
+bool ContainsDatasetReference(const TStrings* Lines, const String& DatasetName);
+
+enum TQRDDatabaseDelimiterType : uint8_t {
+  delCustom, delNoQuotes, delSingleQuotes, delDoubleQuotes, delOracle, delAccess, delInterbase
+};
+const TEnumInfo& QRDDatabaseDelimiterTypeEnum();
+
+// How generated SQL quotes field names, strings, tables and dates, and the LIKE wildcard.
+class TQRDatabaseSettings : public TPersistent {
+  QM_CLASS(TQRDatabaseSettings, TPersistent)
+public:
+  explicit TQRDatabaseSettings(TComponent* owner = nullptr);
+  void Assign(TPersistent* src) override;
+  TQRDDatabaseDelimiterType DelimiterType() const { return FType; }
+  void SetDelimiterType(TQRDDatabaseDelimiterType v);
+  // The nine strings in stream order: field, string, table, date (left, right each), wildcard.
+  const String& Get(int i) const { return FStrings[i]; }
+  void Set(int i, const String& v);
+  TComponent* Owner = nullptr;
+
+private:
+  TQRDDatabaseDelimiterType FType = delCustom;
+  String FStrings[9];
+};
+
+// The dialogs' entry points (filled by the designer's dialogs module).
+class TDataSource;
+class TQRDesignBDETableInterface;
+class TQRDesignBDEQueryInterface;
+bool EditBDETable(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources, bool ReadOnly,
+                  TQRDesignBDETableInterface* Intf);
+bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
+                  TQRDesignBDEQueryInterface* Intf);
+bool EditReportDatasets(TComponent* Designer);
+bool EditElementOptions(TComponent* Designer, TComponent* Element);
+void RunReportExpert(TComponent* Designer);

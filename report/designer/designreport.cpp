@@ -1,0 +1,707 @@
+#include "report/designer/designreport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/sysutils.h"
+#include "platform/data/datasource.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/printers.h"
+#include "report/designer/datasetinterfaces.h"
+#include "report/designer/designbands.h"
+#include "report/designer/designctrls.h"
+#include "report/designer/properties.h"
+#include "report/designer/qrdhlpprocs.h"
+#include "report/designer/qrdloader.h"
+#include "report/designer/qrdutils.h"
+#include "report/designer/reportdialog.h"
+
+std::vector<TDesignQuillReport*>& PreparedReports() {
+  static std::vector<TDesignQuillReport*> list;
+  return list;
+}
+
+// ---------------------------------------------------------------- TLabelSettings
+
+QM_DEFINE_CLASS(TLabelSettings) {
+  d.Int("FirstLabel", &TLabelSettings::FirstLabel, 0);
+  d.Int("LabelCount", &TLabelSettings::LabelCount, 0);
+}
+
+void TLabelSettings::Assign(TPersistent* src) {
+  if (auto* s = DynamicAs<TLabelSettings>(src)) {
+    FirstLabel = s->FirstLabel;
+    LabelCount = s->LabelCount;
+    return;
+  }
+  TPersistent::Assign(src);
+}
+
+// ---------------------------------------------------------------- TQREChildBand
+
+QM_DEFINE_CLASS(TQREChildBand) {
+  d.Int("PagePrints", &TQREChildBand::PagePrints, 0);
+  d.Event("BeforePrint", &TQREChildBand::UserBeforePrint);
+}
+
+TQREChildBand::TQREChildBand(TComponent* owner) : TQRChildBand(owner) {
+  BeforePrint = [this](TQRCustomBand* sender, bool& printBand) { DoBeforePrint(sender, printBand); };
+}
+
+namespace {
+
+double bandHeight(TComponent* c) {
+  auto* b = DynamicAs<TQRCustomBand>(c);
+  return b ? b->Size()->NativeHeight() : 0;
+}
+
+void setBandHeight(TQRCustomBand* b, double native) {
+  std::vector<double> v = b->Size()->GetValues();
+  v[0] = std::max(0.0, native);
+  b->Size()->SetValues(v);
+}
+
+double printableLength(TCustomQuillRep* r) {
+  TQRPage* p = r->Page();
+  return p->NativeLength() - p->NativeTopMargin() - p->NativeBottomMargin();
+}
+
+}  // namespace
+
+void TQREChildBand::DoBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
+  TCustomQuillRep* report = ParentReport();
+  const int page = report ? report->PageNumber : 0;
+  if (page != LastPrintedPage) {
+    PagePrints = 1;
+    LastPrintedPage = page;
+  } else {
+    ++PagePrints;
+  }
+  if (SameText(Name(), "RowSpace") && ParentBand() && report) {
+    auto* er = DynamicAs<TEQuillRep>(report);
+    int perColumn = er && er->LabelsPrepared()
+                        ? er->LabelsPerColumn()
+                        : TEQuillRep::CountLabelsPerColumn(printableLength(report), bandHeight(ParentBand()),
+                                                           Size()->NativeHeight());
+    int printed = PagePrints;
+    if (LastPrintedPage == 1 && er) printed += std::max(0, er->LabelSettings()->FirstLabel - 1);
+    PrintBand = printed % perColumn != 0;
+  }
+  if (UserBeforePrint.Assigned()) UserBeforePrint(this, PrintBand);
+}
+
+// ---------------------------------------------------------------- TEQuillRep
+
+QM_DEFINE_CLASS(TEQuillRep) {
+  d.Obj<TLabelSettings>("LabelSettings", &TEQuillRep::LabelSettings, &TEQuillRep::SetLabelSettings);
+  d.Bool("PrepareAutomatically", &TEQuillRep::PrepareAutomatically, false);
+}
+
+TEQuillRep::TEQuillRep(TComponent* owner) : TQuillRep(owner), FLabelSettings(new TLabelSettings()) {}
+
+TEQuillRep::~TEQuillRep() {
+  if (labelsPrepared_) TEQuillRep::RemoveLabelHelpers();
+  delete FLabelSettings;
+}
+
+int TEQuillRep::CountLabelsPerColumn(double printable, double labelHeight, double rowSpaceHeight) {
+  const double pitch = labelHeight + rowSpaceHeight;
+  if (!(pitch > 0) || !(printable > 0)) return 1;
+  // Whole labels only; the tolerance keeps an exact fit from losing a label to rounding.
+  double n = std::floor((printable + rowSpaceHeight) / pitch + 1e-6);
+  return n < 1 ? 1 : n > 1e6 ? 1000000 : int(n);
+}
+
+bool TEQuillRep::PrepareLabels() {
+  if (labelsPrepared_) return true;
+  labelsPrepared_ = true;
+  perColumn_ = 1;
+  TComponent* owner = Owner();
+  TQRCustomBand* label = nullptr;
+  if (owner) {
+    label = DynamicAs<TQRCustomBand>(owner->FindComponent("LabelBand"));
+    if (!label) label = DynamicAs<TQRCustomBand>(owner->FindComponent("DetailBand"));
+  }
+  auto* loop = DynamicAs<TQRLoopBand>(label);
+  if (loop && SameText(loop->Name(), "LabelBand")) {
+    loop->SetPrintCount(FLabelSettings->LabelCount);
+    loop->SetMaster(this);
+  }
+  TQRCustomBand* rowSpace = owner ? DynamicAs<TQRCustomBand>(owner->FindComponent("RowSpace")) : nullptr;
+  const double labelH = bandHeight(label), rowH = bandHeight(rowSpace);
+  if (label) perColumn_ = CountLabelsPerColumn(printableLength(this), labelH, rowH);
+  int skip = FLabelSettings->FirstLabel - 1;
+  if (FLabelSettings->FirstLabel >= 2 && label) {
+    if (loop) {
+      auto* host = new TQRLoopBand(owner);
+      host->SetParent(this);
+      host->SetMaster(this);
+      host->SetPrintCount(1);
+      loop->SetMaster(host);
+      fillerHost_ = host;
+    } else {
+      auto* host = new TQRGroup(owner);
+      host->SetParent(this);
+      host->SetMaster(this);
+      fillerHost_ = host;
+    }
+    setBandHeight(fillerHost_, 0);
+    auto newFiller = [&](TQRCustomBand* parentBand) {
+      auto* f = new TQREChildBand(owner);
+      f->SetParent(this);
+      setBandHeight(f, 0);
+      f->SetParentBand(parentBand);
+      fillerBands_.push_back(f);
+      return f;
+    };
+    TQREChildBand* first = newFiller(fillerHost_);
+    while (skip >= perColumn_) {
+      first->ForceNewColumn = true;
+      TQREChildBand* f = newFiller(fillerBands_.back());
+      f->ForceNewColumn = true;
+      skip -= perColumn_;
+    }
+    setBandHeight(fillerBands_.back(), (labelH + rowH) * skip);
+  }
+  if (PrepareAutomatically) {
+    savedBandPlacement_ = BandPlacement;
+    SetBandPlacement(true);
+    TCursorGuard cursor;
+    Prepare();
+    PreparedPageCount = QRPrinter ? QRPrinter->PageCount() : 0;
+    if (QRPrinter) FreePrinter(QRPrinter);
+  }
+  return true;
+}
+
+void TEQuillRep::RemoveLabelHelpers() {
+  if (!labelsPrepared_) return;
+  labelsPrepared_ = false;
+  for (auto it = fillerBands_.rbegin(); it != fillerBands_.rend(); ++it) (*it)->Free();
+  fillerBands_.clear();
+  if (fillerHost_) {
+    if (Owner())
+      if (auto* loop = DynamicAs<TQRLoopBand>(Owner()->FindComponent("LabelBand")); loop && loop->Master() == fillerHost_)
+        loop->SetMaster(this);
+    fillerHost_->Free();
+    fillerHost_ = nullptr;
+  }
+  LabelBand = nullptr;
+  PreparedPageCount = 0;
+  if (PrepareAutomatically) SetBandPlacement(savedBandPlacement_);
+}
+
+void TEQuillRep::PrintReport() {
+  if (!PrepareLabels()) return;
+  try {
+    Print();
+  } catch (...) {
+    RemoveLabelHelpers();
+    throw;
+  }
+  RemoveLabelHelpers();
+}
+
+void TEQuillRep::PreviewReport() {
+  if (!PrepareLabels()) return;
+  try {
+    Preview();
+  } catch (...) {
+    RemoveLabelHelpers();
+    throw;
+  }
+  RemoveLabelHelpers();
+}
+
+void TEQuillRep::PreviewReportModal() {
+  if (!PrepareLabels()) return;
+  try {
+    // The modal preview returns when its window closes; the run has ended by then.
+    PreviewThreaded(true);
+    if (ReportThread) ReportThread->WaitFor();
+  } catch (...) {
+    RemoveLabelHelpers();
+    throw;
+  }
+  RemoveLabelHelpers();
+}
+
+void TEQuillRep::CreateReport(bool composite) {
+  TQuillRep::CreateReport(composite);
+  if (QRPrinter) QRPrinter->OnPrintSetup = [this] { PrintSetup(); };
+}
+
+void TEQuillRep::PrintSetup() {
+  TQuillRepPrinterSettings* s = PrinterSettings();
+  TQRPrintSetupResult r;
+  r.Copies = s->Copies;
+  r.PrinterIndex = s->PrinterIndex;
+  r.Orientation = Page()->Orientation();
+  if (QRPrinter && QRPrinter->Status() == mpFinished) {
+    r.MinPage = 1;
+    r.MaxPage = QRPrinter->PageCount();
+    r.FromPage = 1;
+    r.ToPage = QRPrinter->PageCount();
+  }
+  if (!QRRunPrintSetup(r)) {
+    Tag = 1;
+    return;
+  }
+  s->Copies = r.Copies;
+  s->PrinterIndex = r.PrinterIndex;
+  Page()->SetOrientation(r.Orientation);
+  s->FirstPage = r.PageNumbers ? r.FromPage : 0;
+  s->LastPage = r.PageNumbers ? r.ToPage : 0;
+  Tag = 0;
+}
+
+// ---------------------------------------------------------------- TDesignQuillReport
+
+QM_DEFINE_CLASS(TDesignQuillReport) {
+  d.Obj<TStrings>("Script", &TDesignQuillReport::Script, &TDesignQuillReport::SetScript).Stored = [](const TObject* o) {
+    return static_cast<const TDesignQuillReport*>(o)->Script()->Count() > 0;
+  };
+  d.Str("PrinterName", &TDesignQuillReport::PrinterName, &TDesignQuillReport::SetPrinterName).Stored =
+      [](const TObject* o) { return static_cast<const TDesignQuillReport*>(o)->PrinterSettings()->PrinterIndex >= 0; };
+  d.Event("BeforeExecuteScript", &TDesignQuillReport::BeforeExecuteScript);
+  d.Obj<TBitmap>("DesignBackground", &TDesignQuillReport::DesignBackground, &TDesignQuillReport::SetDesignBackground)
+      .Stored = [](const TObject* o) { return !static_cast<const TDesignQuillReport*>(o)->DesignBackground()->Empty(); };
+  d.Int("DesignBackgroundDX", &TDesignQuillReport::DesignBackgroundDX, 0);
+  d.Int("DesignBackgroundDY", &TDesignQuillReport::DesignBackgroundDY, 0);
+  d.Obj<TComponent>("RulerPanel", &TDesignQuillReport::RulerPanel, &TDesignQuillReport::RulerPanel);
+}
+
+TDesignQuillReport::TDesignQuillReport(TComponent* owner)
+    : TEQuillRep(owner), FScript(new TStringList()), FDesignBackground(new TBitmap()) {}
+
+TDesignQuillReport::~TDesignQuillReport() {
+  if (runPrepared_ || LabelsPrepared() || inPreparedList_) TDesignQuillReport::RemoveLabelHelpers();
+  delete FScript;
+  delete FDesignBackground;
+}
+
+TRuntimeComponentLoader* TDesignQuillReport::Loader() const {
+  return FindReportLoader(const_cast<TDesignQuillReport*>(this));
+}
+
+void TDesignQuillReport::SetDesignBackground(TBitmap* v) {
+  FDesignBackground->Assign(v);
+  SafeRepaint();
+}
+
+String TDesignQuillReport::PrinterName() const {
+  try {
+    int i = PrinterSettings()->PrinterIndex;
+    if (i < 0) return String();
+    TStrings* list = Printer()->Printers();
+    return i < list->Count() ? (*list)[i] : String();
+  } catch (...) {
+    return String();
+  }
+}
+
+void TDesignQuillReport::SetPrinterName(const String& v) {
+  if (v.empty()) return;
+  try {
+    TStrings* list = Printer()->Printers();
+    for (int i = 0; i < list->Count(); ++i)
+      if (UpperCase((*list)[i]) == UpperCase(v)) {
+        PrinterSettings()->PrinterIndex = i;
+        return;
+      }
+  } catch (...) {
+  }
+}
+
+void TDesignQuillReport::BandPrinted(TQRCustomBand* Band) {
+  if (Band && Band->BandType() == rbSummary) LastPageReached = true;
+}
+
+void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, bool& PrintBand) {
+  if (!Band) return;
+  auto* group = DynamicAs<TQRDesignGroup>(Band);
+  String expr;
+  GetStringProperty(Band, group ? "PrintExpression" : "Expression", expr);
+  const bool enabled = !HasProperty(Band, "EditorEnabled") || GetBoolProperty(Band, "EditorEnabled");
+  PrintBand = enabled && EvaluateToBoolean(expr, this);
+  if (PrintBand) {
+    if (Band->BandType() == rbPageFooter && GetBoolProperty(Band, "NotOnLastPage") && LastPageReached) {
+      PrintBand = false;
+      return;
+    }
+    if (group) {
+      TComponent* master = group->Master();
+      TWinControl* holder = master == this || !master ? static_cast<TWinControl*>(BandOfType(rbDetail))
+                                                      : DynamicAs<TWinControl>(master);
+      if (holder)
+        for (TControl* c : holder->ControlList())
+          if (auto* t = DynamicAs<TQRDesignDBText>(c); t && t->ReprintOnNewGroup) t->ForgetLastValue();
+    }
+    int start = GetOrdProperty(Band, "StartPageNum"), end = GetOrdProperty(Band, "EndPageNum"),
+        step = GetOrdProperty(Band, "PageStep");
+    const bool notFirst = GetBoolProperty(Band, "NotOnFirstPage");
+    if (start != 0 || end != 0 || step > 1 || notFirst) {
+      if (start == 0) start = 1;
+      if (end == 0) end = 9999999;
+      if (step == 0) step = 1;
+      if (PageNumber < start || PageNumber > end) PrintBand = false;
+      else if (PageNumber == 1 && notFirst) PrintBand = false;
+      else PrintBand = (PageNumber - start) % step == 0;
+    }
+  }
+  if (auto* l = DynamicAs<TQRDLoader>(Loader()); l && l->BandBeforePrint.Assigned()) l->BandBeforePrint(Band, PrintBand);
+}
+
+void TDesignQuillReport::DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture) {
+  if (auto* l = DynamicAs<TQRDLoader>(Loader()); l && l->DBImageBeforePrint.Assigned())
+    l->DBImageBeforePrint(Image, Picture);
+}
+
+bool TDesignQuillReport::GetQueryParams() {
+  TRuntimeComponentLoader* loader = Loader();
+  if (!loader) return true;
+  auto* qrdl = DynamicAs<TQRDLoader>(loader);
+  std::vector<TDataSet*> reopen;
+  auto noteReopen = [&](TDataSet* ds) {
+    // Each dataset is reopened once, however many of its parameters changed.
+    if (std::find(reopen.begin(), reopen.end(), ds) == reopen.end()) reopen.push_back(ds);
+  };
+  for (int m = 0; m < loader->DatamoduleCount(); ++m) {
+    TRuntimeDatamodule* dm = loader->GetDatamodule(m);
+    TStrings* prompts = dm->ParamPromptList();
+    for (int i = 0; i < prompts->Count(); ++i) {
+      const String& line = (*prompts)[i];
+      size_t dot = line.find('.');
+      if (dot == String::npos) continue;
+      auto* ds = DynamicAs<TDataSet>(dm->FindComponent(line.substr(0, dot)));
+      TqrbaseQueryInterface* qi = ds ? FindQueryInterface(ds) : nullptr;
+      if (!qi) continue;
+      try {
+        qi->SetParamValue(ds, line.substr(dot + 1), Null());
+      } catch (...) {
+      }
+    }
+    std::vector<String> answered;
+    for (int c = 0; c < dm->ComponentCount(); ++c) {
+      auto* ds = DynamicAs<TDataSet>(dm->Components(c));
+      TqrbaseQueryInterface* qi = ds ? FindQueryInterface(ds) : nullptr;
+      if (!qi) continue;
+      const int n = qi->GetParamCount(ds);
+      if (n <= 0) continue;
+      std::vector<std::pair<String, String>> before;
+      for (int p = 0; p < n; ++p) {
+        String name;
+        qi->GetParamName(ds, p, name);
+        Variant v;
+        qi->GetParamValue(ds, name, v);
+        before.emplace_back(name, v.IsNull() || v.IsEmpty() ? String() : v.AsString());
+      }
+      bool cancel = false;
+      if (qrdl && qrdl->BeforeGetQueryParams.Assigned()) qrdl->BeforeGetQueryParams(ds, cancel);
+      if (cancel) return false;
+      for (const auto& [name, old] : before) {
+        Variant v;
+        qi->GetParamValue(ds, name, v);
+        if (v.IsNull() || v.IsEmpty()) continue;
+        if (v.AsString() != old) {
+          noteReopen(ds);
+          answered.push_back(UpperCase(ds->Name() + "." + name));
+        }
+      }
+    }
+    dm->RemoveInvalidParamPrompts();
+    for (int i = 0; i < prompts->Count(); ++i) {
+      const String line = (*prompts)[i];
+      size_t dot = line.find('.');
+      if (dot == String::npos) continue;
+      auto* ds = DynamicAs<TDataSet>(dm->FindComponent(line.substr(0, dot)));
+      if (!ds) continue;
+      if (std::find(answered.begin(), answered.end(), UpperCase(line)) != answered.end()) continue;
+      TqrbaseQueryInterface* qi = FindQueryInterface(ds);
+      if (!qi) continue;
+      const String param = line.substr(dot + 1);
+      String value;
+      String caption = FillMessageArg(GetRuntimeMessage(loader->RuntimeMessages(), "GetQueryParamCaption"), ds->Name());
+      String prompt = FillMessageArg(GetRuntimeMessage(loader->RuntimeMessages(), "GetQueryParamPrompt"), param);
+      if (!InputQuery(caption, prompt, value)) return false;
+      try {
+        qi->SetParamValue(ds, param, Variant(value));
+      } catch (...) {
+      }
+      noteReopen(ds);
+    }
+  }
+  for (TDataSet* ds : reopen) {
+    try {
+      ds->Close();
+      ds->Open();
+    } catch (...) {
+      Application->HandleException();
+    }
+  }
+  return true;
+}
+
+void TDesignQuillReport::ResetReport() {
+  FScript->Clear();
+  for (TControl* c : ControlList()) {
+    for (const char* p : {"ParentBand", "FooterBand", "Linkband", "Master"})
+      if (HasProperty(c, p)) SetObjectProperty(c, p, nullptr);
+  }
+  Page()->SetColumns(1);
+  LabelSettings()->FirstLabel = 0;
+  ReportTitle.clear();
+  Description()->Clear();
+  Frame()->SetWidth(1);
+  Frame()->SetDrawTop(false);
+  Frame()->SetDrawBottom(false);
+  Frame()->SetDrawLeft(false);
+  Frame()->SetDrawRight(false);
+}
+
+void TDesignQuillReport::enableRichTexts(bool on) {
+  TComponent* owner = Owner();
+  if (!owner) return;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    TComponent* c = owner->Components(i);
+    if (auto* r = DynamicAs<TQRDesignRichtext>(c)) r->SetEnabled(on && r->EditorEnabled);
+    else if (auto* d = DynamicAs<TQRDesignDBRichtext>(c)) d->SetEnabled(on && d->EditorEnabled);
+  }
+}
+
+bool TDesignQuillReport::PrepareLabels() {
+  runPrepared_ = false;
+  if (!GetQueryParams()) return false;
+  if (LabelsPrepared()) return true;
+  enableRichTexts(true);
+  TComponent* owner = Owner();
+  if (owner)
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+      auto* c = DynamicAs<TControl>(owner->Components(i));
+      if (c && (GetBoolProperty(c, "FixBottomPosition") || GetBoolProperty(c, "StretchHeightWithBand")))
+        c->BringToFront();
+    }
+  PreparedReports().push_back(this);
+  inPreparedList_ = true;
+  bool go = false;
+  try {
+    go = TEQuillRep::PrepareLabels();
+  } catch (...) {
+    TEQuillRep::RemoveLabelHelpers();
+    enableRichTexts(false);
+    inPreparedList_ = false;
+    auto& list = PreparedReports();
+    list.erase(std::find(list.begin(), list.end(), this));
+    throw;
+  }
+  if (!go) {
+    enableRichTexts(false);
+    inPreparedList_ = false;
+    auto& list = PreparedReports();
+    list.erase(std::find(list.begin(), list.end(), this));
+    return false;
+  }
+  runPrepared_ = true;
+  bool hasSummary = false, notOnLast = false;
+  if (owner)
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+      TComponent* c = owner->Components(i);
+      if (auto* lb = DynamicAs<TQRDesignLoopband>(c); lb && SameText(lb->Name(), "LabelBand")) LabelBand = lb;
+      if (auto* b = DynamicAs<TQRDesignBand>(c)) {
+        if (b->BandType() == rbSummary) hasSummary = true;
+        if (b->NotOnLastPage) notOnLast = true;
+        if (b->BandType() == rbDetail) LabelBand = b;
+      }
+      if (HasProperty(c, "PagePrints")) SetOrdProperty(c, "PagePrints", 0);
+      if (auto* p = DynamicAs<TQRPrintable>(c)) p->FinishedPrinting = true;
+    }
+  if (!hasSummary && notOnLast) {
+    extraSummary_ = new TQRDesignBand(owner);
+    extraSummary_->SetParent(this);
+    extraSummary_->SetBandType(rbSummary);
+    std::vector<double> v = extraSummary_->Size()->GetValues();
+    v[0] = 2 * 254.0 / ScreenPixelsPerInch();
+    extraSummary_->Size()->SetValues(v);
+  }
+  installHooks();
+  savedTop_ = Page()->TopMargin();
+  savedBottom_ = Page()->BottomMargin();
+  savedLeft_ = Page()->LeftMargin();
+  if (auto* l = DynamicAs<TQRDLoader>(Loader()); l && l->Dialog) {
+    // Millimetres are tenths of native units: the engine's own conversion moves the margins.
+    const TQRDPrinterSettings* s = l->Dialog->PrinterSettings();
+    const double v = s->PrintOffsetVerticalMM * 10, h = s->PrintOffsetHorizontalMM * 10;
+    TQRPage* p = Page();
+    if (v != 0) {
+      p->SetTopMargin(p->NativeToUnits(p->GetUnits(), false, p->NativeTopMargin() + v));
+      p->SetBottomMargin(p->NativeToUnits(p->GetUnits(), false, p->NativeBottomMargin() - v));
+    }
+    if (h != 0) p->SetLeftMargin(p->NativeToUnits(p->GetUnits(), true, p->NativeLeftMargin() + h));
+  }
+  return true;
+}
+
+void TDesignQuillReport::RemoveLabelHelpers() {
+  TEQuillRep::RemoveLabelHelpers();
+  if (runPrepared_) {
+    runPrepared_ = false;
+    removeHooks();
+    if (extraSummary_) {
+      extraSummary_->Free();
+      extraSummary_ = nullptr;
+    }
+    Page()->SetTopMargin(savedTop_);
+    Page()->SetBottomMargin(savedBottom_);
+    Page()->SetLeftMargin(savedLeft_);
+    enableRichTexts(false);
+  }
+  if (inPreparedList_) {
+    inPreparedList_ = false;
+    auto& list = PreparedReports();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end()) list.erase(it);
+  }
+}
+
+void TDesignQuillReport::installHooks() {
+  savedBeforePrint_ = BeforePrint;
+  savedAfterPrint_ = AfterPrint;
+  savedAfterPreview_ = AfterPreview;
+  savedStartPage_ = OnStartPage;
+  savedEndPage_ = OnEndPage;
+  AfterPrint = [this](TObject* s) { savedAfterPrint_(s); };
+  AfterPreview = [this](TObject* s) { savedAfterPreview_(s); };
+  OnEndPage = [this](TCustomQuillRep* s) { savedEndPage_(s); };
+  OnStartPage = [this](TCustomQuillRep* s) {
+    // Elements placed on the report itself are printed by the engine at each page's end.
+    savedStartPage_(s);
+    updatePageFooters();
+  };
+  BeforePrint = [this](TCustomQuillRep* s, bool& printReport) {
+    savedBeforePrint_(s, printReport);
+    if (!printReport) return;
+    LastPageReached = false;
+    if (TComponent* owner = Owner())
+      for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (auto* t = DynamicAs<TQRDesignDBText>(owner->Components(i))) t->ForgetLastValue();
+    if (TRuntimeComponentLoader* l = Loader()) {
+      TList sources;
+      l->GetDataSources(&sources);
+      for (int i = 0; i < sources.Count(); ++i)
+        if (auto* src = static_cast<TDataSource*>(sources[i]); src && src->DataSet() && AllDataSets &&
+                                                               AllDataSets->IndexOf(src->DataSet()) < 0)
+          AllDataSets->Add(src->DataSet());
+    }
+    if (auto* lb = DynamicAs<TQRDesignLoopband>(LabelBand); lb && SameText(lb->Name(), "LabelBand"))
+      lb->SetPrintCount(LabelSettings()->LabelCount);
+  };
+}
+
+void TDesignQuillReport::removeHooks() {
+  BeforePrint = savedBeforePrint_;
+  AfterPrint = savedAfterPrint_;
+  AfterPreview = savedAfterPreview_;
+  OnStartPage = savedStartPage_;
+  OnEndPage = savedEndPage_;
+  savedBeforePrint_ = nullptr;
+  savedAfterPrint_ = nullptr;
+  savedAfterPreview_ = nullptr;
+  savedStartPage_ = nullptr;
+  savedEndPage_ = nullptr;
+}
+
+void TDesignQuillReport::updatePageFooters() {
+  std::vector<std::pair<TQRCustomBand*, bool>> changed;
+  for (TControl* c : ControlList()) {
+    auto* b = DynamicAs<TQRDesignBand>(c);
+    if (!b || b->BandType() != rbPageFooter) continue;
+    if (b->NotOnLastPage) Options.Exclude(LastPageFooter);
+    else Options.Include(LastPageFooter);
+    const bool on = !b->NotOnFirstPage || PageNumber > 1;
+    if (on != b->Enabled()) {
+      changed.emplace_back(b, b->Enabled());
+      b->SetEnabled(on);
+    }
+  }
+  FooterHeight = 0;
+  for (TControl* c : ControlList()) {
+    auto* b = DynamicAs<TQRCustomBand>(c);
+    if (!b || b->BandType() != rbPageFooter || !b->Enabled()) continue;
+    FooterHeight += b->Size()->NativeHeight();
+    for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) FooterHeight += ch->Size()->NativeHeight();
+  }
+  for (auto& [b, was] : changed) b->SetEnabled(was);
+}
+
+void TDesignQuillReport::DesignPreview(bool ShowBands) {
+  const bool saved = BandPlacement;
+  try {
+    if (ShowBands) SetBandPlacement(true);
+    PreviewReport();
+  } catch (const std::exception& e) {
+    LastRunError = e.what();
+    if (QRPrinter) FreePrinter(QRPrinter);
+  } catch (...) {
+    LastRunError = "unknown error";
+    if (QRPrinter) FreePrinter(QRPrinter);
+  }
+  SetBandPlacement(saved);
+  Application->ProcessMessages();
+  RestoreDesignCaptions();
+}
+
+void TDesignQuillReport::DesignPreviewModal() {
+  try {
+    PreviewReportModal();
+  } catch (const std::exception& e) {
+    LastRunError = e.what();
+    if (QRPrinter) FreePrinter(QRPrinter);
+  } catch (...) {
+    LastRunError = "unknown error";
+    if (QRPrinter) FreePrinter(QRPrinter);
+  }
+  RestoreDesignCaptions();
+}
+
+void TDesignQuillReport::DesignPrint(bool ShowBands) {
+  const bool saved = BandPlacement;
+  try {
+    if (ShowBands) SetBandPlacement(true);
+    PrintReport();
+  } catch (...) {
+    SetBandPlacement(saved);
+    throw;
+  }
+  SetBandPlacement(saved);
+  RestoreDesignCaptions();
+}
+
+void TDesignQuillReport::SyncBandList() {
+  bool added = false;
+  for (TControl* c : ControlList())
+    if (auto* b = DynamicAs<TQRCustomBand>(c); b && !b->Destroying() &&
+                                              std::find(BandList.begin(), BandList.end(), b) == BandList.end()) {
+      b->SetParentReport(this);
+      BandList.push_back(b);
+      added = true;
+    }
+  if (added) {
+    RebuildBandList();
+    ArrangeBands();
+  }
+}
+
+void TDesignQuillReport::RestoreDesignCaptions() {
+  TComponent* owner = Owner();
+  if (!owner) return;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    TComponent* c = owner->Components(i);
+    if (auto* t = DynamicAs<TQRDesignDBText>(c)) {
+      TField* f = t->DataSet() ? t->DataSet()->FindField(t->DataField()) : nullptr;
+      if (f) t->SetText(f->DisplayLabel());
+    } else if (auto* e = DynamicAs<TQRDesignExpr>(c)) {
+      e->ShowExpressionAsCaption();
+    }
+  }
+}

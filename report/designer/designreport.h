@@ -1,0 +1,145 @@
+#pragma once
+// The report of every report definition file: the engine's report with label sheets and a
+// preparatory pass (TEQuillRep), and the design-time report on top of it (TDesignQuillReport)
+// with band print conditions, prompted query parameters, printer offsets and the hooks that
+// prepare every run and undo it afterwards.
+
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "report/engine/quillrep.h"
+
+class TRuntimeComponentLoader;
+class TQRDesignBand;
+class TQRDesignDBImage;
+class TPicture;
+
+// Which label of a partly used sheet comes first, and how often each label prints.
+class TLabelSettings : public TPersistent {
+  QM_CLASS(TLabelSettings, TPersistent)
+public:
+  TLabelSettings() = default;
+  void Assign(TPersistent* src) override;
+  int FirstLabel = 0;
+  int LabelCount = 0;
+};
+
+// A child band that counts its prints per page; one named "RowSpace" is left out after the
+// last label of a column.
+class TQREChildBand : public TQRChildBand {
+  QM_CLASS(TQREChildBand, TQRChildBand)
+public:
+  explicit TQREChildBand(TComponent* owner);
+  virtual void DoBeforePrint(TQRCustomBand* Sender, bool& PrintBand);
+  int PagePrints = 0;
+  int LastPrintedPage = 0;
+  // The author's handler, run after the band's own rule (published as "BeforePrint").
+  TQRBandBeforePrintEvent UserBeforePrint;
+};
+
+class TEQuillRep : public TQuillRep {
+  QM_CLASS(TEQuillRep, TQuillRep)
+public:
+  explicit TEQuillRep(TComponent* owner);
+  ~TEQuillRep() override;
+
+  // Each run: PrepareLabels, the engine's run, RemoveLabelHelpers - the last also when the run
+  // raises, so no helper band or hook outlives it.
+  void PrintReport();
+  void PreviewReport();
+  void PreviewReportModal();
+
+  virtual bool PrepareLabels();
+  virtual void RemoveLabelHelpers();
+  void CreateReport(bool composite) override;
+  // The print set-up the preview's print command shows: carries bin and duplex as well.
+  void PrintSetup();
+
+  TLabelSettings* LabelSettings() const { return FLabelSettings; }
+  void SetLabelSettings(TLabelSettings* v) { FLabelSettings->Assign(v); }
+  bool PrepareAutomatically = false;
+  int PreparedPageCount = 0;
+  TQRCustomBand* LabelBand = nullptr;
+  bool LabelsPrepared() const { return labelsPrepared_; }
+  const std::vector<TQREChildBand*>& FillerBands() const { return fillerBands_; }
+  TQRCustomBand* FillerHost() const { return fillerHost_; }
+  // Labels that fit one column: at least 1, counted once per run and used by PrepareLabels and
+  // by the row-space rule alike.
+  int LabelsPerColumn() const { return perColumn_; }
+  static int CountLabelsPerColumn(double printable, double labelHeight, double rowSpaceHeight);
+
+protected:
+  int perColumn_ = 1;
+
+private:
+  TLabelSettings* FLabelSettings;
+  bool savedBandPlacement_ = false;
+  bool labelsPrepared_ = false;
+  TQRCustomBand* fillerHost_ = nullptr;
+  std::vector<TQREChildBand*> fillerBands_;
+};
+
+using TBeforeExecuteScriptEvent = TEvent<TObject*, String, TStrings*, bool&>;
+
+class TDesignQuillReport : public TEQuillRep {
+  QM_CLASS(TDesignQuillReport, TEQuillRep)
+public:
+  explicit TDesignQuillReport(TComponent* owner);
+  ~TDesignQuillReport() override;
+
+  virtual void BandPrinted(TQRCustomBand* Band);
+  virtual void BandPrintCondition(TQRCustomBand* Band, bool& PrintBand);
+  virtual void DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture);
+  virtual bool GetQueryParams();
+  virtual void ResetReport();
+  bool PrepareLabels() override;
+  void RemoveLabelHelpers() override;
+
+  void DesignPreview(bool ShowBands);
+  void DesignPrint(bool ShowBands);
+  void DesignPreviewModal();
+  void RestoreDesignCaptions();
+  // Takes every band parented to the report into its band list again (a load may re-own the
+  // bands, which takes them out of the list while they stay on the report).
+  void SyncBandList();
+
+  String PrinterName() const;
+  void SetPrinterName(const String& v);
+  TStrings* Script() const { return FScript; }
+  void SetScript(TStrings* v) { FScript->Assign(v); }
+  TBitmap* DesignBackground() const { return FDesignBackground; }
+  void SetDesignBackground(TBitmap* v);
+  int DesignBackgroundDX = 0;
+  int DesignBackgroundDY = 0;
+  TComponent* RulerPanel = nullptr;
+  TBeforeExecuteScriptEvent BeforeExecuteScript;
+
+  // The partner loader on the same owner (the print-time loader or the designer).
+  TRuntimeComponentLoader* Loader() const;
+  bool RunPrepared() const { return runPrepared_; }
+  bool LastPageReached = false;
+  TQRDesignBand* ExtraSummaryBand() const { return extraSummary_; }
+  // Called by design elements at the end of their paint.
+  void PaintComponentFrame(TControl* Element) {}
+  // What a preview swallowed (tests and the application's log read it).
+  String LastRunError;
+
+
+private:
+  void enableRichTexts(bool on);
+  void installHooks();
+  void removeHooks();
+  void updatePageFooters();
+  TStrings* FScript;
+  TBitmap* FDesignBackground;
+  bool runPrepared_ = false;
+  bool inPreparedList_ = false;
+  TQRDesignBand* extraSummary_ = nullptr;
+  TQRReportBeforePrintEvent savedBeforePrint_;
+  TQRAfterReportEvent savedAfterPrint_, savedAfterPreview_;
+  TQRNotifyEvent savedStartPage_, savedEndPage_;
+  double savedTop_ = 0, savedBottom_ = 0, savedLeft_ = 0;
+};
+
+// The design reports whose print or preview run is under way, in the order they started.
+std::vector<TDesignQuillReport*>& PreparedReports();

@@ -1,0 +1,127 @@
+#include "report/designer/qrdloader.h"
+
+#include <memory>
+
+#include "platform/core/sysutils.h"
+#include "report/designer/properties.h"
+#include "report/designer/qrdhlpprocs.h"
+#include "report/designer/qrdutils.h"
+#include "report/designer/runtimemessages.h"
+
+const uint16_t QRDOldFormatMarker = 1030;
+
+QM_DEFINE_CLASS(TQRDLoader) {
+  d.Bool("SaveLoadPrinterSetup", &TQRDLoader::SaveLoadPrinterSetup, false);
+  d.Event("OnLoadReport", &TQRDLoader::OnLoadReport);
+  d.Event("BeforeGetQueryParams", &TQRDLoader::BeforeGetQueryParams);
+  d.Event("BandBeforePrint", &TQRDLoader::BandBeforePrint);
+  d.Event("DBImageBeforePrint", &TQRDLoader::DBImageBeforePrint);
+  d.Obj<TDesignQuillReport>("QReport", &TQRDLoader::QReport, &TQRDLoader::SetQReport);
+}
+
+void TQRDLoader::DefineProperties(TFiler* filer) {
+  TRuntimeComponentLoader::DefineProperties(filer);
+  // Older stored forms carry these; they are read and dropped.
+  for (const char* name : {"DefaultDatabaseName", "DefaultAdoConnection"})
+    filer->DefineProperty(name, [](TReader* r) { r->ReadString(); }, nullptr, false);
+}
+
+void ExpandSQLPlaceholders(TDataSet* DataSet, TCustomQuillRep* Report) {
+  auto* sql = DynamicAs<TStrings>(GetObjectProperty(DataSet, "SQL"));
+  if (!sql || sql->Text().find("%%") == String::npos) return;
+  TStringList lines;
+  lines.Assign(sql);
+  ExpandTextPlaceholders(Report, &lines);
+  sql->Assign(&lines);
+}
+
+void TQRDLoader::AfterDatamoduleRead(TObject* Owner) {
+  TRuntimeComponentLoader::AfterDatamoduleRead(Owner);
+  auto* owner = DynamicAs<TComponent>(Owner);
+  if (!owner) return;
+  TRuntimeDatamodule* dm = DatamoduleCount() > 0 ? GetDatamodule(0) : nullptr;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    auto* ds = DynamicAs<TDataSet>(owner->Components(i));
+    auto* sql = ds ? DynamicAs<TStrings>(GetObjectProperty(ds, "SQL")) : nullptr;
+    if (!sql) continue;
+    String stored = dm ? dm->ExpressionSQL()->Values(ds->Name()) : String();
+    if (!stored.empty()) {
+      sql->SetText(StringReplace(stored, "\\~n", "\r\n", rfReplaceAll | rfIgnoreCase));
+    } else if (dm && sql->Text().find("%%") != String::npos) {
+      dm->SetExpressionSQL(ds, sql);
+    }
+    ExpandSQLPlaceholders(ds, QReport());
+  }
+}
+
+void TQRDLoader::LoadFromStream(TStream* Stream) {
+  TDesignQuillReport* report = QReport();
+  const bool prepareAutomatically = report && report->PrepareAutomatically;
+  TQuillRepPrinterSettings kept;
+  int printerIndex = -1;
+  const bool keep = report && !SaveLoadPrinterSetup;
+  if (keep) {
+    printerIndex = report->PrinterSettings()->PrinterIndex;
+    AssignPrinterSettings(report->PrinterSettings(), &kept);
+  }
+  uint8_t word[2] = {0, 0};
+  int64_t got = Stream->Read(word, 2);
+  Stream->Seek(-got, soCurrent);
+  if (got == 2 && uint16_t(word[0] | (word[1] << 8)) == QRDOldFormatMarker)
+    throw Exception("Loading reports from older QRDesigner versions not supported with current QRDESIGNER.INC settings.");
+  TRuntimeComponentLoader::LoadFromStream(Stream);
+  report = QReport();
+  if (!report) return;
+  report->SyncBandList();
+  report->PrepareAutomatically = prepareAutomatically;
+  if (keep) {
+    AssignPrinterSettings(&kept, report->PrinterSettings());
+    report->PrinterSettings()->PrinterIndex = printerIndex;
+  }
+  PrepareDatasets(nullptr);
+}
+
+void TQRDLoader::Clear() {
+  if (TDesignQuillReport* r = QReport()) r->ResetReport();
+  TRuntimeComponentLoader::Clear();
+}
+
+// ---------------------------------------------------------------- TReportPrintForm
+
+QM_DEFINE_CLASS(TReportPrintForm) {
+  d.Field("QuillReport", &TReportPrintForm::QuillReport);
+  d.Field("QRDLoader1", &TReportPrintForm::QRDLoader1);
+  d.Method("FormCreate", &TReportPrintForm::FormCreate);
+}
+
+TReportPrintForm::TReportPrintForm(TComponent* owner) : TForm(owner) {
+  SetCaption("Report Designer - Untitled");
+  SetBounds(Left(), Top(), 635, 457);
+  QuillReport = new TDesignQuillReport(this);
+  QuillReport->SetName("QuillReport");
+  QuillReport->SetParent(this);
+  QuillReport->SetBounds(0, 0, 794, 1123);
+  QuillReport->Options = {FirstPageHeader, LastPageFooter};
+  QuillReport->SetPrintIfEmpty(true);
+  QuillReport->ShowProgress = false;
+  QuillReport->SnapToGrid = true;
+  QRDLoader1 = new TQRDLoader(this);
+  QRDLoader1->SetName("QRDLoader1");
+  QRDLoader1->SetParentControl(QuillReport);
+  QRDLoader1->ScriptsEnabled = true;
+  QRDLoader1->UseDatamodules = false;
+  TStringList messages;
+  FillPrintFormRuntimeMessages(&messages);
+  QRDLoader1->SetRuntimeMessages(&messages);
+  OnCreate.Bind(this, &TReportPrintForm::FormCreate, "FormCreate");
+}
+
+void TReportPrintForm::AfterConstruction() {
+  // Several print forms may exist at once (one per dialog); each needs its own window name.
+  String name = "ReportPrintForm";
+  for (int i = 1; FindGlobalComponent(name); ++i) name = "ReportPrintForm" + IntToStr(i);
+  SetName(name);
+  TForm::AfterConstruction();
+}
+
+void TReportPrintForm::FormCreate(TObject*) { ApplyLanguageFile(this, "RepFormDB"); }

@@ -1,0 +1,51 @@
+#pragma once
+// The print-time loader: reads a report definition file into a design-time report that is only
+// to be previewed or printed. It refuses the format of older versions, restores query texts
+// stored with line-break escapes, keeps the report's printer settings unless told otherwise and
+// forwards the report's print-time events. The print form carries one with its report.
+
+#include "platform/forms/forms.h"
+#include "report/designer/designctrls.h"
+#include "report/designer/runtimeloader.h"
+
+class TReportPrinterDialog;
+
+using TQRDBeforeGetQueryParams = TEvent<TDataSet*, bool&>;
+
+// The first 16-bit word of a file of an older version of the library.
+extern const uint16_t QRDOldFormatMarker;
+
+class TQRDLoader : public TRuntimeComponentLoader {
+  QM_CLASS(TQRDLoader, TRuntimeComponentLoader)
+public:
+  explicit TQRDLoader(TComponent* owner) : TRuntimeComponentLoader(owner) {}
+
+  bool SaveLoadPrinterSetup = false;
+  TOnLoadUserDataEvent OnLoadReport;
+  TQRDBeforeGetQueryParams BeforeGetQueryParams;
+  TQRBandBeforePrintEvent BandBeforePrint;
+  TQRDDBImageBeforePrintEvent DBImageBeforePrint;
+  TDesignQuillReport* QReport() const { return DynamicAs<TDesignQuillReport>(ParentControl()); }
+  void SetQReport(TDesignQuillReport* r) { SetParentControl(r); }
+  // The dialog component that applied its settings (its printer offsets are read through it).
+  TReportPrinterDialog* Dialog = nullptr;
+
+  void DefineProperties(TFiler* filer) override;
+  void AfterDatamoduleRead(TObject* Owner) override;
+  void LoadFromStream(TStream* Stream) override;
+  void Clear() override;
+};
+
+// The invisible form that carries a report to preview or print, and its loader.
+class TReportPrintForm : public TForm {
+  QM_CLASS(TReportPrintForm, TForm)
+public:
+  explicit TReportPrintForm(TComponent* owner);
+  void AfterConstruction() override;
+  TDesignQuillReport* QuillReport = nullptr;
+  TQRDLoader* QRDLoader1 = nullptr;
+  void FormCreate(TObject* Sender);
+};
+
+// Expands the %-placeholders of a query's SQL text against the report (the "%%expr%%" form).
+void ExpandSQLPlaceholders(TDataSet* DataSet, TCustomQuillRep* Report);

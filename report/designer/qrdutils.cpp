@@ -1,0 +1,168 @@
+#include "report/designer/qrdutils.h"
+
+#include <cmath>
+
+#include "platform/core/sysutils.h"
+#include "platform/data/datasource.h"
+#include "platform/forms/controls.h"
+#include "report/designer/properties.h"
+#include "report/designer/runtimeloader.h"
+#include "report/engine/qrenvironment.h"
+#include "report/engine/qrprintable.h"
+#include "report/engine/quillrep.h"
+
+int RoundEven(double v) { return int(std::nearbyint(v)); }
+
+TRuntimeComponentLoader* FindReportLoader(TComponent* ReportOrOwner) {
+  if (!ReportOrOwner) return nullptr;
+  TComponent* owner = DynamicAs<TCustomQuillRep>(ReportOrOwner) ? ReportOrOwner->Owner() : ReportOrOwner;
+  if (!owner) return nullptr;
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* l = DynamicAs<TRuntimeComponentLoader>(owner->Components(i))) return l;
+  return nullptr;
+}
+
+void EvaluateExpression(const String& Expression, TCustomQuillRep* Report, TQREvResult& Result) {
+  Result = TQREvResult::Error("");
+  if (Trim(Expression).empty()) return;
+  QRGlobalEnvironment()->Prepare();
+  try {
+    TList sets;
+    if (TRuntimeComponentLoader* l = FindReportLoader(Report)) {
+      TList sources;
+      l->GetDataSources(&sources);
+      for (int i = 0; i < sources.Count(); ++i)
+        if (auto* s = static_cast<TDataSource*>(sources[i]); s && s->DataSet() && sets.IndexOf(s->DataSet()) < 0)
+          sets.Add(s->DataSet());
+    }
+    if (Report && Report->AllDataSets)
+      for (int i = 0; i < Report->AllDataSets->Count(); ++i)
+        if (sets.IndexOf((*Report->AllDataSets)[i]) < 0) sets.Add((*Report->AllDataSets)[i]);
+    TQREvaluator ev;
+    ev.SetDataSets(&sets);
+    Result = ev.Calculate(Expression);
+    ev.SetDataSets(nullptr);
+  } catch (...) {
+    Result = TQREvResult::Error("");
+  }
+  QRGlobalEnvironment()->Unprepare();
+}
+
+bool EvaluateToBoolean(const String& Expression, TCustomQuillRep* Report) {
+  TQREvResult r;
+  EvaluateExpression(Expression, Report, r);
+  return r.Kind == resBool ? r.BooResult : true;
+}
+
+void EvaluateToString(const String& Expression, TCustomQuillRep* Report, String& S) {
+  TQREvResult r;
+  EvaluateExpression(Expression, Report, r);
+  if (r.Kind == resString) S = r.StrResult;
+  else if (r.Kind == resInt) S = IntToStr(r.IntResult);
+  else S.clear();
+}
+
+String ExpandLinePlaceholders(TCustomQuillRep* Report, const String& Line) {
+  String s = Line;
+  size_t from = 0;
+  for (;;) {
+    size_t open = s.find("%%", from);
+    if (open == String::npos) break;
+    s.erase(open, 2);
+    size_t close = s.find("%%", open);
+    String expr;
+    if (close == String::npos) {
+      expr = s.substr(open);
+      s.erase(open);
+    } else {
+      expr = s.substr(open, close - open);
+      s.erase(open, close - open + 2);
+    }
+    String value;
+    EvaluateToString(expr, Report, value);
+    s.insert(open, value);
+    from = open + value.size();
+  }
+  return s;
+}
+
+void ExpandTextPlaceholders(TCustomQuillRep* Report, TStrings* Lines) {
+  if (!Lines) return;
+  for (int i = 0; i < Lines->Count(); ++i) {
+    const String& line = (*Lines)[i];
+    if (line.find("%%") != String::npos) Lines->Put(i, ExpandLinePlaceholders(Report, line));
+  }
+  for (int i = Lines->Count() - 1; i >= 0; --i)
+    if (Trim((*Lines)[i]) == "%DEL") Lines->Delete(i);
+  for (int i = 0; i < Lines->Count(); ++i)
+    if ((*Lines)[i].find("%DEL") != String::npos) Lines->Put(i, StringReplace((*Lines)[i], "%DEL", "", rfReplaceAll));
+}
+
+void CalcRotatedTextRect(TControl* Element, TFont* Font, TAlignment Alignment, TRect& Rect, int Zoom, bool Printing,
+                         int OffsetX, int OffsetY, const String& Text) {
+  int W = 0, H = 0;
+  if (!Text.empty()) {
+    TBitmap measure;
+    measure.SetWidth(1);
+    measure.SetHeight(1);
+    measure.Canvas()->SetFont(Font);
+    W = measure.Canvas()->TextWidth(Text);
+    H = measure.Canvas()->TextHeight(Text);
+  }
+  if (Zoom <= 0) Zoom = 100;
+  const int D = GetOrdProperty(Element, "Degree");
+  const double a = D * M_PI / 1800;
+  double dx = 0, dy = 0;
+  if (D <= 900) {
+    dy = std::sin(a) * W;
+  } else if (D <= 1800) {
+    dx = -std::cos(a) * W;
+    dy = std::sin(a) * W + std::cos((1800 - D) * M_PI / 1800) * H;
+  } else if (D <= 2700) {
+    dx = -std::cos(a) * W + std::sin((D - 1800) * M_PI / 1800) * H;
+    dy = std::sin((2700 - D) * M_PI / 1800) * H;
+  } else {
+    dx = std::sin((3600 - D) * M_PI / 1800) * H;
+  }
+  dx = std::trunc(dx);
+  dy = std::trunc(dy);
+  const double bw = std::fabs(std::trunc(std::cos(a) * W)) + std::fabs(std::trunc(std::sin(a) * H));
+  const double bh = std::fabs(std::trunc(std::sin(a) * W)) + std::fabs(std::trunc(std::cos(a) * H));
+  int BW, BH, CW, CH;
+  if (Printing) {
+    Rect.Left += int(dx);
+    Rect.Top += int(dy);
+    BW = RoundEven(bw);
+    BH = RoundEven(bh);
+    CW = RoundEven(Element->Width() * 100.0 / Zoom);
+    CH = RoundEven(Element->Height() * 100.0 / Zoom);
+  } else {
+    Rect.Left += RoundEven(dx * Zoom / 100);
+    Rect.Top += RoundEven(dy * Zoom / 100);
+    BW = RoundEven(bw * Zoom / 100);
+    BH = RoundEven(bh * Zoom / 100);
+    CW = Element->Width();
+    CH = Element->Height();
+  }
+  if (GetBoolProperty(Element, "AutoSize")) {
+    Element->SetWidth(BW);
+    Element->SetHeight(BH);
+  } else if (Alignment == taLeftJustify) {
+    if (D <= 1800) Rect.Top += CH - BH;
+    if (D > 900 && D <= 2700) Rect.Left += CW - BW;
+  } else if (Alignment == taRightJustify) {
+    if (D < 900 || D >= 2700) Rect.Left += CW - BW;
+    if (D >= 1800) Rect.Top += CH - BH;
+  } else {
+    if (D == 2700) Rect.Left += CW - BW;
+    else if (D != 900) Rect.Left += (CW - BW) / 2;
+    if (D != 1800) Rect.Top += (CH - BH) / 2;
+    else Rect.Top += CH - BH;
+  }
+  (void)OffsetX;
+  (void)OffsetY;
+}
+
+void AssignPrinterSettings(TQuillRepPrinterSettings* Source, TQuillRepPrinterSettings* Dest) {
+  if (Source && Dest && Source != Dest) Dest->TQRPrinterSettings::Assign(Source);
+}

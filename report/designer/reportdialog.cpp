@@ -1,0 +1,297 @@
+#include "report/designer/reportdialog.h"
+
+#include "platform/core/sysutils.h"
+#include "report/designer/qrdutils.h"
+
+// ---------------------------------------------------------------- TQRDPrinterSettings
+
+QM_DEFINE_CLASS(TQRDPrinterSettings) {
+  d.Float("PrintOffsetVerticalMM", &TQRDPrinterSettings::PrintOffsetVerticalMM);
+  d.Float("PrintOffsetHorizontalMM", &TQRDPrinterSettings::PrintOffsetHorizontalMM);
+}
+
+// ---------------------------------------------------------------- TReportPrinterDialog
+
+QM_DEFINE_CLASS(TReportPrinterDialog) {
+  using D = TReportPrinterDialog;
+  d.Bool("PrepareAutomatically", &D::PrepareAutomatically, false);
+  d.Bool("PrintIfEmpty", &D::PrintIfEmpty, true);
+  d.Event("BeforePrint", &D::BeforePrint);
+  d.Event("OnStartPage", &D::OnStartPage);
+  d.Event("OnEndPage", &D::OnEndPage);
+  d.Event("AfterPrint", &D::AfterPrint);
+  d.Event("AfterPreview", &D::AfterPreview);
+  d.Event("OnNeedData", &D::OnNeedData);
+  d.Event("BeforeExecuteScript", &D::BeforeExecuteScript);
+  d.Event("OnCalcFields", &D::OnCalcFields);
+  d.Event("BeforeOpenDataset", &D::BeforeOpenDataset);
+  d.Event("BandBeforePrint", &D::BandBeforePrint);
+  d.Event("DBImageBeforePrint", &D::DBImageBeforePrint);
+  d.Event("OnLoadReport", &D::OnLoadReport);
+  d.Event("BeforeGetQueryParams", &D::BeforeGetQueryParams);
+  d.Event("AfterReportLoaded", &D::AfterReportLoaded);
+  d.Event("AfterReportFormCreated", &D::AfterReportFormCreated);
+  d.Bool("UseDataModules", &D::UseDataModules, false);
+  d.Bool("UseCurrentDatasets", &D::UseCurrentDatasets, false);
+  d.Bool("SaveLoadPrinterSetup", &D::SaveLoadPrinterSetup, false);
+  d.Bool("ScriptsEnabled", &D::ScriptsEnabled, true);
+  d.Bool("UsePrinterSettings", &D::UsePrinterSettings, false);
+  d.Obj<TQRDPrinterSettings>("PrinterSettings", &D::PrinterSettings, &D::SetPrinterSettings);
+  d.Bool("UseModalPreview", &D::UseModalPreview, false);
+  d.Obj<TLabelSettings>("LabelSettings", &D::LabelSettings, &D::SetLabelSettings);
+  d.Str("Version", &D::Version, &D::SetVersion);
+  d.Bool("ShowFilterBeforePrint", &D::ShowFilterBeforePrint, false);
+  d.Str("SessionName", &D::SessionName);
+}
+
+TReportPrinterDialog::TReportPrinterDialog(TComponent* owner)
+    : TComponent(owner), FPrinterSettings(new TQRDPrinterSettings()), FLabelSettings(new TLabelSettings()) {}
+
+TReportPrinterDialog::~TReportPrinterDialog() {
+  // The form belongs to the dialog's owner; only a preview control's printer object goes here.
+  if (QRPreview && QRPreview->QRPrinter()) {
+    TQRPrinter* p = QRPreview->QRPrinter();
+    QRPreview->SetQRPrinter(nullptr);
+    if (auto* pf = DynamicAs<TReportPrintForm>(form_); pf && pf->QuillReport && pf->QuillReport->QRPrinter == p)
+      pf->QuillReport->QRPrinter = nullptr;
+    delete p;
+  }
+  if (auto* l = DynamicAs<TQRDLoader>(loader_); l && l->Dialog == this) l->Dialog = nullptr;
+  delete FPrinterSettings;
+  delete FLabelSettings;
+}
+
+void TReportPrinterDialog::DefineProperties(TFiler* filer) {
+  TComponent::DefineProperties(filer);
+  for (const char* name : {"DefaultDatabaseName", "DefaultAdoConnection"})
+    filer->DefineProperty(name, [](TReader* r) { r->ReadString(); }, nullptr, false);
+}
+
+void TReportPrinterDialog::CreateForm() {
+  FreeForm();
+  auto* form = new TReportPrintForm(Owner());
+  form->AfterConstruction();
+  form_ = form;
+  loader_ = form->QRDLoader1;
+  ApplySettings();
+  if (AfterReportFormCreated.Assigned()) AfterReportFormCreated(form_, loader_);
+}
+
+void TReportPrinterDialog::FreeForm() {
+  if (QRPreview && QRPreview->QRPrinter()) {
+    TQRPrinter* p = QRPreview->QRPrinter();
+    QRPreview->SetQRPrinter(nullptr);
+    if (auto* pf = DynamicAs<TReportPrintForm>(form_); pf && pf->QuillReport && pf->QuillReport->QRPrinter == p)
+      pf->QuillReport->QRPrinter = nullptr;
+    delete p;
+  }
+  if (form_ && !Destroying()) {
+    TForm* f = form_;
+    form_ = nullptr;
+    loader_ = nullptr;
+    f->Free();
+  }
+}
+
+void TReportPrinterDialog::ApplySettings() {
+  TRuntimeComponentLoader* l = loader_;
+  if (!l) return;
+  auto* report = DynamicAs<TDesignQuillReport>(l->ParentControl());
+  if (OnCalcFields.Assigned()) l->OnCalcFields = OnCalcFields;
+  if (BeforeOpenDataset.Assigned()) l->BeforeOpenDataset = BeforeOpenDataset;
+  if (report && BeforeExecuteScript.Assigned()) report->BeforeExecuteScript = BeforeExecuteScript;
+  auto* qrdl = DynamicAs<TQRDLoader>(l);
+  if (qrdl) {
+    if (BandBeforePrint.Assigned()) qrdl->BandBeforePrint = BandBeforePrint;
+    if (DBImageBeforePrint.Assigned()) qrdl->DBImageBeforePrint = DBImageBeforePrint;
+    qrdl->OnLoadReport = OnLoadReport;
+    qrdl->BeforeGetQueryParams = BeforeGetQueryParams;
+  }
+  if (report) {
+    if (OnNeedData.Assigned()) report->OnNeedData = OnNeedData;
+    if (BeforePrint.Assigned()) report->BeforePrint = BeforePrint;
+    if (OnStartPage.Assigned()) report->OnStartPage = OnStartPage;
+    if (OnEndPage.Assigned()) report->OnEndPage = OnEndPage;
+    if (AfterPrint.Assigned()) report->AfterPrint = AfterPrint;
+    if (AfterPreview.Assigned()) report->AfterPreview = AfterPreview;
+    report->PrepareAutomatically = PrepareAutomatically;
+    report->SetPrintIfEmpty(PrintIfEmpty);
+    if (FLabelSettings->FirstLabel != 0) report->LabelSettings()->FirstLabel = FLabelSettings->FirstLabel;
+    if (FLabelSettings->LabelCount != 0) report->LabelSettings()->LabelCount = FLabelSettings->LabelCount;
+  }
+  if (PrepareAutomatically)
+    RegisterDesignerFunction(TQREvPageCountFunction::StaticClass(), "PAGECOUNT",
+                             "PAGECOUNT|Returns the total number of pages", "QRD", "7");
+  else
+    UnregisterDesignerFunction("PAGECOUNT");
+  l->UseDatamodules = UseDataModules;
+  l->DatabaseOwner = UseCurrentDatasets ? Owner() : nullptr;
+  if (qrdl) {
+    qrdl->Dialog = this;
+    qrdl->SaveLoadPrinterSetup = SaveLoadPrinterSetup;
+  }
+  l->ScriptsEnabled = ScriptsEnabled;
+}
+
+bool TReportPrinterDialog::finishLoad() {
+  auto* report = loader_ ? DynamicAs<TDesignQuillReport>(loader_->ParentControl()) : nullptr;
+  if (UsePrinterSettings && report) AssignPrinterSettings(FPrinterSettings, report->PrinterSettings());
+  if (AfterReportLoaded.Assigned()) AfterReportLoaded(form_, loader_);
+  if (auto* pf = DynamicAs<TReportPrintForm>(form_)) pf->QuillReport = report;
+  ApplySettings();
+  return true;
+}
+
+bool TReportPrinterDialog::LoadReport(const String& FileName) {
+  try {
+    if (!loader_) return false;
+    loader_->LoadFromFile(FileName);
+    return finishLoad();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TReportPrinterDialog::LoadReportFromStream(TStream* Stream) {
+  try {
+    if (!loader_ || !Stream) return false;
+    loader_->LoadFromStream(Stream);
+    return finishLoad();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TReportPrinterDialog::LoadReportFromBlobField(TField* Field) {
+  try {
+    if (!loader_ || !Field) return false;
+    loader_->LoadFromBlobField(Field);
+    return finishLoad();
+  } catch (...) {
+    return false;
+  }
+}
+
+void TReportPrinterDialog::previewInto(TDesignQuillReport* report) {
+  if (!report->PrepareLabels()) return;
+  try {
+    TQRPrinter* p = new TQRPrinter();
+    if (report->QRPrinter && report->QRPrinter != QRPreview->QRPrinter()) delete report->QRPrinter;
+    report->QRPrinter = p;
+    p->SetDestination(qrdMetafile);
+    p->SetMaster(report);
+    p->OnPrintSetup = [report] { report->PrintSetup(); };
+    p->SetTitle(report->ReportTitle);
+    QRPreview->SetQRPrinter(p);
+    report->CreateReport(false);
+  } catch (...) {
+    report->RemoveLabelHelpers();
+    throw;
+  }
+  report->RemoveLabelHelpers();
+}
+
+bool TReportPrinterDialog::Preview(const String& FileName) {
+  CreateForm();
+  const bool loaded = LoadReport(FileName);
+  if (loaded) {
+    auto* report = DynamicAs<TDesignQuillReport>(loader_->ParentControl());
+    if (report) {
+      if (QRPreview) previewInto(report);
+      else if (UseModalPreview) report->DesignPreviewModal();
+      else report->DesignPreview(false);
+    }
+  }
+  if (!QRPreview) FreeForm();
+  return loaded;
+}
+
+// ---------------------------------------------------------------- TReportDesignerDialog
+
+const TEnumInfo& QRDUserSettingEnum() {
+  static const TEnumInfo e{"TQRDUserSetting",
+                           {"AllowSQLEdit", "AllowDatasetEdit", "QueriesOnlyInExpert", "QueriesOnlyInDBSetup",
+                            "AllowNewCalcFields", "AllowBlockEdit", "AllowScriptEdit"}};
+  return e;
+}
+
+const TEnumInfo& QRDEditorSettingEnum() {
+  static const TEnumInfo e{"TQRDEditorSetting",
+                           {"UndoEnabled", "SaveBackupFiles", "AutoEditAfterInsert", "ShowDatafieldListbox",
+                            "DatafieldsSorted", "ShowScriptIndicator"}};
+  return e;
+}
+
+QM_DEFINE_CLASS(TReportDesignerDialog) {
+  using D = TReportDesignerDialog;
+  d.Set("UserSettings", &D::UserSettings, QRDUserSettingEnum(),
+        TQRDUserSettings{AllowSQLEdit, AllowDatasetEdit, AllowBlockEdit, AllowScriptEdit}.ToInt());
+  d.Set("EditorSettings", &D::EditorSettings, QRDEditorSettingEnum(),
+        TQRDEditorSettings{AutoEditAfterInsert, ShowDatafieldListbox, DatafieldsSorted, ShowScriptIndicator}.ToInt());
+  d.Str("DefaultFileExtension", &D::DefaultFileExtension, &D::SetDefaultFileExtension);
+  d.Str("DefaultFileFilter", &D::DefaultFileFilter);
+  d.Str("DefaultSaveDir", &D::DefaultSaveDir);
+  d.Str("DefaultOpenDir", &D::DefaultOpenDir);
+  d.Str("HelpFile", &D::HelpFile);
+  d.Obj<TStrings>("FieldDisplayLabels", &D::FieldDisplayLabels, &D::SetFieldDisplayLabels);
+  d.Obj<TStrings>("IndexDisplayLabels", &D::IndexDisplayLabels, &D::SetIndexDisplayLabels);
+  d.Obj<TStrings>("DatasetDisplayLabels", &D::DatasetDisplayLabels, &D::SetDatasetDisplayLabels);
+  d.Obj<TStrings>("AvailableDatasetNames", &D::AvailableDatasetNames, &D::SetAvailableDatasetNames);
+  d.Obj<TStrings>("AvailableTableNames", &D::AvailableTableNames, &D::SetAvailableTableNames);
+  d.Obj<TStrings>("AvailableDatabaseNames", &D::AvailableDatabaseNames, &D::SetAvailableDatabaseNames);
+  d.Obj<TQRDatabaseSettings>("SQLSettings", &D::SQLSettings, &D::SetSQLSettings);
+  d.Event("AfterReportComponentCreated", &D::AfterReportComponentCreated);
+  d.Event("OnShowDatafield", &D::OnShowDatafield);
+  d.Event("OnNewReport", &D::OnNewReport);
+  d.Event("OnSaveReport", &D::OnSaveReport);
+}
+
+TReportDesignerDialog::TReportDesignerDialog(TComponent* owner)
+    : TReportPrinterDialog(owner), FSQLSettings(new TQRDatabaseSettings(this)) {
+  for (auto*& l : lists_) l = new TStringList();
+}
+
+TReportDesignerDialog::~TReportDesignerDialog() {
+  for (auto* l : lists_) delete l;
+  delete FSQLSettings;
+}
+
+void TReportDesignerDialog::SetDefaultFileExtension(const String& v) {
+  if (v.empty()) return;
+  String ext = v;
+  if (ext[0] == '*') ext = Utf8Truncate(ext.substr(1), 10);
+  // A lone "*" leaves nothing: the previous extension stays.
+  if (ext.empty()) return;
+  if (ext[0] != '.') ext = "." + ext;
+  FDefaultFileExtension = ext;
+}
+
+void TReportDesignerDialog::DefineProperties(TFiler* filer) {
+  TReportPrinterDialog::DefineProperties(filer);
+  // Older stored forms kept the settings as separate Booleans: True adds the member.
+  auto user = [this, filer](const char* name, TQRDUserSetting m) {
+    filer->DefineProperty(name, [this, m](TReader* r) { if (r->ReadBoolean()) UserSettings.Include(m); }, nullptr,
+                          false);
+  };
+  auto editor = [this, filer](const char* name, TQRDEditorSetting m) {
+    filer->DefineProperty(name, [this, m](TReader* r) { if (r->ReadBoolean()) EditorSettings.Include(m); }, nullptr,
+                          false);
+  };
+  user("AllowSQLEdit", AllowSQLEdit);
+  user("QueriesOnlyInExpert", QueriesOnlyInExpert);
+  user("QueriesOnlyInDBSetup", QueriesOnlyInDBSetup);
+  user("AllowNewCalcFields", AllowNewCalcFields);
+  user("AllowBlockEdit", AllowBlockEdit);
+  editor("UndoEnabled", UndoEnabled);
+  editor("SaveBackupFiles", SaveBackupFiles);
+  editor("AutoEditAfterInsert", AutoEditAfterInsert);
+  editor("ShowDatafieldListbox", ShowDatafieldListbox);
+  for (const char* name : {"SaveImagesInReportFile", "DefaultDatabaseOnly", "DefaultAdoConnectionOnly"})
+    filer->DefineProperty(name, [](TReader* r) { r->ReadBoolean(); }, nullptr, false);
+}
+
+void TReportDesignerDialog::CreateDesignerForm() { RaiseDesignerNotAvailable(); }
+
+bool TReportDesignerDialog::NewReport(const String&, bool) { RaiseDesignerNotAvailable(); }
+
+bool TReportDesignerDialog::EditReport(const String&) { RaiseDesignerNotAvailable(); }

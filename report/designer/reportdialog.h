@@ -1,0 +1,154 @@
+#pragma once
+// The components a program uses to reach the report designer: TReportPrinterDialog previews a
+// report definition file without showing the designer; TReportDesignerDialog also opens the
+// designer window for a new or an existing report.
+
+#include "platform/forms/forms.h"
+#include "report/designer/designerfuncs.h"
+#include "report/designer/qrdloader.h"
+
+class TQRPreviewControl;
+
+// The printer settings the dialogs carry, with print offsets in millimetres.
+class TQRDPrinterSettings : public TQuillRepPrinterSettings {
+  QM_CLASS(TQRDPrinterSettings, TQuillRepPrinterSettings)
+public:
+  TQRDPrinterSettings() = default;
+  double PrintOffsetVerticalMM = 0;
+  double PrintOffsetHorizontalMM = 0;
+};
+
+using TQRDAfterReportLoadedEvent = TEvent<TForm*, TComponent*>;
+using TQRDAfterReportFormCreatedEvent = TEvent<TForm*, TComponent*>;
+
+// A preview control on the caller's form that reports are run into instead of a preview window.
+// The preview control implements it; the dialog only attaches printer objects to it.
+class TQRPreviewControl {
+public:
+  virtual ~TQRPreviewControl() = default;
+  virtual void SetQRPrinter(TQRPrinter* printer) = 0;
+  virtual TQRPrinter* QRPrinter() const = 0;
+};
+
+class TReportPrinterDialog : public TComponent {
+  QM_CLASS(TReportPrinterDialog, TComponent)
+public:
+  explicit TReportPrinterDialog(TComponent* owner);
+  ~TReportPrinterDialog() override;
+
+  virtual void CreateForm();
+  virtual void FreeForm();
+  virtual bool LoadReport(const String& FileName);
+  virtual bool LoadReportFromStream(TStream* Stream);
+  virtual bool LoadReportFromBlobField(TField* Field);
+  virtual void ApplySettings();
+
+  // Previews a report file; true when the file was loaded. Nothing is shown otherwise.
+  bool Preview(const String& FileName);
+
+  bool PrepareAutomatically = false;
+  bool PrintIfEmpty = true;
+  TQRReportBeforePrintEvent BeforePrint;
+  TQRNotifyEvent OnStartPage, OnEndPage;
+  TQRAfterPrintEvent AfterPrint;
+  TQRAfterPreviewEvent AfterPreview;
+  TQROnNeedDataEvent OnNeedData;
+  TBeforeExecuteScriptEvent BeforeExecuteScript;
+  TDataSetNotifyEvent OnCalcFields;
+  TDataSetNotifyEvent BeforeOpenDataset;
+  TQRBandBeforePrintEvent BandBeforePrint;
+  TQRDDBImageBeforePrintEvent DBImageBeforePrint;
+  TOnLoadUserDataEvent OnLoadReport;
+  TQRDBeforeGetQueryParams BeforeGetQueryParams;
+  TQRDAfterReportLoadedEvent AfterReportLoaded;
+  TQRDAfterReportFormCreatedEvent AfterReportFormCreated;
+  bool UseDataModules = false;
+  bool UseCurrentDatasets = false;
+  bool SaveLoadPrinterSetup = false;
+  bool ScriptsEnabled = true;
+  bool UsePrinterSettings = false;
+  TQRDPrinterSettings* PrinterSettings() const { return FPrinterSettings; }
+  void SetPrinterSettings(TQRDPrinterSettings* v) { FPrinterSettings->Assign(v); }
+  bool UseModalPreview = false;
+  TLabelSettings* LabelSettings() const { return FLabelSettings; }
+  void SetLabelSettings(TLabelSettings* v) { FLabelSettings->Assign(v); }
+  // The caller's preview control; the caller keeps it alive while the dialog uses it.
+  TQRPreviewControl* QRPreview = nullptr;
+  String Version() const { return "1.59.0"; }
+  void SetVersion(const String&) {}
+  bool ShowFilterBeforePrint = false;
+  String SessionName;
+
+  TForm* CurrentForm() const { return form_; }
+  TRuntimeComponentLoader* CurrentLoader() const { return loader_; }
+
+  void DefineProperties(TFiler* filer) override;
+
+protected:
+  bool finishLoad();
+  TForm* form_ = nullptr;
+  TRuntimeComponentLoader* loader_ = nullptr;
+
+private:
+  void previewInto(TDesignQuillReport* report);
+  TQRDPrinterSettings* FPrinterSettings;
+  TLabelSettings* FLabelSettings;
+};
+
+enum TQRDUserSetting { AllowSQLEdit, AllowDatasetEdit, QueriesOnlyInExpert, QueriesOnlyInDBSetup, AllowNewCalcFields,
+                       AllowBlockEdit, AllowScriptEdit };
+using TQRDUserSettings = TSet<TQRDUserSetting>;
+enum TQRDEditorSetting { UndoEnabled, SaveBackupFiles, AutoEditAfterInsert, ShowDatafieldListbox, DatafieldsSorted,
+                         ShowScriptIndicator };
+using TQRDEditorSettings = TSet<TQRDEditorSetting>;
+const TEnumInfo& QRDUserSettingEnum();
+const TEnumInfo& QRDEditorSettingEnum();
+
+using TQRDAfterReportComponentCreated = TEvent<TControl*>;
+using TQRDOnShowDatafieldEvent = TEvent<TField*, bool&>;
+using TQRDOnNewReportEvent = TEvent<TForm*, TComponent*, bool&, TDataSet*&>;
+
+class TReportDesignerDialog : public TReportPrinterDialog {
+  QM_CLASS(TReportDesignerDialog, TReportPrinterDialog)
+public:
+  explicit TReportDesignerDialog(TComponent* owner);
+  ~TReportDesignerDialog() override;
+
+  // The designer window is not built yet: both raise EReportDesignerNotAvailable.
+  bool NewReport(const String& FileName, bool ShowExpert);
+  bool EditReport(const String& FileName);
+  virtual void CreateDesignerForm();
+
+  TQRDUserSettings UserSettings{AllowSQLEdit, AllowDatasetEdit, AllowBlockEdit, AllowScriptEdit};
+  TQRDEditorSettings EditorSettings{AutoEditAfterInsert, ShowDatafieldListbox, DatafieldsSorted, ShowScriptIndicator};
+  const String& DefaultFileExtension() const { return FDefaultFileExtension; }
+  // "QR2", "*.QR2" and ".QR2" all give ".QR2"; an empty value (or a lone "*") is ignored.
+  void SetDefaultFileExtension(const String& v);
+  String DefaultFileFilter = "Reports|*.QR2";
+  String DefaultSaveDir, DefaultOpenDir, HelpFile;
+  TStrings* FieldDisplayLabels() const { return lists_[0]; }
+  void SetFieldDisplayLabels(TStrings* v) { lists_[0]->Assign(v); }
+  TStrings* IndexDisplayLabels() const { return lists_[1]; }
+  void SetIndexDisplayLabels(TStrings* v) { lists_[1]->Assign(v); }
+  TStrings* DatasetDisplayLabels() const { return lists_[2]; }
+  void SetDatasetDisplayLabels(TStrings* v) { lists_[2]->Assign(v); }
+  TStrings* AvailableDatasetNames() const { return lists_[3]; }
+  void SetAvailableDatasetNames(TStrings* v) { lists_[3]->Assign(v); }
+  TStrings* AvailableTableNames() const { return lists_[4]; }
+  void SetAvailableTableNames(TStrings* v) { lists_[4]->Assign(v); }
+  TStrings* AvailableDatabaseNames() const { return lists_[5]; }
+  void SetAvailableDatabaseNames(TStrings* v) { lists_[5]->Assign(v); }
+  TQRDatabaseSettings* SQLSettings() const { return FSQLSettings; }
+  void SetSQLSettings(TQRDatabaseSettings*) {}
+  TQRDAfterReportComponentCreated AfterReportComponentCreated;
+  TQRDOnShowDatafieldEvent OnShowDatafield;
+  TQRDOnNewReportEvent OnNewReport;
+  TOnLoadUserDataEvent OnSaveReport;
+
+  void DefineProperties(TFiler* filer) override;
+
+private:
+  String FDefaultFileExtension = ".QR2";
+  TStringList* lists_[6];
+  TQRDatabaseSettings* FSQLSettings;
+};

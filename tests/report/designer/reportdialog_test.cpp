@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "platform/core/sysutils.h"
+#include "platform/forms/printers.h"
+#include "platform/forms/testdriver.h"
+#include "report/designer/properties.h"
+#include "tests/report/designer/design_support.h"
+
+namespace {
+
+bool has(const std::vector<std::string>& texts, const std::string& part) {
+  for (const auto& t : texts)
+    if (t.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// Invoice-like report: title, a group per grp with a footer sum, detail rows, a summary with
+// the grand total, a rich text with a placeholder and a picture.
+class InvoiceReport : public DesignTest {
+protected:
+  void Build() {
+    FillItems(6);
+    NewWindow();
+    Report->ReportTitle = "Items";
+    auto* title = AddBand<TQRDesignBand>(rbTitle, 100, "TitleBand1");
+    AddElement<TQRDesignLabel>(title, "TitleLabel", 0)->SetText("Item list");
+    auto* group = AddBand<TQRDesignGroup>(rbGroupHeader, 60, "GroupBand1");
+    group->SetExpression("Query1.grp");
+    group->SetMaster(Report);
+    auto* grpText = AddElement<TQRDesignDBText>(group, "GroupText", 0);
+    grpText->SetDataSet(Query);
+    grpText->SetDataField("grp");
+    auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+    auto* name = AddElement<TQRDesignDBText>(detail, "NameText", 0);
+    name->SetDataSet(Query);
+    name->SetDataField("name");
+    auto* amount = AddElement<TQRDesignExpr>(detail, "AmountExpr", 400);
+    amount->SetExpression("Query1.amount * 2");
+    auto* footer = AddBand<TQRDesignBand>(rbGroupFooter, 60, "GroupFooter1");
+    group->SetFooterBand(footer);
+    auto* sub = AddElement<TQRDesignExpr>(footer, "GroupSum", 400);
+    sub->SetExpression("'Group '+STR(SUM(Query1.amount))");
+    sub->ResetAfterPrint = true;
+    auto* summary = AddBand<TQRDesignBand>(rbSummary, 300, "SummaryBand1");
+    auto* total = AddElement<TQRDesignExpr>(summary, "GrandTotal", 400);
+    total->SetExpression("'Total '+STR(SUM(Query1.amount))");
+    auto* rich = AddElement<TQRDesignRichtext>(summary, "Remark", 0, 1500, 100);
+    rich->Lines()->SetText("Printed for %%UPPER('quillmere')%% today");
+    rich->EditorEnabled = true;
+    auto* image = AddElement<TQRDesignImage>(summary, "Logo", 1600, 200, 100);
+    TBitmap bmp;
+    bmp.SetWidth(8);
+    bmp.SetHeight(8);
+    bmp.Canvas()->Brush()->SetColor(clRed);
+    bmp.Canvas()->FillRect(Rect(0, 0, 8, 8));
+    image->Picture()->SetBitmap(&bmp);
+    image->SetStretch(true);
+    image->Filename = "logo.bmp";
+    Loader->GetDatamodule(0)->AddParamPrompt(Query, "MinAmount");
+  }
+  // The application's way: the parameter is filled before the report asks for it.
+  static void FillParameter(TDataSet* ds, bool&) {
+    static_cast<TQuery*>(ds)->ParamByName("MinAmount")->SetAsFloat(0);
+  }
+  void ExpectRowsAndSums(const std::vector<std::string>& texts) {
+    EXPECT_TRUE(has(texts, "Item list"));
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(has(texts, "Item" + std::to_string(i))) << i;
+    // Amounts doubled per row, the group sums (10+20+30, 40+50+60) and the grand total.
+    EXPECT_TRUE(has(texts, "120"));
+    EXPECT_TRUE(has(texts, "Group 60"));
+    EXPECT_TRUE(has(texts, "Group 150"));
+    EXPECT_TRUE(has(texts, "Total 210"));
+    EXPECT_TRUE(has(texts, "QUILLMERE"));
+    EXPECT_FALSE(has(texts, "%%"));
+  }
+};
+
+TEST_F(InvoiceReport, ReportFileWithEveryPartPreviewsThroughTheDialog) {
+  Build();
+  String file = SaveFile("items.QR2");
+  CloseWindow();
+
+  ScopedTestPreview preview;
+  TForm owner(nullptr);
+  TReportPrinterDialog dialog(&owner);
+  int loaded = 0, previewClosed = 0;
+  bool printLoader = false;
+  dialog.AfterReportLoaded = [&](TForm* form, TComponent* loader) {
+    ++loaded;
+    printLoader = DynamicAs<TQRDLoader>(loader) != nullptr;
+    EXPECT_TRUE(DynamicAs<TReportPrintForm>(form));
+  };
+  dialog.AfterPreview = [&](TObject*) { ++previewClosed; };
+  dialog.BeforeGetQueryParams = FillParameter;
+  ASSERT_TRUE(dialog.Preview(file));
+  EXPECT_EQ(loaded, 1);
+  EXPECT_TRUE(printLoader);
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  EXPECT_EQ(previewClosed, 1);
+  ExpectRowsAndSums(Joined(Previews().Shown[0]));
+  // The print form is gone again and no run is left half-done.
+  EXPECT_EQ(dialog.CurrentForm(), nullptr);
+  EXPECT_TRUE(PreparedReports().empty());
+}
+
+TEST_F(InvoiceReport, LoadedReportPrintsToPdfThroughTheFilePrinter) {
+  std::string tools = "command -v pdftotext >/dev/null 2>&1";
+  if (std::system(tools.c_str()) != 0) GTEST_SKIP() << "pdftotext is needed";
+  Build();
+  String file = SaveFile("items.QR2");
+  CloseWindow();
+  String pdf = dir_.file("items.pdf");
+  TScopedPrinterDevices devices({NewFilePrinter("PDF", pdf)});
+  TForm owner(nullptr);
+  TReportPrinterDialog dialog(&owner);
+  dialog.BeforeGetQueryParams = FillParameter;
+  dialog.CreateForm();
+  ASSERT_TRUE(dialog.LoadReport(file));
+  auto* form = DynamicAs<TReportPrintForm>(dialog.CurrentForm());
+  ASSERT_TRUE(form);
+  form->QuillReport->DesignPrint(false);
+  dialog.FreeForm();
+  ASSERT_TRUE(FileExists(pdf));
+  FILE* p = ::popen(("pdftotext -q '" + pdf + "' -").c_str(), "r");
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  ::pclose(p);
+  ExpectRowsAndSums({text});
+}
+
+TEST_F(DesignTest, PreviewOfAMissingOrCorruptFileShowsNothing) {
+  ScopedTestPreview preview;
+  SafeWriteFile(dir_.file("corrupt.QR2"), "object QuillReport: TDesignQuillReport\r\n  Left = oops");
+  SafeWriteFile(dir_.file("old.QR2"), String("\x06\x04", 2) + "TPF0 whatever");
+  for (const String& file : {dir_.file("missing.QR2"), dir_.file("corrupt.QR2"), dir_.file("old.QR2")}) {
+    TForm owner(nullptr);
+    TReportPrinterDialog dialog(&owner);
+    int created = 0, others = 0;
+    dialog.AfterReportFormCreated = [&](TForm*, TComponent*) { ++created; };
+    dialog.AfterReportLoaded = [&](TForm*, TComponent*) { ++others; };
+    dialog.AfterPreview = [&](TObject*) { ++others; };
+    dialog.BeforePrint = [&](TCustomQuillRep*, bool&) { ++others; };
+    EXPECT_FALSE(dialog.Preview(file)) << file;
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(dialog.CurrentForm(), nullptr);
+    EXPECT_EQ(owner.ComponentCount(), 1);  // the dialog alone
+  }
+  EXPECT_TRUE(Previews().Shown.empty());
+}
+
+TEST_F(DesignTest, LoaderRefusesTheOlderFormatByItsFirstWord) {
+  NewWindow();
+  AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+  String saved = [&] {
+    TMemoryStream ms;
+    Loader->SaveToStream(&ms);
+    return ms.Bytes();
+  }();
+  struct Case {
+    String prefix;
+    bool refused;
+  } cases[] = {
+      {String("\x06\x04", 2), true},   // 1030, little-endian
+      {String("\x04\x06", 2), false},  // 1540: not the marker
+      {"", false},                     // the file as written
+  };
+  for (const Case& c : cases) {
+    NewWindow();
+    Report->PrinterSettings()->Copies = 3;
+    Report->PrepareAutomatically = true;
+    TMemoryStream ms(c.prefix.empty() ? saved : c.prefix + saved);
+    if (c.refused) {
+      try {
+        Loader->LoadFromStream(&ms);
+        ADD_FAILURE() << "not refused";
+      } catch (const Exception& e) {
+        EXPECT_EQ(String(e.what()),
+                  "Loading reports from older QRDesigner versions not supported with current QRDESIGNER.INC settings.");
+      }
+      EXPECT_EQ(ms.Position(), 0);
+    } else if (!c.prefix.empty()) {
+      // Not the marker: the file goes on to the ordinary load, whatever that makes of it.
+      try {
+        Loader->LoadFromStream(&ms);
+      } catch (const Exception& e) {
+        EXPECT_EQ(String(e.what()).find("older QRDesigner"), String::npos);
+      }
+    } else {
+      Loader->LoadFromStream(&ms);
+      EXPECT_TRUE(Form->FindComponent("DetailBand"));
+      // The printer settings in force before the load and PrepareAutomatically survive it.
+      EXPECT_EQ(Report->PrinterSettings()->Copies, 3);
+      EXPECT_TRUE(Report->PrepareAutomatically);
+    }
+  }
+}
+
+TEST_F(DesignTest, ExpressionSqlIsRestoredAndExpandedWhenLoaded) {
+  NewWindow();
+  TStringList sql;
+  sql.SetText("SELECT * FROM Items\r\nWHERE grp = %%'A'%%");
+  Loader->GetDatamodule(0)->SetExpressionSQL(Query, &sql);
+  Query->SQL()->SetText("SELECT * FROM Items");
+  String file = SaveFile("expr.QR2");
+  NewWindow();
+  Loader->LoadFromFile(file);
+  auto* q = Loader->GetDatamodule(0)->Find<TQuery>("Query1");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(Trim(q->SQL()->Text()), "SELECT * FROM Items\r\nWHERE grp = A");
+}
+
+// Every registered class by name in one report file; a class outside them is refused.
+TEST_F(DesignTest, ReportTextNamingEveryRegisteredClassLoads) {
+  const char* bands[] = {"TQRDesignBand", "TQRDesignSubdetail", "TQRDesignChildBand", "TQRDesignGroup",
+                         "TQRDesignLoopband", "TQRDesignStringsband"};
+  const char* elements[] = {"TQRDesignExpr", "TQRDesignLabel", "TQRDesignRichtext", "TQRDesignDBRichtext",
+                            "TQRDesignDBText", "TQRDesignShape", "TQRDesignSysdata", "TQRDesignImage",
+                            "TQRDesignDBImage", "TQRDesignMemo"};
+  const char* fields[] = {"TADTField",     "TAggregateField", "TArrayField",     "TDataSetField", "TLargeintField",
+                          "TObjectField",  "TReferenceField", "TAutoIncField",   "TBCDField",     "TBinaryField",
+                          "TBlobField",    "TBooleanField",   "TBytesField",     "TCurrencyField", "TDateField",
+                          "TDateTimeField", "TFloatField",    "TGraphicField",   "TIntegerField", "TMemoField",
+                          "TNumericField", "TSmallintField",  "TStringField",    "TTimeField",    "TVarBytesField",
+                          "TWordField",    "TSQLTimeStampField", "TFMTBCDField", "TInterfaceField", "TVariantField",
+                          "TWideStringField", "TGuidField",   "TIDispatchField"};
+  int count = 0;
+  // Calculated fields: the data fields of a report's query are made anew from the table.
+  String module = "object RuntimeDatamodule: TRuntimeDatamodule\r\n  object Query1: TQuery\r\n"
+                  "    DatabaseName = 'DesignRun'\r\n    SQL.Strings = (\r\n      'SELECT * FROM Items')\r\n";
+  int n = 0;
+  for (const char* f : fields) {
+    module += "    object Field" + IntToStr(++n) + ": " + f + "\r\n      FieldKind = fkCalculated\r\n      FieldName = 'f" +
+              IntToStr(n) + "'\r\n    end\r\n";
+    ++count;
+  }
+  module += "  end\r\n  object DataSource1: TDataSource\r\n    DataSet = Query1\r\n  end\r\nend\r\n";
+  count += 1;
+  String report = "object QuillReport: TDesignQuillReport\r\n";
+  n = 0;
+  for (const char* b : bands) {
+    report += "  object Band" + IntToStr(++n) + ": " + b + "\r\n";
+    if (n == 1)
+      for (const char* e : elements) report += "    object " + String(e + 1) + "1: " + e + "\r\n    end\r\n";
+    report += "  end\r\n";
+  }
+  report += "end\r\n";
+  count += 6 + 10 + 1;
+  count += 3;  // TStrings (SQL.Strings), TQRRichEdit (inside the rich texts), TForm (the window)
+  EXPECT_EQ(count, 54);
+  for (const char* c : {"TStrings", "TQRRichEdit", "TForm"}) EXPECT_TRUE(GetClass(c)) << c;
+  String header = "object Header: TComponentFileHeader\r\nend\r\n";
+  NewWindow();
+  {
+    TMemoryStream ms(header + module + report);
+    Loader->LoadFromStream(&ms);
+  }
+  for (int i = 1; i <= 6; ++i) EXPECT_TRUE(Form->FindComponent("Band" + IntToStr(i))) << i;
+  for (const char* e : elements) EXPECT_TRUE(Form->FindComponent(String(e + 1) + "1")) << e;
+  auto* q = Loader->GetDatamodule(0)->Find<TQuery>("Query1");
+  ASSERT_TRUE(q);
+  for (int i = 1; i <= 33; ++i) {
+    TComponent* f = Loader->GetDatamodule(0)->FindComponent("Field" + IntToStr(i));
+    ASSERT_TRUE(f) << i;
+    EXPECT_EQ(f->ClassName(), fields[i - 1]);
+  }
+
+  // A class outside the registrations (the label sheets' helper band is one).
+  String bad = header + module + "object QuillReport: TDesignQuillReport\r\n  object X: TQREChildBand\r\n  end\r\nend\r\n";
+  NewWindow();
+  TMemoryStream ms(bad);
+  try {
+    Loader->LoadFromStream(&ms);
+    ADD_FAILURE() << "loaded";
+  } catch (const Exception& e) {
+    EXPECT_NE(String(e.what()).find("TQREChildBand"), String::npos) << e.what();
+  }
+}
+
+TEST_F(DesignTest, DialogSettingsReplaceWhatTheFileStored) {
+  FillItems(2);
+  NewWindow();
+  AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+  int reportHandler = 0;
+  Report->SetPrintIfEmpty(false);
+  Report->LabelSettings()->FirstLabel = 3;
+  Report->LabelSettings()->LabelCount = 2;
+  String file = SaveFile("settings.QR2");
+  CloseWindow();
+
+  TForm owner(nullptr);
+  TReportPrinterDialog dialog(&owner);
+  dialog.PrintIfEmpty = true;
+  dialog.LabelSettings()->LabelCount = 5;
+  int before = 0;
+  dialog.BeforePrint = [&](TCustomQuillRep*, bool&) { ++before; };
+  dialog.CreateForm();
+  auto* form = static_cast<TReportPrintForm*>(dialog.CurrentForm());
+  // A handler the dialog does not replace stays with the report.
+  form->QuillReport->OnNeedData = [&](TObject*, bool&) { ++reportHandler; };
+  ASSERT_TRUE(dialog.LoadReport(file));
+  TDesignQuillReport* r = form->QuillReport;
+  EXPECT_TRUE(r->PrintIfEmpty());
+  EXPECT_EQ(r->LabelSettings()->FirstLabel, 3);  // 0 in the dialog: the report's own
+  EXPECT_EQ(r->LabelSettings()->LabelCount, 5);
+  EXPECT_TRUE(r->BeforePrint.Assigned());
+  EXPECT_TRUE(r->OnNeedData.Assigned());
+  EXPECT_EQ(static_cast<TQRDLoader*>(dialog.CurrentLoader())->Dialog, &dialog);
+  // PAGECOUNT is withdrawn unless the dialog prepares automatically.
+  EXPECT_LT(QRFunctionLibrary()->IndexOf("PAGECOUNT"), 0);
+  dialog.PrepareAutomatically = true;
+  dialog.ApplySettings();
+  EXPECT_GE(QRFunctionLibrary()->IndexOf("PAGECOUNT"), 0);
+  EXPECT_TRUE(r->PrepareAutomatically);
+  dialog.FreeForm();
+}
+
+TEST(ReportDesignerDialog, SettingsAndLegacyProperties) {
+  TReportDesignerDialog d(nullptr);
+  EXPECT_EQ(d.DefaultFileExtension(), ".QR2");
+  struct {
+    const char* in;
+    const char* out;
+  } ext[] = {{"QR2", ".QR2"}, {"*.QRX", ".QRX"}, {".QR3", ".QR3"}, {"", ".QR3"}, {"*", ".QR3"},
+             {"*abcdefghijklmnop", ".abcdefghij"}};
+  for (auto& c : ext) {
+    d.SetDefaultFileExtension(c.in);
+    EXPECT_EQ(d.DefaultFileExtension(), c.out) << c.in;
+  }
+  EXPECT_EQ(d.DefaultFileFilter, "Reports|*.QR2");
+  EXPECT_TRUE(d.UserSettings.Contains(AllowDatasetEdit));
+  EXPECT_FALSE(d.EditorSettings.Contains(UndoEnabled));
+
+  // A stored older form: UndoEnabled False changes nothing, AllowSQLEdit True adds its member.
+  String text =
+      "object TReportDesignerDialog\r\n  UserSettings = [AllowBlockEdit]\r\n  EditorSettings = []\r\n"
+      "  AllowSQLEdit = True\r\n  UndoEnabled = False\r\n  SaveImagesInReportFile = True\r\n"
+      "  DefaultDatabaseName = 'Old'\r\nend\r\n";
+  TReportDesignerDialog loaded(nullptr);
+  TMemoryStream in(text), bin;
+  ObjectTextToBinary(in, bin);
+  bin.SetPosition(0);
+  ReadComponent(bin, &loaded);
+  EXPECT_EQ(loaded.UserSettings, (TQRDUserSettings{AllowBlockEdit, AllowSQLEdit}));
+  EXPECT_TRUE(loaded.EditorSettings.Empty());
+
+  EXPECT_THROW(d.NewReport("x.QR2", true), EReportDesignerNotAvailable);
+  EXPECT_THROW(d.EditReport("x.QR2"), EReportDesignerNotAvailable);
+  try {
+    d.EditReport("");
+  } catch (const Exception& e) {
+    EXPECT_EQ(String(e.what()), "The report designer is not available yet.");
+  }
+  EXPECT_THROW(EditReportDatasets(nullptr), EReportDesignerNotAvailable);
+  EXPECT_THROW(RunReportExpert(nullptr), EReportDesignerNotAvailable);
+}
+
+TEST(DesignerFunctions, ScriptReferencesAndSqlSettings) {
+  TStringList script;
+  script.SetText("begin\r\n  x := [qrband1.Height]\r\nend");
+  EXPECT_TRUE(ContainsDatasetReference(&script, "QRBand1"));
+  script.SetText("[QRBand10.Height]");
+  EXPECT_FALSE(ContainsDatasetReference(&script, "QRBand1"));
+
+  TQRDatabaseSettings s(nullptr);
+  EXPECT_EQ(s.DelimiterType(), delCustom);
+  s.SetDelimiterType(delAccess);
+  s.Set(8, "*");
+  EXPECT_EQ(s.DelimiterType(), delAccess);
+  s.Set(8, "%");
+  EXPECT_EQ(s.DelimiterType(), delCustom);
+  EXPECT_EQ(s.Get(0), "[");
+  EXPECT_EQ(s.Get(6), "#");
+  s.SetDelimiterType(delOracle);
+  s.SetDelimiterType(delCustom);
+  EXPECT_EQ(s.Get(0), "\"");
+}
+
+}  // namespace
