@@ -101,10 +101,16 @@ void DesignTest::TearDown() {
 }
 
 void DesignTest::Exec(const String& sql) {
-  TQuery q(nullptr);
-  q.SetDatabaseName("DesignRun");
-  q.SQL()->SetText(sql);
-  q.ExecSQL();
+  auto* q = new TQuery(nullptr);
+  q->SetDatabaseName("DesignRun");
+  q->SQL()->SetText(sql);
+  try {
+    q->ExecSQL();
+  } catch (...) {
+    q->Free();
+    throw;
+  }
+  q->Free();
 }
 
 void DesignTest::FillItems(int n) {

@@ -12,6 +12,14 @@
 
 namespace {
 
+// A form on the heap for the dialogs to live on, freed with everything it owns.
+struct TOwnerForm {
+  TForm* form = new TForm(nullptr);
+  ~TOwnerForm() { form->Free(); }
+  TForm* get() const { return form; }
+  TForm* operator->() const { return form; }
+};
+
 bool has(const std::vector<std::string>& texts, const std::string& part) {
   for (const auto& t : texts)
     if (t.find(part) != std::string::npos) return true;
@@ -85,8 +93,8 @@ TEST_F(InvoiceReport, ReportFileWithEveryPartPreviewsThroughTheDialog) {
   CloseWindow();
 
   ScopedTestPreview preview;
-  TForm owner(nullptr);
-  TReportPrinterDialog dialog(&owner);
+  TOwnerForm owner;
+  TReportPrinterDialog& dialog = *new TReportPrinterDialog(owner.get());
   int loaded = 0, previewClosed = 0;
   bool printLoader = false;
   dialog.AfterReportLoaded = [&](TForm* form, TComponent* loader) {
@@ -115,8 +123,8 @@ TEST_F(InvoiceReport, LoadedReportPrintsToPdfThroughTheFilePrinter) {
   CloseWindow();
   String pdf = dir_.file("items.pdf");
   TScopedPrinterDevices devices({NewFilePrinter("PDF", pdf)});
-  TForm owner(nullptr);
-  TReportPrinterDialog dialog(&owner);
+  TOwnerForm owner;
+  TReportPrinterDialog& dialog = *new TReportPrinterDialog(owner.get());
   dialog.BeforeGetQueryParams = FillParameter;
   dialog.CreateForm();
   ASSERT_TRUE(dialog.LoadReport(file));
@@ -139,8 +147,8 @@ TEST_F(DesignTest, PreviewOfAMissingOrCorruptFileShowsNothing) {
   SafeWriteFile(dir_.file("corrupt.QR2"), "object QuillReport: TDesignQuillReport\r\n  Left = oops");
   SafeWriteFile(dir_.file("old.QR2"), String("\x06\x04", 2) + "TPF0 whatever");
   for (const String& file : {dir_.file("missing.QR2"), dir_.file("corrupt.QR2"), dir_.file("old.QR2")}) {
-    TForm owner(nullptr);
-    TReportPrinterDialog dialog(&owner);
+    TOwnerForm owner;
+    TReportPrinterDialog& dialog = *new TReportPrinterDialog(owner.get());
     int created = 0, others = 0;
     dialog.AfterReportFormCreated = [&](TForm*, TComponent*) { ++created; };
     dialog.AfterReportLoaded = [&](TForm*, TComponent*) { ++others; };
@@ -150,7 +158,7 @@ TEST_F(DesignTest, PreviewOfAMissingOrCorruptFileShowsNothing) {
     EXPECT_EQ(created, 1);
     EXPECT_EQ(others, 0);
     EXPECT_EQ(dialog.CurrentForm(), nullptr);
-    EXPECT_EQ(owner.ComponentCount(), 1);  // the dialog alone
+    EXPECT_EQ(owner->ComponentCount(), 1);  // the dialog alone
   }
   EXPECT_TRUE(Previews().Shown.empty());
 }
@@ -294,8 +302,8 @@ TEST_F(DesignTest, DialogSettingsReplaceWhatTheFileStored) {
   String file = SaveFile("settings.QR2");
   CloseWindow();
 
-  TForm owner(nullptr);
-  TReportPrinterDialog dialog(&owner);
+  TOwnerForm owner;
+  TReportPrinterDialog& dialog = *new TReportPrinterDialog(owner.get());
   dialog.PrintIfEmpty = true;
   dialog.LabelSettings()->LabelCount = 5;
   int before = 0;
@@ -322,7 +330,8 @@ TEST_F(DesignTest, DialogSettingsReplaceWhatTheFileStored) {
 }
 
 TEST(ReportDesignerDialog, SettingsAndLegacyProperties) {
-  TReportDesignerDialog d(nullptr);
+  TOwnerForm owner;
+  TReportDesignerDialog& d = *new TReportDesignerDialog(owner.get());
   EXPECT_EQ(d.DefaultFileExtension(), ".QR2");
   struct {
     const char* in;
@@ -342,7 +351,7 @@ TEST(ReportDesignerDialog, SettingsAndLegacyProperties) {
       "object TReportDesignerDialog\r\n  UserSettings = [AllowBlockEdit]\r\n  EditorSettings = []\r\n"
       "  AllowSQLEdit = True\r\n  UndoEnabled = False\r\n  SaveImagesInReportFile = True\r\n"
       "  DefaultDatabaseName = 'Old'\r\nend\r\n";
-  TReportDesignerDialog loaded(nullptr);
+  TReportDesignerDialog& loaded = *new TReportDesignerDialog(owner.get());
   TMemoryStream in(text), bin;
   ObjectTextToBinary(in, bin);
   bin.SetPosition(0);
