@@ -16,6 +16,7 @@ struct TSyncEntry {
   bool done = false;
   bool dropped = false;
   std::exception_ptr error;
+  bool queued = false;  // nobody waits: the runner frees it
 };
 
 struct TThreadGlobals {
@@ -235,6 +236,25 @@ void TThread::Synchronize(TThread* thread, const std::function<void()>& method) 
   if (entry.error) std::rethrow_exception(entry.error);
 }
 
+void TThread::Queue(const std::function<void()>& method) {
+  if (IsMainThread()) {
+    try {
+      method();
+    } catch (...) {
+    }
+    return;
+  }
+  auto* entry = new TSyncEntry{method, nullptr, false, false, nullptr, true};
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lk(G().m);
+    G().pending.push_back(entry);
+    wake = G().wake;
+    G().cv.notify_all();
+  }
+  if (wake) wake();
+}
+
 bool CheckSynchronize() {
   if (!IsMainThread()) return false;
   bool any = false;
@@ -247,6 +267,14 @@ bool CheckSynchronize() {
       G().pending.pop_front();
     }
     any = true;
+    if (e->queued) {
+      try {
+        e->method();
+      } catch (...) {
+      }
+      delete e;
+      continue;
+    }
     std::exception_ptr error;
     try {
       e->method();

@@ -39,6 +39,10 @@ public:
   // on the main thread it simply runs the method.
   void Synchronize(const std::function<void()>& method);
   static void Synchronize(TThread* thread, const std::function<void()>& method);
+  // Queues method for the main thread without waiting (on the main thread it runs at once).
+  // The method must handle its own errors: what escapes it is dropped. It may outlive any
+  // object it captures, so it must check that they still exist.
+  static void Queue(const std::function<void()>& method);
 
   bool FreeOnTerminate = false;  // the thread deletes its object when Execute has ended
   TThreadPriority Priority = tpNormal;  // kept for the callers; the system scheduler decides

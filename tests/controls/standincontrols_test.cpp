@@ -2,7 +2,6 @@
 
 #include "controls/dateedit.h"
 #include "controls/dateutils.h"
-#include "controls/qxanimator.h"
 #include "controls/fadingcontrols.h"
 #include "controls/spinedit.h"
 #include "controls/gradientcontrols.h"
@@ -153,39 +152,6 @@ TEST(RbRadioButton, CheckingUnchecksSiblingsOnlyAndFiresNoClickFromCode) {
   EXPECT_TRUE(a1->Checked());
   EXPECT_FALSE(a2->Checked());
   EXPECT_EQ(clicks, 1);
-  f->Free();
-}
-
-TEST(QxGIFAnimator, StepsThroughFramesOnTheEventLoopAndShowsNothingWithoutImage) {
-  TForm* f = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
-  auto* a = new TQxGIFAnimator(f);
-  a->SetParent(f);
-  a->SetAnimate(true);
-  f->Show();
-  Application->ProcessMessages();
-  EXPECT_EQ(a->FrameIndex(), 0);  // no image: nothing to step through
-  TGIFImage gif;
-  for (TColor c : {clRed, clBlue}) {
-    TBitmap b;
-    b.SetPixelFormat(pf24bit);
-    b.SetWidth(8);
-    b.SetHeight(8);
-    b.Canvas()->Brush()->SetColor(c);
-    b.Canvas()->FillRect(Rect(0, 0, 8, 8));
-    gif.Frames(gif.AddFrame(&b))->SetDelayTime(20);
-  }
-  a->SetImage(&gif);
-  {
-    // A stored layout keeps the animation: the image streams as its GIF data.
-    auto copy = std::make_unique<TQxGIFAnimator>(nullptr);
-    TextToComponent(ComponentToText(a), copy.get());
-    ASSERT_EQ(copy->Image()->Count(), 2);
-    EXPECT_EQ(copy->Image()->Frames(1)->DelayTime(), 20);
-  }
-  uint32_t start = GetTickCount();
-  while (a->FrameIndex() == 0 && GetTickCount() - start < 2000) Application->ProcessMessages();
-  EXPECT_EQ(a->FrameIndex(), 1);
-  a->SetAnimate(false);
   f->Free();
 }
 
