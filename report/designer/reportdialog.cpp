@@ -39,6 +39,7 @@ QM_DEFINE_CLASS(TReportPrinterDialog) {
   d.Obj<TQRDPrinterSettings>("PrinterSettings", &D::PrinterSettings, &D::SetPrinterSettings);
   d.Bool("UseModalPreview", &D::UseModalPreview, false);
   d.Obj<TLabelSettings>("LabelSettings", &D::LabelSettings, &D::SetLabelSettings);
+  d.Obj<TQRPreview>("QRPreview", &D::QRPreview, &D::SetQRPreview);
   d.Str("Version", &D::Version, &D::SetVersion);
   d.Bool("ShowFilterBeforePrint", &D::ShowFilterBeforePrint, false);
   d.Str("SessionName", &D::SessionName);
@@ -49,16 +50,37 @@ TReportPrinterDialog::TReportPrinterDialog(TComponent* owner)
 
 TReportPrinterDialog::~TReportPrinterDialog() {
   // The form belongs to the dialog's owner; only a preview control's printer object goes here.
-  if (QRPreview && QRPreview->QRPrinter()) {
-    TQRPrinter* p = QRPreview->QRPrinter();
-    QRPreview->SetQRPrinter(nullptr);
-    if (auto* pf = DynamicAs<TReportPrintForm>(form_); pf && pf->QuillReport && pf->QuillReport->QRPrinter == p)
-      pf->QuillReport->QRPrinter = nullptr;
-    delete p;
-  }
+  releasePreviewPrinter();
+  if (FQRPreview) FQRPreview->RemoveFreeNotification(this);
   if (auto* l = DynamicAs<TQRDLoader>(loader_); l && l->Dialog == this) l->Dialog = nullptr;
   delete FPrinterSettings;
   delete FLabelSettings;
+}
+
+void TReportPrinterDialog::SetQRPreview(TQRPreview* v) {
+  if (v == FQRPreview) return;
+  if (FQRPreview) FQRPreview->RemoveFreeNotification(this);
+  FQRPreview = v;
+  if (v) v->FreeNotification(this);
+}
+
+void TReportPrinterDialog::Notification(TComponent* c, TOperation op) {
+  TComponent::Notification(c, op);
+  if (op != opRemove) return;
+  if (c == FQRPreview) FQRPreview = nullptr;
+  if (c == form_) {
+    form_ = nullptr;
+    loader_ = nullptr;
+  }
+}
+
+void TReportPrinterDialog::releasePreviewPrinter() {
+  if (!FQRPreview || !FQRPreview->QRPrinter()) return;
+  TQRPrinter* p = FQRPreview->QRPrinter();
+  FQRPreview->SetQRPrinter(nullptr);
+  if (auto* pf = DynamicAs<TReportPrintForm>(form_); pf && pf->QuillReport && pf->QuillReport->QRPrinter == p)
+    pf->QuillReport->QRPrinter = nullptr;
+  delete p;
 }
 
 void TReportPrinterDialog::DefineProperties(TFiler* filer) {
@@ -72,23 +94,19 @@ void TReportPrinterDialog::CreateForm() {
   auto* form = new TReportPrintForm(Owner());
   form->AfterConstruction();
   form_ = form;
+  form->FreeNotification(this);
   loader_ = form->QRDLoader1;
   ApplySettings();
   if (AfterReportFormCreated.Assigned()) AfterReportFormCreated(form_, loader_);
 }
 
 void TReportPrinterDialog::FreeForm() {
-  if (QRPreview && QRPreview->QRPrinter()) {
-    TQRPrinter* p = QRPreview->QRPrinter();
-    QRPreview->SetQRPrinter(nullptr);
-    if (auto* pf = DynamicAs<TReportPrintForm>(form_); pf && pf->QuillReport && pf->QuillReport->QRPrinter == p)
-      pf->QuillReport->QRPrinter = nullptr;
-    delete p;
-  }
+  releasePreviewPrinter();
   if (form_ && !Destroying()) {
     TForm* f = form_;
     form_ = nullptr;
     loader_ = nullptr;
+    f->RemoveFreeNotification(this);
     f->Free();
   }
 }
@@ -176,13 +194,13 @@ void TReportPrinterDialog::previewInto(TDesignQuillReport* report) {
   if (!report->PrepareLabels()) return;
   try {
     TQRPrinter* p = new TQRPrinter();
-    if (report->QRPrinter && report->QRPrinter != QRPreview->QRPrinter()) delete report->QRPrinter;
+    if (report->QRPrinter && report->QRPrinter != FQRPreview->QRPrinter()) delete report->QRPrinter;
     report->QRPrinter = p;
     p->SetDestination(qrdMetafile);
     p->SetMaster(report);
     p->OnPrintSetup = [report] { report->PrintSetup(); };
     p->SetTitle(report->ReportTitle);
-    QRPreview->SetQRPrinter(p);
+    FQRPreview->SetQRPrinter(p);
     report->CreateReport(false);
   } catch (...) {
     report->RemoveLabelHelpers();
@@ -197,12 +215,12 @@ bool TReportPrinterDialog::Preview(const String& FileName) {
   if (loaded) {
     auto* report = DynamicAs<TDesignQuillReport>(loader_->ParentControl());
     if (report) {
-      if (QRPreview) previewInto(report);
+      if (FQRPreview) previewInto(report);
       else if (UseModalPreview) report->DesignPreviewModal();
       else report->DesignPreview(false);
     }
   }
-  if (!QRPreview) FreeForm();
+  if (!FQRPreview) FreeForm();
   return loaded;
 }
 

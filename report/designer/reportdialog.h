@@ -7,7 +7,7 @@
 #include "report/designer/designerfuncs.h"
 #include "report/designer/qrdloader.h"
 
-class TQRPreviewControl;
+#include "report/engine/qrpreview.h"
 
 // The printer settings the dialogs carry, with print offsets in millimetres.
 class TQRDPrinterSettings : public TQuillRepPrinterSettings {
@@ -20,15 +20,6 @@ public:
 
 using TQRDAfterReportLoadedEvent = TEvent<TForm*, TComponent*>;
 using TQRDAfterReportFormCreatedEvent = TEvent<TForm*, TComponent*>;
-
-// A preview control on the caller's form that reports are run into instead of a preview window.
-// The preview control implements it; the dialog only attaches printer objects to it.
-class TQRPreviewControl {
-public:
-  virtual ~TQRPreviewControl() = default;
-  virtual void SetQRPrinter(TQRPrinter* printer) = 0;
-  virtual TQRPrinter* QRPrinter() const = 0;
-};
 
 class TReportPrinterDialog : public TComponent {
   QM_CLASS(TReportPrinterDialog, TComponent)
@@ -72,8 +63,10 @@ public:
   bool UseModalPreview = false;
   TLabelSettings* LabelSettings() const { return FLabelSettings; }
   void SetLabelSettings(TLabelSettings* v) { FLabelSettings->Assign(v); }
-  // The caller's preview control; the caller keeps it alive while the dialog uses it.
-  TQRPreviewControl* QRPreview = nullptr;
+  // A preview control on the caller's form that reports run into instead of a preview window;
+  // dropped when the control goes.
+  TQRPreview* QRPreview() const { return FQRPreview; }
+  void SetQRPreview(TQRPreview* v);
   String Version() const { return "1.59.0"; }
   void SetVersion(const String&) {}
   bool ShowFilterBeforePrint = false;
@@ -83,9 +76,12 @@ public:
   TRuntimeComponentLoader* CurrentLoader() const { return loader_; }
 
   void DefineProperties(TFiler* filer) override;
+  void Notification(TComponent* c, TOperation op) override;
 
 protected:
   bool finishLoad();
+  void releasePreviewPrinter();
+  TQRPreview* FQRPreview = nullptr;
   TForm* form_ = nullptr;
   TRuntimeComponentLoader* loader_ = nullptr;
 

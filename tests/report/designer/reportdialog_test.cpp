@@ -115,6 +115,33 @@ TEST_F(InvoiceReport, ReportFileWithEveryPartPreviewsThroughTheDialog) {
   EXPECT_TRUE(PreparedReports().empty());
 }
 
+TEST_F(InvoiceReport, PreviewIntoTheCallersPreviewControl) {
+  Build();
+  String file = SaveFile("items.QR2");
+  CloseWindow();
+  ScopedTestPreview preview;
+  TOwnerForm owner;
+  auto* control = new TQRPreview(owner.get());
+  auto* dialog = new TReportPrinterDialog(owner.get());
+  dialog->BeforeGetQueryParams = FillParameter;
+  dialog->SetQRPreview(control);
+  ASSERT_TRUE(dialog->Preview(file));
+  // No window: the pages are in the control and the form stays while it shows them.
+  EXPECT_TRUE(Previews().Shown.empty());
+  ASSERT_TRUE(control->QRPrinter());
+  ExpectRowsAndSums(Joined(PrinterTexts(control->QRPrinter())));
+  TForm* first = dialog->CurrentForm();
+  EXPECT_TRUE(first);
+  ASSERT_TRUE(dialog->Preview(file));
+  EXPECT_NE(dialog->CurrentForm(), nullptr);
+  EXPECT_TRUE(PreparedReports().empty());
+  // The dialog goes: the control's printer object goes with it, the form stays with the owner.
+  TForm* form = dialog->CurrentForm();
+  dialog->Free();
+  EXPECT_EQ(control->QRPrinter(), nullptr);
+  EXPECT_EQ(form->Owner(), owner.get());
+}
+
 TEST_F(InvoiceReport, LoadedReportPrintsToPdfThroughTheFilePrinter) {
   std::string tools = "command -v pdftotext >/dev/null 2>&1";
   if (std::system(tools.c_str()) != 0) GTEST_SKIP() << "pdftotext is needed";
