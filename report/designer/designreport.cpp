@@ -152,6 +152,10 @@ bool TEQuillRep::PrepareLabels() {
       f->SetParent(this);
       setBandHeight(f, 0);
       f->SetParentBand(parentBand);
+      f->UserBeforePrint = [this, f](TQRCustomBand*, bool& print) {
+        if (fillersPrinted_) print = false;
+        else if (!fillerBands_.empty() && f == fillerBands_.back()) fillersPrinted_ = true;
+      };
       fillerBands_.push_back(f);
       return f;
     };
@@ -228,6 +232,7 @@ void TEQuillRep::PreviewReportModal() {
 }
 
 void TEQuillRep::CreateReport(bool composite) {
+  fillersPrinted_ = false;
   TQuillRep::CreateReport(composite);
   if (QRPrinter) QRPrinter->OnPrintSetup = [this] { PrintSetup(); };
 }

@@ -75,6 +75,8 @@ private:
   TLabelSettings* FLabelSettings;
   bool savedBandPlacement_ = false;
   bool labelsPrepared_ = false;
+  // The fillers take their room once per run, not again with every record.
+  bool fillersPrinted_ = false;
   TQRCustomBand* fillerHost_ = nullptr;
   std::vector<TQREChildBand*> fillerBands_;
 };

@@ -6,6 +6,7 @@
 #include "platform/data/session.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/metafile.h"
+#include "report/designer/runtimemessages.h"
 #include "report/engine/qrpage.h"
 
 PreviewLog& Previews() {
@@ -86,7 +87,7 @@ void DesignTest::SetUp() {
   SetQRUSMeasurement(false);
   SafeWriteFile(dir_.file("design.db"), "");
   Session()->AddAlias("DesignRun", dir_.file("design.db"));
-  Exec("CREATE TABLE Items (id INTEGER, grp VARCHAR(20), name VARCHAR(40), amount FLOAT, pic VARCHAR(200))");
+  Exec("CREATE TABLE Items (id INTEGER, grp VARCHAR(20), name VARCHAR(40), amount FLOAT, pic VARCHAR(200), made DATE)");
   QueryInterface = new TQRDesignBDEQueryInterface(nullptr);
   QueryInterface->AfterConstruction();
 }
@@ -117,7 +118,7 @@ void DesignTest::FillItems(int n) {
   String sql = "INSERT INTO Items VALUES ";
   for (int i = 1; i <= n; ++i)
     sql += String(i > 1 ? ", " : "") + "(" + IntToStr(i) + ", '" + (i <= (n + 1) / 2 ? "A" : "B") + "', 'Item" +
-           IntToStr(i) + "', " + IntToStr(i * 10) + ", '')";
+           IntToStr(i) + "', " + IntToStr(i * 10) + ", '', '2025-01-" + (i < 10 ? "0" : "") + IntToStr(i) + "')";
   if (n > 0) Exec(sql);
 }
 
@@ -139,6 +140,9 @@ void DesignTest::NewWindow() {
   Loader = new TQRDLoader(Form);
   Loader->SetName("Loader");
   Loader->SetParentControl(Report);
+  TStringList messages;
+  FillPrintFormRuntimeMessages(&messages);
+  Loader->SetRuntimeMessages(&messages);
   TRuntimeDatamodule* m = Loader->GetDatamodule(0);
   Query = new TQuery(m);
   Query->SetName("Query1");

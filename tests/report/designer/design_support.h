@@ -40,7 +40,8 @@ protected:
   void SetUp() override;
   void TearDown() override;
   void Exec(const String& sql);
-  // Items(id, grp, name, amount, pic): n rows, groups "A" for the first half, "B" after.
+  // Items(id, grp, name, amount, pic, made): n rows, groups "A" for the first half, "B" after,
+  // amount 10 x id, made 2025-01-<id>.
   void FillItems(int n);
 
   // A window "ReportWindow" with QuillReport (native units, A4, margins 100) and its loader;
