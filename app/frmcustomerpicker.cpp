@@ -1,5 +1,9 @@
 #include "app/frmcustomerpicker.h"
 
+#include "app/apputils.h"
+#include "app/datamodule.h"
+#include "app/printseam.h"
+
 TfrmCustomerPicker* frmCustomerPicker = nullptr;
 
 QM_DEFINE_CLASS(TfrmCustomerPicker) {
@@ -17,8 +21,24 @@ TfrmCustomerPicker::~TfrmCustomerPicker() {
   if (frmCustomerPicker == this) frmCustomerPicker = nullptr;
 }
 
-void TfrmCustomerPicker::FormActivate(TObject*) {}
-void TfrmCustomerPicker::btnOKClick(TObject*) {}
+void TfrmCustomerPicker::FormActivate(TObject*) {
+  if (DataModule1) DataModule1->tblCustomer->First();
+}
+
+void TfrmCustomerPicker::btnOKClick(TObject*) {
+  RunGuarded([] {
+    TDataModule1* dm = DataModule1;
+    int64_t code = dm->tblCustomerCus_Code->AsInteger();
+    // The six ageing sums the statement shows, opened for this customer before it runs.
+    for (TQuery* q : {dm->qryStatCurrent, dm->qryStat30, dm->qryStat60, dm->qryStat90, dm->qryStat120,
+                      dm->qryStat120Plus}) {
+      q->Close();
+      q->Params()->Items(0)->SetAsInteger(code);
+      q->Open();
+    }
+    PreviewReportFile("Statement.qr2");
+  });
+}
 void TfrmCustomerPicker::btnCancelClick(TObject*) { Close(); }
 
 static TClassRegistration frmCustomerPickerClass{TfrmCustomerPicker::StaticClass()};

@@ -1,5 +1,8 @@
 #include "app/frmdatepicker.h"
 
+#include "app/apputils.h"
+#include "app/printseam.h"
+
 TfrmDatePicker* frmDatePicker = nullptr;
 
 QM_DEFINE_CLASS(TfrmDatePicker) {
@@ -17,7 +20,12 @@ TfrmDatePicker::~TfrmDatePicker() {
   if (frmDatePicker == this) frmDatePicker = nullptr;
 }
 
-void TfrmDatePicker::btnOKClick(TObject*) {}
+void TfrmDatePicker::btnOKClick(TObject*) {
+  // The dates reach the report's query through the financial-reports window; the window stays.
+  const char* file = ReportKind == 1 ? "Revenue.qr2" : ReportKind == 2 ? "AllUnpaidInvoices.qr2" : nullptr;
+  if (!file) return;
+  RunGuarded([&] { PreviewReportFile(file); });
+}
 void TfrmDatePicker::btnCancelClick(TObject*) { Close(); }
 
 static TClassRegistration frmDatePickerClass{TfrmDatePicker::StaticClass()};

@@ -7,21 +7,28 @@ TPrintHooks& PrintHooks() {
   return hooks;
 }
 
-namespace {
+String ReportFileName(const String& file) { return (frmMain ? frmMain->AppPath : String()) + "\\Reports\\" + file; }
 
-void preview(const char* file) {
-  String path = (frmMain ? frmMain->AppPath : String()) + "\\Reports\\" + file;
-  if (PrintHooks().Preview) PrintHooks().Preview(path);
+String NativeReportPath(const String& name) {
+  String r;
+  for (char c : name) {
+    if (c == '\\') c = '/';
+    if (c == '/' && !r.empty() && r.back() == '/') continue;
+    r += c;
+  }
+  return r;
 }
 
-}  // namespace
+void PreviewReportFile(const String& file) {
+  if (PrintHooks().Preview) PrintHooks().Preview(ReportFileName(file));
+}
 
 void PrintInvoice(int invNumber) {
   if (frmMain) frmMain->CurrentInvNumber = invNumber;
-  preview("Invoice.qr2");
+  PreviewReportFile("Invoice.qr2");
 }
 
 void PrintQuote(int quoteNumber) {
   if (frmMain) frmMain->CurrentQuoteNumber = quoteNumber;
-  preview("Quote.qr2");
+  PreviewReportFile("Quote.qr2");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Printing an invoice or a quote: the number is stored in the main window, where the report
 // queries read it, then the report dialog previews the report file. The financial-reports window
-// fills the preview hook when it has its report dialog; until then printing stops there.
+// fills the preview hook with its report dialog's preview.
 
 #include <functional>
 
@@ -12,6 +12,14 @@ struct TPrintHooks {
 };
 
 TPrintHooks& PrintHooks();
+
+// AppPath + "\Reports\" + file: the name the report windows hand to the preview.
+String ReportFileName(const String& file);
+// The same name as a path of this system ("\" becomes "/", doubled separators collapse).
+String NativeReportPath(const String& name);
+
+// Previews ReportFileName(file) through the hook; exceptions reach the caller.
+void PreviewReportFile(const String& file);
 
 // Store the number in frmMain, then preview AppPath + "\Reports\Invoice.qr2" (or "Quote.qr2").
 // Exceptions reach the caller.

@@ -1,0 +1,30 @@
+#pragma once
+// Export of the pages of a previewed report: enhanced metafiles, bitmaps, JPEG pictures, one
+// animated GIF (".pmk") or one PDF document, all named after the file the user chose.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/classes.h"
+
+class TBitmap;
+class TQRPrinter;
+
+using TPageBitmaps = std::vector<std::unique_ptr<TBitmap>>;
+
+// The formats by their extension, lower case with the dot; "" when ext is none of them.
+String ExportFormatOf(const String& fileName);
+
+// Writes every page of the printer object's finished run for fileName: ".emf" pages as
+// base1.emf, base2.emf ...; ".bmp" and ".jpg" likewise; ".pmk" one looping GIF with a frame per
+// page; ".pdf" one document with a page per report page. The extension is compared ignoring
+// case; base is the name without it. An unknown extension shows a notice and writes nothing.
+// A report without pages writes nothing; for ".pdf" that raises an error.
+// Returns the number of files written. Errors raise; files finished before stay.
+int ExportReportPages(TQRPrinter* printer, const String& fileName);
+
+// Writes the page bitmaps in the format ext (lower case, with the dot) under base.
+int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& base);
+
+// 24 bits per pixel with blue and red exchanged in every pixel (the PDF writer takes rows as RGB).
+void SwapRedBlue(TBitmap* bitmap);

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <zlib.h>
+
+#include "app/reportexport.h"
+#include "controls/gif.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/testdriver.h"
+#include "platform/graphics/graphics.h"
+#include "report/engine/qrprinter.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+String readFile(const String& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// A finished run of n A4 pages, each with a pure red square at the top left.
+std::unique_ptr<TQRPrinter> run(int n, bool landscape = false) {
+  auto p = std::make_unique<TQRPrinter>();
+  p->SetPaperSize(TQRPaperSize::A4);
+  if (landscape) p->SetOrientation(poLandscape);
+  p->PrinterBeginDoc();
+  for (int i = 1; i <= n; ++i) {
+    p->PrinterNewPage();
+    p->Canvas()->Brush()->SetColor(clRed);
+    p->Canvas()->Pen()->SetColor(clRed);
+    p->Canvas()->FillRect(TRect(0, 0, p->XSize(500), p->YSize(500)));
+    p->Canvas()->TextOut(p->XPos(100), p->YPos(800), "Page " + IntToStr(i));
+  }
+  p->PrinterEndDoc();
+  return p;
+}
+
+std::vector<String> filesIn(const String& dir) {
+  std::vector<String> out;
+  TSearchRec r;
+  if (FindFirst(dir + "/*", faAnyFile, r) == 0) {
+    do
+      if (r.Name != "." && r.Name != "..") out.push_back(r.Name);
+    while (FindNext(r) == 0);
+    FindClose(r);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+String inflate(const String& data) {
+  String out(64 << 20, '\0');
+  uLongf len = out.size();
+  if (uncompress(reinterpret_cast<Bytef*>(&out[0]), &len, reinterpret_cast<const Bytef*>(data.data()), data.size()) != Z_OK)
+    return "";
+  out.resize(len);
+  return out;
+}
+
+class ReportExportTest : public ::testing::Test {
+protected:
+  void SetUp() override { Application->ProcessMessages(); }
+  TempDir dir;
+  String at(const String& name) { return dir.path() + "/" + name; }
+};
+
+TEST_F(ReportExportTest, EachFormatWritesItsFiles) {
+  auto p = run(2);
+  struct Case {
+    const char* chosen;
+    std::vector<String> files;
+  } cases[] = {{"rep.bmp", {"rep1.bmp", "rep2.bmp"}}, {"rep.jpg", {"rep1.jpg", "rep2.jpg"}},
+               {"rep.emf", {"rep1.emf", "rep2.emf"}}, {"rep.pmk", {"rep.pmk"}},
+               {"rep.pdf", {"rep.pdf"}},              {"REP.PDF", {"REP.pdf"}},
+               {"Rep.Bmp", {"Rep1.bmp", "Rep2.bmp"}}};
+  for (const Case& c : cases) {
+    TempDir d;
+    ExportReportPages(p.get(), d.path() + "/" + c.chosen);
+    EXPECT_EQ(filesIn(d.path()), c.files) << c.chosen;
+  }
+  TempDir d;
+  ExportReportPages(p.get(), d.path() + "/rep.bmp");
+  std::unique_ptr<TBitmap> b(new TBitmap);
+  b->LoadFromFile(d.path() + "/rep2.bmp");
+  EXPECT_EQ(b->Width(), 794);
+  EXPECT_EQ(b->Height(), 1123);
+  EXPECT_EQ(b->Canvas()->Pixel(5, 5), clRed);
+  EXPECT_EQ(b->Canvas()->Pixel(700, 1000), clWhite);
+}
+
+TEST_F(ReportExportTest, UnknownExtensionIsRefusedWithANotice) {
+  auto p = run(1);
+  TUiScript ui;
+  EXPECT_EQ(ExportReportPages(p.get(), at("rep.jpeg")), 0);
+  EXPECT_TRUE(filesIn(dir.path()).empty());
+  EXPECT_NE(ui.LastMessage().find(".jpeg"), String::npos);
+}
+
+TEST_F(ReportExportTest, GifLoopsForEverWithAFramePerPage) {
+  auto p = run(3);
+  ExportReportPages(p.get(), at("rep.pmk"));
+  std::unique_ptr<TGIFImage> g(new TGIFImage);
+  g->LoadFromFile(at("rep.pmk"));
+  ASSERT_EQ(g->Count(), 3);
+  EXPECT_TRUE(g->Looping());
+  EXPECT_EQ(g->RepeatCount(), 0);
+  String bytes = readFile(at("rep.pmk"));
+  // Graphic control extension: delay in hundredths (500) little endian after the flags byte.
+  size_t gce = bytes.find("\x21\xF9\x04");
+  ASSERT_NE(gce, String::npos);
+  EXPECT_EQ(uint8_t(bytes[gce + 4]) | (uint8_t(bytes[gce + 5]) << 8), 500);
+}
+
+TEST_F(ReportExportTest, PdfHasAPagePerReportPageAndRedStaysRed) {
+  for (bool landscape : {false, true}) {
+    auto p = run(3, landscape);
+    TempDir d;
+    ExportReportPages(p.get(), d.path() + "/rep.pdf");
+    String pdf = readFile(d.path() + "/rep.pdf");
+    EXPECT_NE(pdf.find("/Count 3"), String::npos);
+    EXPECT_NE(pdf.find(landscape ? "/MediaBox [ 0 0 842 596]" : "/MediaBox [ 0 0 596 842]"), String::npos);
+    // The first image's first pixel: the red square at the page's top left.
+    size_t s = pdf.find("stream\r\n", pdf.find("/Subtype /Image"));
+    ASSERT_NE(s, String::npos);
+    size_t len = std::stoul(pdf.substr(pdf.find("/Length ", pdf.find("/Subtype /Image")) + 8));
+    String px = inflate(pdf.substr(s + 8, len));
+    ASSERT_GE(px.size(), 3u);
+    EXPECT_EQ(uint8_t(px[0]), 0xFF);
+    EXPECT_EQ(uint8_t(px[1]), 0x00);
+    EXPECT_EQ(uint8_t(px[2]), 0x00);
+  }
+}
+
+TEST_F(ReportExportTest, ZeroPagesIsAnErrorForPdfAndWritesNothingElse) {
+  auto p = run(0);
+  for (const char* name : {"rep.bmp", "rep.jpg", "rep.emf", "rep.pmk"}) EXPECT_EQ(ExportReportPages(p.get(), at(name)), 0) << name;
+  EXPECT_THROW(ExportReportPages(p.get(), at("rep.pdf")), Exception);
+  EXPECT_TRUE(filesIn(dir.path()).empty());
+}
+
+}  // namespace
