@@ -1,5 +1,14 @@
 #include "app/frmfinreports.h"
 
+#include "app/apputils.h"
+#include "app/datamodule.h"
+#include "app/frmcustomerpicker.h"
+#include "app/frmdatepicker.h"
+#include "app/frmmain.h"
+#include "app/printseam.h"
+#include "app/reportexport.h"
+#include "report/designer/designerfuncs.h"
+
 TfrmFinReports* frmFinReports = nullptr;
 
 QM_DEFINE_CLASS(TfrmFinReports) {
@@ -17,6 +26,10 @@ QM_DEFINE_CLASS(TfrmFinReports) {
   d.Method("btnNewReportMouseMove", &TfrmFinReports::btnNewReportMouseMove);
   d.Method("btnEditReportMouseMove", &TfrmFinReports::btnEditReportMouseMove);
   d.Method("btnPreviewReportMouseMove", &TfrmFinReports::btnPreviewReportMouseMove);
+  d.Method("PanelMouseMove", &TfrmFinReports::PanelMouseMove);
+  d.Method("ReportDesignerDialog1AfterReportLoaded", &TfrmFinReports::ReportDesignerDialog1AfterReportLoaded);
+  d.Method("ReportDesignerDialog1BeforeGetQueryParams", &TfrmFinReports::ReportDesignerDialog1BeforeGetQueryParams);
+  d.Method("ReportDesignerDialog1AfterPreview", &TfrmFinReports::ReportDesignerDialog1AfterPreview);
   d.Field("btnClose", &TfrmFinReports::btnClose);
   d.Field("Button1", &TfrmFinReports::Button1);
   d.Field("chbExport", &TfrmFinReports::chbExport);
@@ -32,27 +45,161 @@ QM_DEFINE_CLASS(TfrmFinReports) {
   d.Field("OpenDialog1", &TfrmFinReports::OpenDialog1);
   d.Field("OpenDialog2", &TfrmFinReports::OpenDialog2);
   d.Field("SaveDialog1", &TfrmFinReports::SaveDialog1);
+  d.Field("SaveDialog2", &TfrmFinReports::SaveDialog2);
+  d.Field("ReportDesignerDialog1", &TfrmFinReports::ReportDesignerDialog1);
+  d.Field("QRDesignBDETableInterface1", &TfrmFinReports::QRDesignBDETableInterface1);
+  d.Field("QRDesignBDEQueryInterface1", &TfrmFinReports::QRDesignBDEQueryInterface1);
 }
 
-TfrmFinReports::TfrmFinReports(TComponent* owner) : TForm(owner) { frmFinReports = this; }
+TfrmFinReports::TfrmFinReports(TComponent* owner) : TForm(owner) {
+  frmFinReports = this;
+  // Every report of the program is previewed through this window's dialog component.
+  PrintHooks().Preview = [](const String& name) {
+    if (frmFinReports && frmFinReports->ReportDesignerDialog1)
+      frmFinReports->ReportDesignerDialog1->Preview(NativeReportPath(name));
+  };
+}
 
 TfrmFinReports::~TfrmFinReports() {
-  if (frmFinReports == this) frmFinReports = nullptr;
+  if (frmFinReports == this) {
+    frmFinReports = nullptr;
+    PrintHooks().Preview = nullptr;
+  }
+}
+
+void TfrmFinReports::BeforeDestruction() {
+  setLoader(nullptr);
+  TForm::BeforeDestruction();
+}
+
+String TfrmFinReports::ReportsFolder() const {
+  return NativeReportPath((frmMain ? frmMain->AppPath : ExtractFilePath(ProgramPath())) + "/Reports");
+}
+
+void TfrmFinReports::setLoader(TQRDLoader* qrd) {
+  if (qrd_ == qrd) return;
+  if (qrd_) qrd_->RemoveFreeNotification(this);
+  qrd_ = qrd;
+  if (qrd_) qrd_->FreeNotification(this);
+}
+
+void TfrmFinReports::Notification(TComponent* c, TOperation op) {
+  TForm::Notification(c, op);
+  if (op == opRemove && c == qrd_) qrd_ = nullptr;
 }
 
 void TfrmFinReports::btnCloseClick(TObject*) { Close(); }
-void TfrmFinReports::Button1Click(TObject*) {}
-void TfrmFinReports::btnDateRevenueClick(TObject*) {}
-void TfrmFinReports::btnMonthEndStatClick(TObject*) {}
-void TfrmFinReports::btnAllUnpaidInvoicesClick(TObject*) {}
-void TfrmFinReports::btnNewReportClick(TObject*) {}
-void TfrmFinReports::btnEditReportClick(TObject*) {}
-void TfrmFinReports::btnPreviewReportClick(TObject*) {}
-void TfrmFinReports::btnDateRevenueMouseMove(TObject*, TShiftState, int, int) {}
-void TfrmFinReports::btnMonthEndStatMouseMove(TObject*, TShiftState, int, int) {}
-void TfrmFinReports::btnAllUnpaidInvoicesMouseMove(TObject*, TShiftState, int, int) {}
-void TfrmFinReports::btnNewReportMouseMove(TObject*, TShiftState, int, int) {}
-void TfrmFinReports::btnEditReportMouseMove(TObject*, TShiftState, int, int) {}
-void TfrmFinReports::btnPreviewReportMouseMove(TObject*, TShiftState, int, int) {}
 
-static TClassRegistration frmFinReportsClass{TfrmFinReports::StaticClass()};
+namespace {
+
+// The designer window is not built yet: its error is shown as a notice.
+template <class F>
+void withDesigner(F&& f) {
+  try {
+    f();
+  } catch (const EReportDesignerNotAvailable& e) {
+    MessageDlg(e.what(), mtInformation, TMsgDlgButtons{mbOK});
+  }
+}
+
+}  // namespace
+
+void TfrmFinReports::Button1Click(TObject*) {
+  if (!OpenDialog2->Execute() || !SaveDialog1->Execute()) return;
+  withDesigner([] { RaiseDesignerNotAvailable(); });
+}
+
+void TfrmFinReports::btnDateRevenueClick(TObject*) {
+  frmDatePicker->ReportKind = 1;
+  frmDatePicker->ShowModal();
+}
+
+void TfrmFinReports::btnAllUnpaidInvoicesClick(TObject*) {
+  frmDatePicker->ReportKind = 2;
+  frmDatePicker->ShowModal();
+}
+
+void TfrmFinReports::btnMonthEndStatClick(TObject*) { frmCustomerPicker->ShowModal(); }
+
+void TfrmFinReports::btnNewReportClick(TObject*) {
+  OpenDialog1->InitialDir = ReportsFolder();
+  if (!OpenDialog1->Execute()) return;
+  withDesigner([&] { ReportDesignerDialog1->NewReport(OpenDialog1->FileName, true); });
+}
+
+void TfrmFinReports::btnEditReportClick(TObject*) {
+  OpenDialog1->InitialDir = ReportsFolder();
+  if (!OpenDialog1->Execute()) return;
+  withDesigner([&] { ReportDesignerDialog1->EditReport(OpenDialog1->FileName); });
+}
+
+void TfrmFinReports::btnPreviewReportClick(TObject*) {
+  OpenDialog1->InitialDir = ReportsFolder();
+  if (!OpenDialog1->Execute()) return;
+  ReportDesignerDialog1->Preview(OpenDialog1->FileName);
+}
+
+void TfrmFinReports::ChangeCaption(const String& text) { Label2->SetCaption(text); }
+
+void TfrmFinReports::btnDateRevenueMouseMove(TObject*, TShiftState, int, int) {
+  ChangeCaption("Retrieves Revenue per Customer according to set dates.");
+}
+void TfrmFinReports::btnMonthEndStatMouseMove(TObject*, TShiftState, int, int) {
+  ChangeCaption("Display Customer's current financial position.");
+}
+void TfrmFinReports::btnAllUnpaidInvoicesMouseMove(TObject*, TShiftState, int, int) {
+  ChangeCaption("Preview All Unpaid Invoices");
+}
+void TfrmFinReports::btnNewReportMouseMove(TObject*, TShiftState, int, int) { ChangeCaption("Create New Report."); }
+void TfrmFinReports::btnEditReportMouseMove(TObject*, TShiftState, int, int) { ChangeCaption("Edit Existing Reports."); }
+void TfrmFinReports::btnPreviewReportMouseMove(TObject*, TShiftState, int, int) {
+  ChangeCaption("Preview Existing Reports.");
+}
+void TfrmFinReports::PanelMouseMove(TObject*, TShiftState, int, int) { ChangeCaption(""); }
+
+void TfrmFinReports::ReportDesignerDialog1AfterReportLoaded(TForm*, TComponent* qrd) {
+  setLoader(DynamicAs<TQRDLoader>(qrd));
+}
+
+void TfrmFinReports::ReportDesignerDialog1BeforeGetQueryParams(TDataSet* query, bool&) {
+  auto* q = DynamicAs<TQuery>(query);
+  if (!q) return;
+  const String& name = q->Name();
+  auto param = [&](int i) -> TParam* {
+    // A report whose query lacks a parameter the program fills cannot run right: say which.
+    if (i >= q->Params()->Count())
+      throw EDatabaseError("The report's query \"" + name + "\" needs " + IntToStr(int64_t(i + 1)) +
+                           " parameter(s) but has " + IntToStr(int64_t(q->Params()->Count())));
+    return q->Params()->Items(i);
+  };
+  if (name == "Invoice") {
+    param(0)->SetValue(Variant(int(frmMain ? frmMain->CurrentInvNumber : 0)));
+  } else if (name == "Quote") {
+    param(0)->SetValue(Variant(int(frmMain ? frmMain->CurrentQuoteNumber : 0)));
+  } else if (name == "Revenue" || name == "AllUnpaidInvoices") {
+    TParam* first = param(0);
+    TParam* second = param(1);
+    first->SetValue(Variant::FromDate(frmDatePicker->DateEdit1->Date()));
+    second->SetValue(Variant::FromDate(frmDatePicker->DateEdit2->Date()));
+  } else if (name == "Statement") {
+    param(0)->SetValue(Variant(int(DataModule1->tblCustomerCus_Code->AsInteger())));
+  }
+}
+
+void TfrmFinReports::ReportDesignerDialog1AfterPreview(TObject*) {
+  if (!chbExport->Checked() || !SaveDialog2->Execute()) return;
+  TCursorGuard hourglass;
+  // No clicks reach the window while its pages are written.
+  bool wasEnabled = Enabled();
+  SetEnabled(false);
+  try {
+    TQRPrinter* printer = qrd_ && qrd_->QReport() ? qrd_->QReport()->QRPrinter : nullptr;
+    ExportReportPages(printer, SaveDialog2->FileName);
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK});
+  }
+  SetEnabled(wasEnabled);
+}
+
+static TClassRegistration frmFinReportsClass{TfrmFinReports::StaticClass(), TReportPrinterDialog::StaticClass(),
+                                              TReportDesignerDialog::StaticClass()};

@@ -5,6 +5,10 @@
 #include "controls/fadingcontrols.h"
 #include "controls/gradientcontrols.h"
 #include "platform/forms/dialogs.h"
+#include "report/designer/datasetinterfaces.h"
+#include "report/designer/reportdialog.h"
+
+class TDataSet;
 
 class TfrmFinReports : public TForm {
   QM_CLASS(TfrmFinReports, TForm)
@@ -26,6 +30,18 @@ public:
   void btnNewReportMouseMove(TObject* sender, TShiftState shift, int x, int y);
   void btnEditReportMouseMove(TObject* sender, TShiftState shift, int x, int y);
   void btnPreviewReportMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  // Over the panels and labels: the hint line empties.
+  void PanelMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void ChangeCaption(const String& text);
+
+  void ReportDesignerDialog1AfterReportLoaded(TForm* form, TComponent* qrd);
+  void ReportDesignerDialog1BeforeGetQueryParams(TDataSet* query, bool& doCancel);
+  void ReportDesignerDialog1AfterPreview(TObject* sender);
+
+  // The loader of the report loaded last; cleared when its print form goes.
+  TQRDLoader* QRDLoader() const { return qrd_; }
+  // The program's "Reports" folder.
+  String ReportsFolder() const;
 
   TXiButton* btnClose = nullptr;
   TButton* Button1 = nullptr;
@@ -42,6 +58,18 @@ public:
   TOpenDialog* OpenDialog1 = nullptr;
   TOpenDialog* OpenDialog2 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
+  TSaveDialog* SaveDialog2 = nullptr;
+  TReportDesignerDialog* ReportDesignerDialog1 = nullptr;
+  TQRDesignBDETableInterface* QRDesignBDETableInterface1 = nullptr;
+  TQRDesignBDEQueryInterface* QRDesignBDEQueryInterface1 = nullptr;
+
+protected:
+  void Notification(TComponent* c, TOperation op) override;
+  void BeforeDestruction() override;
+
+private:
+  void setLoader(TQRDLoader* qrd);
+  TQRDLoader* qrd_ = nullptr;
 };
 
 extern TfrmFinReports* frmFinReports;

@@ -81,23 +81,16 @@ int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& bas
     gif.SetLooping(true);
     gif.SetRepeatCount(0);
     // The frames added so far are saved even when a later page fails.
-    struct Save {
-      TGIFImage& g;
-      String path;
-      bool ok = false;
-      ~Save() {
-        if (g.Count() > 0) try {
-            g.SaveToFile(path);
-          } catch (...) {
-            if (ok) throw;
-          }
+    try {
+      for (auto& page : pages) {
+        int index = gif.AddFrame(page.get());
+        gif.Frames(index)->SetDelayTime(5000);
       }
-    } save{gif, base + ".pmk"};
-    for (auto& page : pages) {
-      int index = gif.AddFrame(page.get());
-      gif.Frames(index)->SetDelayTime(5000);
+    } catch (...) {
+      if (gif.Count() > 0) gif.SaveToFile(base + ".pmk");
+      throw;
     }
-    save.ok = true;
+    if (gif.Count() > 0) gif.SaveToFile(base + ".pmk");
     written = gif.Count() > 0 ? 1 : 0;
   } else if (ext == ".pdf") {
     if (pages.empty()) throw EListError("The report has no pages to export");

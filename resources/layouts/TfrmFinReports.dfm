@@ -25,6 +25,7 @@ object frmFinReports: TfrmFinReports
     BevelWidth = 1
     ColorScheme = csSilver
     FillDirection = fdVertical
+    OnMouseMove = PanelMouseMove
     object btnClose: TXiButton
       Glyph.Data = {
         F6000000424DF600000000000000760000002800000010000000100000000100
@@ -74,6 +75,7 @@ object frmFinReports: TfrmFinReports
     BevelWidth = 1
     ColorScheme = csSilver
     FillDirection = fdVertical
+    OnMouseMove = PanelMouseMove
     object Label1: TLabel
       Left = 0
       Top = 8
@@ -89,6 +91,7 @@ object frmFinReports: TfrmFinReports
       AutoSize = False
       Width = 594
       Height = 30
+      OnMouseMove = PanelMouseMove
     end
     object Label2: TLabel
       Left = 0
@@ -105,6 +108,7 @@ object frmFinReports: TfrmFinReports
       Alignment = taCenter
       AutoSize = False
       Height = 61
+      OnMouseMove = PanelMouseMove
     end
     object QxGIFAnimator1: TQxGIFAnimator
       Left = 16
@@ -251,6 +255,35 @@ object frmFinReports: TfrmFinReports
       OnClick = btnPreviewReportClick
     end
   end
+  object ReportDesignerDialog1: TReportDesignerDialog
+    AfterPreview = ReportDesignerDialog1AfterPreview
+    BeforeGetQueryParams = ReportDesignerDialog1BeforeGetQueryParams
+    AfterReportLoaded = ReportDesignerDialog1AfterReportLoaded
+    ShowFilterBeforePrint = False
+    UseDataModules = True
+    UseCurrentDatasets = False
+    SaveLoadPrinterSetup = False
+    ScriptsEnabled = True
+    PrepareAutomatically = False
+    PrintIfEmpty = True
+    UsePrinterSettings = False
+    UseModalPreview = False
+    UserSettings = [AllowSQLEdit, AllowDatasetEdit, AllowBlockEdit, AllowScriptEdit]
+    EditorSettings = [AutoEditAfterInsert, ShowDatafieldListbox, DatafieldsSorted]
+    DefaultFileExtension = '.QR2'
+    DefaultFileFilter = 'Reports|*.QR2'
+  end
+  object QRDesignBDETableInterface1: TQRDesignBDETableInterface
+    MenuTitle = 'Table'
+    ReadOnly = False
+    DefaultDatabaseOnly = False
+  end
+  object QRDesignBDEQueryInterface1: TQRDesignBDEQueryInterface
+    MenuTitle = 'Query'
+    RequestLive = False
+    UniDirectional = False
+    DefaultDatabaseOnly = False
+  end
   object OpenDialog1: TOpenDialog
     DefaultExt = 'qr2'
     Filter = 'QRDesigner Report (*.qr2)|*.qr2'
@@ -263,5 +296,11 @@ object frmFinReports: TfrmFinReports
   object SaveDialog1: TSaveDialog
     DefaultExt = 'qr2'
     Filter = '|*.qr2'
+  end
+  object SaveDialog2: TSaveDialog
+    DefaultExt = 'pmk'
+    Filter = 'Pellmark Presentation File Format (*.pmk)|*.pmk|Enhanced MetaFile (*.emf)|*.emf|Windows Bitmap (*.bmp)|*.bmp|Joint Photographic Experts Group (*.jpg)|*.jpg|Portable Document Format (*.pdf)|*.pdf'
+    Options = [ofOverwritePrompt, ofHideReadOnly, ofEnableSizing]
+    Title = 'Export Report As '
   end
 end

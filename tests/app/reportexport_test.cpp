@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <zlib.h>
@@ -87,8 +88,8 @@ TEST_F(ReportExportTest, EachFormatWritesItsFiles) {
   b->LoadFromFile(d.path() + "/rep2.bmp");
   EXPECT_EQ(b->Width(), 794);
   EXPECT_EQ(b->Height(), 1123);
-  EXPECT_EQ(b->Canvas()->Pixel(5, 5), clRed);
-  EXPECT_EQ(b->Canvas()->Pixel(700, 1000), clWhite);
+  EXPECT_EQ(b->Canvas()->Pixels(5, 5), clRed);
+  EXPECT_EQ(b->Canvas()->Pixels(700, 1000), clWhite);
 }
 
 TEST_F(ReportExportTest, UnknownExtensionIsRefusedWithANotice) {

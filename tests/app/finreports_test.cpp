@@ -1,0 +1,129 @@
+#include "app/frmcustomerpicker.h"
+#include "app/frmdatepicker.h"
+#include "app/frmfinreports.h"
+#include "tests/app/inv_fixture.h"
+
+namespace {
+
+class FinReportsTest : public InvoicingTest {
+protected:
+  void SetUp() override {
+    InvoicingTest::SetUp();
+    for (TClass c : {TfrmDatePicker::StaticClass(), TfrmCustomerPicker::StaticClass(), TfrmFinReports::StaticClass()})
+      forms.push_back(static_cast<TCustomForm*>(CreateInstance(c, nullptr)));
+    // The window's own hook previews through its dialog component; here the fake records.
+    EXPECT_TRUE(PrintHooks().Preview);
+    PrintHooks().Preview = [this](const String& f) { printed.push_back(f); };
+  }
+  // A query of a report's data module with count parameters.
+  std::unique_ptr<TQuery> query(const String& name, int count) {
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetName(name);
+    String sql = "SELECT * FROM Invoice WHERE 1 = 1";
+    for (int i = 0; i < count; ++i) sql += " AND Inv_Number <> :p" + IntToStr(int64_t(i));
+    q->SQL()->SetText(sql);
+    return q;
+  }
+  void params(TQuery* q) {
+    bool cancel = false;
+    frmFinReports->ReportDesignerDialog1BeforeGetQueryParams(q, cancel);
+    EXPECT_FALSE(cancel);
+  }
+};
+
+TEST_F(FinReportsTest, DatePickerPreviewsTheReportOfItsKind) {
+  for (int kind : {0, 1, 2, 3}) {
+    frmDatePicker->ReportKind = kind;
+    frmDatePicker->btnOKClick(nullptr);
+  }
+  EXPECT_EQ(printed, (std::vector<String>{"C:\\Quillmere\\\\Reports\\Revenue.qr2",
+                                          "C:\\Quillmere\\\\Reports\\AllUnpaidInvoices.qr2"}));
+  TUiScript ui;
+  PrintHooks().Preview = [](const String&) { throw EFOpenError("Cannot open Revenue.qr2"); };
+  frmDatePicker->ReportKind = 1;
+  frmDatePicker->btnOKClick(nullptr);
+  EXPECT_EQ(ui.LastMessage(), "Cannot open Revenue.qr2");
+}
+
+TEST_F(FinReportsTest, CustomerPickerOpensTheAgeingSumsOfTheFirstCustomerByName) {
+  selectCustomer("Bongani Dube");
+  frmCustomerPicker->FormActivate(nullptr);
+  frmCustomerPicker->btnOKClick(nullptr);
+  ASSERT_EQ(printed, (std::vector<String>{"C:\\Quillmere\\\\Reports\\Statement.qr2"}));
+  EXPECT_EQ(dm->tblCustomerCus_Name->AsString(), "Andile Zulu");
+  for (TQuery* q : {dm->qryStatCurrent, dm->qryStat30, dm->qryStat60, dm->qryStat90, dm->qryStat120, dm->qryStat120Plus}) {
+    EXPECT_TRUE(q->Active()) << q->Name();
+    EXPECT_EQ(q->Params()->Items(0)->AsInteger(), 3) << q->Name();
+    EXPECT_TRUE(q->Fields()[0]->IsNull()) << q->Name();  // no invoices: empty sums
+  }
+}
+
+TEST_F(FinReportsTest, QueryParametersByQueryName) {
+  frmMain->CurrentInvNumber = 1007;
+  frmMain->CurrentQuoteNumber = 512;
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 3, 31));
+  selectCustomer("Anna Botha");
+  auto inv = query("Invoice", 1), lower = query("invoice", 1), quote = query("Quote", 1), stat = query("Statement", 1),
+       rev = query("Revenue", 2), unpaid = query("AllUnpaidInvoices", 2), other = query("Other", 1);
+  for (TQuery* q : {inv.get(), lower.get(), quote.get(), stat.get(), rev.get(), unpaid.get(), other.get()}) params(q);
+  EXPECT_EQ(inv->Params()->Items(0)->AsInteger(), 1007);
+  EXPECT_TRUE(lower->Params()->Items(0)->IsNull());  // names are compared with case
+  EXPECT_EQ(quote->Params()->Items(0)->AsInteger(), 512);
+  EXPECT_EQ(stat->Params()->Items(0)->AsInteger(), 1);
+  for (TQuery* q : {rev.get(), unpaid.get()}) {
+    EXPECT_EQ(q->Params()->Items(0)->AsDateTime(), EncodeDate(2026, 1, 1));
+    EXPECT_EQ(q->Params()->Items(1)->AsDateTime(), EncodeDate(2026, 3, 31));
+  }
+  EXPECT_TRUE(other->Params()->Items(0)->IsNull());
+  // Too few parameters: the run stops with an error that names the query.
+  auto shortRev = query("Revenue", 1);
+  try {
+    params(shortRev.get());
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(String(e.what()).find("\"Revenue\""), String::npos) << e.what();
+  }
+}
+
+TEST_F(FinReportsTest, HintsAndDesignerButtons) {
+  TfrmFinReports* w = frmFinReports;
+  w->btnMonthEndStatMouseMove(nullptr, {}, 1, 1);
+  EXPECT_EQ(w->Label2->Caption(), "Display Customer's current financial position.");
+  w->btnAllUnpaidInvoicesMouseMove(nullptr, {}, 1, 1);
+  EXPECT_EQ(w->Label2->Caption(), "Preview All Unpaid Invoices");
+  w->PanelMouseMove(nullptr, {}, 1, 1);
+  EXPECT_EQ(w->Label2->Caption(), "");
+  EXPECT_EQ(w->SaveDialog2->Title, "Export Report As ");
+  EXPECT_FALSE(w->chbExport->Checked());
+
+  TUiScript ui;
+  ui.CancelFile();
+  w->btnNewReportClick(nullptr);
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_NE(w->OpenDialog1->InitialDir.find("Reports"), String::npos);
+  ui.AnswerFile(dir.file("new.qr2"));
+  w->btnNewReportClick(nullptr);
+  ui.AnswerFile(dir.file("old.qr2"));
+  w->btnEditReportClick(nullptr);
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages()[0], SReportDesignerNotAvailable);
+  // The conversion button needs both of its dialogs.
+  ui.AnswerFile(dir.file("form.dfm")).CancelFile();
+  w->Button1Click(nullptr);
+  EXPECT_EQ(ui.Messages().size(), 2u);
+}
+
+TEST_F(FinReportsTest, TheKeptLoaderGoesWithItsPrintForm) {
+  auto* form = new TReportPrintForm(nullptr);
+  frmFinReports->ReportDesignerDialog1AfterReportLoaded(form, form->QRDLoader1);
+  EXPECT_EQ(frmFinReports->QRDLoader(), form->QRDLoader1);
+  form->Free();
+  EXPECT_EQ(frmFinReports->QRDLoader(), nullptr);
+  // Export without a kept loader: unticked does nothing, ticked writes nothing and says why.
+  TUiScript ui;
+  frmFinReports->ReportDesignerDialog1AfterPreview(nullptr);
+  EXPECT_TRUE(ui.Shown().empty());
+}
+
+}  // namespace
