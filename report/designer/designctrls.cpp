@@ -176,8 +176,8 @@ TQRDesignDBText::TQRDesignDBText(TComponent* owner) : TQRDBText(owner), FMapList
 TQRDesignDBText::~TQRDesignDBText() { delete FMapList; }
 
 void TQRDesignDBText::MapValue(String& Value) {
-  // The first entry whose field text matches gives the display text; only such a display text
-  // is read as an expression, never the field's own data.
+  // Later entries see the value earlier ones left. Only a display text taken from a matching
+  // entry is read as an expression, never the field's own data.
   for (int i = 0; i < FMapList->Count(); ++i) {
     const String& line = (*FMapList)[i];
     size_t tab = line.find('\t');
@@ -185,7 +185,6 @@ void TQRDesignDBText::MapValue(String& Value) {
     Value = line.substr(0, tab);
     if (Utf8Length(Value) > 4 && StartsText("%%", Value) && EndsText("%%", Value))
       EvaluateToString(Value.substr(2, Value.size() - 4), ParentReport, Value);
-    break;
   }
   const int page = ParentReport ? ParentReport->PageNumber : 0;
   if (SuppressRepeatedValues) {

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/core/sysutils.h"
+#include "platform/graphics/metafile.h"
+#include "report/designer/qrdutils.h"
+#include "tests/report/designer/design_support.h"
+
+namespace {
+
+TEST(DesignElements, DegreeIsKeptInRange) {
+  auto* label = new TQRDesignLabel(nullptr);
+  struct {
+    int in, out;
+  } cases[] = {{3601, 1}, {7200, 3600}, {900, 900}, {3600, 3600}, {0, 0}};
+  for (auto& c : cases) {
+    label->SetDegree(uint16_t(c.in));
+    EXPECT_EQ(label->Degree(), c.out) << c.in;
+  }
+  label->SetDegree(0);
+  label->SetAutoSize(true);
+  label->SetDegree(450);
+  EXPECT_FALSE(label->AutoSize());
+  label->Free();
+  auto* expr = new TQRDesignExpr(nullptr);
+  expr->SetExpression(String(60, 'x'));
+  expr->SetAutoSize(true);
+  expr->ShowExpressionAsCaption();
+  EXPECT_EQ(expr->GetText(), String(50, 'x') + "...");
+  expr->SetDegree(7201);
+  EXPECT_EQ(expr->Degree(), 1);
+  expr->Free();
+}
+
+TEST(DesignElements, MapListSuppressionTable) {
+  auto* t = new TQRDesignDBText(nullptr);
+  auto run = [&](const std::vector<std::string>& values) {
+    std::vector<std::string> out;
+    for (const auto& v : values) {
+      String s = v;
+      t->MapValue(s);
+      out.push_back(s);
+    }
+    return out;
+  };
+  t->MapList()->SetText("Yes\t1\r\nNo\t0\r\n%%UPPER('a')+'b'%%\t7");
+  EXPECT_EQ(run({"1", "0", "2", "7"}), (std::vector<std::string>{"Yes", "No", "2", "Ab"}));
+  // A field whose own text looks like an expression is printed as it is.
+  EXPECT_EQ(run({"%%UPPER('x')%%"}), (std::vector<std::string>{"%%UPPER('x')%%"}));
+  // Entries chain: a later entry sees the text an earlier one gave.
+  t->MapList()->SetText("one\t1\r\nfirst\tone");
+  EXPECT_EQ(run({"1"}), (std::vector<std::string>{"first"}));
+  t->MapList()->Clear();
+  t->SuppressRepeatedValues = true;
+  EXPECT_EQ(run({"a", "a", "b", "b", "a"}), (std::vector<std::string>{"a", "", "b", "", "a"}));
+  t->Free();
+}
+
+class ElementRun : public DesignTest {
+protected:
+  TQRDesignBand* detail = nullptr;
+  void Window(int rows) {
+    FillItems(rows);
+    NewWindow();
+    detail = AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+  }
+  TQRDesignDBText* Field(const String& name, const String& field, double left) {
+    auto* t = AddElement<TQRDesignDBText>(detail, name, left);
+    t->SetDataSet(Query);
+    t->SetDataField(field);
+    return t;
+  }
+};
+
+TEST_F(ElementRun, SuppressionAcrossPagesAndGroups) {
+  struct Case {
+    bool newPage, newGroup, group, forcePage;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {false, false, false, false, {"P"}},
+      {false, true, true, false, {"P", "P"}},           // once per group (A, B)
+      {true, false, false, true, {"P", "P", "P", "P"}},  // again at the top of each page
+      {false, false, true, false, {"P"}},               // a group alone does not reprint
+  };
+  for (const Case& c : cases) {
+    Window(4);
+    Exec("UPDATE Items SET pic = 'P'");
+    detail->ForceNewPage = c.forcePage;
+    if (c.group) {
+      auto* g = AddBand<TQRDesignGroup>(rbGroupHeader, 20, "GroupBand1");
+      g->SetExpression("Query1.grp");
+      g->SetMaster(Report);
+    }
+    auto* t = Field("PicText", "pic", 0);
+    t->SuppressRepeatedValues = true;
+    t->ReprintOnNewPage = c.newPage;
+    t->ReprintOnNewGroup = c.newGroup;
+    EXPECT_EQ(Joined(RunPages()), c.expected);
+    Exec("DELETE FROM Items");
+  }
+}
+
+TEST_F(ElementRun, BlankIfZeroTable) {
+  Window(0);
+  Exec("INSERT INTO Items VALUES (1, 'A', '0', 0, '', '2025-01-01'), (2, 'A', 'x', 12.5, '', '2025-01-02'),"
+       " (3, 'A', 'y', 0.0, '', '2025-01-03')");
+  auto* amount = Field("AmountText", "amount", 0);
+  amount->BlankIfZero = true;
+  amount->SetMask("0.00");
+  auto* name = Field("NameText", "name", 400);
+  name->BlankIfZero = true;  // text: "0" reads as zero, "x" is no number
+  auto texts = Joined(RunPages());
+  EXPECT_EQ(texts, (std::vector<std::string>{"12.50", "x", "y"}));
+}
+
+TEST_F(ElementRun, MemoPlaceholdersAndDeletedLines) {
+  Window(1);
+  auto* memo = AddElement<TQRDesignMemo>(detail, "Memo", 0, 1000, 200);
+  memo->Lines()->SetText("Name %%UPPER(Query1.name)%% here\r\n  %DEL  \r\nkeep%DELthis\r\n%%'%DEL'%%");
+  const String design = memo->Lines()->Text();
+  auto texts = Joined(RunPages());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Name ITEM1 here", "keepthis"}));
+  EXPECT_EQ(memo->Lines()->Text(), design);
+}
+
+TEST_F(ElementRun, RichTextPlaceholdersKeepFormatsAndTheText) {
+  Window(1);
+  auto* rich = AddElement<TQRDesignRichtext>(detail, "Rich", 0, 1500, 100);
+  TRichDocument doc;
+  TRichCharFormat bold;
+  bold.Bold = true;
+  doc.Append("Dear ", {});
+  doc.Append("%%Query1.name%%", bold);
+  doc.Append(" %%'%'+'%x'%%!\r\n%DEL\r\nend", {});
+  rich->RichEdit()->SetDocument(doc);
+  auto texts = Joined(RunPages());
+  std::string all;
+  for (auto& t : texts) all += t;
+  EXPECT_NE(all.find("Item1"), std::string::npos);
+  EXPECT_NE(all.find("%%x"), std::string::npos);  // a value is not expanded again
+  EXPECT_EQ(all.find("DEL"), std::string::npos);
+  EXPECT_EQ(rich->RichEdit()->Document(), doc);
+  // The lines are stored as rich text and read back.
+  String file = SaveFile("rich.QR2");
+  {
+    TFileStream fs(file, fmOpenRead);
+    String text = fs.ReadAll();
+    EXPECT_NE(text.find("RichtextLines = {"), String::npos);
+    EXPECT_EQ(text.find("Lines.Strings"), String::npos);
+  }
+  TRichDocument before = rich->RichEdit()->Document();
+  NewWindow();
+  Loader->LoadFromFile(file);
+  auto* loaded = Form->Find<TQRDesignRichtext>("Rich");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->RichEdit()->Document().PlainText(), before.PlainText());
+  ASSERT_FALSE(loaded->RichEdit()->Document().Paragraphs.empty());
+  EXPECT_TRUE(loaded->RichEdit()->Document().Paragraphs[0].Runs.at(1).Format.Bold);
+}
+
+TEST_F(ElementRun, DataImageFromAFileNamedInTheField) {
+  Window(0);
+  TBitmap bmp;
+  bmp.SetWidth(8);
+  bmp.SetHeight(5);
+  bmp.SaveToFile(dir_.file("logo.bmp"));
+  Exec("INSERT INTO Items VALUES (1, 'A', 'a', 1, '" + dir_.file("LOGO") + "', '2025-01-01'), "
+       "(2, 'A', 'b', 1, '" + dir_.file("missing") + "', '2025-01-01')");
+  auto* image = AddElement<TQRDesignDBImage>(detail, "Image", 0);
+  image->SetDataSet(Query);
+  image->SetDataField("pic");
+  Query->Open();
+  TPicture picture;
+  image->LoadFieldPicture(&picture);  // "LOGO" + ".BMP" finds logo.bmp
+  EXPECT_EQ(picture.Width(), 8);
+  EXPECT_EQ(picture.Height(), 5);
+  Query->Next();
+  TPicture none;
+  image->LoadFieldPicture(&none);
+  EXPECT_TRUE(!none.Graphic() || none.Graphic()->Empty());
+  int hooks = 0;
+  Loader->DBImageBeforePrint = [&](TQRDesignDBImage*, TPicture*) { ++hooks; };
+  image->UserBeforePrint = [&](TQRDesignDBImage*, TPicture*) { ++hooks; };
+  RunPages();
+  EXPECT_EQ(hooks, 4);
+}
+
+// Rotated text lands in the box that CalcRotatedTextRect gives for its start point.
+TEST_F(ElementRun, RotatedTextIsDrawnWhereTheStartPointSays) {
+  for (int degree : {900, 1800, 2700}) {
+    Window(1);
+    detail->Size()->SetHeight(600);
+    auto* label = AddElement<TQRDesignLabel>(detail, "Turned", 200, 500, 500);
+    label->SetAutoSize(false);
+    label->SetText("WWWW");
+    label->Font()->SetSize(14);
+    label->SetDegree(uint16_t(degree));
+    Query->Open();
+    Report->PrepareLabels();
+    Report->Prepare();
+    std::unique_ptr<TMetafile> page(Report->QRPrinter->GetPage(1));
+    ASSERT_TRUE(page);
+    TBitmap canvas;
+    canvas.SetWidth(page->Width());
+    canvas.SetHeight(page->Height());
+    canvas.Canvas()->Brush()->SetColor(clWhite);
+    canvas.Canvas()->FillRect(Rect(0, 0, page->Width(), page->Height()));
+    canvas.Canvas()->Draw(0, 0, page.get());
+    // Where the element lies on the page and where its text should start.
+    TQRPrinter* p = Report->QRPrinter;
+    const double top = Report->Page()->NativeTopMargin(), leftM = Report->Page()->NativeLeftMargin();
+    TRect r = Rect(p->XPos(leftM + 200), p->YPos(top), p->XPos(leftM + 700), p->YPos(top + 500));
+    TRect start = r;
+    TFont font;
+    font.Assign(label->Font());
+    CalcRotatedTextRect(label, &font, label->Alignment(), start, label->GetZoom(), true, 0, 0, "WWWW");
+    TBitmap m;
+    m.Canvas()->SetFont(&font);
+    const int W = m.Canvas()->TextWidth("WWWW"), H = m.Canvas()->TextHeight("WWWW");
+    Report->RemoveLabelHelpers();
+    int minX = INT32_MAX, minY = INT32_MAX, maxX = -1, maxY = -1;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        TColor c = canvas.Canvas()->Pixels(x, y);
+        if ((c & 0xFF) < 128) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+      }
+    ASSERT_GE(maxX, 0) << degree;
+    // The text cell (W x H from the start point) turned counter-clockwise by the angle.
+    const double a = degree * M_PI / 1800;
+    auto px = [&](double x, double y) { return start.Left + x * std::cos(a) + y * std::sin(a); };
+    auto py = [&](double x, double y) { return start.Top - x * std::sin(a) + y * std::cos(a); };
+    double xs[] = {px(0, 0), px(W, 0), px(0, H), px(W, H)}, ys[] = {py(0, 0), py(W, 0), py(0, H), py(W, H)};
+    const double bx0 = *std::min_element(xs, xs + 4), bx1 = *std::max_element(xs, xs + 4);
+    const double by0 = *std::min_element(ys, ys + 4), by1 = *std::max_element(ys, ys + 4);
+    EXPECT_GE(minX, bx0 - 2) << degree;
+    EXPECT_LE(maxX, bx1 + 2) << degree;
+    EXPECT_GE(minY, by0 - 2) << degree;
+    EXPECT_LE(maxY, by1 + 2) << degree;
+    // And it is turned: at 90 and 270 degrees taller than wide.
+    if (degree != 1800) EXPECT_GT(maxY - minY, maxX - minX) << degree;
+    else EXPECT_GT(maxX - minX, maxY - minY);
+  }
+}
+
+// A report file written by the project with every design class loads and previews.
+TEST_F(DesignTest, FileWithEveryDesignClassLoadsAndPreviews) {
+  FillItems(2);
+  NewWindow();
+  Query->SQL()->SetText("SELECT * FROM Items ORDER BY id");
+  auto* title = AddBand<TQRDesignBand>(rbTitle, 60, "TitleBand1");
+  auto* child = AddBand<TQRDesignChildBand>(rbChild, 40, "ChildBand1");
+  child->SetParentBand(title);
+  auto* group = AddBand<TQRDesignGroup>(rbGroupHeader, 40, "GroupBand1");
+  group->SetExpression("Query1.grp");
+  group->SetMaster(Report);
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+  auto* sub = AddBand<TQRDesignSubdetail>(rbSubDetail, 40, "SubDetail1");
+  sub->SetMaster(Report);
+  auto* loop = AddBand<TQRDesignLoopband>(rbSubDetail, 40, "LoopBand1");
+  loop->SetMaster(Report);
+  auto* strings = AddBand<TQRDesignStringsband>(rbSubDetail, 40, "StringsBand1");
+  strings->SetMaster(Report);
+  AddElement<TQRDesignLabel>(title, "Label1", 0)->SetText("Title");
+  AddElement<TQRDesignExpr>(child, "Expr1", 0)->SetExpression("'Child'");
+  auto* t = AddElement<TQRDesignDBText>(detail, "DBText1", 0);
+  t->SetDataSet(Query);
+  t->SetDataField("name");
+  t->MapList()->SetText("Mapped\tItem2");
+  AddElement<TQRDesignSysdata>(detail, "Sysdata1", 400);
+  AddElement<TQRDesignMemo>(detail, "Memo1", 800)->Lines()->SetText("memo");
+  AddElement<TQRDesignShape>(detail, "Shape1", 1200);
+  AddElement<TQRDesignImage>(detail, "Image1", 1300)->Filename = "x.bmp";
+  auto* dbimage = AddElement<TQRDesignDBImage>(detail, "DBImage1", 1400);
+  dbimage->SetDataSet(Query);
+  dbimage->SetDataField("pic");
+  AddElement<TQRDesignRichtext>(sub, "Richtext1", 0)->Lines()->SetText("rich");
+  auto* dbrich = AddElement<TQRDesignDBRichtext>(loop, "DBRichtext1", 0);
+  dbrich->SetDataSet(Query);
+  dbrich->SetDataField("name");
+  AddElement<TQRDesignLabel>(strings, "Label2", 0)->SetDegree(900);
+  String file = SaveFile("all.QR2");
+  CloseWindow();
+  ScopedTestPreview preview;
+  TForm* owner = new TForm(nullptr);
+  auto* dialog = new TReportPrinterDialog(owner);
+  int loaded = 0;
+  dialog->AfterReportLoaded = [&](TForm* form, TComponent*) {
+    ++loaded;
+    for (const char* n : {"TitleBand1", "ChildBand1", "GroupBand1", "DetailBand", "SubDetail1", "LoopBand1",
+                          "StringsBand1", "Label1", "Expr1", "DBText1", "Sysdata1", "Memo1", "Shape1", "Image1",
+                          "DBImage1", "Richtext1", "DBRichtext1", "Label2"})
+      EXPECT_TRUE(form->FindComponent(n)) << n;
+    EXPECT_EQ(static_cast<TQRDesignLabel*>(form->FindComponent("Label2"))->Degree(), 900);
+    EXPECT_EQ(static_cast<TQRDesignDBText*>(form->FindComponent("DBText1"))->MapList()->Count(), 1);
+  };
+  EXPECT_TRUE(dialog->Preview(file));
+  EXPECT_EQ(loaded, 1);
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  auto texts = Joined(Previews().Shown[0]);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Title"), texts.end());
+  for (const char* s : {"Item1", "Mapped", "Child", "memo", "rich"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), s), texts.end()) << s;
+  owner->Free();
+}
+
+}  // namespace
