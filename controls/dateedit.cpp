@@ -1,28 +1,288 @@
 #include "controls/dateedit.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "controls/ctrlbitmaps.h"
 #include "controls/dateutils.h"
+#include "controls/popupcalendar.h"
 
-QM_DEFINE_CLASS(TDateEdit) {
-  d.Int("NumGlyphs", &TDateEdit::NumGlyphs, 2);
-  MakeColorProp(d.Int("PopupColor", &TDateEdit::PopupColor));
-  d.Str("DialogTitle", &TDateEdit::DialogTitle);
+const TEnumInfo& CalendarStyleEnum() {
+  static const TEnumInfo e{"TCalendarStyle", {"csPopup", "csDialog"}, 0};
+  return e;
+}
+const TEnumInfo& YearDigitsEnum() {
+  static const TEnumInfo e{"TYearDigits", {"dyDefault", "dyFour", "dyTwo"}, 0};
+  return e;
 }
 
-TDateEdit::TDateEdit(TComponent* owner) : TCustomEdit(owner) {}
+namespace {
+TDateTime today() { return std::trunc(Now()); }
+}  // namespace
 
-String TDateEdit::DateFormat() const { return DefaultDateFormat(DefaultFourDigitYear); }
+QM_DEFINE_CLASS(TCustomDateEdit) {
+  d.Char("BlanksChar", &TCustomDateEdit::BlanksChar, &TCustomDateEdit::SetBlanksChar, ' ');
+  d.Obj<TStrings>("CalendarHints", &TCustomDateEdit::CalendarHints, &TCustomDateEdit::SetCalendarHints);
+  d.Enum("CalendarStyle", &TCustomDateEdit::CalendarStyle, &TCustomDateEdit::SetCalendarStyle, CalendarStyleEnum(), csPopup);
+  d.Bool("CheckOnExit", &TCustomDateEdit::CheckOnExit, false);
+  d.Bool("DefaultToday", &TCustomDateEdit::DefaultToday, false);
+  d.Str("DialogTitle", &TCustomDateEdit::DialogTitle).Stored = [](const TObject* o) {
+    const String& t = static_cast<const TCustomDateEdit*>(o)->DialogTitle;
+    return !t.empty() && t != SDateDlgTitle;
+  };
+  d.Int("NumGlyphs", &TCustomDateEdit::NumGlyphs, &TCustomDateEdit::SetNumGlyphs, 2);
+  MakeColorProp(d.Int("PopupColor", &TCustomDateEdit::PopupColor, &TCustomDateEdit::SetPopupColor, clBtnFace));
+  d.Enum("StartOfWeek", &TCustomDateEdit::StartOfWeek, &TCustomDateEdit::SetStartOfWeek, DayOfWeekNameEnum(), Mon);
+  MakeColorProp(d.Int("WeekendColor", &TCustomDateEdit::WeekendColor, &TCustomDateEdit::SetWeekendColor, clRed));
+  d.Set("Weekends", &TCustomDateEdit::Weekends, &TCustomDateEdit::SetWeekends, DayOfWeekNameEnum(), TDaysOfWeek{Sun}.ToInt());
+  d.Enum("YearDigits", &TCustomDateEdit::YearDigits, &TCustomDateEdit::SetYearDigits, YearDigitsEnum(), dyDefault);
+  d.Event("OnAcceptDate", &TCustomDateEdit::OnAcceptDate);
+}
+QM_DEFINE_CLASS(TDateEdit) {}
 
-TDateTime TDateEdit::Date() const { return TextToDateOrDefault(DateFormat(), Text(), NullDate); }
+TCustomDateEdit::TCustomDateEdit(TComponent* owner) : TCustomComboEdit(owner) {
+  DialogTitle = SDateDlgTitle;
+  DefNumGlyphs = 2;
+  hints_ = new TStringList();
+  hints_->OnChange = [this](TObject*) { hintsChanged(); };
+  ControlState.Include(csCreating);
+  updateFormat();
+  createPopup();
+  SetGlyphKind(gkDefault);
+  ControlState.Exclude(csCreating);
+  // A changed date order or separator takes effect at once.
+  settingsListener_ = AddFormatSettingsListener([](void* self) { static_cast<TCustomDateEdit*>(self)->UpdateMask(); }, this);
+}
 
-void TDateEdit::SetDate(TDateTime v) {
-  if (v == NullDate || !IsValidDateTime(v)) {
-    SetText("");
+TCustomDateEdit::~TCustomDateEdit() {
+  if (settingsListener_ >= 0) RemoveFormatSettingsListener(settingsListener_);
+  if (TPopupWindow* p = Popup()) p->OnCloseUp = nullptr;
+  hints_->OnChange = nullptr;
+  delete hints_;
+}
+
+void TCustomDateEdit::createPopup() {
+  TPopupCalendar* p = CreatePopupCalendar(this, BiDiMode);
+  p->OnCloseUp = [this](TObject* s, bool accept) { PopupCloseUp(s, accept); };
+  p->SetColor(popupColor_);
+  setPopup(p);
+  updatePopup();
+}
+
+TDateTime TCustomDateEdit::GetDate() const {
+  return TextToDateOrDefault(dateFormat_, Text(), DefaultToday ? today() : NullDate);
+}
+
+void TCustomDateEdit::SetDate(TDateTime v) {
+  if (!IsValidDateTime(v) || v == NullDate) v = DefaultToday ? today() : NullDate;
+  TDateTime before = GetDate();
+  SetText(v == NullDate ? String() : FormatDateByMask(dateFormat_, v));
+  SetModified(GetDate() != before);
+}
+
+void TCustomDateEdit::ApplyDate(TDateTime v) {
+  SetDate(v);
+  SelectAll();
+}
+
+TDateTime TCustomDateEdit::DateOrDefault(TDateTime value, TDateTime def) { return value == NullDate ? def : value; }
+
+bool TCustomDateEdit::UsesFourDigitYear() const {
+  switch (yearDigits_) {
+    case dyFour: return true;
+    case dyTwo: return false;
+    default: return DefaultFourDigitYear;
+  }
+}
+
+void TCustomDateEdit::updateFormat() { dateFormat_ = DefaultDateFormat(UsesFourDigitYear()); }
+
+String TCustomDateEdit::GetDateMask() const { return DefaultDateMask(blanksChar_, UsesFourDigitYear()); }
+
+void TCustomDateEdit::UpdateMask() {
+  TDateTime d = GetDate();
+  String oldFormat = dateFormat_;
+  updateFormat();
+  if (GetDateMask() != EditMask() || oldFormat != dateFormat_) {
+    SetEditMask("");
+    SetEditMask(GetDateMask());
+  }
+  updatePopup();
+  SetDate(d);
+}
+
+void TCustomDateEdit::updatePopup() {
+  if (Popup()) ConfigurePopupCalendar(Popup(), startOfWeek_, weekends_, weekendColor_, hints_, UsesFourDigitYear());
+}
+
+void TCustomDateEdit::hintsChanged() {
+  hints_->OnChange = nullptr;
+  while (hints_->Count() > 4) hints_->Delete(hints_->Count() - 1);
+  hints_->OnChange = [this](TObject*) { hintsChanged(); };
+  updatePopup();
+}
+
+void TCustomDateEdit::SetBlanksChar(char c) {
+  if (static_cast<unsigned char>(c) < ' ') c = ' ';
+  if (c == blanksChar_) return;
+  blanksChar_ = c;
+  UpdateMask();
+}
+
+void TCustomDateEdit::SetYearDigits(TYearDigits y) {
+  if (y == yearDigits_) return;
+  yearDigits_ = y;
+  UpdateMask();
+}
+
+void TCustomDateEdit::SetCalendarStyle(TCalendarStyle s) {
+  if (s == CalendarStyle()) return;
+  if (s == csPopup) {
+    createPopup();
+  } else {
+    TPopupWindow* p = Popup();
+    p->OnCloseUp = nullptr;
+    p->Free();
+  }
+}
+
+TColor TCustomDateEdit::PopupColor() const { return Popup() ? Popup()->Color() : popupColor_; }
+
+void TCustomDateEdit::SetPopupColor(TColor c) {
+  popupColor_ = c;
+  if (Popup()) Popup()->SetColor(c);
+}
+
+void TCustomDateEdit::SetStartOfWeek(TDayOfWeekName d) {
+  if (d == startOfWeek_) return;
+  startOfWeek_ = d;
+  updatePopup();
+}
+
+void TCustomDateEdit::SetWeekends(TDaysOfWeek w) {
+  if (w == weekends_) return;
+  weekends_ = w;
+  updatePopup();
+}
+
+void TCustomDateEdit::SetWeekendColor(TColor c) {
+  if (c == weekendColor_) return;
+  weekendColor_ = c;
+  updatePopup();
+}
+
+TBitmap* TCustomDateEdit::GetDefaultBitmap(bool& destroyNeeded) {
+  // One picture for every date edit, made at the first request.
+  static std::unique_ptr<TBitmap> shared(CreateControlBitmap("DEDITBMP"));
+  destroyNeeded = false;
+  return shared.get();
+}
+
+bool TCustomDateEdit::IsTextStored() const {
+  const String sep = FormatSettings().DateSeparator;
+  for (char32_t c : Utf8ToU32(Text())) {
+    if (c == 0 || c == ' ' || c == char32_t(static_cast<unsigned char>(blanksChar_))) continue;
+    if (!sep.empty() && c == Utf8ToU32(sep)[0]) continue;
+    return true;
+  }
+  return false;
+}
+
+void TCustomDateEdit::CheckValidDate() {
+  if (!IsTextStored()) return;
+  formatting_ = true;
+  try {
+    SetDate(TextToDateStrict(dateFormat_, Text()));
+  } catch (...) {
+    formatting_ = false;
+    if (CanFocus()) SetFocus();
+    throw;
+  }
+  formatting_ = false;
+}
+
+void TCustomDateEdit::Change() {
+  if (!formatting_) TCustomComboEdit::Change();
+}
+
+void TCustomDateEdit::DoExit() {
+  if (CheckOnExit) CheckValidDate();
+  TCustomComboEdit::DoExit();
+}
+
+void TCustomDateEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  bool calendarKey = key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT || key == VK_UP || key == VK_RIGHT ||
+                     key == VK_DOWN || key == VK_ADD || key == VK_SUBTRACT;
+  if (calendarKey && PopupVisible() && Popup()) {
+    Popup()->KeyDown(key, shift);
+    key = 0;
     return;
   }
-  SetText(FormatDateByMask(DateFormat(), v));
+  if ((key == VK_ADD || key == VK_SUBTRACT) && shift.Empty() && DirectInput()) {
+    ApplyDate(DateOrDefault(GetDate(), Now()) + (key == VK_ADD ? 1 : -1));
+    key = 0;
+    return;
+  }
+  TCustomComboEdit::KeyDown(key, shift);
 }
+
+void TCustomDateEdit::KeyPress(char32_t& key) {
+  bool dateChar = key == 'T' || key == 't' || key == '+' || key == '-';
+  if (dateChar && PopupVisible() && Popup()) {
+    Popup()->KeyPress(key);
+    key = 0;
+    return;
+  }
+  if (dateChar && DirectInput()) {
+    if (key == 'T' || key == 't') ApplyDate(today());
+    key = 0;
+    return;
+  }
+  TCustomComboEdit::KeyPress(key);
+}
+
+void TCustomDateEdit::ButtonClick() {
+  TCustomComboEdit::ButtonClick();
+  if (CalendarStyle() != csDialog) return;
+  TDateTime d = GetDate();
+  bool action = ExecuteDateDialog(d, DialogTitle, startOfWeek_, weekends_, weekendColor_, hints_);
+  if (CanFocus()) SetFocus();
+  if (!action) return;
+  OnAcceptDate(this, d, action);
+  if (!action) return;
+  SetDate(d);
+  if (Focused()) SelectAll();
+}
+
+void TCustomDateEdit::SetPopupValue(const Variant& value) {
+  if (Popup()) Popup()->SetValue(Variant::FromDate(TextToDateOrDefault(dateFormat_, VarToStr(value), today())));
+}
+
+bool TCustomDateEdit::AcceptPopup(Variant& value) {
+  if (!OnAcceptDate) return true;
+  TDateTime d = NullDate;
+  if (!value.IsNull() && !value.IsEmpty()) {
+    try {
+      d = VarToDateTime(value);
+    } catch (...) {
+      d = DefaultToday ? today() : NullDate;
+    }
+  }
+  bool action = true;
+  OnAcceptDate(this, d, action);
+  if (action) value = Variant::FromDate(d);
+  return action;
+}
+
+void TCustomDateEdit::AcceptValue(const Variant& value) {
+  SetDate(VarToDateTime(value));
+  popupVisible_ = Popup() && Popup()->Showing();
+  if (Modified()) Change();
+}
+
+// ---------------------------------------------------------------- TDateEdit
+
+TDateEdit::TDateEdit(TComponent* owner) : TCustomDateEdit(owner) { UpdateMask(); }
 
 String FormatDateByMask(const String& format, TDateTime date) {
   int y, m, d;
@@ -48,4 +308,4 @@ String FormatDateByMask(const String& format, TDateTime date) {
   return out;
 }
 
-static TClassRegistration dateEditClass{TDateEdit::StaticClass()};
+static TClassRegistration dateEditClasses{TDateEdit::StaticClass()};

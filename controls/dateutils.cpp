@@ -143,7 +143,8 @@ bool ParseDateByFormat(const String& format, const String& text, int& day, int& 
   ExtractFormatField(format, text, 'M', 3, month, -1, 0);
   if (month == 0) ExtractFormatField(format, text, 'M', 1, month, -1, 0);
   ExtractFormatField(format, text, 'D', 1, day, -1, 1);
-  ExtractFormatField(format, text, 'Y', 1, year, -1, CurrentYear());
+  // A blank year field means the current year, as a date typed without its year does.
+  ExtractFormatField(format, text, 'Y', 1, year, CurrentYear(), CurrentYear());
   year = ExpandTwoDigitYear(year);
   if (IsValidDate(year, month, day)) return true;
   int pos = 1;

@@ -3,63 +3,302 @@
 #include <algorithm>
 #include <cmath>
 
-const TEnumInfo& SpinValueTypeEnum() {
-  static const TEnumInfo e{"TValueType", {"vtInteger", "vtFloat"}, 0};
+const TEnumInfo& ValueTypeEnum() {
+  static const TEnumInfo e{"TValueType", {"vtInteger", "vtFloat", "vtHex"}, 0};
+  return e;
+}
+const TEnumInfo& SpinButtonKindEnum() {
+  static const TEnumInfo e{"TSpinButtonKind", {"bkStandard", "bkDiagonal"}, 0};
   return e;
 }
 
-QM_DEFINE_CLASS(TQxSpinEdit) {
-  d.Int("Decimal", &TQxSpinEdit::Decimal, 2);
-  d.Float("Increment", &TQxSpinEdit::Increment);
-  d.Float("MaxValue", &TQxSpinEdit::MaxValue, &TQxSpinEdit::SetMaxValue);
-  d.Float("MinValue", &TQxSpinEdit::MinValue, &TQxSpinEdit::SetMinValue);
-  d.Enum("ValueType", &TQxSpinEdit::ValueType, &TQxSpinEdit::SetValueType, SpinValueTypeEnum(), svInteger);
-  d.Float("Value", &TQxSpinEdit::Value, &TQxSpinEdit::SetValue);
+int DefaultSpinButtonWidth() { return std::min(GetSystemMetrics(SM_CXVSCROLL), 15); }
+
+// ---------------------------------------------------------------- TQxUpDown
+
+QM_DEFINE_CLASS(TQxUpDown) {}
+
+TQxUpDown::TQxUpDown(TComponent* owner) : TUpDown(owner) {
+  Orientation = udVertical;
+  SetMin(-1);
+  SetMax(1);
+  SetPosition(0);
 }
 
-TQxSpinEdit::TQxSpinEdit(TComponent* owner) : TCustomEdit(owner) { SetValue(0); }
+TQxUpDown::~TQxUpDown() { OnClick = nullptr; }
 
-double TQxSpinEdit::clamp(double v) const {
-  if (min_ == max_) return v;
-  return std::clamp(v, std::min(min_, max_), std::max(min_, max_));
+void TQxUpDown::SetBounds(int l, int t, int, int h) { TUpDown::SetBounds(l, t, DefaultSpinButtonWidth(), h); }
+
+// ---------------------------------------------------------------- TQxSpinEdit
+
+QM_DEFINE_CLASS(TQxSpinEdit) {
+  d.Enum("Alignment", &TQxSpinEdit::Alignment, &TQxSpinEdit::SetAlignment, AlignmentEnum(), taLeftJustify);
+  d.Bool("ArrowKeys", &TQxSpinEdit::ArrowKeys, &TQxSpinEdit::SetArrowKeys, true);
+  d.Enum("ButtonKind", &TQxSpinEdit::ButtonKind, &TQxSpinEdit::SetButtonKind, SpinButtonKindEnum(), bkDiagonal);
+  d.Int("Decimal", &TQxSpinEdit::Decimal, &TQxSpinEdit::SetDecimal, 2);
+  d.Bool("EditorEnabled", &TQxSpinEdit::EditorEnabled, true);
+  d.Float("Increment", &TQxSpinEdit::Increment, &TQxSpinEdit::SetIncrement).Stored = [](const TObject* o) {
+    return static_cast<const TQxSpinEdit*>(o)->Increment() != 1.0;
+  };
+  d.Float("MaxValue", &TQxSpinEdit::MaxValue, &TQxSpinEdit::SetMaxValue);
+  d.Float("MinValue", &TQxSpinEdit::MinValue, &TQxSpinEdit::SetMinValue);
+  d.Enum("ValueType", &TQxSpinEdit::ValueType, &TQxSpinEdit::SetValueType, ValueTypeEnum(), vtInteger);
+  d.Float("Value", &TQxSpinEdit::Value, &TQxSpinEdit::SetValue);
+  d.Event("OnBottomClick", &TQxSpinEdit::OnBottomClick);
+  d.Event("OnTopClick", &TQxSpinEdit::OnTopClick);
+}
+
+TQxSpinEdit::TQxSpinEdit(TComponent* owner) : TCustomEdit(owner) {
+  changing_ = true;
+  SetText("0");
+  changing_ = false;
+  recreateButton();
+  resizeButton();
+}
+
+TQxSpinEdit::~TQxSpinEdit() { changing_ = true; }
+
+void TQxSpinEdit::Notification(TComponent* c, TOperation op) {
+  TCustomEdit::Notification(c, op);
+  if (op != opRemove) return;
+  if (c == button_) button_ = nullptr;
+  if (c == btnWindow_) btnWindow_ = nullptr;
+  if (c == upDown_) upDown_ = nullptr;
+}
+
+double TQxSpinEdit::CheckValue(double v) const {
+  if (max_ != min_) {
+    if (v < min_) v = min_;
+    else if (v > max_) v = max_;
+  }
+  return v;
 }
 
 double TQxSpinEdit::Value() const {
-  double v = 0;
-  if (!TryStrToFloat(Trim(Text()), v)) v = min_;
-  return clamp(v);
+  String t = Text();
+  if (valueType_ == vtFloat) {
+    double v;
+    return TryStrToFloat(t, v) ? v : min_;
+  }
+  int v;
+  if (valueType_ == vtHex) {
+    String h = Trim(t);
+    if (!h.empty() && h[0] != '-' && h[0] != '+' && TryStrToInt("$" + h, v)) return v;
+    return std::trunc(min_);
+  }
+  return TryStrToInt(t, v) && Trim(t).find('$') == String::npos ? double(v) : std::trunc(min_);
 }
 
-void TQxSpinEdit::SetValue(double v) {
-  v = clamp(v);
-  if (valueType_ == svInteger) SetText(FloatToStrF(std::trunc(v), ffFixed, 18, 0));
-  else SetText(FloatToStrF(v, ffFixed, 18, Decimal));
+String TQxSpinEdit::format(double v) const {
+  switch (valueType_) {
+    case vtFloat: return FloatToStrF(v, ffFixed, 15, decimal_);
+    case vtHex: return IntToHex(Round(v), 1);
+    default: return IntToStr(Round(v));
+  }
 }
+
+void TQxSpinEdit::SetValue(double v) { SetText(format(CheckValue(v))); }
 
 int TQxSpinEdit::AsInteger() const { return int(std::trunc(Value())); }
 
 void TQxSpinEdit::SetValueType(TSpinValueType v) {
-  double cur = Value();
+  if (v == valueType_) return;
   valueType_ = v;
-  SetValue(cur);
+  SetValue(Value());
+  if (valueType_ != vtFloat) {
+    increment_ = std::nearbyint(increment_);
+    if (increment_ == 0) increment_ = 1;
+  }
+}
+
+void TQxSpinEdit::SetDecimal(int v) {
+  if (v == decimal_) return;
+  decimal_ = std::clamp(v, 0, 255);
+  SetValue(Value());
+}
+
+void TQxSpinEdit::SetArrowKeys(bool v) {
+  arrowKeys_ = v;
+  resizeButton();
+}
+
+void TQxSpinEdit::SetAlignment(TAlignment a) {
+  if (a == alignment_) return;
+  alignment_ = a;
+  Invalidate();
+}
+
+void TQxSpinEdit::SetButtonKind(TSpinButtonKind k) {
+  if (k == buttonKind_) return;
+  buttonKind_ = k;
+  recreateButton();
+  resizeButton();
+}
+
+int TQxSpinEdit::GetButtonWidth() const {
+  if (upDown_) return upDown_->Width();
+  if (button_) return button_->Width();
+  return DefaultSpinButtonWidth();
+}
+
+void TQxSpinEdit::recreateButton() {
+  if (Destroying()) return;
+  for (TComponent* c : {static_cast<TComponent*>(button_), static_cast<TComponent*>(btnWindow_), static_cast<TComponent*>(upDown_)})
+    if (c) c->Free();
+  button_ = nullptr;
+  btnWindow_ = nullptr;
+  upDown_ = nullptr;
+  if (buttonKind_ == bkStandard) {
+    upDown_ = new TQxUpDown(this);
+    upDown_->SetParent(this);
+    upDown_->SetBounds(Width() - DefaultSpinButtonWidth(), 0, DefaultSpinButtonWidth(), Height());
+    upDown_->OnClick = [this](TObject* s, TUDBtnType b) { upDownClick(s, b); };
+    return;
+  }
+  btnWindow_ = new TWinControl(this);
+  btnWindow_->SetParent(this);
+  btnWindow_->SetBounds(0, 0, Height(), Height());
+  button_ = new TQxSpinButton(this);
+  button_->SetParent(btnWindow_);
+  button_->SetFocusControl(this);
+  button_->OnTopClick = [this](TObject* s) { UpClick(s); };
+  button_->OnBottomClick = [this](TObject* s) { DownClick(s); };
+  button_->SetBounds(0, 0, btnWindow_->Width(), btnWindow_->Height());
+}
+
+void TQxSpinEdit::resizeButton() {
+  if (Destroying()) return;
+  if (upDown_) {
+    upDown_->SetBounds(Width() - DefaultSpinButtonWidth(), 0, DefaultSpinButtonWidth(), Height());
+  } else if (btnWindow_ && button_) {
+    TRect r = Ctl3D && BorderStyle == bsSingle ? Bounds(Width() - Height() - 1, -1, Height() - 3, Height() - 3)
+                                               : Bounds(Width() - Height(), 0, Height(), Height());
+    btnWindow_->SetBoundsRect(r);
+    button_->SetBounds(0, 0, btnWindow_->Width(), btnWindow_->Height());
+  }
+  SetFormatRect(Rect(0, 0, ClientWidth() - GetButtonWidth() - 2, ClientHeight() + 1));
+}
+
+void TQxSpinEdit::Resize() {
+  TCustomEdit::Resize();
+  if (Destroying()) return;
+  TBitmap measure;
+  measure.Canvas()->SetFont(Font());
+  int minHeight = measure.Canvas()->TextMetrics().Height + 4 * GetSystemMetrics(SM_CYBORDER) + 1;
+  if (Height() < minHeight) {
+    SetHeight(minHeight);
+    return;
+  }
+  resizeButton();
+}
+
+void TQxSpinEdit::FontChanged() {
+  TCustomEdit::FontChanged();
+  resizeButton();
+}
+
+void TQxSpinEdit::EnabledChanged() {
+  TCustomEdit::EnabledChanged();
+  if (upDown_) {
+    upDown_->SetEnabled(Enabled());
+    resizeButton();
+  } else if (button_) {
+    button_->SetEnabled(Enabled());
+  }
+}
+
+void TQxSpinEdit::Loaded() {
+  TCustomEdit::Loaded();
+  resizeButton();
+}
+
+void TQxSpinEdit::step(bool up) {
+  if (ReadOnly()) {
+    MessageBeep(0);
+    return;
+  }
+  String old = Text();
+  changing_ = true;
+  try {
+    SetValue(Value() + (up ? increment_ : -increment_));
+  } catch (...) {
+    changing_ = false;
+    throw;
+  }
+  changing_ = false;
+  if (CompareText(Text(), old) != 0) {
+    SetModified(true);
+    Change();
+  }
+  if (up) OnTopClick(this);
+  else OnBottomClick(this);
+}
+
+void TQxSpinEdit::UpClick(TObject*) { step(true); }
+void TQxSpinEdit::DownClick(TObject*) { step(false); }
+
+void TQxSpinEdit::upDownClick(TObject*, TUDBtnType b) {
+  if (TabStop() && CanFocus() && !Focused()) SetFocus();
+  if (b == btNext) UpClick(this);
+  else DownClick(this);
+  upDown_->SetPosition(0);
+}
+
+void TQxSpinEdit::Change() {
+  if (!changing_) TCustomEdit::Change();
+}
+
+bool TQxSpinEdit::IsValidChar(char32_t key) const {
+  bool ok = key == '+' || key == '-' || (key >= '0' && key <= '9');
+  String text = Text();
+  if (valueType_ == vtFloat) {
+    const String& sep = FormatSettings().DecimalSeparator;
+    char32_t sepCh = sep.empty() ? U'.' : Utf8ToU32(sep)[0];
+    if (key == sepCh && text.find(sep) == String::npos) ok = true;
+    if ((key == 'e' || key == 'E') && UpperCase(text).find('E') == String::npos) ok = true;
+  } else if (valueType_ == vtHex) {
+    if ((key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f')) ok = true;
+  }
+  bool valid = ok || key < 32;
+  if (!EditorEnabled) valid = valid && key < 32 && key != 8;
+  return valid;
 }
 
 bool TQxSpinEdit::WantsKey(uint16_t key, TShiftState shift) const {
-  return key == VK_UP || key == VK_DOWN || TCustomEdit::WantsKey(key, shift);
+  if ((key == VK_UP || key == VK_DOWN) && arrowKeys_) return true;
+  return TCustomEdit::WantsKey(key, shift);
 }
 
 void TQxSpinEdit::KeyDown(uint16_t& key, TShiftState shift) {
-  if (key == VK_UP || key == VK_DOWN) {
-    SetValue(Value() + (key == VK_UP ? Increment : -Increment));
+  TCustomEdit::KeyDown(key, shift);
+  if (key == 0) return;
+  // Cutting and pasting only where typing is allowed.
+  bool cut = (key == 'X' && shift == TShiftState{ssCtrl}) || (key == VK_DELETE && shift == TShiftState{ssShift});
+  bool paste = (key == 'V' && shift == TShiftState{ssCtrl}) || (key == VK_INSERT && shift == TShiftState{ssShift});
+  if ((cut || paste) && (!EditorEnabled || ReadOnly())) {
     key = 0;
     return;
   }
-  TCustomEdit::KeyDown(key, shift);
+  if (arrowKeys_ && (key == VK_UP || key == VK_DOWN)) {
+    if (key == VK_UP) UpClick(this);
+    else DownClick(this);
+    key = 0;
+  }
+}
+
+void TQxSpinEdit::KeyPress(char32_t& key) {
+  if (!IsValidChar(key)) {
+    key = 0;
+    MessageBeep(0);
+  }
+  if (key != 0) TCustomEdit::KeyPress(key);
 }
 
 void TQxSpinEdit::DoExit() {
-  SetValue(Value());
+  // The field shows the number that will be used: clamped, and garbage replaced by it.
+  double v = CheckValue(Value());
+  if (Text() != format(v)) SetValue(v);
   TCustomEdit::DoExit();
 }
 
-static TClassRegistration spinEditClass{TQxSpinEdit::StaticClass()};
+static TClassRegistration spinEditClasses{TQxSpinEdit::StaticClass(), TQxUpDown::StaticClass()};

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -170,21 +171,87 @@ TControl* dragSource = nullptr;
 TControl* dragOver = nullptr;
 }  // namespace
 
-void ShowPopupControl(TWinControl* c, TPoint screen) {
+namespace {
+// Watches mouse presses while a drop-down shows.
+class TPopupWatcher : public QObject {
+public:
+  TPopupWatcher(TWinControl* popup, std::function<void(TControl*)> outside)
+      : QObject(WidgetOf(popup)), popup_(popup), outside_(std::move(outside)) {
+    setObjectName("qmPopupWatcher");
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
+    if (!o->isWidgetType()) return false;
+    QWidget* pw = WidgetOf(popup_);
+    auto* w = static_cast<QWidget*>(o);
+    if (!pw->isVisible() || w == pw || pw->isAncestorOf(w)) return false;
+    TControl* pressed = nullptr;
+    for (QWidget* x = w; x && !pressed; x = x->parentWidget()) pressed = ControlOfWidget(x);
+    if (outside_) SafeCall([&] { outside_(pressed); });
+    else pw->close();
+    return false;
+  }
+
+private:
+  TWinControl* popup_;
+  std::function<void(TControl*)> outside_;
+};
+
+// Not a Q_OBJECT class: found by its name, never by its type.
+void removeWatcher(QWidget* w) {
+  if (auto* old = w->findChild<QObject*>("qmPopupWatcher", Qt::FindDirectChildrenOnly)) {
+    qApp->removeEventFilter(old);
+    delete old;
+  }
+}
+
+void noFocus(QWidget* w) {
+  w->setFocusPolicy(Qt::NoFocus);
+  for (QWidget* child : w->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+}
+}  // namespace
+
+void ShowPopupControl(TWinControl* c, TPoint screen, std::function<void(TControl* pressed)> outsidePress) {
   if (!c || c->Parent()) throw EInvalidOperation("A drop-down window has no parent control");
   QWidget* w = WidgetOf(c);
   if (!w->property("qmPopup").toBool()) {
-    w->setParent(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    w->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     w->setAttribute(Qt::WA_ShowWithoutActivating, true);
     w->setProperty("qmPopup", true);
   }
+  noFocus(w);
+  removeWatcher(w);
+  auto* watcher = new TPopupWatcher(c, std::move(outsidePress));
+  qApp->installEventFilter(watcher);
   c->SetBounds(screen.X, screen.Y, c->Width(), c->Height());
   w->setGeometry(screen.X, screen.Y, c->Width(), c->Height());
   w->show();
 }
 
 void ClosePopupControl(TWinControl* c) {
-  if (QWidget* w = WidgetOf(c); w && w->isVisible()) w->close();
+  QWidget* w = WidgetOf(c);
+  if (!w) return;
+  removeWatcher(w);
+  if (w->isVisible()) w->close();
+}
+
+namespace {
+int beeps = 0;
+}  // namespace
+
+void MessageBeep(unsigned) {
+  ++beeps;
+  if (QGuiApplication::platformName() != "offscreen") QApplication::beep();
+}
+
+int BeepCount() { return beeps; }
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXVSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    case SM_CYBORDER: return 1;
+    default: return 0;
+  }
 }
 
 bool PopupControlShowing(const TWinControl* c) {

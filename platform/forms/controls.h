@@ -393,15 +393,23 @@ TControl* DragSourceControl();
 bool DragMoveTo(TControl* target, TPoint p);
 void EndDragAt(TControl* target, TPoint p);
 // Drop-down windows (calendars, lists): shows a parentless control at a screen point above
-// everything without taking the activation from the form; a click outside closes it, and the
-// control then gets CM_CANCELMODE.
-void ShowPopupControl(TWinControl* c, TPoint screen);
+// everything without taking the activation or the keyboard focus from the form (its controls
+// never take the focus). While it shows, a mouse press anywhere outside it goes to
+// outsidePress (with the pressed control, nullptr outside the program's controls) and is
+// still delivered; without outsidePress such a press closes it. Hiding it sends it
+// CM_CANCELMODE.
+void ShowPopupControl(TWinControl* c, TPoint screen, std::function<void(TControl* pressed)> outsidePress = {});
 void ClosePopupControl(TWinControl* c);
 bool PopupControlShowing(const TWinControl* c);
 // Window timers of a control: WM_TIMER with the id in WParam every ms milliseconds, on the UI
 // thread, until KillTimer (or the control goes). Setting an id again restarts it.
 bool SetTimer(TControl* c, uintptr_t id, unsigned ms);
 bool KillTimer(TControl* c, uintptr_t id);
+// The system's sounds and metrics.
+void MessageBeep(unsigned type);
+int BeepCount();  // beeps so far (tests read it)
+enum : int { SM_CXVSCROLL = 2, SM_CYBORDER = 6 };
+int GetSystemMetrics(int index);
 // The control under the mouse capture, nullptr when none.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* c);

@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/forms/forms_p.h"
 #include "platform/forms/keys_p.h"
@@ -186,7 +187,9 @@ void TCustomGrid::UpdateScrollBars() {
   bool changed = v != vertShown_ || h != horzShown_;
   vertShown_ = v;
   horzShown_ = h;
-  if (!h || leftCol_ > lastLeftCol(ClientWidth())) leftCol_ = h ? lastLeftCol(ClientWidth()) : fixedCols_;
+  // Without a bar (none needed, or none allowed) the columns may still be scrolled by moving the
+  // current cell, but never past the last column.
+  leftCol_ = std::min(leftCol_, lastLeftCol(ClientWidth()));
   if (v) {
     int mn = 0, mx = 0, page = 1, pos = 0;
     VertScrollInfo(mn, mx, page, pos);
@@ -427,7 +430,8 @@ void TCustomGrid::FocusCell(int c, int r, bool moveAnchor) {
   bool editing = EditorMode();
   if (editing) HideEditor();
   cur_ = {c, r};
-  if (moveAnchor) anchor_ = cur_;
+  // Without range selection the selection is the current cell alone.
+  if (moveAnchor || !options_.Contains(goRangeSelect)) anchor_ = cur_;
   scrollIntoView();
   Invalidate();
   CellMoved();
@@ -501,6 +505,14 @@ bool TCustomGrid::WantsKey(uint16_t key, TShiftState) const {
 void TCustomGrid::KeyDown(uint16_t& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
   if (key == 0) return;
+  TGridCoord before = cur_;
+  struct ClickAfter {
+    TCustomGrid* g;
+    TGridCoord before;
+    ~ClickAfter() noexcept(false) {
+      if (g->clickOnKeyMove_ && !(g->cur_ == before) && std::uncaught_exceptions() == 0) g->Click();
+    }
+  } clickAfter{this, before};
   bool ctrl = shift.Contains(ssCtrl);
   switch (key) {
     case VK_UP: moveBy(0, -1); break;

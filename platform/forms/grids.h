@@ -158,6 +158,8 @@ protected:
   TGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
   TGridCoord cur_{1, 1}, anchor_{1, 1};
   int leftCol_ = 1, topRow_ = 1;
+  // A selection made with the keyboard ends with a click, as one made with the mouse does.
+  bool clickOnKeyMove_ = false;
   TInplaceEdit* editor_ = nullptr;
   bool editorUpdating_ = false;
 
@@ -172,7 +174,7 @@ private:
 class TDrawGrid : public TCustomGrid {
   QM_CLASS(TDrawGrid, TCustomGrid)
 public:
-  explicit TDrawGrid(TComponent* owner) : TCustomGrid(owner) {}
+  explicit TDrawGrid(TComponent* owner) : TCustomGrid(owner) { clickOnKeyMove_ = true; }
 };
 
 class TStringGrid : public TDrawGrid {

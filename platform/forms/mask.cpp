@@ -271,13 +271,23 @@ void TCustomMaskEdit::KeyPress(char32_t& key) {
   int pos = nextInput(start, 1);
   char32_t c = key;
   key = 0;
-  // A typed literal jumps past the same literal.
-  if (start < int(e.size()) && info_.Chars()[size_t(start)].kind == TMaskChar::Literal && info_.Chars()[size_t(start)].ch == c) {
-    put(e, start + 1);
-    return;
-  }
   if (pos < 0 || !TEditMaskInfo::Accepts(info_.Chars()[size_t(pos)], c)) {
+    // The literal just passed over takes its own character without a move ("12/" in a date
+    // mask); the next literal moves the cursor past it ("5/" leaves the day at one digit).
+    const auto& chars = info_.Chars();
+    if (start > 0 && start <= int(chars.size()) && chars[size_t(start - 1)].kind == TMaskChar::Literal &&
+        chars[size_t(start - 1)].ch == c && len == 0)
+      return;
+    for (int i = start; i < int(chars.size()); ++i) {
+      if (chars[size_t(i)].kind != TMaskChar::Literal) continue;
+      if (chars[size_t(i)].ch == c) {
+        put(e, i + 1);
+        return;
+      }
+      break;
+    }
     if (len > 0) put(e, start);
+    MessageBeep(0);
     return;
   }
   e[size_t(pos)] = c;

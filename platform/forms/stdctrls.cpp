@@ -222,6 +222,10 @@ void TCustomEdit::PasteFromClipboard() { lineEdit(this)->paste(); }
 
 bool TCustomEdit::WantsKey(uint16_t key, TShiftState) const { return key >= VK_LEFT && key <= VK_DOWN; }
 
+void TCustomEdit::SetFormatRect(const TRect& r) {
+  lineEdit(this)->setTextMargins(std::max(0, r.Left), 0, std::max(0, ClientWidth() - r.Right), 0);
+}
+
 void TCustomEdit::DoEnter() {
   if (AutoSelect) SelectAll();
   TWinControl::DoEnter();

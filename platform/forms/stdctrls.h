@@ -96,6 +96,9 @@ public:
   void CutToClipboard();
   void PasteFromClipboard();
   bool WantsKey(uint16_t key, TShiftState shift) const override;
+  // The rectangle the text is laid out in (client coordinates), so the text never runs under
+  // a button placed inside the edit.
+  void SetFormatRect(const TRect& r);
   TNotifyEvent OnChange;
 
 protected:

@@ -242,6 +242,13 @@ void PressKey(TWinControl* c, uint16_t key, TShiftState shift) {
   if (shift.Contains(ssCtrl) && key >= 'A' && key <= 'Z') text = QString(QChar(key - 'A' + 1));
   int qk = QtKeyFromVirtualKey(key);
   if (key == VK_TAB && shift.Contains(ssShift)) qk = Qt::Key_Backtab;
+  // The numeric pad's keys (its plus and minus among them) come with the keypad flag.
+  if ((key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) || key == VK_ADD || key == VK_SUBTRACT) {
+    mods |= Qt::KeypadModifier;
+    if (key == VK_ADD) text = "+";
+    else if (key == VK_SUBTRACT) text = "-";
+    else text = QString(QChar('0' + (key - VK_NUMPAD0)));
+  }
   QWidget* w = WidgetOf(c);
   QKeyEvent press(QEvent::KeyPress, qk, mods, text);
   QApplication::sendEvent(w, &press);

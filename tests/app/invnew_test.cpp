@@ -226,7 +226,7 @@ TEST_F(NewInvoiceTest, RefusalsKeepWhatWasTypedAndOnlyWhatIsShownIsStored) {
     ClickControl(f.btnCreateInv);
     EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
     EXPECT_EQ(f.edtOrderNo->Text(), "PO-9");
-    EXPECT_EQ(f.DateEdit1->Text(), "3/32/2026");
+    EXPECT_EQ(f.DateEdit1->Text(), "3 /32/2026");  // as the date mask took it
     TypeText(f.DateEdit1, "3/5/2026");
     ClickControl(f.btnCreateInv);
     ASSERT_EQ(f.Label7->Caption(), "1002");
@@ -244,7 +244,7 @@ TEST_F(NewInvoiceTest, RefusalsKeepWhatWasTypedAndOnlyWhatIsShownIsStored) {
     TypeText(f.edtDiscount, "10");
 
     // Units the window cannot store as they stand are refused, not turned into 1.
-    for (const char* units : {"-5", "abc", "0", "2.5", "3000000000"}) {
+    for (const char* units : {"-5", "-", "0", "1-2", "3000000000"}) {  // letters and points cannot be typed
       TypeText(f.spnUnitCount, units);
       ClickControl(f.btnSubmit);
       EXPECT_EQ(ui.LastMessage(), "Please enter a whole number of units from 1 to 2000000000.") << units;

@@ -144,7 +144,7 @@ TEST_F(QuoteTest, RefusalsKeepWhatWasTypedAndADoubleClickAddsOneLine) {
     TypeText(f.DateEdit1, "3/32/2026");
     ClickControl(f.btnCreateInv);
     EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
-    EXPECT_EQ(f.DateEdit1->Text(), "3/32/2026");  // not put back to today
+    EXPECT_EQ(f.DateEdit1->Text(), "3 /32/2026");  // as the mask took it, not put back to today
     TypeText(f.DateEdit1, "3/6/2026");
     ClickControl(f.btnCreateInv);
     PickItem(f.DBLookupComboBox1, "Gadget");

@@ -53,7 +53,7 @@ TEST_F(PinnedDates, TextToDate) {
       {"05x12x2024", 2024, 12, 5},  // separator positions play no part
       {"5/12/2024", 2024, 12, 5},   // shorter than the format: read by separators
       {"5/12", 2026, 12, 5},        // current year
-      {"12/05/    ", 1999, 5, 12},  // blank year expands like -1
+      {"12/05/    ", 2026, 5, 12},  // a blank year is the current year, never 1999
   };
   for (auto& c : good) {
     TDateTime d = -1;
@@ -97,12 +97,12 @@ TEST_F(PinnedDates, DateEditReadsAndWritesItsText) {
   EXPECT_EQ(e->Text(), "07/03/2024");
   EXPECT_EQ(e->Date(), EncodeDate(2024, 3, 7));  // the time is gone
   e->SetDate(NullDate);
-  EXPECT_EQ(e->Text(), "");
+  EXPECT_EQ(e->EditText(), "  /  /    ");  // the blank mask
   e->SetDate(-700000);  // not a date
-  EXPECT_EQ(e->Text(), "");
-  for (const char* bad : {"", "7/3", "garbage"}) {
+  EXPECT_EQ(e->EditText(), "  /  /    ");
+  for (const char* bad : {"", "garbage"}) {
     e->SetText(bad);
-    EXPECT_EQ(e->Date(), String(bad) == "7/3" ? EncodeDate(2026, 3, 7) : NullDate) << bad;
+    EXPECT_EQ(e->Date(), NullDate) << bad;
   }
 }
 
@@ -116,7 +116,7 @@ TEST(SpinEdit, ValueIsClampedUnlessTheLimitsAreEqual) {
     EXPECT_EQ(s->Value(), c.out) << c.in;
   }
   EXPECT_EQ(s->Text(), "2000000000");
-  s->SetValueType(svFloat);
+  s->SetValueType(vtFloat);
   s->SetValue(3.9);
   EXPECT_EQ(s->AsInteger(), 3);
   s->SetMinValue(0);
