@@ -36,6 +36,7 @@ object frmDatePicker: TfrmDatePicker
       Top = 24
       Width = 113
       Height = 21
+      Ctl3D = False
       NumGlyphs = 2
       PopupColor = clWhite
     end
@@ -50,6 +51,7 @@ object frmDatePicker: TfrmDatePicker
       Top = 64
       Width = 113
       Height = 21
+      Ctl3D = False
       NumGlyphs = 2
       PopupColor = clWhite
     end

@@ -47,6 +47,10 @@ object frmNewInvoice: TfrmNewInvoice
     Top = 40
     Width = 121
     Height = 21
+    Ctl3D = False
+    NumGlyphs = 2
+    PopupColor = clWhite
+    Color = clWhite
     TabOrder = 1
   end
   object btnCreateInv: TXiButton
@@ -98,6 +102,8 @@ object frmNewInvoice: TfrmNewInvoice
     Top = 108
     Width = 121
     Height = 21
+    Ctl3D = False
+    Color = clWhite
     MaxValue = 2000000000
     MinValue = 1
     TabOrder = 4

@@ -31,6 +31,10 @@ object frmNewQuote: TfrmNewQuote
     Top = 12
     Width = 121
     Height = 21
+    Ctl3D = False
+    NumGlyphs = 2
+    PopupColor = clWhite
+    Color = clWhite
     TabOrder = 0
   end
   object btnCreateInv: TXiButton
@@ -82,6 +86,8 @@ object frmNewQuote: TfrmNewQuote
     Top = 80
     Width = 121
     Height = 21
+    Ctl3D = False
+    Color = clWhite
     MaxValue = 2000000000
     MinValue = 1
     TabOrder = 3

@@ -277,3 +277,32 @@ TEST_F(NewInvoiceTest, RefusalsKeepWhatWasTypedAndOnlyWhatIsShownIsStored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NewInvoiceTest, AnEmptiedDateIsRefusedAndAPickedOneIsStored) {
+  selectCustomer("Bongani Dube");
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    // The field emptied with the keyboard shows the blank mask and is no date.
+    f.DateEdit1->SetFocus();
+    f.DateEdit1->SelectAll();
+    PressKey(f.DateEdit1, VK_DELETE);
+    EXPECT_EQ(f.DateEdit1->Date(), 0.0);
+    ClickControl(f.btnCreateInv);
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(f.ActiveControl(), f.DateEdit1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 0);  // never an invoice of 30 Dec 1899
+    // Alt+Down opens the calendar at today; Right and Enter take the next day.
+    PressKey(f.DateEdit1, VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(f.DateEdit1->PopupVisible());
+    PressKey(f.DateEdit1, VK_RIGHT);
+    PressKey(f.DateEdit1, VK_RETURN);
+    EXPECT_FALSE(f.DateEdit1->PopupVisible());
+    EXPECT_EQ(f.DateEdit1->Date(), EncodeDate(2026, 3, 3));
+    ClickControl(f.btnCreateInv);
+    EXPECT_EQ(f.Label7->Caption(), "1001");
+  });
+  EXPECT_EQ(rows("SELECT Inv_Date FROM Invoice"), std::vector<String>{"3/3/2026"});
+}
+
+}  // namespace
