@@ -587,3 +587,31 @@ TEST_F(DateFixture, DateDialogAcceptsAndCancels) {
   EXPECT_FALSE(ExecuteDateDialog(d, "Pick", Mon, TDaysOfWeek{Sun}, clRed, nullptr));
   EXPECT_EQ(d, D(2027, 1, 12));
 }
+
+TEST_F(DateFixture, DateEditLeavesEnterToTheFormAndClosesOnPressesElsewhere) {
+  auto* e = add<TDateEdit>();
+  e->SetBounds(20, 20, 121, 21);
+  auto* ok = add<TButton>();
+  ok->SetBounds(20, 60, 75, 25);
+  ok->SetDefault(true);
+  int clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  auto* panel = add<TPanel>();
+  panel->SetBounds(200, 100, 100, 50);
+  form->Show();
+  e->SetDate(D(2026, 5, 10));
+  e->SetFocus();
+  PressKey(e, VK_RETURN);  // no popup: the form's default button
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(e->Text(), "10/05/2026");
+  PressKey(e, VK_DOWN, TShiftState{ssAlt});
+  ASSERT_TRUE(e->PopupVisible());
+  PressKey(e, VK_RETURN);  // with the popup: it closes accepting, the button stays still
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(e->PopupVisible());
+  PressKey(e, VK_DOWN, TShiftState{ssAlt});
+  PressKey(e, VK_RIGHT);
+  ClickControl(panel);  // a press elsewhere closes it without taking the day
+  EXPECT_FALSE(e->PopupVisible());
+  EXPECT_EQ(e->Date(), D(2026, 5, 10));
+}

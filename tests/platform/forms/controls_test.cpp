@@ -382,4 +382,30 @@ TEST_F(ControlsTest, MaskEditTypesIntoInputPositionsAndValidates) {
   FormatSettings().DateSeparator = '/';
 }
 
+TEST_F(ControlsTest, DateMaskTakesSeparatorsAsTyped) {
+  FormatSettings().DateSeparator = '.';
+  auto* e = add<TMaskEdit>();
+  e->SetEditMask("!99/99/9999;1; ");
+  form_->Show();
+  struct Case {
+    const char* typed;
+    const char* text;
+  } cases[] = {
+      {"05122024", "05.12.2024"},
+      {"05.12.2024", "05.12.2024"},  // the separator just passed is taken as it stands
+      {"5.3.2024", "5 .3 .2024"},    // a separator moves on to the next field
+      {"12.05.", "12.05.    "},
+      {"1a2", "12.  .    "},        // refused: a letter where a digit goes
+      {"3.32.2026", "3 .32.2026"},
+  };
+  for (const auto& c : cases) {
+    TypeText(e, "");
+    e->SetText("");
+    e->SetSelStart(0);
+    TypeText(e, c.typed, false);
+    EXPECT_EQ(e->Text(), c.text) << c.typed;
+  }
+  FormatSettings().DateSeparator = '/';
+}
+
 }  // namespace
