@@ -75,6 +75,40 @@ void printRotated(TQRCustomLabel* e, uint16_t degree, const String& caption, int
   c->TextRect(clip, r.Left, r.Top, caption);
 }
 
+// The element's frame in the design view, at the zoom of the view.
+void paintFrame(TQRPrintable* e, bool smaller) {
+  if (!e->Frame()->AnyFrame()) return;
+  const double f = e->GetZoom() * (ScreenPixelsPerInch() / 254.0) / 100;
+  TRect r = e->ClientRect();
+  if (smaller) {
+    --r.Right;
+    --r.Bottom;
+  }
+  e->Frame()->PaintIt(e->Canvas(), r, f, f);
+}
+
+// A rotated caption in the design view: one line from the start point, clipped to the element.
+void paintRotated(TQRCustomLabel* e, uint16_t degree) {
+  TCanvas* c = e->Canvas();
+  TRect client = e->ClientRect();
+  if (!e->Transparent()) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(e->Color());
+    c->FillRect(client);
+  }
+  e->PaintCorners();
+  c->Brush()->SetStyle(bsClear);
+  TFont font;
+  font.Assign(e->Font());
+  font.SetSize(RoundEven(e->Font()->Size() * e->GetZoom() / 100.0));
+  TRect r = client;
+  const String caption = e->GetText();
+  CalcRotatedTextRect(e, &font, e->Alignment(), r, e->GetZoom(), false, 0, 0, caption);
+  font.SetOrientation(degree);
+  c->SetFont(&font);
+  c->TextRect(client, r.Left, r.Top, caption);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- label and expression
@@ -114,7 +148,12 @@ void TQRDesignLabel::Print(int ofsX, int ofsY) {
   });
 }
 
-void TQRDesignLabel::Paint() { TQRLabel::Paint(); }
+void TQRDesignLabel::Paint() {
+  if (IsPrinting) return;
+  if (FDegree == 0) TQRLabel::Paint();
+  else paintRotated(this, FDegree);
+  paintFrame(this, true);
+}
 
 QM_DEFINE_CLASS(TQRDesignExpr) {
   d.Int("Degree", &TQRDesignExpr::Degree, &TQRDesignExpr::SetDegree, 0);
@@ -156,7 +195,12 @@ void TQRDesignExpr::Print(int ofsX, int ofsY) {
   });
 }
 
-void TQRDesignExpr::Paint() { TQRExpr::Paint(); }
+void TQRDesignExpr::Paint() {
+  if (IsPrinting) return;
+  if (FDegree == 0) TQRExpr::Paint();
+  else paintRotated(this, FDegree);
+  paintFrame(this, true);
+}
 
 // ---------------------------------------------------------------- data field
 
@@ -461,4 +505,48 @@ TQRDesignDBRichtext::TQRDesignDBRichtext(TComponent* owner) : TQRDBRichText(owne
 
 void TQRDesignDBRichtext::Print(int ofsX, int ofsY) {
   followBand(this, *this, ofsX, ofsY, [this](int x, int y) { TQRDBRichText::Print(x, y); });
+}
+
+// ---------------------------------------------------------------- design view
+
+void TQRDesignDBText::Paint() {
+  TQRDBText::Paint();
+  if (!IsPrinting) paintFrame(this, false);
+}
+
+void TQRDesignSysdata::Paint() {
+  TQRSysData::Paint();
+  if (!IsPrinting) paintFrame(this, true);
+}
+
+void TQRDesignMemo::Paint() {
+  TQRMemo::Paint();
+  if (!IsPrinting) paintFrame(this, true);
+}
+
+void TQRDesignShape::Paint() {
+  TQRShape::Paint();
+  if (!IsPrinting) paintFrame(this, false);
+}
+
+void TQRDesignRichtext::Paint() {
+  TQRRichText::Paint();
+  if (!IsPrinting) paintFrame(this, false);
+}
+
+void TQRDesignImage::Paint() {
+  if (IsPrinting) return;
+  TCanvas* c = Canvas();
+  TGraphic* g = Picture()->Graphic();
+  if (g && !g->Empty()) {
+    const int zoom = GetZoom();
+    if (Stretch()) {
+      c->StretchDraw(ClientRect(), g);
+    } else {
+      const int w = Picture()->Width() * zoom / 100, h = Picture()->Height() * zoom / 100;
+      const int x = Center() ? (Width() - w) / 2 : 0, y = Center() ? (Height() - h) / 2 : 0;
+      c->StretchDraw(Bounds(x, y, w, h), g);
+    }
+  }
+  paintFrame(this, false);
 }

@@ -74,6 +74,9 @@ public:
 
 private:
   TStrings* FMapList;
+
+protected:
+  void Paint() override;
 };
 
 class TQRDesignSysdata : public TQRSysData, public TDesignElementProps {
@@ -81,6 +84,9 @@ class TQRDesignSysdata : public TQRSysData, public TDesignElementProps {
 public:
   explicit TQRDesignSysdata(TComponent* owner) : TQRSysData(owner) {}
   void Print(int ofsX, int ofsY) override;
+
+protected:
+  void Paint() override;
 };
 
 class TQRDesignMemo : public TQRMemo, public TDesignElementProps {
@@ -88,6 +94,9 @@ class TQRDesignMemo : public TQRMemo, public TDesignElementProps {
 public:
   explicit TQRDesignMemo(TComponent* owner) : TQRMemo(owner) {}
   void Print(int ofsX, int ofsY) override;
+
+protected:
+  void Paint() override;
 };
 
 class TQRDesignShape : public TQRShape, public TDesignElementProps {
@@ -95,6 +104,9 @@ class TQRDesignShape : public TQRShape, public TDesignElementProps {
 public:
   explicit TQRDesignShape(TComponent* owner) : TQRShape(owner) {}
   void Print(int ofsX, int ofsY) override;
+
+protected:
+  void Paint() override;
 };
 
 class TQRDesignImage : public TQRImage, public TDesignElementProps {
@@ -103,6 +115,9 @@ public:
   explicit TQRDesignImage(TComponent* owner) : TQRImage(owner) {}
   void Print(int ofsX, int ofsY) override;
   String Filename;
+
+protected:
+  void Paint() override;
 };
 
 class TQRDesignDBImage : public TQRDBImage, public TDesignElementProps {
@@ -127,6 +142,9 @@ public:
 private:
   bool expandedPending_ = false;
   TRichDocument savedDocument_;
+
+protected:
+  void Paint() override;
 };
 
 class TQRDesignDBRichtext : public TQRDBRichText, public TDesignElementProps {

@@ -290,6 +290,23 @@ TRuntimeComponentLoader* TDesignQuillReport::Loader() const {
   return FindReportLoader(const_cast<TDesignQuillReport*>(this));
 }
 
+void TDesignQuillReport::Paint() {
+  TEQuillRep::Paint();
+  if (auto* ruler = DynamicAs<TControl>(RulerPanel)) ruler->Invalidate();
+  if (FDesignBackground->Empty()) return;
+  TCanvas* c = Canvas();
+  const double z = Zoom() / 100.0;
+  c->StretchDraw(Rect(RoundEven(DesignBackgroundDX * z), RoundEven(DesignBackgroundDY * z),
+                      RoundEven((FDesignBackground->Width() + DesignBackgroundDX) * z),
+                      RoundEven((FDesignBackground->Height() + DesignBackgroundDY) * z)),
+                 FDesignBackground);
+  // The picture covers them: ruler, margins, frame and columns again.
+  if (Page()->Ruler()) PaintRuler(Units());
+  PaintMargins();
+  PaintPageFrame();
+  PaintColumns();
+}
+
 void TDesignQuillReport::SetDesignBackground(TBitmap* v) {
   FDesignBackground->Assign(v);
   SafeRepaint();

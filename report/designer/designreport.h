@@ -126,6 +126,11 @@ public:
   // What a preview swallowed (tests and the application's log read it).
   String LastRunError;
 
+protected:
+  void Paint() override;
+
+public:
+
 
 private:
   void enableRichTexts(bool on);

@@ -309,3 +309,106 @@ TEST_F(DesignTest, FileWithEveryDesignClassLoadsAndPreviews) {
 }
 
 }  // namespace
+
+namespace {
+
+TBitmap* painted(TControl* c) {
+  auto* bmp = new TBitmap();
+  bmp->SetPixelFormat(pf24bit);
+  bmp->SetSize(c->Width(), c->Height());
+  bmp->Canvas()->Brush()->SetColor(clWhite);
+  bmp->Canvas()->FillRect(Rect(0, 0, c->Width(), c->Height()));
+  c->PaintControl(bmp->Canvas());
+  return bmp;
+}
+
+// Dark pixels away from the element's corner marks.
+TRect inkBox(TBitmap* bmp) {
+  TRect r{INT32_MAX, INT32_MAX, -1, -1};
+  for (int y = 6; y < bmp->Height() - 6; ++y)
+    for (int x = 6; x < bmp->Width() - 6; ++x)
+      if ((bmp->Canvas()->Pixels(x, y) & 0xFF) < 128) {
+        r.Left = std::min(r.Left, x), r.Right = std::max(r.Right, x);
+        r.Top = std::min(r.Top, y), r.Bottom = std::max(r.Bottom, y);
+      }
+  return r;
+}
+
+TEST_F(DesignTest, DesignViewPaintsBackgroundRotationAndFrames) {
+  NewWindow();
+  TBitmap red;
+  red.SetSize(10, 10);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(Rect(0, 0, 10, 10));
+  Report->SetDesignBackground(&red);
+  Report->DesignBackgroundDX = 200;
+  Report->DesignBackgroundDY = 300;
+  std::unique_ptr<TBitmap> page(painted(Report));
+  EXPECT_EQ(page->Canvas()->Pixels(205, 305), clRed);
+  EXPECT_NE(page->Canvas()->Pixels(195, 305), clRed);
+
+  auto* band = AddBand<TQRDesignBand>(rbDetail, 300, "DetailBand");
+  auto* label = AddElement<TQRDesignLabel>(band, "Turned", 0, 300, 300);
+  label->SetAutoSize(false);
+  label->SetText("WWWWWW");
+  label->SetDegree(900);
+  std::unique_ptr<TBitmap> turned(painted(label));
+  TRect ink = inkBox(turned.get());
+  ASSERT_GE(ink.Right, 0);
+  EXPECT_GT(ink.Bottom - ink.Top, 2 * (ink.Right - ink.Left));
+
+  auto* shape = AddElement<TQRDesignShape>(band, "Shape", 400, 200, 200);
+  shape->Pen()->SetStyle(psClear);
+  shape->Brush()->SetStyle(bsClear);
+  std::unique_ptr<TBitmap> plain(painted(shape));
+  shape->Frame()->SetDrawLeft(true);
+  shape->Frame()->SetWidth(2);
+  std::unique_ptr<TBitmap> framed(painted(shape));
+  EXPECT_NE(plain->Canvas()->Pixels(0, shape->Height() / 2), framed->Canvas()->Pixels(0, shape->Height() / 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Elements that follow a band stretched by a memo: moved to its foot or grown with it, and
+// their design size back after the run.
+TEST_F(DesignTest, ElementsFollowAStretchingBand) {
+  FillItems(1);
+  NewWindow();
+  auto* band = AddBand<TQRDesignBand>(rbDetail, 100, "DetailBand");
+  auto* memo = AddElement<TQRDesignMemo>(band, "Memo", 0, 400, 50);
+  memo->SetAutoStretch(true);
+  memo->Lines()->SetText("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8");
+  auto* foot = AddElement<TQRDesignLabel>(band, "Foot", 500, 200, 40);
+  foot->Size()->SetTop(60);
+  foot->SetText("FOOT");
+  foot->FixBottomPosition = true;
+  auto* still = AddElement<TQRDesignLabel>(band, "Still", 800, 200, 40);
+  still->Size()->SetTop(60);
+  still->SetText("STILL");
+  auto* side = AddElement<TQRDesignShape>(band, "Side", 1100, 20, 100);
+  side->StretchHeightWithBand = true;
+  const std::vector<double> footSize = foot->Size()->GetValues(), sideSize = side->Size()->GetValues();
+  Query->Open();
+  Report->PrepareLabels();
+  Report->Prepare();
+  std::unique_ptr<TMetafile> page(Report->QRPrinter->GetPage(1));
+  String dump = DumpMetafile(*page);
+  Report->RemoveLabelHelpers();
+  auto yOf = [&](const std::string& text) {
+    size_t at = dump.find("\"" + text + "\"");
+    if (at == String::npos) return -1;
+    size_t line = dump.rfind('\n', at);
+    std::string rec = dump.substr(line + 1, at - line);
+    // "EMR_EXTTEXTOUTW x,y \"text\"".
+    int x = 0, y = 0;
+    std::sscanf(rec.c_str() + rec.find(' '), " %d,%d", &x, &y);
+    return y;
+  };
+  EXPECT_GT(yOf("FOOT"), yOf("STILL") + 10);
+  EXPECT_EQ(foot->Size()->GetValues(), footSize);
+  EXPECT_EQ(side->Size()->GetValues(), sideSize);
+}
+
+}  // namespace

@@ -115,6 +115,22 @@ TEST_F(InvoiceReport, ReportFileWithEveryPartPreviewsThroughTheDialog) {
   EXPECT_TRUE(PreparedReports().empty());
 }
 
+TEST_F(InvoiceReport, ModalPreviewShowsTheSamePages) {
+  Build();
+  String file = SaveFile("items.QR2");
+  CloseWindow();
+  ScopedTestPreview preview;
+  TOwnerForm owner;
+  auto* dialog = new TReportPrinterDialog(owner.get());
+  dialog->BeforeGetQueryParams = FillParameter;
+  dialog->UseModalPreview = true;
+  ASSERT_TRUE(dialog->Preview(file));
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  ExpectRowsAndSums(Joined(Previews().Shown[0]));
+  EXPECT_EQ(dialog->CurrentForm(), nullptr);
+  EXPECT_TRUE(PreparedReports().empty());
+}
+
 TEST_F(InvoiceReport, PreviewIntoTheCallersPreviewControl) {
   Build();
   String file = SaveFile("items.QR2");
