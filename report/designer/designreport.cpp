@@ -494,6 +494,7 @@ void TDesignQuillReport::enableRichTexts(bool on) {
 
 bool TDesignQuillReport::PrepareLabels() {
   runPrepared_ = false;
+  SyncBandList();
   if (!GetQueryParams()) return false;
   if (LabelsPrepared()) return true;
   enableRichTexts(true);

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "platform/core/sysutils.h"
+#include "platform/forms/printers.h"
+#include "platform/forms/testdriver.h"
 #include "platform/graphics/metafile.h"
 #include "report/designer/qrdutils.h"
 #include "tests/report/designer/design_support.h"
@@ -409,6 +411,54 @@ TEST_F(DesignTest, ElementsFollowAStretchingBand) {
   EXPECT_GT(yOf("FOOT"), yOf("STILL") + 10);
   EXPECT_EQ(foot->Size()->GetValues(), footSize);
   EXPECT_EQ(side->Size()->GetValues(), sideSize);
+}
+
+}  // namespace
+
+namespace {
+
+// Saving re-owns the bands for a moment; the report still prints every band afterwards.
+TEST_F(DesignTest, AReportSavedToAFileStillPrintsItsBands) {
+  FillItems(2);
+  NewWindow();
+  auto* title = AddBand<TQRDesignBand>(rbTitle, 60, "TitleBand1");
+  AddElement<TQRDesignLabel>(title, "TitleLabel", 0)->SetText("Title");
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+  auto* name = AddElement<TQRDesignDBText>(detail, "NameText", 0);
+  name->SetDataSet(Query);
+  name->SetDataField("name");
+  SaveFile("saved.QR2");
+  EXPECT_EQ(Joined(RunPages()), (std::vector<std::string>{"Title", "Item1", "Item2"}));
+}
+
+TEST_F(DesignTest, PrinterNameAndPrintSetup) {
+  TRecordingPrinterOptions a, b;
+  a.Name = "Office";
+  b.Name = "Labels";
+  TScopedPrinterDevices devices({std::make_shared<TRecordingPrinter>(a), std::make_shared<TRecordingPrinter>(b)});
+  NewWindow();
+  Report->SetPrinterName("LABELS");
+  EXPECT_EQ(Report->PrinterSettings()->PrinterIndex, 1);
+  EXPECT_EQ(Report->PrinterName(), "Labels");
+  Report->SetPrinterName("nowhere");
+  EXPECT_EQ(Report->PrinterSettings()->PrinterIndex, 1);
+  {
+    TUiScript ui;
+    ui.AnswerPrint([](TPrintDialogData& d) {
+      d.Range = prPageNums;
+      d.FromPage = 2;
+      d.ToPage = 4;
+    });
+    Report->PrintSetup();
+    EXPECT_EQ(Report->PrinterSettings()->FirstPage, 2);
+    EXPECT_EQ(Report->PrinterSettings()->LastPage, 4);
+    EXPECT_EQ(Report->Tag, 0);
+  }
+  TUiScript ui;
+  ui.CancelPrint();
+  Report->PrintSetup();
+  EXPECT_EQ(Report->Tag, 1);
+  EXPECT_EQ(Report->PrinterSettings()->FirstPage, 2);
 }
 
 }  // namespace
