@@ -369,6 +369,15 @@ TEST_F(DesignTest, DialogSettingsReplaceWhatTheFileStored) {
   dialog.ApplySettings();
   EXPECT_GE(QRFunctionLibrary()->IndexOf("PAGECOUNT"), 0);
   EXPECT_TRUE(r->PrepareAutomatically);
+  // From a stream, with the dialog's printer settings taken over.
+  dialog.UsePrinterSettings = true;
+  dialog.PrinterSettings()->Copies = 4;
+  TFileStream fs(file, fmOpenRead);
+  ASSERT_TRUE(dialog.LoadReportFromStream(&fs));
+  r = static_cast<TReportPrintForm*>(dialog.CurrentForm())->QuillReport;
+  EXPECT_EQ(r->PrinterSettings()->Copies, 4);
+  TMemoryStream junk(String("not a report"));
+  EXPECT_FALSE(dialog.LoadReportFromStream(&junk));
   dialog.FreeForm();
 }
 
@@ -393,7 +402,8 @@ TEST(ReportDesignerDialog, SettingsAndLegacyProperties) {
   String text =
       "object TReportDesignerDialog\r\n  UserSettings = [AllowBlockEdit]\r\n  EditorSettings = []\r\n"
       "  AllowSQLEdit = True\r\n  UndoEnabled = False\r\n  SaveImagesInReportFile = True\r\n"
-      "  DefaultDatabaseName = 'Old'\r\nend\r\n";
+      "  DefaultDatabaseName = 'Old'\r\n  SQLSettings.DelimiterType = delAccess\r\n"
+      "  SQLSettings.SQLWildcard = '%'\r\nend\r\n";
   TReportDesignerDialog& loaded = *new TReportDesignerDialog(owner.get());
   TMemoryStream in(text), bin;
   ObjectTextToBinary(in, bin);
@@ -401,6 +411,10 @@ TEST(ReportDesignerDialog, SettingsAndLegacyProperties) {
   ReadComponent(bin, &loaded);
   EXPECT_EQ(loaded.UserSettings, (TQRDUserSettings{AllowBlockEdit, AllowSQLEdit}));
   EXPECT_TRUE(loaded.EditorSettings.Empty());
+  // The quoting settings come back as stored: Access brackets, a wildcard of its own.
+  EXPECT_EQ(loaded.SQLSettings()->DelimiterType(), delCustom);
+  EXPECT_EQ(loaded.SQLSettings()->Get(0), "[");
+  EXPECT_EQ(loaded.SQLSettings()->Get(8), "%");
 
   EXPECT_THROW(d.NewReport("x.QR2", true), EReportDesignerNotAvailable);
   EXPECT_THROW(d.EditReport("x.QR2"), EReportDesignerNotAvailable);
