@@ -69,7 +69,17 @@ void printRotated(TQRCustomLabel* e, uint16_t degree, const String& caption, int
   }
   TFont font;
   font.Assign(e->Font());
-  CalcRotatedTextRect(e, &font, align, r, e->GetZoom(), true, ofsX, ofsY, caption);
+  if (p->Destination() == qrdPrinter) {
+    // Placed in screen pixels over the unzoomed element, then carried over to the device.
+    const int zoom = std::max(1, e->GetZoom());
+    TRect client = Rect(0, 0, RoundEven(e->Width() * 100.0 / zoom), RoundEven(e->Height() * 100.0 / zoom));
+    TRect start = client;
+    CalcRotatedTextRect(e, &font, align, start, zoom, true, ofsX, ofsY, caption);
+    r.Left += RoundEven(double(start.Left) * r.Width() / std::max(1, client.Width()));
+    r.Top += RoundEven(double(start.Top) * r.Height() / std::max(1, client.Height()));
+  } else {
+    CalcRotatedTextRect(e, &font, align, r, e->GetZoom(), true, ofsX, ofsY, caption);
+  }
   font.SetOrientation(degree);
   c->SetFont(&font);
   c->TextRect(clip, r.Left, r.Top, caption);

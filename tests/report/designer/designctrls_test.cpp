@@ -462,3 +462,42 @@ TEST_F(DesignTest, PrinterNameAndPrintSetup) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a printer the rotated text is placed in screen pixels and carried over to the device, so
+// it starts inside the element at any resolution.
+TEST_F(DesignTest, RotatedTextOnAPrinterStaysInsideTheElement) {
+  auto device = std::make_shared<TRecordingPrinter>();
+  TScopedPrinterDevices devices({device});
+  FillItems(1);
+  NewWindow();
+  auto* band = AddBand<TQRDesignBand>(rbDetail, 600, "DetailBand");
+  auto* label = AddElement<TQRDesignLabel>(band, "Turned", 200, 500, 500);
+  label->SetAutoSize(false);
+  label->SetText("WWWW");
+  label->SetDegree(900);
+  Query->Open();
+  Report->DesignPrint(false);
+  ASSERT_EQ(device->Jobs().size(), 1u);
+  ASSERT_FALSE(device->Jobs()[0].Pages.empty());
+  TMetafile mf;
+  mf.SetBytes(device->Jobs()[0].Pages[0]);
+  String dump = DumpMetafile(mf);
+  size_t at = dump.find("\"WWWW\"");
+  ASSERT_NE(at, String::npos);
+  size_t line = dump.rfind('\n', at);
+  int x = 0, y = 0;
+  std::string rec = dump.substr(line + 1, at - line);
+  std::sscanf(rec.c_str() + rec.find(' '), " %d,%d", &x, &y);
+  const double f = 600 / 254.0, off = 42;  // the device's resolution and unprintable margin
+  const double left = Report->Page()->NativeLeftMargin() + 200, top = Report->Page()->NativeTopMargin();
+  EXPECT_GE(x, (left - off) * f - 2);
+  EXPECT_LE(x, (left + 500 - off) * f);
+  EXPECT_GE(y, (top - off) * f);
+  EXPECT_LE(y, (top + 500 - off) * f + 2);
+  // At 90 degrees the text starts at the element's foot.
+  EXPECT_GT(y, (top + 250 - off) * f);
+}
+
+}  // namespace
