@@ -635,26 +635,25 @@ void TDesignQuillReport::removeHooks() {
 }
 
 void TDesignQuillReport::updatePageFooters() {
-  std::vector<std::pair<TQRCustomBand*, bool>> changed;
+  // A footer left out on the first page takes no room there. The heights are summed as if
+  // such a footer were disabled, without switching it (the run may be on a worker thread).
+  auto counts = [this](TQRCustomBand* b) {
+    auto* d = DynamicAs<TQRDesignBand>(b);
+    return b->Enabled() && !(d && d->NotOnFirstPage && PageNumber <= 1);
+  };
   for (TControl* c : ControlList()) {
     auto* b = DynamicAs<TQRDesignBand>(c);
     if (!b || b->BandType() != rbPageFooter) continue;
     if (b->NotOnLastPage) Options.Exclude(LastPageFooter);
     else Options.Include(LastPageFooter);
-    const bool on = !b->NotOnFirstPage || PageNumber > 1;
-    if (on != b->Enabled()) {
-      changed.emplace_back(b, b->Enabled());
-      b->SetEnabled(on);
-    }
   }
   FooterHeight = 0;
   for (TControl* c : ControlList()) {
     auto* b = DynamicAs<TQRCustomBand>(c);
-    if (!b || b->BandType() != rbPageFooter || !b->Enabled()) continue;
+    if (!b || b->BandType() != rbPageFooter || !counts(b)) continue;
     FooterHeight += b->Size()->NativeHeight();
     for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) FooterHeight += ch->Size()->NativeHeight();
   }
-  for (auto& [b, was] : changed) b->SetEnabled(was);
 }
 
 void TDesignQuillReport::DesignPreview(bool ShowBands) {

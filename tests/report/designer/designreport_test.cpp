@@ -395,3 +395,29 @@ TEST_F(DesignTest, BandEventsFollowTheConditionAndDropsComeOnlyFromTheFieldList)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignTest, AFooterLeftOutOnTheFirstPageTakesNoRoomThere) {
+  FillItems(60);
+  NewWindow();
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+  auto* name = AddElement<TQRDesignDBText>(detail, "NameText", 0);
+  name->SetDataSet(Query);
+  name->SetDataField("name");
+  auto* footer = AddBand<TQRDesignBand>(rbPageFooter, 1000, "PageFooter");
+  footer->NotOnFirstPage = true;
+  AddElement<TQRDesignLabel>(footer, "FooterLabel", 0)->SetText("F");
+  auto pages = RunPages();
+  ASSERT_GE(pages.size(), 2u);
+  auto count = [](const std::vector<std::string>& p, const std::string& prefix) {
+    return std::count_if(p.begin(), p.end(), [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_EQ(count(pages[0], "F"), 0);
+  EXPECT_EQ(count(pages[0], "Item"), 46);  // 2770 / 60: the footer takes nothing (else 29)
+  EXPECT_EQ(count(pages[1], "F"), 1);
+  EXPECT_EQ(count(pages[1], "Item"), 14);  // the remaining rows
+  EXPECT_TRUE(footer->Enabled());
+}
+
+}  // namespace
