@@ -267,6 +267,7 @@ TQREvaluator::TQREvaluator() = default;
 
 TQREvaluator::~TQREvaluator() {
   if (prepared_) Unprepare();
+  delete watcher_;
   delete fifo_;
   if (ownDataSets_ && dataSets_ == ownDataSets_) delete ownDataSets_;
 }
@@ -301,6 +302,7 @@ void TQREvaluator::Prepare(std::string_view expression) {
       fifo_->Clear();
       Append(new TQREvElementError(qrexpr::TooDeep));
     }
+    WatchDataSets();
   } catch (const std::exception& e) {
     // A function class whose constructor raises: the expression holds the fault.
     fifo_->Clear();
@@ -311,6 +313,7 @@ void TQREvaluator::Prepare(std::string_view expression) {
 
 void TQREvaluator::Unprepare() {
   if (!prepared_) return;
+  ForgetFields();
   delete fifo_;
   fifo_ = nullptr;
   prepared_ = false;
@@ -648,7 +651,7 @@ void TQREvaluator::EvalFunction(std::string_view name, std::string_view argument
 void TQREvaluator::EvalVariable(std::string_view name) {
   if (dataSets_) {
     if (TField* f = FindDataField(name)) {
-      Append(new TQREvElementDataField(f));
+      Append(new TQREvElementDataField(f, Watcher()));
       return;
     }
   }

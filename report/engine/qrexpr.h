@@ -133,18 +133,27 @@ private:
   String text_;
 };
 
-// A field of one of the evaluator's datasets.
+// A field of one of the evaluator's datasets, bound by name: when its field object goes (the
+// dataset closed, or reopened with its columns in another order) the field is found again by
+// name the next time it is read, or the value is an error when the dataset has none of that name.
 class TQREvElementDataField : public TQREvElement {
   QM_CLASS(TQREvElementDataField, TQREvElement)
 public:
   TQREvElementDataField() = default;
-  explicit TQREvElementDataField(TField* field);
+  // watcher (the evaluator's) hears when the field objects it reads go; without one, fields
+  // that the dataset makes each time it opens are looked up by name on every read.
+  explicit TQREvElementDataField(TField* field, TComponent* watcher = nullptr);
   void Value(TQRFiFo* fifo, TQREvResult& result) override;
+  // The field object went; the next read finds the field again by name.
+  void FieldGone() { Field = nullptr; }
+  const String& FieldName() const { return name_; }
   TDataSet* DataSet = nullptr;
-  int FieldNo = -1;  // index in the dataset's field list
+  int FieldNo = -1;  // index in the dataset's field list when last bound
   TField* Field = nullptr;
 
 private:
+  void bind(TField* f);
+  TComponent* watcher_ = nullptr;
   enum Kind : uint8_t { fkUnknownKind, fkStr, fkInt, fkFloat, fkBool, fkDate };
   static Kind KindOf(TField* f);
   String name_;  // for messages: the field object may be gone
@@ -198,6 +207,8 @@ void QREvalNext(TQRFiFo* fifo, TQREvResult& result);
 
 // DataSets is a list of TDataSet* whose fields names may refer to; the report hands it the
 // datasets it knows. Environment is searched for variables before the global environment.
+// A prepared evaluator watches its datasets and the fields its expression reads: a dataset that
+// is freed is taken out of DataSets, and the evaluator is unprepared when it read that dataset.
 class TQREvaluator : public TObject {
 public:
   TQREvaluator();
@@ -244,7 +255,15 @@ private:
   void ParseFunctionReference(std::string_view t);
   void LookupVariable(std::string_view name);
   TField* FindDataField(std::string_view name);
+  // The watcher of the datasets and fields read (made when first needed); forgetting them all.
+  TComponent* Watcher();
+  // The fields go with the prepared list; datasets stay watched while the evaluator lives.
+  void ForgetFields();
+  // Every dataset of the list, so that one freed leaves no dangling pointer in it.
+  void WatchDataSets();
+  void ComponentGone(TComponent* c);
 
+  TComponent* watcher_ = nullptr;
   TList* ownDataSets_ = nullptr;
   TList* dataSets_ = nullptr;
   TQRFiFo* fifo_ = nullptr;

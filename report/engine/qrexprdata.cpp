@@ -1,14 +1,89 @@
 // Data fields of the evaluator's datasets.
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "platform/data/dataset.h"
 #include "report/engine/qrexpr.h"
 #include "report/engine/qrexprtexts.h"
 #include "report/engine/qrmessages.h"
 
-TQREvElementDataField::TQREvElementDataField(TField* field) : Field(field) {
+namespace {
+// Hears when a dataset or field object that a prepared expression reads goes.
+class TQRWatcher : public TComponent {
+public:
+  explicit TQRWatcher(std::function<void(TComponent*)> gone) : TComponent(nullptr), gone_(std::move(gone)) {}
+  void Notification(TComponent* c, TOperation op) override {
+    TComponent::Notification(c, op);
+    if (op == opRemove && c != this) {
+      watched_.erase(std::remove(watched_.begin(), watched_.end(), c), watched_.end());
+      gone_(c);
+    }
+  }
+  void Watch(TComponent* c) {
+    if (std::find(watched_.begin(), watched_.end(), c) != watched_.end()) return;
+    watched_.push_back(c);
+    FreeNotification(c);
+  }
+  void ForgetFields() {
+    std::vector<TComponent*> keep;
+    for (TComponent* c : std::exchange(watched_, {})) {
+      if (c->Is<TDataSet>()) keep.push_back(c);
+      else RemoveFreeNotification(c);
+    }
+    watched_ = std::move(keep);
+  }
+
+private:
+  std::function<void(TComponent*)> gone_;
+  std::vector<TComponent*> watched_;
+};
+}  // namespace
+
+TComponent* TQREvaluator::Watcher() {
+  if (!watcher_) watcher_ = new TQRWatcher([this](TComponent* c) { ComponentGone(c); });
+  return watcher_;
+}
+
+void TQREvaluator::ForgetFields() {
+  if (watcher_) static_cast<TQRWatcher*>(watcher_)->ForgetFields();
+}
+
+void TQREvaluator::WatchDataSets() {
+  if (!dataSets_) return;
+  for (int i = 0; i < dataSets_->Count(); ++i)
+    if (auto* ds = static_cast<TDataSet*>(dataSets_->Get(i))) static_cast<TQRWatcher*>(Watcher())->Watch(ds);
+}
+
+void TQREvaluator::ComponentGone(TComponent* c) {
+  bool read = false;
+  if (fifo_)
+    for (int i = 0; i < fifo_->Count(); ++i)
+      if (auto* e = DynamicAs<TQREvElementDataField>(fifo_->Items(i))) {
+        if (e->DataSet == c) read = true;
+        if (e->Field == c) e->FieldGone();
+      }
+  if (c->Is<TDataSet>()) {
+    // The list is the report's or our own: either way it must not keep a dangling pointer.
+    if (dataSets_)
+      while (dataSets_->Remove(c) >= 0) {
+      }
+    if (read) Unprepare();
+  }
+}
+
+TQREvElementDataField::TQREvElementDataField(TField* field, TComponent* watcher) : watcher_(watcher) {
   if (!field) return;
   DataSet = field->DataSet();
-  FieldNo = DataSet ? DataSet->Fields().IndexOf(field) : -1;
   name_ = field->FieldName();
+  if (watcher_ && DataSet) static_cast<TQRWatcher*>(watcher_)->Watch(DataSet);
+  bind(field);
+}
+
+void TQREvElementDataField::bind(TField* f) {
+  Field = f;
+  FieldNo = f && DataSet ? DataSet->Fields().IndexOf(f) : -1;
+  if (f && watcher_) static_cast<TQRWatcher*>(watcher_)->Watch(f);
 }
 
 // A class derived from a listed field class reads as that class.
@@ -23,12 +98,11 @@ TQREvElementDataField::Kind TQREvElementDataField::KindOf(TField* f) {
 }
 
 void TQREvElementDataField::Value(TQRFiFo*, TQREvResult& result) {
+  // Unwatched, fields that the dataset makes each time it opens may be new objects since Prepare.
+  if (!watcher_ && DataSet && DataSet->DefaultFields()) Field = nullptr;
+  // By name, never by position: a query reopened with its columns in another order keeps its values.
+  if (!Field && DataSet) bind(DataSet->FindField(name_));
   TField* f = Field;
-  if (DataSet && DataSet->DefaultFields()) {
-    // Fields that the dataset makes each time it opens may be new objects since Prepare.
-    f = FieldNo >= 0 && FieldNo < DataSet->FieldCount() ? DataSet->Fields().begin()[FieldNo] : nullptr;
-    Field = f;
-  }
   if (!f) {
     result = TQREvResult::Error(Format(qrexpr::FieldUnavailable, {name_}));
     return;

@@ -110,6 +110,59 @@ TEST_F(ExprData, FieldsMadeOnOpenAreFetchedAgainAfterReopening) {
   ev.Unprepare();
 }
 
+TEST_F(ExprData, FieldsAreBoundByNameWhenTheColumnsComeBackInAnotherOrder) {
+  TQREvaluator ev;
+  ev.SetDataSets(&list_);
+  ev.Prepare("Cust_Name + ' ' + STR(Cust_No)");
+  EXPECT_EQ(Dump(ev.Value()), "S:Ann 7");
+  for (const auto& [sql, expected] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"SELECT Cust_Name, Notes, Cust_No FROM Customer ORDER BY Cust_No", "S:Ann 7"},
+           {"SELECT Cust_No AS Cust_Name, Cust_Name AS Cust_No FROM Customer ORDER BY Cust_Name", "E:"},
+           {"SELECT Cust_No FROM Customer", "E:Field Cust_Name is not available"},
+           {"SELECT Notes, Cust_No, Cust_Name FROM Customer ORDER BY Cust_No", "S:Ann 7"},
+       }) {
+    customer_->Close();
+    customer_->SQL()->SetText(sql);
+    customer_->Open();
+    String got = Dump(ev.Value());
+    if (String(expected) == "E:") EXPECT_EQ(got.substr(0, 2), "E:") << sql;  // a number where text was
+    else EXPECT_EQ(got, expected) << sql;
+  }
+  // Another dataset, its column now computed by the query, read by name as well.
+  ev.Prepare("Ord_No");
+  EXPECT_EQ(Dump(ev.Value()), "I:1");
+  orders_->Close();
+  orders_->SQL()->SetText("SELECT Cust_Name, Ord_No + 1 AS Ord_No FROM Orders");
+  orders_->Open();
+  EXPECT_EQ(Dump(ev.Value()), "I:2");
+}
+
+TEST_F(ExprData, AFreedDataSetLeavesTheListAndUnpreparesTheEvaluatorsThatReadIt) {
+  TQREvaluator reader, other;
+  reader.SetDataSets(&list_);
+  other.SetDataSets(&list_);
+  reader.Prepare("Orders.Cust_Name");
+  other.Prepare("Customer.Cust_Name");
+  EXPECT_EQ(Dump(reader.Value()), "S:Bob");
+  delete orders_;
+  orders_ = nullptr;
+  EXPECT_FALSE(reader.Prepared());
+  EXPECT_THROW(reader.Value(), Exception);
+  EXPECT_EQ(list_.Count(), 1);
+  EXPECT_EQ(list_.IndexOf(customer_), 0);
+  EXPECT_TRUE(other.Prepared());
+  EXPECT_EQ(Dump(other.Value()), "S:Ann");
+  reader.Prepare("Orders.Cust_Name");
+  EXPECT_EQ(Dump(reader.Value()), "E:Unknown function : Orders.Cust_Name");
+  // A dataset freed while an evaluator is unprepared leaves no dangling pointer for the next Prepare.
+  other.Unprepare();
+  delete customer_;
+  customer_ = nullptr;
+  EXPECT_EQ(list_.Count(), 0);
+  other.Prepare("Cust_Name");
+  EXPECT_EQ(Dump(other.Value()), "E:Unknown function : Cust_Name");
+}
+
 TEST_F(ExprData, AggregatesTakeOneValuePerRecord) {
   TQREvaluator ev;
   ev.SetDataSets(&list_);
