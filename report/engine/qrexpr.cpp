@@ -302,7 +302,6 @@ void TQREvaluator::Prepare(std::string_view expression) {
       fifo_->Clear();
       Append(new TQREvElementError(qrexpr::TooDeep));
     }
-    WatchDataSets();
   } catch (const std::exception& e) {
     // A function class whose constructor raises: the expression holds the fault.
     fifo_->Clear();
@@ -313,7 +312,7 @@ void TQREvaluator::Prepare(std::string_view expression) {
 
 void TQREvaluator::Unprepare() {
   if (!prepared_) return;
-  ForgetFields();
+  ForgetWatched();
   delete fifo_;
   fifo_ = nullptr;
   prepared_ = false;

@@ -207,8 +207,8 @@ void QREvalNext(TQRFiFo* fifo, TQREvResult& result);
 
 // DataSets is a list of TDataSet* whose fields names may refer to; the report hands it the
 // datasets it knows. Environment is searched for variables before the global environment.
-// A prepared evaluator watches its datasets and the fields its expression reads: a dataset that
-// is freed is taken out of DataSets, and the evaluator is unprepared when it read that dataset.
+// A prepared evaluator watches the datasets and fields its expression reads: when such a dataset
+// is freed the evaluator is unprepared (and the dataset taken out of its own list, if it has one).
 class TQREvaluator : public TObject {
 public:
   TQREvaluator();
@@ -257,10 +257,7 @@ private:
   TField* FindDataField(std::string_view name);
   // The watcher of the datasets and fields read (made when first needed); forgetting them all.
   TComponent* Watcher();
-  // The fields go with the prepared list; datasets stay watched while the evaluator lives.
-  void ForgetFields();
-  // Every dataset of the list, so that one freed leaves no dangling pointer in it.
-  void WatchDataSets();
+  void ForgetWatched();
   void ComponentGone(TComponent* c);
 
   TComponent* watcher_ = nullptr;

@@ -25,13 +25,8 @@ public:
     watched_.push_back(c);
     FreeNotification(c);
   }
-  void ForgetFields() {
-    std::vector<TComponent*> keep;
-    for (TComponent* c : std::exchange(watched_, {})) {
-      if (c->Is<TDataSet>()) keep.push_back(c);
-      else RemoveFreeNotification(c);
-    }
-    watched_ = std::move(keep);
+  void ForgetAll() {
+    for (TComponent* c : std::exchange(watched_, {})) RemoveFreeNotification(c);
   }
 
 private:
@@ -45,31 +40,23 @@ TComponent* TQREvaluator::Watcher() {
   return watcher_;
 }
 
-void TQREvaluator::ForgetFields() {
-  if (watcher_) static_cast<TQRWatcher*>(watcher_)->ForgetFields();
-}
-
-void TQREvaluator::WatchDataSets() {
-  if (!dataSets_) return;
-  for (int i = 0; i < dataSets_->Count(); ++i)
-    if (auto* ds = static_cast<TDataSet*>(dataSets_->Get(i))) static_cast<TQRWatcher*>(Watcher())->Watch(ds);
+void TQREvaluator::ForgetWatched() {
+  if (watcher_) static_cast<TQRWatcher*>(watcher_)->ForgetAll();
 }
 
 void TQREvaluator::ComponentGone(TComponent* c) {
-  bool read = false;
-  if (fifo_)
-    for (int i = 0; i < fifo_->Count(); ++i)
-      if (auto* e = DynamicAs<TQREvElementDataField>(fifo_->Items(i))) {
-        if (e->DataSet == c) read = true;
-        if (e->Field == c) e->FieldGone();
-      }
   if (c->Is<TDataSet>()) {
-    // The list is the report's or our own: either way it must not keep a dangling pointer.
-    if (dataSets_)
-      while (dataSets_->Remove(c) >= 0) {
+    // A list of our own must not keep a dangling pointer; the caller's list is the caller's.
+    if (ownDataSets_ && dataSets_ == ownDataSets_)
+      while (ownDataSets_->Remove(c) >= 0) {
       }
-    if (read) Unprepare();
+    Unprepare();
+    return;
   }
+  if (!fifo_) return;
+  for (int i = 0; i < fifo_->Count(); ++i)
+    if (auto* e = DynamicAs<TQREvElementDataField>(fifo_->Items(i)))
+      if (e->Field == c) e->FieldGone();
 }
 
 TQREvElementDataField::TQREvElementDataField(TField* field, TComponent* watcher) : watcher_(watcher) {

@@ -137,30 +137,25 @@ TEST_F(ExprData, FieldsAreBoundByNameWhenTheColumnsComeBackInAnotherOrder) {
   EXPECT_EQ(Dump(ev.Value()), "I:2");
 }
 
-TEST_F(ExprData, AFreedDataSetLeavesTheListAndUnpreparesTheEvaluatorsThatReadIt) {
+TEST_F(ExprData, AFreedDataSetUnpreparesTheEvaluatorsThatReadIt) {
   TQREvaluator reader, other;
-  reader.SetDataSets(&list_);
+  // The reader's own list (made by reading DataSets) loses the dataset too.
+  reader.DataSets()->Add(customer_);
+  reader.DataSets()->Add(orders_);
   other.SetDataSets(&list_);
-  reader.Prepare("Orders.Cust_Name");
+  reader.Prepare("Orders.Cust_Name + Customer.Cust_Name");
   other.Prepare("Customer.Cust_Name");
-  EXPECT_EQ(Dump(reader.Value()), "S:Bob");
+  EXPECT_EQ(Dump(reader.Value()), "S:BobAnn");
+  list_.Remove(orders_);  // the caller's list is the caller's to keep
   delete orders_;
   orders_ = nullptr;
   EXPECT_FALSE(reader.Prepared());
   EXPECT_THROW(reader.Value(), Exception);
-  EXPECT_EQ(list_.Count(), 1);
-  EXPECT_EQ(list_.IndexOf(customer_), 0);
+  EXPECT_EQ(reader.DataSets()->Count(), 1);
   EXPECT_TRUE(other.Prepared());
   EXPECT_EQ(Dump(other.Value()), "S:Ann");
   reader.Prepare("Orders.Cust_Name");
   EXPECT_EQ(Dump(reader.Value()), "E:Unknown function : Orders.Cust_Name");
-  // A dataset freed while an evaluator is unprepared leaves no dangling pointer for the next Prepare.
-  other.Unprepare();
-  delete customer_;
-  customer_ = nullptr;
-  EXPECT_EQ(list_.Count(), 0);
-  other.Prepare("Cust_Name");
-  EXPECT_EQ(Dump(other.Value()), "E:Unknown function : Cust_Name");
 }
 
 TEST_F(ExprData, AggregatesTakeOneValuePerRecord) {
