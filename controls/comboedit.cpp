@@ -160,7 +160,7 @@ void TEditButton::Paint() {
 // ---------------------------------------------------------------- TCustomComboEdit
 
 QM_DEFINE_CLASS(TCustomComboEdit) {
-  d.Enum("Alignment", &TCustomComboEdit::Alignment, AlignmentEnum(), taLeftJustify);
+  d.Enum("Alignment", &TCustomComboEdit::Alignment, &TCustomComboEdit::SetAlignment, AlignmentEnum(), taLeftJustify);
   d.Bool("AlwaysEnable", &TCustomComboEdit::AlwaysEnable, false);
   d.Str("ButtonHint", &TCustomComboEdit::ButtonHint, &TCustomComboEdit::SetButtonHint);
   d.Int("ButtonWidth", &TCustomComboEdit::ButtonWidth, &TCustomComboEdit::SetButtonWidth).Stored =
@@ -202,6 +202,12 @@ void TCustomComboEdit::Notification(TComponent* c, TOperation op) {
   if (c == popup_) popup_ = nullptr, popupVisible_ = false;
   if (c == button_) button_ = nullptr;
   if (c == btnControl_) btnControl_ = nullptr;
+}
+
+void TCustomComboEdit::SetAlignment(TAlignment a) {
+  if (a == alignment_) return;
+  alignment_ = a;
+  SetTextAlignment(a);
 }
 
 void TCustomComboEdit::applyEditReadOnly() { TCustomEdit::SetReadOnly(!directInput_ || readOnly_); }

@@ -78,7 +78,8 @@ public:
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
   bool AlwaysEnable = false;
-  TAlignment Alignment = taLeftJustify;
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment a);
   TPopupAlign PopupAlign = epaRight;
   TGlyphKind GlyphKind() const { return glyphKind_; }
   void SetGlyphKind(TGlyphKind k);
@@ -140,5 +141,6 @@ private:
   bool directInput_ = true;
   bool readOnly_ = false;
   bool leaving_ = false;
+  TAlignment alignment_ = taLeftJustify;
   TGlyphKind glyphKind_ = gkCustom;
 };

@@ -37,6 +37,13 @@ QM_DEFINE_CLASS(TCustomDateEdit) {
   d.Set("Weekends", &TCustomDateEdit::Weekends, &TCustomDateEdit::SetWeekends, DayOfWeekNameEnum(), TDaysOfWeek{Sun}.ToInt());
   d.Enum("YearDigits", &TCustomDateEdit::YearDigits, &TCustomDateEdit::SetYearDigits, YearDigitsEnum(), dyDefault);
   d.Event("OnAcceptDate", &TCustomDateEdit::OnAcceptDate);
+  // The mask comes from the regional format when the edit is made, never from a stream.
+  d.Str("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask).Stored = [](const TObject*) { return false; };
+  d.Int("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0).Stored = [](const TObject*) { return false; };
+  // The blank mask is no text worth keeping.
+  d.Str("Text", &TControl::GetText, &TControl::SetText).Stored = [](const TObject* o) {
+    return static_cast<const TCustomDateEdit*>(o)->IsTextStored();
+  };
 }
 QM_DEFINE_CLASS(TDateEdit) {}
 
@@ -278,6 +285,11 @@ void TCustomDateEdit::AcceptValue(const Variant& value) {
   SetDate(VarToDateTime(value));
   popupVisible_ = Popup() && Popup()->Showing();
   if (Modified()) Change();
+}
+
+void TCustomDateEdit::Loaded() {
+  TCustomComboEdit::Loaded();
+  UpdateMask();
 }
 
 // ---------------------------------------------------------------- TDateEdit

@@ -61,6 +61,7 @@ public:
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(char32_t& key) override;
   void DoExit() override;
+  void Loaded() override;
 
 protected:
   TBitmap* GetDefaultBitmap(bool& destroyNeeded) override;

@@ -125,7 +125,7 @@ void TQxSpinEdit::SetArrowKeys(bool v) {
 void TQxSpinEdit::SetAlignment(TAlignment a) {
   if (a == alignment_) return;
   alignment_ = a;
-  Invalidate();
+  SetTextAlignment(a);
 }
 
 void TQxSpinEdit::SetButtonKind(TSpinButtonKind k) {

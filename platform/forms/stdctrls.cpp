@@ -222,6 +222,11 @@ void TCustomEdit::PasteFromClipboard() { lineEdit(this)->paste(); }
 
 bool TCustomEdit::WantsKey(uint16_t key, TShiftState) const { return key >= VK_LEFT && key <= VK_DOWN; }
 
+void TCustomEdit::SetTextAlignment(TAlignment a) {
+  Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  lineEdit(this)->setAlignment(h | Qt::AlignVCenter);
+}
+
 void TCustomEdit::SetFormatRect(const TRect& r) {
   lineEdit(this)->setTextMargins(std::max(0, r.Left), 0, std::max(0, ClientWidth() - r.Right), 0);
 }

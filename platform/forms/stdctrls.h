@@ -99,6 +99,8 @@ public:
   // The rectangle the text is laid out in (client coordinates), so the text never runs under
   // a button placed inside the edit.
   void SetFormatRect(const TRect& r);
+  // Left, right or centred text (edits that offer an alignment).
+  void SetTextAlignment(TAlignment a);
   TNotifyEvent OnChange;
 
 protected:

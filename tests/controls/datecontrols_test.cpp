@@ -9,6 +9,7 @@
 #include "controls/dateutils.h"
 #include "controls/popupcalendar.h"
 #include "controls/spinedit.h"
+#include "platform/core/streaming.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
 
@@ -614,4 +615,33 @@ TEST_F(DateFixture, DateEditLeavesEnterToTheFormAndClosesOnPressesElsewhere) {
   ClickControl(panel);  // a press elsewhere closes it without taking the day
   EXPECT_FALSE(e->PopupVisible());
   EXPECT_EQ(e->Date(), D(2026, 5, 10));
+}
+
+TEST_F(DateFixture, StreamsKeepOnlyWhatDiffers) {
+  form->SetName("Form1");
+  auto* e = add<TDateEdit>();
+  e->SetName("DateEdit1");
+  String text = ComponentToText(form);
+  EXPECT_EQ(text.find("TEditButton"), String::npos) << text;  // the edit's own parts stay out
+  EXPECT_EQ(text.find("EditMask"), String::npos) << text;
+  EXPECT_EQ(text.find("Text ="), String::npos) << text;  // the blank mask is not kept
+  EXPECT_EQ(text.find("ButtonWidth"), String::npos) << text;
+  EXPECT_EQ(text.find("DialogTitle"), String::npos) << text;
+  EXPECT_EQ(text.find("Glyph.Data"), String::npos) << text;  // the default glyph is not stored
+  e->SetDate(D(2024, 12, 5));
+  e->DialogTitle = "Pick a day";
+  text = ComponentToText(form);
+  EXPECT_NE(text.find("Text = '05/12/2024'"), String::npos) << text;
+  EXPECT_NE(text.find("DialogTitle = 'Pick a day'"), String::npos) << text;
+  e->Free();
+  auto* s = add<TQxSpinEdit>();
+  s->SetName("Spin1");
+  text = ComponentToText(form);
+  EXPECT_EQ(text.find("TQxSpinButton"), String::npos) << text;
+  EXPECT_EQ(text.find("Increment"), String::npos) << text;
+  s->SetIncrement(2.5);
+  s->SetMinValue(1);
+  text = ComponentToText(form);
+  EXPECT_NE(text.find("Increment = 2.5"), String::npos) << text;
+  EXPECT_NE(text.find("MinValue = 1"), String::npos) << text;
 }
