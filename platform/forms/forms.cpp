@@ -886,3 +886,8 @@ void TApplication::Notification(TComponent* c, TOperation op) {
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
 static TClassRegistration formClasses{TForm::StaticClass()};
+
+bool ScreenIsOffscreen() {
+  EnsureQtApplication();
+  return QGuiApplication::platformName() == "offscreen";
+}

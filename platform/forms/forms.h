@@ -275,3 +275,6 @@ extern TScreen* Screen;
 
 // The text the exception box shows: a full stop is added when the last character is above ".".
 String ExceptionMessageText(const String& message);
+
+// Whether windows are drawn without a screen (tests): no person can answer a wait there.
+bool ScreenIsOffscreen();

@@ -162,6 +162,15 @@ void TQREvEnvironment::AddFunction(std::string_view name, std::string_view expre
   if (Prepared()) PrepareVariable(f);
 }
 
+void TQREvEnvironment::SetVariableExpression(int index, std::string_view expression) {
+  if (index < 0 || index >= Count()) return;
+  TObject* old = GetObject(index);
+  TQREvEmbeddedFunction* f = NewVariable(expression);
+  PutObject(index, f);
+  if (old) old->Free();
+  if (Prepared()) PrepareVariable(f);
+}
+
 void TQREvEnvironment::DeleteFunction(std::string_view name) {
   int i = IndexOf(name);
   if (i < 0) return;
@@ -189,10 +198,13 @@ void TQREvEnvironment::Prepare() {
 }
 
 void TQREvEnvironment::Unprepare() {
-  if (this == QRGlobalEnvironment() && unprepareGuard) return;
+  bool global = this == QRGlobalEnvironment();
+  if (global && unprepareGuard) return;
   if (PrepareCount <= 0) return;
   bool saved = unprepareGuard;
-  unprepareGuard = true;
+  // Only the global environment's own variables must not re-enter it; a report's variables
+  // give back the hold their evaluators took on the global one.
+  if (global) unprepareGuard = true;
   if (--PrepareCount == 0) {
     for (int i = 0; i < Count(); ++i)
       if (TQREvEmbeddedFunction* f = Variable(i)) f->Evaluator->Unprepare();

@@ -58,6 +58,9 @@ public:
   // An existing name (in any case) keeps its expression.
   void AddFunction(std::string_view name, std::string_view expression);
   void DeleteFunction(std::string_view name);
+  // Replaces variable index by a new one computing expression (expressions that named the
+  // old one are told it went).
+  void SetVariableExpression(int index, std::string_view expression);
   // A new wrapper for the variable, or an error element "Unknown function : %s".
   TQREvElement* GetFunction(std::string_view name);
   TQREvEmbeddedFunction* FindVariable(std::string_view name) const;

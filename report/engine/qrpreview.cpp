@@ -316,7 +316,6 @@ QM_DEFINE_CLASS(TQRStandardPreview) {
 }
 
 TQRStandardPreview::TQRStandardPreview(TComponent* owner) : TForm(owner) {
-  SetName("QRStandardPreview");
   SetCaption("Print Preview");
   Position = poScreenCenter;
   KeyPreview = true;
