@@ -161,9 +161,19 @@ void TfrmFinReports::ReportDesignerDialog1AfterReportLoaded(TForm*, TComponent* 
   setLoader(DynamicAs<TQRDLoader>(qrd));
 }
 
-void TfrmFinReports::ReportDesignerDialog1BeforeGetQueryParams(TDataSet* query, bool&) {
+void TfrmFinReports::ReportDesignerDialog1BeforeGetQueryParams(TDataSet* query, bool& doCancel) {
   auto* q = DynamicAs<TQuery>(query);
   if (!q) return;
+  try {
+    fillQueryParams(q);
+  } catch (const EDatabaseError& e) {
+    // The run would show wrong figures or none: it stops, and the user learns which query.
+    MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK});
+    doCancel = true;
+  }
+}
+
+void TfrmFinReports::fillQueryParams(TQuery* q) {
   const String& name = q->Name();
   auto param = [&](int i) -> TParam* {
     // A report whose query lacks a parameter the program fills cannot run right: say which.

@@ -9,6 +9,7 @@
 #include "report/designer/reportdialog.h"
 
 class TDataSet;
+class TQuery;
 
 class TfrmFinReports : public TForm {
   QM_CLASS(TfrmFinReports, TForm)
@@ -69,6 +70,7 @@ protected:
 
 private:
   void setLoader(TQRDLoader* qrd);
+  void fillQueryParams(TQuery* q);
   TQRDLoader* qrd_ = nullptr;
 };
 

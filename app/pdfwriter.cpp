@@ -231,6 +231,22 @@ void TPrintPDF1::DrawImage(int X, int Y, TBitmap* bitmap) {
                 [rows](int r) { return static_cast<const uint8_t*>(rows->ScanLine(r)); });
 }
 
+void TPrintPDF1::TextOut(int X, int Y, const String& text, int size) {
+  if (!open_) throw EInvalidOperation("The PDF document has not been begun");
+  // The standard fonts take WinAnsi bytes: Latin-1 code points pass, others become "?".
+  String bytes;
+  std::u32string cps = Utf8ToU32(text);
+  for (char32_t c : cps) {
+    char b = c < 256 ? char(c) : '?';
+    if (b == '(' || b == ')' || b == '\\') bytes += '\\';
+    if (b == '\r' || b == '\n') b = ' ';
+    bytes += b;
+  }
+  if (bytes.empty()) return;
+  writeLine(content_, "BT /F1 " + IntToStr(std::max(1, size)) + " Tf 3 Tr " + IntToStr(X) + " " +
+                          IntToStr(PageHeight - Y - size) + " Td (" + bytes + ") Tj ET");
+}
+
 void TPrintPDF1::NewPage() {
   if (!open_) throw EInvalidOperation("The PDF document has not been begun");
   endContent();

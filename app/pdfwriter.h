@@ -42,6 +42,9 @@ public:
   void DrawImage(int X, int Y, TBitmap* bitmap);
   // The same from rows of width x 3 bytes in blue-green-red order, top row first.
   void DrawImageRows(int X, int Y, int width, int height, const std::function<const uint8_t*(int row)>& rowBGR);
+  // Invisible text at (X, Y) points from the top of the page, Size points high: the words of a
+  // page image, so the document can be searched and its text extracted.
+  void TextOut(int X, int Y, const String& text, int size);
   void NewPage();
   // Writes the file; raises EInvalidOperation when no document was begun.
   void EndDoc();

@@ -1,5 +1,7 @@
 #include "app/reportexport.h"
 
+#include <algorithm>
+
 #include "app/pdfwriter.h"
 #include "controls/gif.h"
 #include "platform/forms/dialogs.h"
@@ -56,7 +58,7 @@ void SwapRedBlue(TBitmap* bitmap) {
   }
 }
 
-int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& base) {
+int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& base, const TPageTexts* texts) {
   int written = 0;
   if (ext == ".bmp") {
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -110,8 +112,15 @@ int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& bas
     pdf->BeginDoc();
     try {
       for (size_t i = 0; i < pages.size(); ++i) {
-        SwapRedBlue(pages[i].get());
-        pdf->DrawImage(0, 0, pages[i].get());
+        TBitmap* b = pages[i].get();
+        SwapRedBlue(b);
+        pdf->DrawImage(0, 0, b);
+        if (texts && i < texts->size() && b->Width() > 0 && b->Height() > 0) {
+          // The writer's fit: the limiting side meets the page edge.
+          double scale = std::min(double(pdf->PageWidth) / b->Width(), double(pdf->PageHeight) / b->Height());
+          for (const TMetafileText& t : (*texts)[i])
+            pdf->TextOut(int(t.X * scale), int(t.Y * scale), t.Text, std::max(1, int(10 * scale)));
+        }
         if (i + 1 < pages.size()) pdf->NewPage();
       }
     } catch (...) {
@@ -146,11 +155,14 @@ int ExportReportPages(TQRPrinter* printer, const String& fileName) {
     return count;
   }
   TPageBitmaps pages;
+  TPageTexts texts;
   for (int n = 1; n <= count; ++n) {
     std::unique_ptr<TMetafile> page(printer->GetPage(n));
     if (!page) break;
-    pages.push_back(pageBitmap(copyPage(page.get()).get()));
+    auto copy = copyPage(page.get());
+    pages.push_back(pageBitmap(copy.get()));
+    if (ext == ".pdf") texts.push_back(MetafileTexts(*page));
     Application->ProcessMessages();
   }
-  return ExportPreviewPages(pages, ext, base);
+  return ExportPreviewPages(pages, ext, base, &texts);
 }

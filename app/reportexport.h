@@ -11,6 +11,9 @@ class TBitmap;
 class TQRPrinter;
 
 using TPageBitmaps = std::vector<std::unique_ptr<TBitmap>>;
+struct TMetafileText;
+// The texts of each page in page pixels; the PDF carries them as its searchable text.
+using TPageTexts = std::vector<std::vector<TMetafileText>>;
 
 // The formats by their extension, lower case with the dot; "" when ext is none of them.
 String ExportFormatOf(const String& fileName);
@@ -24,7 +27,7 @@ String ExportFormatOf(const String& fileName);
 int ExportReportPages(TQRPrinter* printer, const String& fileName);
 
 // Writes the page bitmaps in the format ext (lower case, with the dot) under base.
-int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& base);
+int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& base, const TPageTexts* texts = nullptr);
 
 // 24 bits per pixel with blue and red exchanged in every pixel (the PDF writer takes rows as RGB).
 void SwapRedBlue(TBitmap* bitmap);

@@ -2,6 +2,8 @@
 #   cmake -DDIR=<resources folder> -DOUT=<generated .cpp> -P EmbedResources.cmake
 file(GLOB_RECURSE files RELATIVE "${DIR}" "${DIR}/*")
 list(FILTER files EXCLUDE REGEX "(^|/)CMakeLists\\.txt$")
+# Report files are opened by path from the "Reports" folder beside the program, not embedded.
+list(FILTER files EXCLUDE REGEX "^reports/")
 list(SORT files)
 set(body "")
 set(regs "")

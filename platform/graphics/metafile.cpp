@@ -914,6 +914,26 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& r) {
 
 // ---------------------------------------------------------------- dump
 
+std::vector<TMetafileText> MetafileTexts(const TMetafile& mf) {
+  std::vector<TMetafileText> out;
+  const String& b = mf.Bytes();
+  if (b.empty()) return out;
+  const auto* d = reinterpret_cast<const uint8_t*>(b.data());
+  Header h = Validate(d, b.size());
+  size_t pos = 0;
+  while (pos + 8 <= h.nBytes) {
+    uint32_t type = Rd32(d + pos), rs = Rd32(d + pos + 4);
+    const uint8_t* r = d + pos;
+    if (type == EMR_EXTTEXTOUTW && rs >= 52) {
+      uint32_t n = Rd32(r + 44), off = Rd32(r + 48);
+      if (off <= rs && n <= (rs - off) / 2) out.push_back({RdI32(r + 36), RdI32(r + 40), FromUtf16(r + off, n)});
+    }
+    if (type == EMR_EOF || rs < 8) break;
+    pos += rs;
+  }
+  return out;
+}
+
 String DumpMetafile(const TMetafile& mf) {
   const String& b = mf.Bytes();
   if (b.empty()) return "";

@@ -80,5 +80,13 @@ private:
   String description_;
 };
 
+// The texts the metafile draws, in record order, with their reference points (logical units).
+struct TMetafileText {
+  int X = 0;
+  int Y = 0;
+  String Text;
+};
+std::vector<TMetafileText> MetafileTexts(const TMetafile& mf);
+
 // One line per record ("EMR_RECTANGLE 10,10,50,40"), for tests and diagnostics.
 String DumpMetafile(const TMetafile& mf);

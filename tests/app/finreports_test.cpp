@@ -76,14 +76,13 @@ TEST_F(FinReportsTest, QueryParametersByQueryName) {
     EXPECT_EQ(q->Params()->Items(1)->AsDateTime(), EncodeDate(2026, 3, 31));
   }
   EXPECT_TRUE(other->Params()->Items(0)->IsNull());
-  // Too few parameters: the run stops with an error that names the query.
+  // Too few parameters: the run is cancelled with an error that names the query.
   auto shortRev = query("Revenue", 1);
-  try {
-    params(shortRev.get());
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(String(e.what()).find("\"Revenue\""), String::npos) << e.what();
-  }
+  TUiScript ui;
+  bool cancel = false;
+  frmFinReports->ReportDesignerDialog1BeforeGetQueryParams(shortRev.get(), cancel);
+  EXPECT_TRUE(cancel);
+  EXPECT_NE(ui.LastMessage().find("\"Revenue\""), String::npos) << ui.LastMessage();
 }
 
 TEST_F(FinReportsTest, HintsAndDesignerButtons) {
