@@ -535,6 +535,8 @@ void TQRPrinter::Save(const String& fileName) {
 }
 
 void TQRPrinter::Load(const String& fileName) {
+  // A file that cannot be read must not take the pages shown so far with it: check it first.
+  if (status_ == mpFinished) TQRPageList().LoadFromFile(fileName);
   if (status_ != mpReady) Cleanup();
   pageList_->LoadFromFile(fileName);
   pageCount_ = pageList_->PageCount();

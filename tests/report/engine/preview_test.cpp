@@ -328,6 +328,23 @@ TEST_F(PreviewTest, SaveAndLoadThroughTheWindow) {
   EXPECT_EQ(p->PageCount(), 3);
   EXPECT_EQ(f->QRPreview->PageNumber(), 3);
 
+  // A file that is no saved report: an error, and the run's pages can still be saved.
+  String junk = dir_.file("junk.QRP");
+  {
+    TFileStream s(junk, fmCreate);
+    s.WriteBuffer("not a report at all", 19);
+  }
+  {
+    TUiScript ui;
+    ui.AnswerFile(junk);
+    ClickControl(f->LoadReport);
+    EXPECT_EQ(ui.Messages().size(), 1u);  // the error box
+  }
+  EXPECT_EQ(p->Status(), mpFinished);
+  EXPECT_EQ(p->PageCount(), 3);
+  std::unique_ptr<TMetafile> third(p->GetPage(3));
+  EXPECT_TRUE(third);
+
   // A saved report of one page, loaded over the three.
   auto other = finishedRun(1);
   other->Save(dir_.file("one.QRP"));

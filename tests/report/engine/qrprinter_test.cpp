@@ -482,8 +482,11 @@ TEST(QRPrinterLoad, AFileThatIsNoSavedReportIsRefused) {
   TQRPrinter p;
   p.Load(good);
   EXPECT_THROW(p.Load(bad), EQRPFileError);
-  EXPECT_EQ(p.Status(), mpReady);
-  EXPECT_EQ(p.GetPage(1), nullptr);
+  // The pages shown before stay.
+  EXPECT_EQ(p.Status(), mpFinished);
+  EXPECT_EQ(p.PageCount(), 2);
+  std::unique_ptr<TMetafile> kept(p.GetPage(1));
+  EXPECT_TRUE(kept);
   p.Load(good);
   EXPECT_EQ(p.PageCount(), 2);
 }
