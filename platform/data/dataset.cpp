@@ -215,10 +215,8 @@ std::vector<String> splitFields(std::string_view s) {
   return out;
 }
 
-bool isTextField(TFieldType t) {
-  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo || t == ftFmtMemo || t == ftGuid ||
-         t == ftUnknown;
-}
+// Keys for fields of no fixed type compare as text.
+bool comparesAsText(TFieldType t) { return IsTextFieldType(t) || t == ftBlob || t == ftUnknown || t == ftVariant; }
 bool isDateField(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp; }
 
 // A key prepared once for comparing many rows: values are read through the field, so
@@ -233,7 +231,7 @@ struct KeyMatcher {
 
   KeyMatcher(const TField* f, const String& k) : field(f), type(f->DataType()), key(k), lowerKey(AnsiLowerCase(k)) {
     empty = k.empty();
-    if (isTextField(type) || type == ftBlob || empty) return;
+    if (comparesAsText(type) || empty) return;
     if (isDateField(type)) {
       TDateTime d;
       if (!TryStrToDateTime(k, d)) {
@@ -277,7 +275,7 @@ struct KeyMatcher {
 
   bool matches(TLocateOptions opts) const {
     if (field->IsNull()) return empty;
-    if (isTextField(type) || type == ftBlob) {
+    if (comparesAsText(type)) {
       const TDataCell* c = field->DataSet()->ActiveCell(field);
       if (c && (c->kind == TDataCell::Text || c->kind == TDataCell::Blob) && field->FieldKind() == fkData)
         return textMatches(c->s, key, lowerKey, opts);

@@ -25,6 +25,11 @@ enum TFieldType : uint8_t {
   ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
   ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
 };
+
+// Whether values of this type are text (sorted and compared as text, sized in characters).
+// The one answer for every part of the dataset layer; untyped fields (ftUnknown, ftVariant) are
+// not text, and each place says what it does with them.
+bool IsTextFieldType(TFieldType t);
 const TEnumInfo& FieldTypeEnum();
 // The field class the dataset layer creates for a type (TStringField for ftString ...).
 TClass DefaultFieldClass(TFieldType type);

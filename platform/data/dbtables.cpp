@@ -25,9 +25,6 @@ std::vector<String> splitFields(std::string_view s) {
   return out;
 }
 
-bool isTextType(TFieldType t) {
-  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo || t == ftFmtMemo || t == ftGuid;
-}
 
 // The field type a declared column type stands for.
 TFieldType declToFieldType(const String& declIn, bool integerKey, int& size) {
@@ -420,7 +417,7 @@ void TTable::loadDefs() {
   columnTypes_.clear();
   defaults_.clear();
   for (auto& c : cols) {
-    TFieldDef* d = FieldDefs().Add(c.name, c.type, isTextType(c.type) && c.type != ftMemo ? c.size : 0, c.required);
+    TFieldDef* d = FieldDefs().Add(c.name, c.type, IsTextFieldType(c.type) && c.type != ftMemo ? c.size : 0, c.required);
     d->ReadOnly = c.type == ftAutoInc;
     columnNames_.push_back(c.name);
     columnTypes_.push_back(c.type);
@@ -468,7 +465,7 @@ void TTable::UpdateIndexDefs() {
         const unsigned char* coll = sqlite3_column_text(st, 4);
         bool text = false;
         for (size_t i = 0; i < columnNames_.size(); ++i)
-          if (SameText(columnNames_[i], reinterpret_cast<const char*>(n))) text = isTextType(columnTypes_[i]);
+          if (SameText(columnNames_[i], reinterpret_cast<const char*>(n))) text = IsTextFieldType(columnTypes_[i]);
         if (text) {
           anyText = true;
           if (!coll || !SameText(reinterpret_cast<const char*>(coll), "NOCASE")) nocase = false;
@@ -581,7 +578,7 @@ String TTable::buildSelect(bool rowidOnly) {
     if (!order.empty()) order += ", ";
     order += quoteIdent(columnNames_[size_t(col)]);
     // Names and descriptions sort ignoring case.
-    if (isTextType(columnTypes_[size_t(col)])) order += " COLLATE NOCASE";
+    if (IsTextFieldType(columnTypes_[size_t(col)])) order += " COLLATE NOCASE";
     if (desc) order += " DESC";
   }
   if (!order.empty()) order += ", ";
@@ -796,7 +793,7 @@ void TTable::PlacePostedRow(int64_t key) {
   std::vector<OrderCol> order;
   for (auto& f : splitFields(orderFieldsList()))
     for (size_t i = 0; i < columnNames_.size(); ++i)
-      if (SameText(columnNames_[i], f)) order.push_back({i, isTextType(columnTypes_[i])});
+      if (SameText(columnNames_[i], f)) order.push_back({i, IsTextFieldType(columnTypes_[i])});
   bool desc = false;
   if (indexFieldNames_.empty() && !indexName_.empty()) {
     int i = indexDefs_->IndexOf(indexName_);
@@ -1051,7 +1048,7 @@ void TQuery::InternalOpen() {
       type = declToFieldType(decl, false, size);
     }
     columnTypes_[size_t(i)] = type;
-    FieldDefs().Add(name, type == ftUnknown ? ftFloat : type, isTextType(type) ? size : 0, false);
+    FieldDefs().Add(name, type == ftUnknown ? ftFloat : type, IsTextFieldType(type) ? size : 0, false);
   }
   if (defsOnly_) {
     FieldDefs().EndUpdate();

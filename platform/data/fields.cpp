@@ -748,9 +748,8 @@ static bool isIntType(TFieldType t) {
   return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
 }
 static bool isFloatType(TFieldType t) { return t == ftFloat || t == ftCurrency || t == ftBCD || t == ftFMTBcd; }
-static bool isTextType(TFieldType t) {
-  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid || t == ftMemo || t == ftFmtMemo ||
-         t == ftUnknown || t == ftVariant;
+bool IsTextFieldType(TFieldType t) {
+  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid || t == ftMemo || t == ftFmtMemo;
 }
 
 static double cellDate(const TDataCell& c) {
@@ -944,7 +943,7 @@ void TField::SetAsInteger(int64_t v) {
   if (isFloatType(t)) SetCell(TDataCell::FromReal(double(v)));
   else if (isDateType(t)) SetAsDateTime(double(v));
   else if (t == ftBoolean) SetCell(TDataCell::FromInt(v != 0));
-  else if (isIntType(t)) SetCell(TDataCell::FromInt(v));
+  else if (isIntType(t) || t == ftUnknown || t == ftVariant) SetCell(TDataCell::FromInt(v));
   else SetCell(TDataCell::FromText(IntToStr(v)));
 }
 
@@ -953,7 +952,7 @@ void TField::SetAsFloat(double v) {
   if (isIntType(t)) SetCell(TDataCell::FromInt(Round(v)));
   else if (isDateType(t)) SetAsDateTime(v);
   else if (t == ftBoolean) SetCell(TDataCell::FromInt(v != 0));
-  else if (isFloatType(t)) SetCell(TDataCell::FromReal(v));
+  else if (isFloatType(t) || t == ftUnknown || t == ftVariant) SetCell(TDataCell::FromReal(v));
   else SetCell(TDataCell::FromText(FloatToStr(v)));
 }
 
@@ -1025,7 +1024,9 @@ TDataCell TField::Normalize(const TDataCell& v) const {
   TDataCell c = v;
   TFieldType t = dataType_;
   if (c.IsNull()) return c;
-  if (isTextType(t)) {
+  // A field of no fixed type keeps what it is given.
+  if (t == ftUnknown || t == ftVariant) return c;
+  if (IsTextFieldType(t)) {
     if (c.kind == TDataCell::Int) c = TDataCell::FromText(IntToStr(c.i));
     else if (c.kind == TDataCell::Real) c = TDataCell::FromText(FloatToStr(c.d));
     else c.kind = TDataCell::Text;

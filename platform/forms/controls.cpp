@@ -326,6 +326,9 @@ void SetControlWidget(TControl* c, QWidget* w, QWidget* viewport) {
   w->setProperty("qmControl", QVariant::fromValue<void*>(c));
   w->installEventFilter(impl->router);
   if (viewport) viewport->installEventFilter(impl->router);
+  // Controls hear the mouse move with no button held (hints, hover pictures), as on the platform.
+  w->setMouseTracking(true);
+  if (viewport) viewport->setMouseTracking(true);
   if (parentWidget) w->setParent(parentWidget);
   w->setGeometry(c->Left(), c->Top(), c->Width(), c->Height());
   if (old) {

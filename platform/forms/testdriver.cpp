@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/core/streaming.h"
 #include "platform/forms/extctrls.h"
@@ -165,6 +166,19 @@ void ClickControl(TControl* c) {
   QPoint p = clickPoint(w);
   sendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
   sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+}
+
+void HoverControl(TControl* c, int x, int y) {
+  checkUsable(c);
+  QWidget* w = mouseTarget(c);
+  QWidget* top = w->window();
+  QWindow* win = top->windowHandle();
+  if (!win) throw EInvalidOperation("The control's window is not showing");
+  // Through the window, as the window system delivers it, so the widget's tracking decides.
+  QPointF inTop = QPointF(w->mapTo(top, QPoint(x, y)));
+  QMouseEvent e(QEvent::MouseMove, inTop, inTop, QPointF(top->mapToGlobal(inTop.toPoint())), Qt::NoButton,
+                Qt::NoButton, Qt::NoModifier);
+  QGuiApplication::sendEvent(win, &e);
 }
 
 void DoubleClickControl(TControl* c) {

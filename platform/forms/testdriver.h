@@ -74,6 +74,8 @@ private:
 // not showing or not enabled, as a person could not click it either.
 void ClickControl(TControl* c);
 void DoubleClickControl(TControl* c);
+// Moves the mouse over c to (x, y) in its client coordinates with no button held.
+void HoverControl(TControl* c, int x, int y);
 // Focuses c and types text into it key by key (OnKeyPress sees every character); replace
 // first selects what is there.
 void TypeText(TWinControl* c, const String& text, bool replace = true);

@@ -316,6 +316,32 @@ TEST_F(DataSetTest, CalculatedAndLookupFields) {
   EXPECT_EQ(t->FieldCount(), 5);  // declared fields outlive a close
 }
 
+TEST_F(DataSetTest, OneRuleForTextTypesAndUntypedFieldsKeepTheirValues) {
+  for (TFieldType k : {ftString, ftFixedChar, ftWideString, ftGuid, ftMemo, ftFmtMemo})
+    EXPECT_TRUE(IsTextFieldType(k)) << int(k);
+  for (TFieldType k : {ftUnknown, ftVariant, ftBlob, ftInteger, ftFloat, ftCurrency, ftDate, ftBoolean})
+    EXPECT_FALSE(IsTextFieldType(k)) << int(k);
+  TTable* t = table("tblCustomer", "Customer.DB");
+  auto* name = new TStringField(owner.get());
+  name->SetFieldName("Cus_Name");
+  name->SetDataSet(t);
+  auto* tag = new TVariantField(owner.get());
+  tag->SetFieldName("Tag");
+  tag->SetFieldKind(fkCalculated);
+  tag->SetDataSet(t);
+  t->OnCalcFields = [&](TDataSet*) {
+    if (name->AsString() == "Alpha") tag->SetAsInteger(5);
+    else tag->SetAsString(UpperCase(name->AsString()));
+  };
+  t->Open();
+  ASSERT_TRUE(t->Locate("Cus_Name", "Alpha", {}));
+  EXPECT_EQ(tag->Cell().kind, TDataCell::Int);  // a number stays a number, not its text
+  EXPECT_EQ(tag->AsInteger(), 5);
+  // Untyped values are located as text.
+  ASSERT_TRUE(t->Locate("Tag", "brav", {loCaseInsensitive, loPartialKey}));
+  EXPECT_EQ(name->AsString(), "bravo");
+}
+
 TEST_F(DataSetTest, DeclaredFieldMissingFromTheTableIsNamed) {
   TTable* t = table("tblCustomer", "Customer.DB");
   auto* f = new TStringField(owner.get());

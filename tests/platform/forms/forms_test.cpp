@@ -279,6 +279,23 @@ TEST_F(FormsTest, ScriptsNestAndTheInnerOneRestoresTheOuter) {
   EXPECT_EQ(outer.LastMessage(), "to outer");
 }
 
+TEST_F(FormsTest, ControlsHearTheMouseMoveWithNoButtonHeld) {
+  TForm* f = plain("frmHover");
+  f->SetBounds(0, 0, 200, 120);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(10, 10, 100, 60);
+  std::vector<std::pair<int, int>> moves;
+  panel->OnMouseMove = [&](TObject*, TShiftState s, int x, int y) {
+    EXPECT_TRUE(s.Empty());
+    moves.push_back({x, y});
+  };
+  f->Show();
+  HoverControl(panel, 20, 30);
+  HoverControl(panel, 21, 31);
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{20, 30}, {21, 31}}));
+}
+
 TEST_F(FormsTest, HourglassComesBackOnEveryPath) {
   EXPECT_EQ(Screen->Cursor(), crDefault);
   try {
