@@ -146,9 +146,11 @@ bool TEQuillRep::PrepareLabels() {
       host->SetMaster(this);
       fillerHost_ = host;
     }
+    fillerHost_->FreeNotification(this);
     setBandHeight(fillerHost_, 0);
     auto newFiller = [&](TQRCustomBand* parentBand) {
       auto* f = new TQREChildBand(owner);
+      f->FreeNotification(this);
       f->SetParent(this);
       setBandHeight(f, 0);
       f->SetParentBand(parentBand);
@@ -182,14 +184,15 @@ bool TEQuillRep::PrepareLabels() {
 void TEQuillRep::RemoveLabelHelpers() {
   if (!labelsPrepared_) return;
   labelsPrepared_ = false;
-  for (auto it = fillerBands_.rbegin(); it != fillerBands_.rend(); ++it) (*it)->Free();
+  std::vector<TQREChildBand*> fillers = std::move(fillerBands_);
   fillerBands_.clear();
-  if (fillerHost_) {
-    if (Owner())
-      if (auto* loop = DynamicAs<TQRLoopBand>(Owner()->FindComponent("LabelBand")); loop && loop->Master() == fillerHost_)
-        loop->SetMaster(this);
-    fillerHost_->Free();
+  for (auto it = fillers.rbegin(); it != fillers.rend(); ++it) (*it)->Free();
+  if (TQRCustomBand* host = fillerHost_) {
     fillerHost_ = nullptr;
+    if (Owner())
+      if (auto* loop = DynamicAs<TQRLoopBand>(Owner()->FindComponent("LabelBand")); loop && loop->Master() == host)
+        loop->SetMaster(this);
+    host->Free();
   }
   LabelBand = nullptr;
   PreparedPageCount = 0;
@@ -229,6 +232,16 @@ void TEQuillRep::PreviewReportModal() {
     throw;
   }
   RemoveLabelHelpers();
+}
+
+void TEQuillRep::Notification(TComponent* c, TOperation op) {
+  TQuillRep::Notification(c, op);
+  if (op != opRemove) return;
+  // A helper band freed with its owner before the report is forgotten, never freed twice.
+  if (c == fillerHost_) fillerHost_ = nullptr;
+  if (c == LabelBand) LabelBand = nullptr;
+  auto it = std::find(fillerBands_.begin(), fillerBands_.end(), c);
+  if (it != fillerBands_.end()) fillerBands_.erase(it);
 }
 
 void TEQuillRep::CreateReport(bool composite) {
@@ -284,6 +297,11 @@ TDesignQuillReport::~TDesignQuillReport() {
   if (runPrepared_ || LabelsPrepared() || inPreparedList_) TDesignQuillReport::RemoveLabelHelpers();
   delete FScript;
   delete FDesignBackground;
+}
+
+void TDesignQuillReport::Notification(TComponent* c, TOperation op) {
+  TEQuillRep::Notification(c, op);
+  if (op == opRemove && c == extraSummary_) extraSummary_ = nullptr;
 }
 
 TRuntimeComponentLoader* TDesignQuillReport::Loader() const {
@@ -541,6 +559,7 @@ bool TDesignQuillReport::PrepareLabels() {
     }
   if (!hasSummary && notOnLast) {
     extraSummary_ = new TQRDesignBand(owner);
+    extraSummary_->FreeNotification(this);
     extraSummary_->SetParent(this);
     extraSummary_->SetBandType(rbSummary);
     std::vector<double> v = extraSummary_->Size()->GetValues();
@@ -570,9 +589,9 @@ void TDesignQuillReport::RemoveLabelHelpers() {
   if (runPrepared_) {
     runPrepared_ = false;
     removeHooks();
-    if (extraSummary_) {
-      extraSummary_->Free();
+    if (TQRDesignBand* extra = extraSummary_) {
       extraSummary_ = nullptr;
+      extra->Free();
     }
     Page()->SetTopMargin(savedTop_);
     Page()->SetBottomMargin(savedBottom_);

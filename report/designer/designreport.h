@@ -52,6 +52,7 @@ public:
   virtual bool PrepareLabels();
   virtual void RemoveLabelHelpers();
   void CreateReport(bool composite) override;
+  void Notification(TComponent* c, TOperation op) override;
   // The print set-up the preview's print command shows: carries bin and duplex as well.
   void PrintSetup();
 
@@ -122,6 +123,7 @@ public:
   bool RunPrepared() const { return runPrepared_; }
   bool LastPageReached = false;
   TQRDesignBand* ExtraSummaryBand() const { return extraSummary_; }
+  void Notification(TComponent* c, TOperation op) override;
   // Called by design elements at the end of their paint.
   void PaintComponentFrame(TControl* Element) {}
   // What a preview swallowed (tests and the application's log read it).

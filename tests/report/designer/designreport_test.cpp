@@ -421,3 +421,26 @@ TEST_F(DesignTest, AFooterLeftOutOnTheFirstPageTakesNoRoomThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window freed in the middle of a run takes its helper bands with it exactly once.
+TEST_F(DesignTest, WindowFreedWhileARunIsPreparedFreesTheHelpersOnce) {
+  for (bool reportFirst : {true, false}) {
+    NewWindow();
+    auto* label = AddBand<TQRDesignLoopband>(rbSubDetail, 340, "LabelBand");
+    label->SetMaster(Report);
+    auto* footer = AddBand<TQRDesignBand>(rbPageFooter, 40, "PageFooter");
+    footer->NotOnLastPage = true;
+    Report->LabelSettings()->FirstLabel = 20;
+    ASSERT_TRUE(Report->PrepareLabels());
+    ASSERT_EQ(Report->FillerBands().size(), 3u);
+    ASSERT_TRUE(Report->ExtraSummaryBand());
+    // The helpers stand after the report in the window's list; moved first, they go first.
+    if (!reportFirst) Report->SetComponentIndex(Form->ComponentCount() - 1);
+    CloseWindow();
+    EXPECT_TRUE(PreparedReports().empty());
+  }
+}
+
+}  // namespace
