@@ -341,3 +341,37 @@ TEST_F(EditorWindow, AddRenameEditAndDelete) {
 }
 
 }  // namespace
+
+#include "tests/report/engine/run_support.h"
+
+namespace {
+
+// The data field panel lists the datasets of the owner and inserts "Dataset.Field"; the check
+// reads the dataset's current record.
+TEST_F(ReportRun, BuilderInsertsADataFieldAndChecksAgainstIt) {
+  FillItems(2);
+  TComponent* owner = new TComponent(nullptr);
+  owned_.push_back(owner);
+  Query("SELECT * FROM Items ORDER BY id", owner, "Items");
+  SetQRDialogWaitHook([](TCustomForm* f, const String& panel) {
+    EXPECT_EQ(panel, "DataFieldPage");
+    EXPECT_EQ(B(f)->AvailableDatasets->Items()->Count(), 1);
+    EXPECT_EQ(B(f)->AvailableDatasets->ItemIndex(), 0);
+    PickItem(B(f)->AvailableFields, "amount");
+    ClickControl(B(f)->DataFieldOKBtn);
+  });
+  String expr;
+  TUiScript ui;
+  ui.AnswerModal("TQRExpressionBuilder", [](TCustomForm& f) {
+    ClickControl(B(&f)->InsertDataFieldBtn);
+    ClickControl(B(&f)->ValidateBtn);
+    ClickControl(B(&f)->OK);
+  });
+  EXPECT_TRUE(ShowExpressionBuilder("", expr, owner, nullptr, nullptr));
+  SetQRDialogWaitHook(nullptr);
+  EXPECT_EQ(expr, "Items.amount");
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0], "There are no errors. The result is : 1.5");
+}
+
+}  // namespace
