@@ -80,12 +80,7 @@ protected:
 };
 
 TEST_F(AppSession, ObjectsAreCreatedOnceInOrderWithTheMainWindowFirst) {
-  // Every object but the report layout forms, which come with the report engine.
-  const std::set<String> later = {"TfrmReportInv", "TfrmReportRevenue", "TfrmReportStatement", "TfrmReportQuote",
-                                  "TfrmMonthEndInv"};
-  std::vector<String> expected;
-  for (const String& n : ApplicationClassNames())
-    if (!later.count(n)) expected.push_back(n);
+  const std::vector<String>& expected = ApplicationClassNames();
   ASSERT_EQ(ApplicationClassNames().size(), 32u);
   ASSERT_EQ(objects.size(), expected.size());
   for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->ClassName(), expected[i]);

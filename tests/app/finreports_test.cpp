@@ -126,3 +126,43 @@ TEST_F(FinReportsTest, TheKeptLoaderGoesWithItsPrintForm) {
 }
 
 }  // namespace
+
+#include "app/reportforms.h"
+
+namespace {
+
+// The layout windows are built, bound to the data module, and never run: the month-end one
+// names datasets that do not exist, which must not matter while it is only built.
+TEST_F(FinReportsTest, ReportLayoutFormsAreBuiltWithoutRunning) {
+  struct Case {
+    TClass cls;
+    const char* caption;
+    TDataSet* data;
+    int bands;
+  } cases[] = {{TfrmReportInv::StaticClass(), "Print Invoice", dm->qryInvReport, 5},
+               {TfrmReportQuote::StaticClass(), "Quote", dm->qryQuoteReport, 5},
+               {TfrmReportStatement::StaticClass(), "Statement Report", dm->qryStatementDetail, 4},
+               {TfrmReportRevenue::StaticClass(), " Customer Revenue Report", dm->qryReportRevenue, 4},
+               {TfrmMonthEndInv::StaticClass(), "Month End Invoices", dm->qryAllUnpaidInv, 4}};
+  for (const Case& c : cases) {
+    auto* f = static_cast<TReportLayoutForm*>(CreateInstance(c.cls, nullptr));
+    forms.push_back(f);
+    EXPECT_EQ(f->Caption(), c.caption);
+    ASSERT_TRUE(f->QuillRep1);
+    EXPECT_EQ(f->QuillRep1->DataSet(), c.data) << c.caption;
+    int bands = 0;
+    for (int i = 0; i < f->QuillRep1->ControlCount(); ++i) bands += DynamicAs<TQRCustomBand>(f->QuillRep1->Controls(i)) != nullptr;
+    EXPECT_EQ(bands, c.bands) << c.caption;
+    EXPECT_FALSE(c.data->Active()) << c.caption;
+  }
+  auto* m = static_cast<TfrmMonthEndInv*>(forms.back());
+  auto* group = DynamicAs<TQRGroup>(m->FindComponent("QRGroup1"));
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->Expression(), "adoqListInv.Inv_Number");
+  EXPECT_EQ(group->FooterBand(), m->FindComponent("QRBand1"));
+  EXPECT_TRUE(group->ForceNewPage);
+  EXPECT_EQ(m->QRExpr1->Mask(), "R#.00");
+  EXPECT_TRUE(DynamicAs<TQRBand>(m->FindComponent("QRBand1"))->AfterPrint.Assigned());
+}
+
+}  // namespace
