@@ -165,4 +165,22 @@ TEST_F(FinReportsTest, ReportLayoutFormsAreBuiltWithoutRunning) {
   EXPECT_TRUE(DynamicAs<TQRBand>(m->FindComponent("QRBand1"))->AfterPrint.Assigned());
 }
 
+TEST_F(FinReportsTest, DatePickerTakesTypedAndPickedDates) {
+  TfrmDatePicker* w = frmDatePicker;
+  w->Show();
+  TypeText(w->DateEdit1, "1/15/2026");
+  w->DateEdit2->SetDate(0);
+  w->DateEdit2->SetFocus();
+  PressKey(w->DateEdit2, VK_DOWN, TShiftState{ssAlt});  // the calendar opens at today
+  ASSERT_TRUE(w->DateEdit2->PopupVisible());
+  PressKey(w->DateEdit2, VK_NEXT);
+  PressKey(w->DateEdit2, VK_RETURN);
+  EXPECT_EQ(w->DateEdit2->Date(), EncodeDate(2026, 4, 2));
+  auto rev = query("Revenue", 2);
+  params(rev.get());
+  EXPECT_EQ(rev->Params()->Items(0)->AsDateTime(), EncodeDate(2026, 1, 15));
+  EXPECT_EQ(rev->Params()->Items(1)->AsDateTime(), EncodeDate(2026, 4, 2));
+  w->Hide();
+}
+
 }  // namespace
