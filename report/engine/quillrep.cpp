@@ -13,6 +13,7 @@
 #include "platform/graphics/metafile.h"
 #include "report/engine/qrenvironment.h"
 #include "report/engine/qrprintable.h"
+#include "report/engine/qrprogress.h"
 
 const TEnumInfo& QuillReportOptionEnum() {
   static const TEnumInfo e{"TQuillReportOption", {"FirstPageHeader", "LastPageFooter", "Compression"}};
@@ -502,6 +503,35 @@ void TCustomQuillRep::FreePrinter(TQRPrinter*& p) {
 
 // ---------------------------------------------------------------- entry points
 
+namespace {
+
+// The progress window of a print or export run, shown when the report asks for it and freed
+// with the run whatever its outcome; it follows the run as the printer object's client.
+class TRunProgress {
+public:
+  TRunProgress(bool show, TQRPrinter* p) {
+    if (!show || !Application || !IsMainThread()) return;
+    form_ = static_cast<TQRProgressForm*>(CreateInstance(TQRProgressForm::StaticClass(), Application));
+    form_->QRPrinter = p;
+    printer_ = p;
+    p->SetClient(form_);
+    form_->Show();
+  }
+  ~TRunProgress() {
+    if (!form_) return;
+    if (printer_->Client() == form_) printer_->SetClient(nullptr);
+    form_->Free();
+  }
+  TRunProgress(const TRunProgress&) = delete;
+  TRunProgress& operator=(const TRunProgress&) = delete;
+
+private:
+  TQRProgressForm* form_ = nullptr;
+  TQRPrinter* printer_ = nullptr;
+};
+
+}  // namespace
+
 void TCustomQuillRep::Print() {
   // A busy run keeps its printer object.
   if (!Available) return;
@@ -511,6 +541,7 @@ void TCustomQuillRep::Print() {
   try {
     if (p->PrinterAvailable()) {
       p->SetDestination(qrdPrinter);
+      TRunProgress progress(ShowProgress, p);
       CreateReport(false);
     }
   } catch (...) {
@@ -600,6 +631,7 @@ void TCustomQuillRep::ExportToFilter(TQRExportFilter* filter) {
     PrinterOutput = true;
   };
   try {
+    TRunProgress progress(ShowProgress, p);
     CreateReport(false);
   } catch (...) {
     restore();

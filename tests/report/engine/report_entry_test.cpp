@@ -4,6 +4,7 @@
 #include "platform/core/streaming.h"
 #include "platform/forms/printers.h"
 #include "report/engine/qrenvironment.h"
+#include "report/engine/qrprogress.h"
 #include "tests/report/engine/run_support.h"
 
 using Lines = std::vector<std::string>;
@@ -433,3 +434,39 @@ TEST_F(ReportRun, PreviewClosingDuringTheRunCancelsIt) {
   EXPECT_GT(r->TextHeight(&f, "x"), 10);
   EXPECT_EQ(r->TextWidth(&f, ""), 1);
 }
+
+namespace {
+
+// How many progress windows the application holds now, and whether one is shown.
+std::pair<int, bool> progressWindows() {
+  int n = 0;
+  bool shown = false;
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (auto* f = DynamicAs<TQRProgressForm>(Application->Components(i))) ++n, shown = shown || f->Visible();
+  return {n, shown};
+}
+
+TEST_F(ReportRun, ExportShowsTheProgressWindowOnlyWhenAskedAndFreesItAfterwards) {
+  struct Filter : TQRExportFilter {
+    std::vector<std::pair<int, bool>> seen;
+    void NewPage() override { seen.push_back(progressWindows()); }
+    void EndPage() override { seen.push_back(progressWindows()); }
+  };
+  FillItems(3);
+  for (bool show : {true, false}) {
+    Filter filter;
+    TQuillRep* r = NewReport();
+    r->ShowProgress = show;
+    r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+    AddBand(r, rbDetail, 200, "Detail");
+    r->ExportToFilter(&filter);
+    ASSERT_FALSE(filter.seen.empty());
+    for (auto [count, visible] : filter.seen) {
+      EXPECT_EQ(count, show ? 1 : 0);
+      EXPECT_EQ(visible, show);
+    }
+    EXPECT_EQ(progressWindows().first, 0);
+  }
+}
+
+}  // namespace
