@@ -85,9 +85,7 @@ protected:
     print();
     EXPECT_EQ(TClosingPreview::Shown, before + 1) << name;
     EXPECT_TRUE(FileExists(dir.file(name))) << name << ": " << ui.LastMessage();
-    String t = pdfText(dir.file(name));
-    if (getenv("QM_SHOW_PDF")) printf("%s\n", t.c_str());
-    return t;
+    return pdfText(dir.file(name));
   }
   static void expectAll(const String& text, std::initializer_list<const char*> parts) {
     for (const char* p : parts) EXPECT_NE(text.find(p), String::npos) << "missing \"" << p << "\" in\n" << text;
