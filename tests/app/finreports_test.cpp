@@ -85,6 +85,20 @@ TEST_F(FinReportsTest, QueryParametersByQueryName) {
   EXPECT_NE(ui.LastMessage().find("\"Revenue\""), String::npos) << ui.LastMessage();
 }
 
+TEST_F(FinReportsTest, ReportButtonsOpenThePickersWhichPreview) {
+  TUiScript ui;
+  for (int i = 0; i < 2; ++i)
+    ui.AnswerModal("frmDatePicker", [](TCustomForm&) { frmDatePicker->btnOKClick(nullptr); });
+  ui.AnswerModal("frmCustomerPicker", [](TCustomForm&) { frmCustomerPicker->btnOKClick(nullptr); });
+  frmFinReports->btnDateRevenueClick(nullptr);
+  frmFinReports->btnAllUnpaidInvoicesClick(nullptr);
+  frmFinReports->btnMonthEndStatClick(nullptr);
+  EXPECT_EQ(printed, (std::vector<String>{"C:\\Quillmere\\\\Reports\\Revenue.qr2",
+                                          "C:\\Quillmere\\\\Reports\\AllUnpaidInvoices.qr2",
+                                          "C:\\Quillmere\\\\Reports\\Statement.qr2"}));
+  EXPECT_EQ(ui.UnansweredCount(), 0);
+}
+
 TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   TfrmFinReports* w = frmFinReports;
   w->btnMonthEndStatMouseMove(nullptr, {}, 1, 1);

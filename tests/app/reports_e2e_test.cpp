@@ -134,7 +134,8 @@ TEST_F(ReportsEndToEnd, InvoiceWithTwoDiscountedLinesPrintsAndExportsToPdf) {
   // What the invoice windows hold: 3 x 7.50 + 4 x 2.25 at 14 % VAT.
   double sub = scalar("SELECT SUM(Line_Units * Line_Discount_Price) FROM Line WHERE Inv_Number = 1001");
   ASSERT_EQ(money(sub), "31.50");
-  String text = exported("inv.pdf", [] { PrintInvoice(1001); });
+  ASSERT_EQ(dm->tblInvoiceInv_Number->AsInteger(), 1001);
+  String text = exported("inv.pdf", [] { frmMainInvoice->btnViewInvClick(nullptr); });
   expectAll(text, {"1001", "Anna Botha", "PO-9", "Widget", "Bolt", "7.50", "2.25", "22.50", "9.00", "Sub-Total",
                    "31.50", "4.41", "35.91", "Quillmere Traders"});
 }
@@ -142,7 +143,10 @@ TEST_F(ReportsEndToEnd, InvoiceWithTwoDiscountedLinesPrintsAndExportsToPdf) {
 TEST_F(ReportsEndToEnd, QuoteExportsItsLinesAndTotals) {
   exec("INSERT INTO Quote VALUES (500, 2, '2026-03-01', 14)");
   exec("INSERT INTO QuoteLine (Quote_Number, Prod_Code, QLine_Units, QLine_Price) VALUES (500, 'W1', 2, 10), (500, 'B1', 3, 2.5)");
-  String text = exported("quote.pdf", [] { PrintQuote(500); });
+  selectCustomer("Bongani Dube");
+  frmQuote->LoadQuotes();
+  ASSERT_EQ(dm->qryQuoteTotalQuote_Number->AsInteger(), 500);
+  String text = exported("quote.pdf", [] { frmQuote->btnViewInvClick(nullptr); });
   expectAll(text, {"500", "Bongani Dube", "Widget", "Bolt", "20.00", "7.50", "27.50", "3.85", "31.35"});
 }
 
