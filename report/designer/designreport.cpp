@@ -512,7 +512,6 @@ void TDesignQuillReport::enableRichTexts(bool on) {
 
 bool TDesignQuillReport::PrepareLabels() {
   runPrepared_ = false;
-  SyncBandList();
   if (!GetQueryParams()) return false;
   if (LabelsPrepared()) return true;
   enableRichTexts(true);
@@ -716,21 +715,6 @@ void TDesignQuillReport::DesignPrint(bool ShowBands) {
   }
   SetBandPlacement(saved);
   RestoreDesignCaptions();
-}
-
-void TDesignQuillReport::SyncBandList() {
-  bool added = false;
-  for (TControl* c : ControlList())
-    if (auto* b = DynamicAs<TQRCustomBand>(c); b && !b->Destroying() &&
-                                              std::find(BandList.begin(), BandList.end(), b) == BandList.end()) {
-      b->SetParentReport(this);
-      BandList.push_back(b);
-      added = true;
-    }
-  if (added) {
-    RebuildBandList();
-    ArrangeBands();
-  }
 }
 
 void TDesignQuillReport::RestoreDesignCaptions() {

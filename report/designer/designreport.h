@@ -102,10 +102,6 @@ public:
   void DesignPrint(bool ShowBands);
   void DesignPreviewModal();
   void RestoreDesignCaptions();
-  // Takes every band parented to the report into its band list again: saving or loading a
-  // report file re-owns the bands, which takes them out of the list while they stay on the
-  // report.
-  void SyncBandList();
 
   String PrinterName() const;
   void SetPrinterName(const String& v);

@@ -72,7 +72,6 @@ void TQRDLoader::LoadFromStream(TStream* Stream) {
   TRuntimeComponentLoader::LoadFromStream(Stream);
   report = QReport();
   if (!report) return;
-  report->SyncBandList();
   report->PrepareAutomatically = prepareAutomatically;
   if (keep) {
     AssignPrinterSettings(&kept, report->PrinterSettings());

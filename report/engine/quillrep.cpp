@@ -350,9 +350,18 @@ void TCustomQuillRep::Loaded() {
 
 void TCustomQuillRep::Notification(TComponent* c, TOperation op) {
   TQRBasePanel::Notification(c, op);
-  if (op == opRemove) {
+  auto* band = DynamicAs<TQRCustomBand>(c);
+  if (!band) return;
+  // A band that changes owner (as storing does) but stays on this report keeps its place;
+  // only one that is freed or taken off the report leaves the list.
+  const bool onReport = band->Parent() == this && !band->Destroying();
+  if (op == opRemove && !onReport) {
     auto it = std::find(BandList.begin(), BandList.end(), c);
     if (it != BandList.end()) BandList.erase(it);
+  } else if (op == opInsert && onReport && !destroying_ &&
+             std::find(BandList.begin(), BandList.end(), band) == BandList.end()) {
+    band->SetParentReport(this);
+    AddBand(band);
   }
 }
 
