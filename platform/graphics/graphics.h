@@ -653,6 +653,9 @@ public:
   void LoadFromStream(TStream& s) override;
   void SaveToStream(TStream& s) override;
   void LoadFromResourceName(std::string_view name);  // resources/icons/NAME.ico
+  // The icon file's bytes under the clipboard format registered for icons (none: unsupported).
+  void LoadFromClipboardFormat(uint16_t fmt, const String& data) override;
+  void SaveToClipboardFormat(uint16_t& fmt, String& data) override;
   void Draw(TCanvas* canvas, const TRect& r) override;
   // The drawn image as a 32-bit bitmap (transparent pixels white).
   void AssignToBitmap(TBitmap* bmp) const;
@@ -701,6 +704,8 @@ public:
 
   static void RegisterFileFormat(std::string_view ext, std::string_view description, TGraphicClass cls);
   static void RegisterClipboardFormat(uint16_t fmt, TGraphicClass cls);
+  // The first clipboard format registered for exactly cls, 0 when none.
+  static uint16_t ClipboardFormatOf(TGraphicClass cls);
   static void UnregisterGraphicClass(TGraphicClass cls);
   // The class registered for an extension ("bmp" or ".bmp"), nullptr when none.
   static TGraphicClass FileFormatClass(std::string_view ext);

@@ -121,6 +121,19 @@ void TIcon::LoadFromResourceName(std::string_view name) {
   LoadFromStream(ms);
 }
 
+void TIcon::LoadFromClipboardFormat(uint16_t fmt, const String& data) {
+  if (fmt == 0 || fmt != TPicture::ClipboardFormatOf(TIcon::StaticClass())) TGraphic::LoadFromClipboardFormat(fmt, data);
+  TMemoryStream ms(data);
+  LoadFromStream(ms);
+}
+
+void TIcon::SaveToClipboardFormat(uint16_t& fmt, String& data) {
+  uint16_t own = TPicture::ClipboardFormatOf(TIcon::StaticClass());
+  if (own == 0) TGraphic::SaveToClipboardFormat(fmt, data);
+  fmt = own;
+  data = d_->bytes;
+}
+
 void TIcon::AssignToBitmap(TBitmap* bmp) const {
   if (!bmp) return;
   bmp->SetPixelFormat(pf32bit);

@@ -173,6 +173,14 @@ void TPicture::RegisterClipboardFormat(uint16_t fmt, TGraphicClass cls) {
   r.clips.emplace_back(fmt, cls);
 }
 
+uint16_t TPicture::ClipboardFormatOf(TGraphicClass cls) {
+  Registry& r = Reg();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  for (const auto& c : r.clips)
+    if (c.second == cls) return c.first;
+  return 0;
+}
+
 void TPicture::UnregisterGraphicClass(TGraphicClass cls) {
   Registry& r = Reg();
   std::lock_guard<std::mutex> lock(r.mutex);
