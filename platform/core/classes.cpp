@@ -1,5 +1,7 @@
 #include "platform/core/classes.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <map>
 #include <cerrno>
@@ -885,6 +887,11 @@ TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
 
+struct TComponent::NameIndex {
+  std::unordered_map<String, TComponent*> byName;
+  bool duplicates = false;  // two owned components once shared a name: removal looks again
+};
+
 TComponent::~TComponent() {
   // Torn down already unless a constructor of a derived class threw: then nobody may keep it.
   if (!tornDown_) TComponent::BeforeDestruction();
@@ -967,7 +974,33 @@ void TComponent::SetName(const String& name) {
   setReference(true);
 }
 
-void TComponent::ChangeName(const String& name) { name_ = name; }
+void TComponent::ChangeName(const String& name) {
+  if (owner_ && owner_->index_) owner_->indexRemove(this);
+  name_ = name;
+  if (owner_ && owner_->index_) owner_->indexAdd(this);
+}
+
+namespace {
+constexpr size_t kNameIndexFrom = 32;
+}
+
+void TComponent::indexAdd(TComponent* c) const {
+  if (c->name_.empty()) return;
+  if (!index_->byName.emplace(UpperCase(c->name_), c).second) index_->duplicates = true;
+}
+
+void TComponent::indexRemove(TComponent* c) const {
+  if (c->name_.empty()) return;
+  auto it = index_->byName.find(UpperCase(c->name_));
+  if (it == index_->byName.end() || it->second != c) return;
+  index_->byName.erase(it);
+  if (!index_->duplicates) return;
+  for (TComponent* o : components_)
+    if (o != c && SameText(o->name_, c->name_)) {
+      index_->byName.emplace(UpperCase(o->name_), o);
+      break;
+    }
+}
 
 void TComponent::ValidateRename(TComponent* c, const String& curName, const String& newName) {
   if (c && !SameText(curName, newName) && !newName.empty() && FindComponent(newName))
@@ -992,12 +1025,27 @@ void TComponent::RemoveComponent(TComponent* c) {
 void TComponent::Insert(TComponent* c) {
   components_.push_back(c);
   c->owner_ = this;
+  if (index_) indexAdd(c);
 }
 
 void TComponent::Remove(TComponent* c) {
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) components_.erase(it);
+  // Components are mostly removed from the end (freeing, giving a tree back).
+  auto rit = std::find(components_.rbegin(), components_.rend(), c);
+  if (rit != components_.rend()) {
+    if (index_) indexRemove(c);
+    components_.erase(std::next(rit).base());
+  }
   c->owner_ = nullptr;
+}
+
+void TComponent::TransferComponent(TComponent* c, TComponent* newOwner) {
+  if (!c || c->owner_ != this || !newOwner || newOwner == this) return;
+  newOwner->ValidateRename(c, String(), c->name_);
+  c->setReference(false);
+  Remove(c);
+  newOwner->Insert(c);
+  c->setReference(true);
+  if (newOwner->state_.Contains(csDesigning)) c->SetDesigning(true);
 }
 
 void TComponent::DestroyComponents() {
@@ -1011,6 +1059,14 @@ void TComponent::DestroyComponents() {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
+  if (!index_ && components_.size() >= kNameIndexFrom) {
+    index_ = std::make_unique<NameIndex>();
+    for (TComponent* c : components_) indexAdd(c);
+  }
+  if (index_) {
+    auto it = index_->byName.find(UpperCase(name));
+    return it == index_->byName.end() ? nullptr : it->second;
+  }
   for (TComponent* c : components_)
     if (SameText(c->name_, name)) return c;
   return nullptr;
@@ -1033,6 +1089,9 @@ void TComponent::RemoveFreeNotification(TComponent* c) {
 
 void TComponent::Notification(TComponent* c, TOperation op) {
   if (op == opRemove && c) RemoveFreeNotification(c);
+  // A stream read inserts every component of a tree into its root: the components already
+  // read are not told each time (no component acts on insertions of its siblings).
+  if (op == opInsert && state_.Contains(csLoading)) return;
   // Forwarded to everything we own (a copy: handlers may change the list).
   // Still owned is checked in place first, so a large owner is not searched for every call.
   std::vector<TComponent*> owned = components_;

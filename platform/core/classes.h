@@ -429,6 +429,9 @@ public:
 
   void InsertComponent(TComponent* c);
   void RemoveComponent(TComponent* c);
+  // Hands an owned component to another owner without removal or insertion notifications (for
+  // streams that gather a tree under its root and give it back; nothing is freed).
+  void TransferComponent(TComponent* c, TComponent* newOwner);
   void DestroyComponents();
   TComponent* FindComponent(std::string_view name) const;  // ignores case
   template <class T> T* Find(std::string_view name) const { return DynamicAs<T>(FindComponent(name)); }
@@ -474,6 +477,12 @@ protected:
 
 private:
   void setReference(bool enable);
+  // Upper-cased names of the owned components, built once an owner holds many, so that
+  // names are found and checked in constant time while large trees are read.
+  void indexAdd(TComponent* c) const;
+  void indexRemove(TComponent* c) const;
+  struct NameIndex;
+  mutable std::unique_ptr<NameIndex> index_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;

@@ -43,8 +43,7 @@ struct ReferenceGuard {
 void adopt(TComponent* top, TComponent* parent, TComponent* oldOwner) {
   for (TComponent* c : childControls(parent)) {
     if (c->Owner() != oldOwner || IsSelectionFrame(c)) continue;
-    oldOwner->RemoveComponent(c);
-    top->InsertComponent(c);
+    oldOwner->TransferComponent(c, top);
     adopt(top, c, oldOwner);
   }
 }
@@ -99,9 +98,8 @@ void ReleaseOwnedComponents(TComponent* Parent, TComponent* NewOwner) {
   ReferenceGuard refs(Parent);
   for (int n = Parent->ComponentCount(); n > 0; --n) {
     TComponent* c = Parent->Components(0);
-    Parent->RemoveComponent(c);
     if (!c->Name().empty() && NewOwner->FindComponent(c->Name())) c->SetName(String());
-    NewOwner->InsertComponent(c);
+    Parent->TransferComponent(c, NewOwner);
   }
 }
 
@@ -144,20 +142,31 @@ void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
   uint8_t first = 0;
   if (Stream->Read(&first, 1) != 1) throw EReadError(Format("Unexpected end of stream at position %d", {start}));
   Stream->SetPosition(start);
-  if (first == 0xFF) {
-    ObjectResourceToText(*Stream, a);
+  bool binary = first == 0xFF;
+  if (binary) {
+    // The record as it stands (ReadResHeader checks it and its length).
+    uint32_t size = ReadResHeader(*Stream);
+    int64_t dataStart = Stream->Position();
+    if (int64_t(size) > Stream->Size() - dataStart) throw EReadError("Stream read error");
+    Stream->SetPosition(start);
+    b.SetSize(dataStart - start + size);
+    Stream->ReadBuffer(b.Memory(), b.Size());
   } else {
     ObjectTextToResource(*Stream, b);
+  }
+  bool rewrite = BeforeComponentRead && (!ReadRewriteNeeded || ReadRewriteNeeded(b.Bytes()));
+  if (rewrite) {
+    // Text goes through the binary form once, so the handler sees the canonical text.
     b.SetPosition(0);
     ObjectResourceToText(b, a);
-    b.Clear();
-  }
-  if (BeforeComponentRead) {
+    if (rewrite) {
+      a.SetPosition(0);
+      BeforeComponentRead(&a);
+    }
     a.SetPosition(0);
-    BeforeComponentRead(&a);
+    b.Clear();
+    ObjectTextToResource(a, b);
   }
-  a.SetPosition(0);
-  ObjectTextToResource(a, b);
   b.SetPosition(0);
   ReadResHeader(b);
 

@@ -34,6 +34,9 @@ public:
   TEvent<TReader*, TComponent*, String&> OnSetName;
   // Gets the normalised text of the tree before it is read; may replace it.
   TEvent<TStream*> BeforeComponentRead;
+  // Tells from the tree's binary record whether BeforeComponentRead could change anything; when
+  // it answers false the tree is read without the round trip through text.
+  std::function<bool(std::string_view record)> ReadRewriteNeeded;
   TEvent<TReader*, String&> OnReferenceName;
   // Reads one tree (text or resource record, told apart by the first byte) into Root and leaves
   // the stream just after it. Root keeps its class.

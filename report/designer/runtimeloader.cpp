@@ -56,6 +56,18 @@ TRuntimeComponentLoader::TRuntimeComponentLoader(TComponent* owner)
   componentLoader_ = new TComponentLoader(this);
   componentLoader_->OnError = [this](TReader* r, const String& m, bool& h) { ReaderError(r, m, h); };
   componentLoader_->OnSetName = [this](TReader* r, TComponent* c, String& n) { ReaderSetName(r, c, n); };
+  componentLoader_->ReadRewriteNeeded = [this](std::string_view record) { return LoadRewriteNeeded(record); };
+}
+
+bool TRuntimeComponentLoader::LoadRewriteNeeded(std::string_view record) const {
+  // Every text the rewrites look for stands in one token of the tree, so it also stands in the
+  // record's bytes; without it the text round trip would change nothing.
+  String bytes = UpperCase(record);
+  const String& module = GetDatamodule(0)->Name();
+  size_t us = module.find('_');
+  if (us != String::npos && bytes.find(UpperCase(module.substr(0, us) + ".")) != String::npos) return true;
+  if (DatabaseOwner && bytes.find("DATABASEOWNER.") != String::npos) return true;
+  return bytes.find("TQRDWQUERY") != String::npos;
 }
 
 TRuntimeComponentLoader::~TRuntimeComponentLoader() {
@@ -221,12 +233,31 @@ void TRuntimeComponentLoader::RedirectReferences(TObject*) {
   GlobalFixupReferences();
 }
 
+namespace {
+
+// Every occurrence of from, letters compared ignoring case (A-Z), in one pass over the text.
+String replaceIgnoringCase(const String& text, const String& from, const String& to) {
+  String upper = UpperCase(text), key = UpperCase(from), out;
+  size_t start = 0, hit = upper.find(key);
+  if (hit == String::npos) return text;
+  out.reserve(text.size());
+  for (; hit != String::npos; hit = upper.find(key, start)) {
+    out.append(text, start, hit - start);
+    out += to;
+    start = hit + key.size();
+  }
+  out.append(text, start, String::npos);
+  return out;
+}
+
+}  // namespace
+
 void RewriteStreamText(TStream* Stream, const std::vector<std::pair<String, String>>& Rules) {
   Stream->SetPosition(0);
   String text(size_t(Stream->Size()), '\0');
   if (!text.empty()) Stream->ReadBuffer(text.data(), int64_t(text.size()));
   for (const auto& [from, to] : Rules)
-    if (!from.empty()) text = StringReplace(text, from, to, rfReplaceAll | rfIgnoreCase);
+    if (!from.empty()) text = replaceIgnoringCase(text, from, to);
   Stream->SetSize(0);
   Stream->SetPosition(0);
   Stream->WriteString(text);

@@ -95,6 +95,7 @@ public:
 
 protected:
   void LoadRewrite(TStream* Stream);
+  bool LoadRewriteNeeded(std::string_view record) const;
   void SaveRewrite(TStream* Stream);
   void RedirectReferences(TObject* Sender);
   void SettleDatamoduleName();

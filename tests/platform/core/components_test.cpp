@@ -157,3 +157,39 @@ TEST(Components, ClassRegistryIgnoresCase) {
 }  // namespace
 
 QM_DEFINE_CLASS(TWatcherT) {}
+
+namespace {
+
+// Large owners find names through an index; it follows renames, removals and transfers.
+TEST(Components, ManyOwnedComponentsFoundByNameThroughEveryChange) {
+  TComponent root(nullptr), other(nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 100; ++i) {
+    auto* c = new TComponent(&root);
+    c->SetName("Part" + IntToStr(i));
+    made.push_back(c);
+  }
+  EXPECT_EQ(root.FindComponent("PART42"), made[42]);
+  EXPECT_THROW(made[1]->SetName("part42"), EComponentError);
+  made[42]->SetName("Renamed");
+  EXPECT_EQ(root.FindComponent("Part42"), nullptr);
+  EXPECT_EQ(root.FindComponent("renamed"), made[42]);
+  made[1]->SetName("Part42");
+  EXPECT_EQ(root.FindComponent("Part42"), made[1]);
+  made[7]->Free();
+  EXPECT_EQ(root.FindComponent("Part7"), nullptr);
+  auto* fresh = new TComponent(&root);
+  fresh->SetName("Part7");
+  EXPECT_EQ(root.FindComponent("Part7"), fresh);
+  // A transfer takes the name along and tells nobody.
+  root.TransferComponent(made[50], &other);
+  EXPECT_EQ(root.FindComponent("Part50"), nullptr);
+  EXPECT_EQ(other.FindComponent("Part50"), made[50]);
+  EXPECT_EQ(made[50]->Owner(), &other);
+  auto* twin = new TComponent(&other);
+  twin->SetName("Part51");
+  EXPECT_THROW(root.TransferComponent(made[51], &other), EComponentError);
+  EXPECT_EQ(made[51]->Owner(), &root);
+}
+
+}  // namespace
