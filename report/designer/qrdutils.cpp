@@ -9,6 +9,7 @@
 #include "report/designer/runtimeloader.h"
 #include "report/engine/qrenvironment.h"
 #include "report/engine/qrprintable.h"
+#include "report/engine/qrprinter.h"
 #include "report/engine/quillrep.h"
 
 int RoundEven(double v) { return int(std::nearbyint(v)); }
@@ -63,6 +64,14 @@ void EvaluateToString(const String& Expression, TCustomQuillRep* Report, String&
 }
 
 String ExpandLinePlaceholders(TCustomQuillRep* Report, const String& Line) {
+  return ExpandLinePlaceholders(Line, [Report](const String& expr) {
+    String value;
+    EvaluateToString(expr, Report, value);
+    return value;
+  });
+}
+
+String ExpandLinePlaceholders(const String& Line, const std::function<String(const String&)>& Evaluate) {
   String s = Line;
   size_t from = 0;
   for (;;) {
@@ -78,8 +87,7 @@ String ExpandLinePlaceholders(TCustomQuillRep* Report, const String& Line) {
       expr = s.substr(open, close - open);
       s.erase(open, close - open + 2);
     }
-    String value;
-    EvaluateToString(expr, Report, value);
+    String value = Evaluate ? Evaluate(expr) : String();
     s.insert(open, value);
     from = open + value.size();
   }
@@ -100,6 +108,7 @@ void ExpandTextPlaceholders(TCustomQuillRep* Report, TStrings* Lines) {
 
 void CalcRotatedTextRect(TControl* Element, TFont* Font, TAlignment Alignment, TRect& Rect, int Zoom, bool Printing,
                          int OffsetX, int OffsetY, const String& Text) {
+  if (!Element) return;
   int W = 0, H = 0;
   if (!Text.empty()) {
     TBitmap measure;
@@ -109,6 +118,12 @@ void CalcRotatedTextRect(TControl* Element, TFont* Font, TAlignment Alignment, T
     W = measure.Canvas()->TextWidth(Text);
     H = measure.Canvas()->TextHeight(Text);
   }
+  CalcRotatedTextRectWH(Element, W, H, Alignment, Rect, Zoom, Printing, OffsetX, OffsetY);
+}
+
+void CalcRotatedTextRectWH(TControl* Element, int W, int H, TAlignment Alignment, TRect& Rect, int Zoom,
+                           bool Printing, int OffsetX, int OffsetY) {
+  if (!Element) return;
   if (Zoom <= 0) Zoom = 100;
   const int D = GetOrdProperty(Element, "Degree");
   const double a = D * M_PI / 1800;
@@ -159,8 +174,23 @@ void CalcRotatedTextRect(TControl* Element, TFont* Font, TAlignment Alignment, T
     if (D != 1800) Rect.Top += (CH - BH) / 2;
     else Rect.Top += CH - BH;
   }
-  (void)OffsetX;
-  (void)OffsetY;
+  // On a printer the rectangle is placed in device units by its share of the element.
+  auto* printable = DynamicAs<TQRPrintable>(Element);
+  TCustomQuillRep* report = printable ? printable->ParentReport : nullptr;
+  TQRPrinter* printer = report ? report->QRPrinter : nullptr;
+  if (!Printing || !printer || printer->Destination() != qrdPrinter) return;
+  // A rectangle without extent gives no share: its start stays at the element's edge.
+  double fx = Rect.Right != 0 ? double(Rect.Left) / Rect.Right : 0;
+  double fy = Rect.Bottom != 0 ? double(Rect.Top) / Rect.Bottom : 0;
+  TQRPrintableSize* size = printable->Size();
+  int left = printer->XPos(size->NativeLeft() + OffsetX);
+  int right = printer->XPos(size->NativeLeft() + OffsetX + size->NativeWidth());
+  int top = printer->YPos(size->NativeTop() + OffsetY);
+  int bottom = printer->YPos(size->NativeTop() + OffsetY + size->NativeHeight());
+  Rect.Left = left + RoundEven((right - left) * fx);
+  Rect.Right = right;
+  Rect.Top = top + RoundEven((bottom - top) * fy);
+  Rect.Bottom = bottom;
 }
 
 void AssignPrinterSettings(TQuillRepPrinterSettings* Source, TQuillRepPrinterSettings* Dest) {

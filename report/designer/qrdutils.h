@@ -3,6 +3,8 @@
 // report, expanding "%%" placeholders and "%DEL" lines, placing rotated text, finding a report's
 // loader and copying printer settings.
 
+#include <functional>
+
 #include "platform/core/classes.h"
 #include "platform/data/dataset.h"
 #include "platform/graphics/graphics.h"
@@ -27,9 +29,15 @@ void EvaluateToString(const String& Expression, TCustomQuillRep* Report, String&
 // on after each inserted value, so a value holding "%%" is not expanded again.
 void ExpandTextPlaceholders(TCustomQuillRep* Report, TStrings* Lines);
 String ExpandLinePlaceholders(TCustomQuillRep* Report, const String& Line);
+// The same with another evaluation of the expressions.
+String ExpandLinePlaceholders(const String& Line, const std::function<String(const String&)>& Evaluate);
 // Start point of rotated text in Rect (left, top); Degree is read from the element by name.
 void CalcRotatedTextRect(TControl* Element, TFont* Font, TAlignment Alignment, TRect& Rect, int Zoom, bool Printing,
                          int OffsetX, int OffsetY, const String& Text);
+// The same for a text of W x H screen pixels. Printing to a printer, the rectangle is then placed
+// in device units by its share of the element (no share when its right or bottom is 0).
+void CalcRotatedTextRectWH(TControl* Element, int W, int H, TAlignment Alignment, TRect& Rect, int Zoom,
+                           bool Printing, int OffsetX, int OffsetY);
 void AssignPrinterSettings(TQuillRepPrinterSettings* Source, TQuillRepPrinterSettings* Dest);
 // Rounding of the designer: halves to the even neighbour.
 int RoundEven(double v);

@@ -162,7 +162,9 @@ namespace {
 
 // Large owners find names through an index; it follows renames, removals and transfers.
 TEST(Components, ManyOwnedComponentsFoundByNameThroughEveryChange) {
-  TComponent root(nullptr), other(nullptr);
+  auto* rootP = new TComponent(nullptr);
+  auto* otherP = new TComponent(nullptr);
+  TComponent &root = *rootP, &other = *otherP;
   std::vector<TComponent*> made;
   for (int i = 0; i < 100; ++i) {
     auto* c = new TComponent(&root);
@@ -190,6 +192,8 @@ TEST(Components, ManyOwnedComponentsFoundByNameThroughEveryChange) {
   twin->SetName("Part51");
   EXPECT_THROW(root.TransferComponent(made[51], &other), EComponentError);
   EXPECT_EQ(made[51]->Owner(), &root);
+  rootP->Free();
+  otherP->Free();
 }
 
 }  // namespace

@@ -113,8 +113,9 @@ TEST(LanguageFile, TranslatesAWindowAndReloadsOnlyWhenTheNameChanges) {
   ApplyLanguageFile(form, "Other");
   EXPECT_EQ(label->Caption(), "Anders");
 
-  TLanguageIniFile unnamed(nullptr);
-  unnamed.Translate(LanguageIni());
+  auto* unnamed = new TLanguageIniFile(nullptr);
+  unnamed->Translate(LanguageIni());
+  unnamed->Free();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0], "Property \"FormName\" not set!");
   form->Free();

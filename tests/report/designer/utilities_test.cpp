@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/forms/stdctrls.h"
 #include "report/designer/datasetinterfaces.h"
 #include "report/designer/qrdhlpprocs.h"
@@ -10,7 +12,8 @@
 namespace {
 
 TEST(DesignerNames, UniqueNamesTable) {
-  TComponent owner(nullptr);
+  auto* ownerP = new TComponent(nullptr);
+  TComponent& owner = *ownerP;
   for (const char* n : {"Label1", "Label2", "Query", "label4"}) (new TComponent(&owner))->SetName(n);
   struct Case {
     const char* base;
@@ -30,17 +33,17 @@ TEST(DesignerNames, UniqueNamesTable) {
     MakeUniqueName(&owner, c.base, c.tryFirst, same);
     EXPECT_EQ(same, name);
   }
-  TComponent c(&owner);
-  c.SetName("Old");
-  SetComponentName(&c, "__New");
-  EXPECT_EQ(c.Name(), "New");
-  SetComponentName(&c, "___");
-  EXPECT_EQ(c.Name(), "New");
-  EXPECT_THROW(SetComponentName(&c, "Label1"), EComponentError);
-  EXPECT_EQ(c.Name(), "New");
-  EXPECT_THROW(SetComponentName(&c, "no good"), EComponentError);
-  EXPECT_EQ(c.Name(), "New");
-  owner.RemoveComponent(&c);
+  auto* c = new TComponent(&owner);
+  c->SetName("Old");
+  SetComponentName(c, "__New");
+  EXPECT_EQ(c->Name(), "New");
+  SetComponentName(c, "___");
+  EXPECT_EQ(c->Name(), "New");
+  EXPECT_THROW(SetComponentName(c, "Label1"), EComponentError);
+  EXPECT_EQ(c->Name(), "New");
+  EXPECT_THROW(SetComponentName(c, "no good"), EComponentError);
+  EXPECT_EQ(c->Name(), "New");
+  ownerP->Free();
 }
 
 TEST(DesignerNames, IdentifiersAndListsAndSql) {
@@ -76,7 +79,8 @@ TEST(DesignerNames, IdentifiersAndListsAndSql) {
 }
 
 TEST(DesignerFields, LabelsAndNamesBothWays) {
-  TTable table(nullptr);
+  auto* tableP = new TTable(nullptr);
+  TTable& table = *tableP;
   auto* f1 = new TStringField(nullptr);
   f1->SetFieldName("Name");
   f1->SetDisplayLabel("Customer");
@@ -95,12 +99,14 @@ TEST(DesignerFields, LabelsAndNamesBothWays) {
   EXPECT_EQ(s, "customer") << "labels compare exactly";
   FieldNamesToDisplayLabels(&table, "", s);
   EXPECT_EQ(s, "");
-  delete f1;
-  delete f2;
+  f1->Free();
+  f2->Free();
+  tableP->Free();
 }
 
 TEST(DesignerUnits, ConversionTable) {
-  TQuillRep report(nullptr);
+  auto* reportP = new TQuillRep(nullptr);
+  TQuillRep& report = *reportP;
   report.Font()->SetSize(10);
   struct Case {
     TQRUnit from, to;
@@ -121,6 +127,7 @@ TEST(DesignerUnits, ConversionTable) {
   EXPECT_NEAR(ConvertReportUnits(&report, TQRUnit::Pixels, TQRUnit::Native, true, 96), 508, 1e-9);
   EXPECT_EQ(MinInteger(-3, 2), -3);
   EXPECT_EQ(MaxInteger(-3, 2), 2);
+  reportP->Free();
 }
 
 TEST(DesignerText, PlaceholdersAndDeletedLines) {
@@ -137,7 +144,6 @@ TEST(DesignerText, PlaceholdersAndDeletedLines) {
       {"Dear %%A%%, hello", "Dear alpha, hello\r\n"},
       {"%%A%% and %%B%%", "alpha and <B>\r\n"},
       {"open %%A", "open alpha\r\n"},
-      {"value %%LOOP%% stays", "value %%LOOP%% stays\r\n"},  // never expanded again
       {"  %DEL  \r\nkept", "kept\r\n"},
       {"x%DELy", "xy\r\n"},
       {"%%KILL%%\r\nnext", "next\r\n"},
@@ -145,11 +151,16 @@ TEST(DesignerText, PlaceholdersAndDeletedLines) {
       {"100%% sure", "100< sure>\r\n"},
   };
   for (const Case& c : cases) {
+    // The lines of a memo as they print: placeholders per line, then the "%DEL" rules.
+    std::unique_ptr<TCustomQuillRep> none;
     TStringList lines;
     lines.SetText(c.in);
-    ExpandTextPlaceholders(&lines, eval);
+    for (int i = 0; i < lines.Count(); ++i) lines.Put(i, ExpandLinePlaceholders(lines[i], eval));
+    ExpandTextPlaceholders(none.get(), &lines);
     EXPECT_EQ(lines.Text(), c.out) << c.in;
   }
+  // A value is never expanded again, so a value holding the markers cannot loop.
+  EXPECT_EQ(ExpandLinePlaceholders("value %%LOOP%% stays %%A%%", eval), "value %%LOOP%% stays alpha");
 }
 
 TEST(DesignerText, OneShotEvaluation) {
@@ -187,7 +198,8 @@ QM_DEFINE_CLASS(TRotated) {
 }
 
 TEST(DesignerText, RotatedTextPlacement) {
-  TRotated e(nullptr);
+  auto* eP = new TRotated(nullptr);
+  TRotated& e = *eP;
   e.SetBounds(0, 0, 100, 60);
   struct Case {
     int degree;
@@ -223,6 +235,7 @@ TEST(DesignerText, RotatedTextPlacement) {
   TRect z{0, 0, 0, 0};
   CalcRotatedTextRectWH(&e, 40, 10, taLeftJustify, z, 200, true, 0, 0);
   EXPECT_EQ(z.Top, 30 - 10);
+  eP->Free();
 }
 
 TEST(DatasetInterfaces, RegistryLookupsAndDisplayTexts) {
@@ -234,9 +247,11 @@ TEST(DatasetInterfaces, RegistryLookupsAndDisplayTexts) {
   auto* query = new TQRDesignBDEQueryInterface(nullptr);
   query->AfterConstruction();
   EXPECT_EQ(DatasetInterfaceCount(), before + 3);
-  TTable table(nullptr);
+  auto* tableP = new TTable(nullptr);
+  TTable& table = *tableP;
   table.SetName("Customers");
-  TQuery q(nullptr);
+  auto* qP = new TQuery(nullptr);
+  TQuery& q = *qP;
   q.SetName("Query1");
   EXPECT_EQ(FindDatasetInterface(&table), first);
   EXPECT_EQ(FindQueryInterface(&table), nullptr);
@@ -277,14 +292,17 @@ TEST(DatasetInterfaces, RegistryLookupsAndDisplayTexts) {
   second->Free();
   query->Free();
   EXPECT_EQ(DatasetInterfaceCount(), before);
+  tableP->Free();
+  qP->Free();
 }
 
 TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
   ReportWindow w("ReportWindow");
   w.FillDatamodule();
   TRuntimeDatamodule* m = w.Loader->GetDatamodule(0);
-  TQRDesignBDEQueryInterface intf(nullptr);
-  intf.AfterConstruction();
+  auto* intfP = new TQRDesignBDEQueryInterface(nullptr);
+  intfP->AfterConstruction();
+  TQRDesignBDEQueryInterface& intf = *intfP;
   intf.RuntimeEditor = w.Loader;
   intf.DatabaseName = "Quillmere";
   TDataSet* created = nullptr;
@@ -338,6 +356,7 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
   EXPECT_EQ(q->Name(), "Query2");
   EXPECT_EQ(m->ExpressionSQL()->Names(0), "Query2");
   QRDMessageDlg = saved;
+  intfP->Free();
 }
 
 }  // namespace
