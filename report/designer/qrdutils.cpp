@@ -174,23 +174,8 @@ void CalcRotatedTextRectWH(TControl* Element, int W, int H, TAlignment Alignment
     if (D != 1800) Rect.Top += (CH - BH) / 2;
     else Rect.Top += CH - BH;
   }
-  // On a printer the rectangle is placed in device units by its share of the element.
-  auto* printable = DynamicAs<TQRPrintable>(Element);
-  TCustomQuillRep* report = printable ? printable->ParentReport : nullptr;
-  TQRPrinter* printer = report ? report->QRPrinter : nullptr;
-  if (!Printing || !printer || printer->Destination() != qrdPrinter) return;
-  // A rectangle without extent gives no share: its start stays at the element's edge.
-  double fx = Rect.Right != 0 ? double(Rect.Left) / Rect.Right : 0;
-  double fy = Rect.Bottom != 0 ? double(Rect.Top) / Rect.Bottom : 0;
-  TQRPrintableSize* size = printable->Size();
-  int left = printer->XPos(size->NativeLeft() + OffsetX);
-  int right = printer->XPos(size->NativeLeft() + OffsetX + size->NativeWidth());
-  int top = printer->YPos(size->NativeTop() + OffsetY);
-  int bottom = printer->YPos(size->NativeTop() + OffsetY + size->NativeHeight());
-  Rect.Left = left + RoundEven((right - left) * fx);
-  Rect.Right = right;
-  Rect.Top = top + RoundEven((bottom - top) * fy);
-  Rect.Bottom = bottom;
+  (void)OffsetX;
+  (void)OffsetY;
 }
 
 void AssignPrinterSettings(TQuillRepPrinterSettings* Source, TQuillRepPrinterSettings* Dest) {

@@ -34,8 +34,8 @@ String ExpandLinePlaceholders(const String& Line, const std::function<String(con
 // Start point of rotated text in Rect (left, top); Degree is read from the element by name.
 void CalcRotatedTextRect(TControl* Element, TFont* Font, TAlignment Alignment, TRect& Rect, int Zoom, bool Printing,
                          int OffsetX, int OffsetY, const String& Text);
-// The same for a text of W x H screen pixels. Printing to a printer, the rectangle is then placed
-// in device units by its share of the element (no share when its right or bottom is 0).
+// The same for a text of W x H screen pixels (the printing element carries the start point over
+// to the device by its share of the element).
 void CalcRotatedTextRectWH(TControl* Element, int W, int H, TAlignment Alignment, TRect& Rect, int Zoom,
                            bool Printing, int OffsetX, int OffsetY);
 void AssignPrinterSettings(TQuillRepPrinterSettings* Source, TQuillRepPrinterSettings* Dest);
