@@ -163,7 +163,7 @@ TFileStream::TFileStream(std::string_view path, uint16_t mode) : name_(path) {
   }
   int access = mode & 3;
   int flags = access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-  String native = ResolvePathIgnoringCase(NativePath(path));
+  String native = NativePath(path);
   fd_ = ::open(native.c_str(), flags | O_CLOEXEC);
   if (fd_ < 0) throw EFOpenError(Format("Cannot open file %s", {String(path)}));
   struct stat st;

@@ -16,7 +16,7 @@ struct TIniText {
 
 TIniText loadIni(const String& fileName) {
   TIniText t;
-  std::ifstream in(ResolvePathIgnoringCase(fileName), std::ios::binary);
+  std::ifstream in(NativePath(fileName), std::ios::binary);
   if (!in) return t;
   String data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -32,7 +32,7 @@ TIniText loadIni(const String& fileName) {
 void saveIni(const String& fileName, const TIniText& t) {
   String data = t.bom ? "\xEF\xBB\xBF" : "";
   for (const String& l : t.lines) data += l + t.eol;
-  String target = FileExists(fileName) ? ResolvePathIgnoringCase(fileName) : NativePath(fileName);
+  String target = NativePath(fileName);
   try {
     SafeWriteFile(target, data);
   } catch (const Exception&) {

@@ -800,15 +800,17 @@ String ResolvePathIgnoringCase(std::string_view path) {
   return resolved;
 }
 
+// File routines match names exactly, as the file system does; only callers that must find an
+// upper-case name written elsewhere ask ResolvePathIgnoringCase themselves.
 bool FileExists(std::string_view path) {
   struct stat st;
-  String p = ResolvePathIgnoringCase(path);
+  String p = NativePath(path);
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(std::string_view path) {
   struct stat st;
-  String p = ResolvePathIgnoringCase(path);
+  String p = NativePath(path);
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -821,15 +823,15 @@ bool ForceDirectories(std::string_view path) {
   return ::mkdir(p.c_str(), 0755) == 0 || DirectoryExists(p);
 }
 
-bool DeleteFile(std::string_view path) { return ::unlink(ResolvePathIgnoringCase(path).c_str()) == 0; }
+bool DeleteFile(std::string_view path) { return ::unlink(NativePath(path).c_str()) == 0; }
 
 bool RenameFile(std::string_view from, std::string_view to) {
-  return ::rename(ResolvePathIgnoringCase(from).c_str(), NativePath(to).c_str()) == 0;
+  return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
 }
 
 int64_t FileSizeOf(std::string_view path) {
   struct stat st;
-  if (::stat(ResolvePathIgnoringCase(path).c_str(), &st) != 0) return -1;
+  if (::stat(NativePath(path).c_str(), &st) != 0) return -1;
   return int64_t(st.st_size);
 }
 
@@ -1001,7 +1003,7 @@ int FindFirst(std::string_view pathMask, int attr, TSearchRec& rec) {
   rec = TSearchRec();
   rec.dir_ = dir;
   rec.mask_ = attr;
-  String resolvedDir = dir.empty() ? String(".") : ResolvePathIgnoringCase(dir);
+  String resolvedDir = dir.empty() ? String(".") : dir;
   DIR* d = ::opendir(resolvedDir.c_str());
   if (!d) return 2;
   rec.dir_ = dir.empty() ? String() : IncludeTrailingBackslash(resolvedDir);

@@ -283,6 +283,7 @@ String ExcludeTrailingBackslash(std::string_view path);
 // A path with "\" turned into "/" and doubled separators folded, for handing to the OS.
 String NativePath(std::string_view path);
 // When the exact file is absent, the one whose name matches ignoring case (else the input).
+// Every file routine matches names exactly; this is only for callers that must look further.
 String ResolvePathIgnoringCase(std::string_view path);
 
 bool FileExists(std::string_view path);

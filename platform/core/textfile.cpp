@@ -28,7 +28,7 @@ bool TTextFile::IsOpen() const { return d_->mode != fmClosed; }
 
 void TTextFile::Reset() {
   if (IsOpen()) Close();
-  String path = ResolvePathIgnoringCase(fileName_);
+  String path = NativePath(fileName_);
   if (fileName_.empty() || DirectoryExists(path)) throw EInOutError("File access denied");
   d_->file = std::fopen(path.c_str(), "rb");
   if (!d_->file) throw EInOutError(FileExists(path) ? "File access denied" : "File not found");
@@ -40,7 +40,7 @@ void TTextFile::Reset() {
 
 void TTextFile::Rewrite() {
   if (IsOpen()) Close();
-  String path = FileExists(fileName_) ? ResolvePathIgnoringCase(fileName_) : NativePath(fileName_);
+  String path = NativePath(fileName_);
   d_->file = fileName_.empty() ? nullptr : std::fopen(path.c_str(), "wb");
   if (!d_->file) throw EInOutError(DirectoryExists(ExtractFileDir(path)) || ExtractFileDir(path).empty() ? "File access denied" : "Path not found");
   d_->mode = fmOutput;
@@ -49,7 +49,7 @@ void TTextFile::Rewrite() {
 
 void TTextFile::Append() {
   if (IsOpen()) Close();
-  String path = FileExists(fileName_) ? ResolvePathIgnoringCase(fileName_) : NativePath(fileName_);
+  String path = NativePath(fileName_);
   d_->file = fileName_.empty() ? nullptr : std::fopen(path.c_str(), "ab");
   if (!d_->file) throw EInOutError("File access denied");
   d_->mode = fmOutput;

@@ -37,7 +37,7 @@ void TGraphic::Progress(TObject* sender, TProgressStage stage, uint8_t percent, 
 }
 
 void TGraphic::LoadFromFile(std::string_view path) {
-  TFileStream fs(ResolvePathIgnoringCase(path), fmOpenRead | fmShareDenyWrite);
+  TFileStream fs(path, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(fs);
 }
 

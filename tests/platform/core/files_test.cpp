@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/classes.h"
 #include "platform/core/sysutils.h"
 #include "tests/support/testsupport.h"
 
@@ -55,22 +56,29 @@ TEST(Paths, SplitOnEitherSeparator) {
   EXPECT_EQ(ExpandFileName("/a/b/../c/./d"), "/a/c/d");
 }
 
-TEST(Files, NamesMatchIgnoringCaseWhenTheExactOneIsAbsent) {
+TEST(Files, NamesMatchExactlyAndOnlyAnExplicitLookupIgnoresCase) {
   TempDir dir;
   ForceDirectories(dir.file("Reports/Sub"));
   std::ofstream(dir.file("Reports/Invoice.qr2")) << "x";
-  std::ofstream(dir.file("QRDesigner.ini")) << "y";
+  std::ofstream(dir.file("products.csv")) << "lower";
+  std::ofstream(dir.file("PRODUCTS.CSV")) << "UPPER!";
   // The program's own directory joined with a Windows-style tail.
-  EXPECT_TRUE(FileExists(dir.path() + "/\\REPORTS\\invoice.QR2"));
-  EXPECT_TRUE(FileExists(dir.file("QRDESIGNER.INI")));
+  EXPECT_TRUE(FileExists(dir.path() + "/\\Reports\\Invoice.qr2"));
+  EXPECT_FALSE(FileExists(dir.path() + "/\\REPORTS\\invoice.QR2"));
   EXPECT_FALSE(FileExists(dir.file("Reports")));
-  EXPECT_TRUE(DirectoryExists(dir.file("reports/SUB")));
-  EXPECT_EQ(FileSizeOf(dir.file("REPORTS/INVOICE.QR2")), 1);
-  EXPECT_EQ(FileSizeOf(dir.file("none")), -1);
-  EXPECT_TRUE(RenameFile(dir.file("reports/invoice.qr2"), dir.file("Reports/Invoice.BAK")));
-  EXPECT_TRUE(FileExists(dir.file("Reports/Invoice.BAK")));
-  EXPECT_TRUE(DeleteFile(dir.file("REPORTS/INVOICE.BAK")));
-  EXPECT_FALSE(DeleteFile(dir.file("REPORTS/INVOICE.BAK")));
+  EXPECT_TRUE(DirectoryExists(dir.file("Reports/Sub")));
+  EXPECT_FALSE(DirectoryExists(dir.file("reports/SUB")));
+  EXPECT_EQ(FileSizeOf(dir.file("REPORTS/INVOICE.QR2")), -1);
+  EXPECT_EQ(FileSizeOf(dir.file("PRODUCTS.CSV")), 6);
+  EXPECT_THROW(TFileStream(dir.file("reports/invoice.qr2"), fmOpenRead), EFOpenError);
+  EXPECT_FALSE(RenameFile(dir.file("reports/invoice.qr2"), dir.file("Reports/Invoice.BAK")));
+  // A delete hits the file named and no other.
+  EXPECT_FALSE(DeleteFile(dir.file("Products.csv")));
+  EXPECT_TRUE(DeleteFile(dir.file("PRODUCTS.CSV")));
+  EXPECT_TRUE(FileExists(dir.file("products.csv")));
+  EXPECT_FALSE(DeleteFile(dir.file("PRODUCTS.CSV")));
+  // Places that must find an upper-case name written elsewhere ask for it.
+  EXPECT_EQ(ResolvePathIgnoringCase(dir.file("REPORTS/INVOICE.QR2")), dir.file("Reports/Invoice.qr2"));
 }
 
 TEST(Files, FindFirstWithMasksAndAttributes) {

@@ -42,7 +42,8 @@ const char* kSettings =
 TEST(IniFile, ReadsValuesIgnoringCaseWithDefaults) {
   TempDir dir;
   WriteAll(dir.file("QRDESIGNER.INI"), kSettings);
-  TIniFile ini(dir.file("qrdesigner.ini"));  // the file's own name differs in case
+  TIniFile ini(dir.file("QRDESIGNER.INI"));
+  EXPECT_EQ(TIniFile(dir.file("qrdesigner.ini")).ReadString("General", "Units", "x"), "x");  // names match exactly
   EXPECT_EQ(ini.ReadString("general", "UNITS", "x"), "2");
   EXPECT_EQ(ini.ReadString("General", "Grid", "x"), "1");
   EXPECT_EQ(ini.ReadString("General", "Title", "x"), "  quoted  ");

@@ -101,7 +101,8 @@ TEST(StringList, ChangeEventsAndFiles) {
   TempDir dir;
   l.SaveToFile(dir.file("list.txt"));
   TStringList back;
-  back.LoadFromFile(dir.file("LIST.TXT"));  // found ignoring case
+  EXPECT_THROW(back.LoadFromFile(dir.file("LIST.TXT")), EFOpenError);  // names match exactly
+  back.LoadFromFile(dir.file("list.txt"));
   EXPECT_EQ(back.Text(), l.Text());
   EXPECT_THROW(back.LoadFromFile(dir.file("absent.txt")), EFOpenError);
 }

@@ -80,7 +80,9 @@ TEST(TextFile, SizeInRecordsAndErrors) {
   std::ofstream(dir.file("small.csv"), std::ios::binary) << std::string(127, 'x');
   std::ofstream(dir.file("big.csv"), std::ios::binary) << std::string(300, 'x');
   TTextFile f;
-  AssignFile(f, dir.file("SMALL.CSV"));  // found ignoring case
+  AssignFile(f, dir.file("SMALL.CSV"));
+  EXPECT_THROW(Reset(f), EInOutError);  // names match exactly
+  AssignFile(f, dir.file("small.csv"));
   Reset(f);
   EXPECT_EQ(FileSize(f), 0);
   CloseFile(f);
