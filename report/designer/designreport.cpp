@@ -199,39 +199,31 @@ void TEQuillRep::RemoveLabelHelpers() {
   if (PrepareAutomatically) SetBandPlacement(savedBandPlacement_);
 }
 
-void TEQuillRep::PrintReport() {
+void TEQuillRep::runWithLabels(const std::function<void()>& run) {
   if (!PrepareLabels()) return;
   try {
-    Print();
+    run();
   } catch (...) {
     RemoveLabelHelpers();
     throw;
   }
   RemoveLabelHelpers();
+}
+
+void TEQuillRep::PrintReport() {
+  runWithLabels([this] { Print(); });
 }
 
 void TEQuillRep::PreviewReport() {
-  if (!PrepareLabels()) return;
-  try {
-    Preview();
-  } catch (...) {
-    RemoveLabelHelpers();
-    throw;
-  }
-  RemoveLabelHelpers();
+  runWithLabels([this] { Preview(); });
 }
 
 void TEQuillRep::PreviewReportModal() {
-  if (!PrepareLabels()) return;
-  try {
+  runWithLabels([this] {
     // The modal preview returns when its window closes; the run has ended by then.
     PreviewThreaded(true);
     if (ReportThread) ReportThread->WaitFor();
-  } catch (...) {
-    RemoveLabelHelpers();
-    throw;
-  }
-  RemoveLabelHelpers();
+  });
 }
 
 void TEQuillRep::Notification(TComponent* c, TOperation op) {

@@ -4,6 +4,7 @@
 // with band print conditions, prompted query parameters, printer offsets and the hooks that
 // prepare every run and undo it afterwards.
 
+#include <functional>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
@@ -73,6 +74,7 @@ protected:
   int perColumn_ = 1;
 
 private:
+  void runWithLabels(const std::function<void()>& run);
   TLabelSettings* FLabelSettings;
   bool savedBandPlacement_ = false;
   bool labelsPrepared_ = false;

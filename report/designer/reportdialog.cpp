@@ -160,34 +160,26 @@ bool TReportPrinterDialog::finishLoad() {
   return true;
 }
 
-bool TReportPrinterDialog::LoadReport(const String& FileName) {
+bool TReportPrinterDialog::loadWith(const std::function<void()>& load) {
   try {
     if (!loader_) return false;
-    loader_->LoadFromFile(FileName);
+    load();
     return finishLoad();
   } catch (...) {
     return false;
   }
+}
+
+bool TReportPrinterDialog::LoadReport(const String& FileName) {
+  return loadWith([&] { loader_->LoadFromFile(FileName); });
 }
 
 bool TReportPrinterDialog::LoadReportFromStream(TStream* Stream) {
-  try {
-    if (!loader_ || !Stream) return false;
-    loader_->LoadFromStream(Stream);
-    return finishLoad();
-  } catch (...) {
-    return false;
-  }
+  return Stream && loadWith([&] { loader_->LoadFromStream(Stream); });
 }
 
 bool TReportPrinterDialog::LoadReportFromBlobField(TField* Field) {
-  try {
-    if (!loader_ || !Field) return false;
-    loader_->LoadFromBlobField(Field);
-    return finishLoad();
-  } catch (...) {
-    return false;
-  }
+  return Field && loadWith([&] { loader_->LoadFromBlobField(Field); });
 }
 
 void TReportPrinterDialog::previewInto(TDesignQuillReport* report) {

@@ -3,6 +3,8 @@
 // report definition file without showing the designer; TReportDesignerDialog also opens the
 // designer window for a new or an existing report.
 
+#include <functional>
+
 #include "platform/forms/forms.h"
 #include "report/designer/designerfuncs.h"
 #include "report/designer/qrdloader.h"
@@ -80,6 +82,8 @@ public:
 
 protected:
   bool finishLoad();
+  // Runs one way of loading and finishes it; any error answers false.
+  bool loadWith(const std::function<void()>& load);
   void releasePreviewPrinter();
   TQRPreview* FQRPreview = nullptr;
   TForm* form_ = nullptr;
