@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/threads.h"
 #include "platform/data/dataset.h"
@@ -67,7 +68,9 @@ TQRPrintSetupHook& printSetupHook() {
 }
 }  // namespace
 
-void SetQRPrintSetupHook(TQRPrintSetupHook hook) { printSetupHook() = std::move(hook); }
+TQRPrintSetupHook SetQRPrintSetupHook(TQRPrintSetupHook hook) {
+  return std::exchange(printSetupHook(), std::move(hook));
+}
 bool QRRunPrintSetup(TQRPrintSetupResult& r) { return printSetupHook() ? printSetupHook()(r) : false; }
 
 // ---------------------------------------------------------------- TCustomQuillRep

@@ -35,9 +35,9 @@ struct TQRPrintSetupResult {
   bool PageNumbers = false;  // a page range was chosen (else all pages or the selection)
 };
 // Shows the print dialog; false when cancelled. The print dialog installs itself here; until
-// then the set-up counts as cancelled.
+// then the set-up counts as cancelled. Installing returns the previous hook, to be put back.
 using TQRPrintSetupHook = std::function<bool(TQRPrintSetupResult&)>;
-void SetQRPrintSetupHook(TQRPrintSetupHook hook);
+TQRPrintSetupHook SetQRPrintSetupHook(TQRPrintSetupHook hook);
 bool QRRunPrintSetup(TQRPrintSetupResult& r);
 
 // A target an export run writes to instead of the printer.

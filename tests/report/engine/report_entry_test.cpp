@@ -296,7 +296,7 @@ TEST_F(ReportRun, PrinterSetupTakesTheDialogsChoices) {
   EXPECT_EQ(r->Tag, 1);
   Run(r);
   TQRPrintSetupResult shown;
-  SetQRPrintSetupHook([&](TQRPrintSetupResult& s) {
+  TQRPrintSetupHook outer = SetQRPrintSetupHook([&](TQRPrintSetupResult& s) {
     shown = s;
     s.Copies = 3;
     s.Orientation = poLandscape;
@@ -306,7 +306,7 @@ TEST_F(ReportRun, PrinterSetupTakesTheDialogsChoices) {
     return true;
   });
   r->PrinterSetup();
-  SetQRPrintSetupHook(nullptr);
+  SetQRPrintSetupHook(std::move(outer));
   EXPECT_EQ(r->Tag, 0);
   EXPECT_EQ(shown.MinPage, 1);  // a finished run offers its pages
   EXPECT_EQ(shown.MaxPage, 3);
