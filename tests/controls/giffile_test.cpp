@@ -308,23 +308,42 @@ TEST(GifFile, ReaderEdgeCases) {
   }
 }
 
-TEST(GifFile, TruncationAtEveryOffsetNeverFailsUnsafely) {
+TEST(GifFile, TruncationAtEveryOffsetIsRefusedOrMarked) {
   TGIFFileData f = Animation(2, true);
   std::string bytes = WriteGIFData(f);
+  std::vector<std::vector<uint8_t>> want;
+  for (auto& fr : f.Frames) want.push_back(TopDown(DecodeFrame(fr)));
+  int refused = 0, marked = 0, shorter = 0;
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(bytes.size()));
     TGIFFileData g;
     try {
       ReadGIFData(std::string_view(bytes).substr(0, cut), g);
     } catch (const Exception&) {
+      ++refused;
       continue;
     }
-    for (auto& fr : g.Frames) {
+    ASSERT_LE(g.Frames.size(), want.size());
+    if (g.Frames.size() < want.size()) ++shorter;
+    // A frame read from a cut file either shows every pixel it had or says it is damaged.
+    for (size_t i = 0; i < g.Frames.size(); ++i) {
+      TDIBImage d;
       try {
-        DecodeFrame(fr);
+        d = DecodeFrame(g.Frames[i]);
       } catch (const EInvalidGraphicOperation&) {
+        ADD_FAILURE() << "frame " << i << " refused after a clean read";
+        continue;
       }
+      if (g.Frames[i].Corrupted) {
+        ++marked;
+        continue;
+      }
+      EXPECT_EQ(TopDown(d), want[i]) << "frame " << i << " looks intact but is not";
     }
   }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(marked, 0);
+  EXPECT_GT(shorter, 0);
 }
 
 TEST(GifFile, OversizedFramesAreRefusedWhenDecoded) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "platform/core/streaming.h"
 #include "platform/core/threads.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/testdriver.h"
+#include "tests/platform/forms/png_reader.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -553,7 +556,28 @@ TEST_F(FormsTest, RenderFormToPng) {
   // QM_FORM_IMAGE keeps a copy to look at.
   if (const char* keep = std::getenv("QM_FORM_IMAGE")) SaveFormImage(f, keep);
   ASSERT_TRUE(SaveFormImage(f, dir.file("sample.png")));
-  EXPECT_TRUE(FileExists(dir.file("sample.png")));
+  std::ifstream in(dir.file("sample.png"), std::ios::binary);
+  png::Image img = png::Decode(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_EQ(img.Width, 360);
+  ASSERT_EQ(img.Height, 210);
+  auto rgb = [](TColor c) {
+    TColor v = ColorToRGB(c);
+    return uint32_t(GetRValue(v)) << 16 | uint32_t(GetGValue(v)) << 8 | GetBValue(v);
+  };
+  // The form's face, the edit's window colour right of its text, and the text itself.
+  EXPECT_EQ(img.At(8, 150), rgb(clBtnFace));
+  EXPECT_EQ(img.At(330, 26), rgb(clWindow));
+  int ink = 0;
+  for (int y = 18; y < 35; ++y)
+    for (int x = 82; x < 130; ++x) {
+      uint32_t c = img.At(x, y);
+      ink += (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) < 3 * 0x60;
+    }
+  EXPECT_GT(ink, 20) << "the edit's text \"Anne\" is drawn";
+  int right = 0;
+  for (int y = 18; y < 35; ++y)
+    for (int x = 200; x < 340; ++x) right += img.At(x, y) != rgb(clWindow);
+  EXPECT_EQ(right, 0) << "nothing drawn in the empty part of the edit";
 }
 
 }  // namespace
