@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target (fuzz/fuzz_*.cpp) with clang and runs each briefly on a copy of
-# its seed corpus fuzz/corpus/<name>/, as many at a time as QM_JOBS (default: every core).
+# Builds every libFuzzer target (fuzz/fuzz_*.cpp) in the sanitizer build (scripts/sanitize.sh) and
+# runs each briefly on a copy of its seed corpus fuzz/corpus/<name>/, as many at a time as QM_JOBS
+# (default: every core).
 # Fails when a target crashes or cannot be built.
-#   QM_BUILD_DIR     base build folder (the fuzz build goes to "$QM_BUILD_DIR-fuzz", default build-fuzz)
+#   QM_BUILD_DIR     base build folder (the sanitizer build goes to "$QM_BUILD_DIR-fuzz", default build-fuzz)
 #   QM_FUZZ_SECONDS  run time per target (default 15)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,14 +21,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 0
 fi
 
-if [ ! -f "$build/build.ninja" ]; then
-  # The libraries get coverage instrumentation and the address sanitizer too.
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQM_BUILD_FUZZ=ON -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF \
-    -DCMAKE_C_FLAGS="-fsanitize=address,fuzzer-no-link" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link"
-fi
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+# The sanitizer build folder: the libraries carry the address and undefined-behaviour sanitizers
+# and the fuzzers' coverage hooks.
+"$root/scripts/sanitize.sh" build "${targets[@]}"
 
 # One target per core at a time; each keeps its own log and reports in the targets' order.
 run_target() {

@@ -620,7 +620,10 @@ void TReader::readPropValue(TPersistent* obj, const TPropInfo* p) {
     case tkEnumeration: {
       int64_t v;
       if (isIntTag(t)) {
+        // A number outside the type would leave the property holding no valid value.
         v = ReadInteger();
+        if (p->EnumType && p->EnumType->Name(v).empty())
+          throw EReadError(Format("Invalid property value: %d", {v}));
       } else {
         String s = ReadIdent();
         v = p->EnumType ? p->EnumType->Value(s) : -1;

@@ -163,7 +163,19 @@ inline std::string Encode(const std::vector<uint32_t>& globalColors, int width, 
     GifAddExtensionBlock(&g->ExtensionBlockCount, &g->ExtensionBlocks, COMMENT_EXT_FUNC_CODE, int(c.size()),
                          (GifByteType*)c.data());
   EGifSetGifVersion(g, true);
-  if (EGifSpew(g) != GIF_OK) throw std::runtime_error("giflib EGifSpew failed");
+  // EGifSpew closes the file but leaves the images, the file's extensions and the screen's colour
+  // map (which it replaced by a copy) to the caller.
+  GifFileType owned{};
+  owned.SavedImages = g->SavedImages;
+  owned.ImageCount = g->ImageCount;
+  owned.ExtensionBlocks = g->ExtensionBlocks;
+  owned.ExtensionBlockCount = g->ExtensionBlockCount;
+  ColorMapObject* screenMap = g->SColorMap;
+  int rc = EGifSpew(g);
+  GifFreeSavedImages(&owned);
+  GifFreeExtensions(&owned.ExtensionBlockCount, &owned.ExtensionBlocks);
+  GifFreeMapObject(screenMap);
+  if (rc != GIF_OK) throw std::runtime_error("giflib EGifSpew failed");
   return out;
 }
 

@@ -580,6 +580,19 @@ TEST(StreamHooks, SkipsEveryUnreadablePropertyAndItsValue) {
   EXPECT_EQ(SkippedPropertiesLog().size(), 8u);
 }
 
+TEST(StreamHooks, EnumerationNumbersOutsideTheTypeAreSkipped) {
+  for (const char* v : {"3", "-1", "26115"}) {
+    TFormT* f = Reload(String("object Form1: TFormT\r\n  Tone = ") + v + "\r\nend\r\n");
+    EXPECT_EQ(f->Tone, tnLow) << v;
+    ASSERT_EQ(LastReadSkippedProperties().size(), 1u) << v;
+    EXPECT_NE(LastReadSkippedProperties()[0].find(String("Invalid property value: ") + v), String::npos);
+    f->Free();
+  }
+  TFormT* f = Reload("object Form1: TFormT\r\n  Tone = 2\r\nend\r\n");
+  EXPECT_EQ(f->Tone, tnHigh);
+  f->Free();
+}
+
 TEST(StreamHooks, OnErrorDecidesAndNameHooksRewrite) {
   const char* text =
       "object Form1: TFormT\r\n"

@@ -467,6 +467,21 @@ TEST(Metafile, HostileRecordsPlaySafely) {
   body += rec(75, {64, 5, 32, 1, 1000000, 16, 0, 0, 5, 5});  // region with a huge count
   body += rec(34, {uint32_t(-5)});                   // restore a level never saved
   body += rec(36, {0x7F800000, 0, 0, 0x7F800000, 0, 0, 2});  // infinite transform
+  // Pictures whose source rectangle runs past the integer range (a 1x1 picture follows the fields).
+  const std::initializer_list<uint32_t> dib = {40, 1, 1, 1 | 24 << 16, 0, 4, 0, 0, 0, 0, 0xFF0000};
+  auto withDib = [&](uint32_t type, std::initializer_list<uint32_t> fields) {
+    std::vector<uint32_t> all(fields);
+    all.insert(all.end(), dib.begin(), dib.end());
+    String s = rec(type, {});
+    for (uint32_t v : all) s.append(reinterpret_cast<const char*>(&v), 4);
+    uint32_t size = uint32_t(s.size());
+    std::memcpy(s.data() + 4, &size, 4);
+    return s;
+  };
+  body += withDib(81, {0, 0, 9, 9, 0, 0, 0x7FFFFFF0, 0x80000000, 0x7FFFFFFF, 0x7FFFFFFF, 80, 40, 120, 4, 0,
+                       0xCC0020, 5, 5});  // stretched DIB bits
+  body += withDib(77, {0, 0, 9, 9, 0, 0, 5, 5, 0xCC0020, 0x7FFFFFFF, 0x80000000, 0x3F800000, 0, 0, 0x3F800000,
+                       0, 0, 0, 0, 108, 40, 148, 4, 0x7FFFFFFF, 0x80000000});  // stretched blit
   body += rec(43, {0, 0, 5, 5});
   // Wrap in a header taken from a real recording.
   auto mf = Record(10, 10, [](TCanvas*) {});
