@@ -1,7 +1,9 @@
 // TCanvas: drawing state, clipping, text layout; the device work is the backend's.
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/graphics/bitmap_p.h"
@@ -467,7 +469,8 @@ void TCanvas::textRun(int x, int y, unsigned options, const TRect* r, const Stri
 void TCanvas::TextOut(int x, int y, const String& text) {
   Changing();
   textRun(x, y, 0, nullptr, text);
-  penPos_ = {x + TextWidth(text), y};
+  // The pen ends after the text, held inside the integer range for text placed at its edge.
+  penPos_ = {int(std::clamp<int64_t>(int64_t(x) + TextWidth(text), INT32_MIN, INT32_MAX)), y};
   Changed();
 }
 

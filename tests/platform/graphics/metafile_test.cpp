@@ -600,6 +600,7 @@ TEST(Metafile, FramesAndPositionsAtTheIntegerLimits) {
   b->Canvas()->Font()->SetOrientation(INT32_MIN);
   b->Canvas()->TextOut(INT32_MIN, INT32_MIN, "x");
   b->Canvas()->TextOut(INT32_MAX, INT32_MAX, "x");
+  EXPECT_EQ(b->Canvas()->PenPos().X, INT32_MAX) << "the pen after the text stays at the edge";
 }
 
 // The dump reads only what a record holds: short records show "?" for missing fields.
