@@ -60,8 +60,14 @@ TEST(Thread, SuspendParksTheWorkerUntilResume) {
   t.Resume();
   ASSERT_TRUE(Eventually([&] { return loops > 0; }));
   t.Suspend();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  int parked = loops;
+  // The worker parks at its next check, which a loaded machine may reach late.
+  int parked = -1;
+  ASSERT_TRUE(Eventually([&] {
+    int before = loops;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    parked = loops;
+    return parked == before;
+  }));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(loops, parked);
   t.Resume();
