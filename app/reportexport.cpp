@@ -34,8 +34,8 @@ std::unique_ptr<TBitmap> pageBitmap(TMetafile* page) {
   bmp->SetPixelFormat(pf32bit);
   bmp->SetSize(page->Width(), page->Height());
   bmp->Canvas()->Brush()->SetColor(clWhite);
-  bmp->Canvas()->FillRect(TRect(0, 0, page->Width(), page->Height()));
-  bmp->Canvas()->StretchDraw(TRect(0, 0, page->Width(), page->Height()), page);
+  bmp->Canvas()->FillRect(TRect{0, 0, page->Width(), page->Height()});
+  bmp->Canvas()->StretchDraw(TRect{0, 0, page->Width(), page->Height()}, page);
   return bmp;
 }
 

@@ -32,7 +32,7 @@ std::unique_ptr<TQRPrinter> run(int n, bool landscape = false) {
     p->PrinterNewPage();
     p->Canvas()->Brush()->SetColor(clRed);
     p->Canvas()->Pen()->SetColor(clRed);
-    p->Canvas()->FillRect(TRect(0, 0, p->XSize(500), p->YSize(500)));
+    p->Canvas()->FillRect(TRect{0, 0, p->XSize(500), p->YSize(500)});
     p->Canvas()->TextOut(p->XPos(100), p->YPos(800), "Page " + IntToStr(i));
   }
   p->PrinterEndDoc();
