@@ -192,8 +192,15 @@ TCustomComboEdit::TCustomComboEdit(TComponent* owner) : TCustomMaskEdit(owner) {
   updateButtonLayout();
 }
 
-TCustomComboEdit::~TCustomComboEdit() {
+TCustomComboEdit::~TCustomComboEdit() = default;
+
+// The button and popup are owned, so they go before the destructors run: unhook them first.
+void TCustomComboEdit::BeforeDestruction() {
   if (button_) button_->OnClick = nullptr;
+  TCustomMaskEdit::BeforeDestruction();
+  button_ = nullptr;
+  btnControl_ = nullptr;
+  popup_ = nullptr;
 }
 
 void TCustomComboEdit::Notification(TComponent* c, TOperation op) {

@@ -66,6 +66,7 @@ class TCustomComboEdit : public TCustomMaskEdit {
 public:
   explicit TCustomComboEdit(TComponent* owner);
   ~TCustomComboEdit() override;
+  void BeforeDestruction() override;
 
   TEditButton* Button() const { return button_; }
   TWinControl* BtnControl() const { return btnControl_; }

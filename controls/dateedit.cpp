@@ -61,9 +61,16 @@ TCustomDateEdit::TCustomDateEdit(TComponent* owner) : TCustomComboEdit(owner) {
   settingsListener_ = AddFormatSettingsListener([](void* self) { static_cast<TCustomDateEdit*>(self)->UpdateMask(); }, this);
 }
 
+// The popup calendar is owned and goes before the destructors run.
+void TCustomDateEdit::BeforeDestruction() {
+  if (settingsListener_ >= 0) RemoveFormatSettingsListener(settingsListener_);
+  settingsListener_ = -1;
+  if (TPopupWindow* p = Popup()) p->OnCloseUp = nullptr;
+  TCustomComboEdit::BeforeDestruction();
+}
+
 TCustomDateEdit::~TCustomDateEdit() {
   if (settingsListener_ >= 0) RemoveFormatSettingsListener(settingsListener_);
-  if (TPopupWindow* p = Popup()) p->OnCloseUp = nullptr;
   hints_->OnChange = nullptr;
   delete hints_;
 }

@@ -17,6 +17,7 @@ class TCustomDateEdit : public TCustomComboEdit {
 public:
   explicit TCustomDateEdit(TComponent* owner);
   ~TCustomDateEdit() override;
+  void BeforeDestruction() override;
 
   // The text read with DateFormat; an empty or unreadable text gives the null date (today
   // with DefaultToday).

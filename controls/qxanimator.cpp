@@ -130,13 +130,19 @@ TQxGIFAnimator::TQxGIFAnimator(TComponent* owner)
   image_->OnChange = [this](TObject* s) { imageChanged(s); };
 }
 
-TQxGIFAnimator::~TQxGIFAnimator() {
+// The timer is owned and goes before the destructors run: stop it while it is still there.
+void TQxGIFAnimator::BeforeDestruction() {
   OnStart = {};
   OnStop = {};
   OnChange = {};
   OnFrameChanged = {};
   // Waits for a tick in progress on the timer thread; no tick waits for this thread.
   SetAnimate(false);
+  TQxImageControl::BeforeDestruction();
+  timer_ = nullptr;
+}
+
+TQxGIFAnimator::~TQxGIFAnimator() {
   *alive_ = false;
   cache_.reset();
   image_->OnChange = {};

@@ -53,6 +53,7 @@ class TQxGIFAnimator : public TQxImageControl {
 public:
   explicit TQxGIFAnimator(TComponent* owner);
   ~TQxGIFAnimator() override;
+  void BeforeDestruction() override;
 
   bool Animate() const { return animate_; }
   void SetAnimate(bool v);
