@@ -431,6 +431,17 @@ void TQRControllerBand::CreateController() {
   FController->MasterObject = this;
 }
 
+// A new controller takes over the master and report of the one it replaces.
+void TQRControllerBand::ReplaceController(TQRCustomController* c) {
+  c->MasterObject = this;
+  if (FController) {
+    c->SetMaster(FController->Master());
+    c->ParentReport = FController->ParentReport;
+    FController->Free();
+  }
+  FController = c;
+}
+
 bool TQRControllerBand::PrintBefore() const { return FController->PrintBefore(); }
 
 void TQRControllerBand::SetPrintBefore(bool v) {
@@ -617,13 +628,7 @@ TQRLoopBand::TQRLoopBand(TComponent* owner) : TQRControllerBand(owner) { TQRLoop
 void TQRLoopBand::CreateController() {
   auto* c = new TQRLoopController(this);
   c->Band = this;
-  c->MasterObject = this;
-  if (FController) {
-    c->SetMaster(FController->Master());
-    c->ParentReport = FController->ParentReport;
-    FController->Free();
-  }
-  FController = c;
+  ReplaceController(c);
 }
 
 // The name text has a blank; QRUniqueName drops it before a component is named.
@@ -644,13 +649,7 @@ TQRStringsBand::TQRStringsBand(TComponent* owner) : TQRControllerBand(owner) { T
 void TQRStringsBand::CreateController() {
   auto* c = new TQRStringsController(this);
   c->Band = this;
-  c->MasterObject = this;
-  if (FController) {
-    c->SetMaster(FController->Master());
-    c->ParentReport = FController->ParentReport;
-    FController->Free();
-  }
-  FController = c;
+  ReplaceController(c);
 }
 
 void TQRStringsBand::GetBandCaption(String& caption) { caption = QRMessage(SqrStringsBandName); }

@@ -177,6 +177,7 @@ public:
   void Notification(TComponent* c, TOperation op) override;
 
 protected:
+  void ReplaceController(TQRCustomController* c);
   TQRCustomController* FController = nullptr;
   TComponent* FMaster = nullptr;
 };
