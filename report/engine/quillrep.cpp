@@ -565,8 +565,8 @@ void TCustomQuillRep::Print() {
   delete p;
 }
 
-void TCustomQuillRep::Prepare() {
-  if (!Available) return;
+// A fresh printer object into the page store, replacing the previous run's.
+TQRPrinter* TCustomQuillRep::NewPagePrinter() {
   TQRPrinter* p = CreatePrinter();
   if (QRPrinter) FreePrinter(QRPrinter);
   QRPrinter = p;
@@ -576,6 +576,12 @@ void TCustomQuillRep::Prepare() {
   p->OnExportToFilter = [this](TQRExportFilter* f) { ExportToFilter(f); };
   p->SetTitle(ReportTitle);
   if (OnPreview.Assigned()) p->OnPreview = [this](TQRPrinter* pr) { OnPreview(pr); };
+  return p;
+}
+
+void TCustomQuillRep::Prepare() {
+  if (!Available) return;
+  TQRPrinter* p = NewPagePrinter();
   CreateReport(false);
   if (QRPrinter == p) p->SetLoaded(true);
 }
@@ -583,15 +589,7 @@ void TCustomQuillRep::Prepare() {
 void TCustomQuillRep::Preview() {
   if (!Available) return;
   if (IsMainThread()) Application->ProcessMessages();
-  TQRPrinter* p = CreatePrinter();
-  if (QRPrinter) FreePrinter(QRPrinter);
-  QRPrinter = p;
-  p->SetDestination(qrdMetafile);
-  p->SetMaster(this);
-  p->OnPrintSetup = [this] { PrinterSetup(); };
-  p->OnExportToFilter = [this](TQRExportFilter* f) { ExportToFilter(f); };
-  p->SetTitle(ReportTitle);
-  if (OnPreview.Assigned()) p->OnPreview = [this](TQRPrinter* pr) { OnPreview(pr); };
+  TQRPrinter* p = NewPagePrinter();
   p->Preview();
   CreateReport(false);
   if (Cancelled) {
@@ -608,15 +606,7 @@ void TCustomQuillRep::PreviewThreaded(bool modal) {
     delete ReportThread;
     ReportThread = nullptr;
   }
-  TQRPrinter* p = CreatePrinter();
-  if (QRPrinter) FreePrinter(QRPrinter);
-  QRPrinter = p;
-  p->SetDestination(qrdMetafile);
-  p->SetMaster(this);
-  p->OnPrintSetup = [this] { PrinterSetup(); };
-  p->OnExportToFilter = [this](TQRExportFilter* f) { ExportToFilter(f); };
-  p->SetTitle(ReportTitle);
-  if (OnPreview.Assigned()) p->OnPreview = [this](TQRPrinter* pr) { OnPreview(pr); };
+  TQRPrinter* p = NewPagePrinter();
   // Busy before the thread starts, so that nothing else starts a run meanwhile.
   Available = false;
   threadOwnsRun_ = true;

@@ -180,6 +180,7 @@ public:
 protected:
   void Paint() override;
   TQRPrinter* CreatePrinter();
+  TQRPrinter* NewPagePrinter();
   void FreePrinter(TQRPrinter*& p);
   void HookPrinterEvents(TQRPrinter* p);
   // Forced breaks while running.
