@@ -6,6 +6,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/forms.h"
+#include "report/designer/designerfuncs.h"
 #include "report/designer/properties.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/runtimedatamodule.h"
@@ -43,21 +44,7 @@ std::vector<TqrbaseDatasetInterface*>& registry() {
   return r;
 }
 
-TTableEditorProc& tableEditor() {
-  static TTableEditorProc p;
-  return p;
-}
-TQueryEditorProc& queryEditor() {
-  static TQueryEditorProc p;
-  return p;
-}
-
 }  // namespace
-
-void SetDatasetEditors(TTableEditorProc table, TQueryEditorProc query) {
-  tableEditor() = std::move(table);
-  queryEditor() = std::move(query);
-}
 
 void RegisterDatasetInterface(TqrbaseDatasetInterface* Interface) {
   if (!Interface) return;
@@ -315,11 +302,10 @@ TDataSet* TQRDesignBDETableInterface::CreateDataset(TComponent* AOwner) {
 }
 
 bool TQRDesignBDETableInterface::Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) {
-  if (!tableEditor()) return false;
   TList sources;
   if (RuntimeEditor) RuntimeEditor->GetDataSources(&sources);
-  return tableEditor()(AOwner, FindDatasource(Dataset), Dataset ? Dataset->Name() : String(), &sources, ReadOnly,
-                       this);
+  return EditBDETable(AOwner, FindDatasource(Dataset), Dataset ? Dataset->Name() : String(), &sources, ReadOnly,
+                      this);
 }
 
 TQRDesignBDEQueryInterface::TQRDesignBDEQueryInterface(TComponent* owner) : TTParamQueryInterface(owner) {}
@@ -334,6 +320,5 @@ TDataSet* TQRDesignBDEQueryInterface::CreateDataset(TComponent* AOwner) {
 }
 
 bool TQRDesignBDEQueryInterface::Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) {
-  if (!queryEditor()) return false;
-  return queryEditor()(AOwner, String(), FindDatasource(Dataset), ReadOnly, this);
+  return EditBDEQuery(AOwner, String(), FindDatasource(Dataset), ReadOnly, this);
 }

@@ -94,6 +94,7 @@ public:
   explicit TQRDesignBDETableInterface(TComponent* owner);
   String DatabaseName, SessionName;
   bool DefaultDatabaseOnly = false;
+  // The table editor `EditBDETable`.
   bool Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) override;
   TDataSet* CreateDataset(TComponent* AOwner) override;
   TClass DatasetClass() const override;
@@ -105,18 +106,11 @@ public:
   explicit TQRDesignBDEQueryInterface(TComponent* owner);
   String DatabaseName, SessionName;
   bool DefaultDatabaseOnly = false;
+  // The query editor `EditBDEQuery`.
   bool Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) override;
   TDataSet* CreateDataset(TComponent* AOwner) override;
   TClass DatasetClass() const override;
 };
-
-// The editor dialogs of the two kinds come from the designer's dialogs; until they are set,
-// editing changes nothing and answers false.
-using TTableEditorProc = std::function<bool(TComponent* AOwner, TDataSource* Source, const String& Caption,
-                                            TList* DataSources, bool ReadOnly, TQRDesignBDETableInterface* Intf)>;
-using TQueryEditorProc = std::function<bool(TComponent* AOwner, const String& Caption, TDataSource* Source,
-                                            bool ReadOnly, TQRDesignBDEQueryInterface* Intf)>;
-void SetDatasetEditors(TTableEditorProc table, TQueryEditorProc query);
 
 void RegisterDatasetInterface(TqrbaseDatasetInterface* Interface);
 void UnregisterDatasetInterface(TqrbaseDatasetInterface* Interface);

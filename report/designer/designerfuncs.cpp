@@ -187,11 +187,33 @@ void TQRDatabaseSettings::Assign(TPersistent* src) {
 
 // ---------------------------------------------------------------- dialog entry points
 
-bool EditBDETable(TComponent*, TDataSource*, const String&, TList*, bool, TQRDesignBDETableInterface*) {
-  RaiseDesignerNotAvailable();
+namespace {
+
+TEditBDETableProc& tableEditor() {
+  static TEditBDETableProc p;
+  return p;
 }
-bool EditBDEQuery(TComponent*, const String&, TDataSource*, bool, TQRDesignBDEQueryInterface*) {
-  RaiseDesignerNotAvailable();
+TEditBDEQueryProc& queryEditor() {
+  static TEditBDEQueryProc p;
+  return p;
+}
+
+}  // namespace
+
+void SetBDEEditors(TEditBDETableProc Table, TEditBDEQueryProc Query) {
+  tableEditor() = std::move(Table);
+  queryEditor() = std::move(Query);
+}
+
+bool EditBDETable(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources, bool ReadOnly,
+                  TQRDesignBDETableInterface* Intf) {
+  if (!tableEditor()) RaiseDesignerNotAvailable();
+  return tableEditor()(Owner, Source, Caption, DataSources, ReadOnly, Intf);
+}
+bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
+                  TQRDesignBDEQueryInterface* Intf) {
+  if (!queryEditor()) RaiseDesignerNotAvailable();
+  return queryEditor()(Owner, Caption, Source, ReadOnly, Intf);
 }
 bool EditReportDatasets(TComponent*) { RaiseDesignerNotAvailable(); }
 bool EditElementOptions(TComponent*, TComponent*) { RaiseDesignerNotAvailable(); }

@@ -4,6 +4,8 @@
 // the script-reference test, the SQL quoting settings, and the dialog entry points, which raise
 // EReportDesignerNotAvailable until the designer window and its dialogs are built.
 
+#include <functional>
+
 #include "platform/core/classes.h"
 #include "platform/data/dataset.h"
 #include "report/engine/qrfunctions.h"
@@ -64,6 +66,13 @@ private:
 class TDataSource;
 class TQRDesignBDETableInterface;
 class TQRDesignBDEQueryInterface;
+using TEditBDETableProc = std::function<bool(TComponent* Owner, TDataSource* Source, const String& Caption,
+                                             TList* DataSources, bool ReadOnly, TQRDesignBDETableInterface* Intf)>;
+using TEditBDEQueryProc = std::function<bool(TComponent* Owner, const String& Caption, TDataSource* Source,
+                                             bool ReadOnly, TQRDesignBDEQueryInterface* Intf)>;
+// The dataset editors plug in here, in one place; while none is set, `EditBDETable` and
+// `EditBDEQuery` raise EReportDesignerNotAvailable. Empty procedures take them out again.
+void SetBDEEditors(TEditBDETableProc Table, TEditBDEQueryProc Query);
 bool EditBDETable(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources, bool ReadOnly,
                   TQRDesignBDETableInterface* Intf);
 bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,

@@ -125,6 +125,20 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   ui.AnswerFile(dir.file("form.dfm")).CancelFile();
   w->Button1Click(nullptr);
   EXPECT_EQ(ui.Messages().size(), 2u);
+
+  // The window's dataset interfaces serve its datasets; editing one raises the designer's notice.
+  auto* designer = new TRuntimeComponentLoader(nullptr);
+  TDataSet* q = new TQuery(designer->GetDatamodule(0));
+  TDataSet* t = new TTable(designer->GetDatamodule(0));
+  EXPECT_EQ(FindDatasetInterface(q), w->QRDesignBDEQueryInterface1);
+  EXPECT_EQ(FindDatasetInterface(t), w->QRDesignBDETableInterface1);
+  for (TDataSet* ds : {q, t}) {
+    TqrbaseDatasetInterface* i = FindDatasetInterface(ds);
+    i->RuntimeEditor = designer;
+    EXPECT_THROW(i->EditDataset(w, ds, false), EReportDesignerNotAvailable);
+    i->RuntimeEditor = nullptr;
+  }
+  designer->Free();
 }
 
 TEST_F(FinReportsTest, TheKeptLoaderGoesWithItsPrintForm) {

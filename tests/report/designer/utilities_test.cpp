@@ -4,6 +4,7 @@
 
 #include "platform/forms/stdctrls.h"
 #include "report/designer/datasetinterfaces.h"
+#include "report/designer/designerfuncs.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/runtimemessages.h"
@@ -357,6 +358,82 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
   EXPECT_EQ(m->ExpressionSQL()->Names(0), "Query2");
   QRDMessageDlg = saved;
   intfP->Free();
+}
+
+// A designer that records being marked modified.
+class TMarkingLoader : public TRuntimeComponentLoader {
+public:
+  explicit TMarkingLoader(TComponent* owner) : TRuntimeComponentLoader(owner) {}
+  void MarkModified() override { ++Marked; }
+  int Marked = 0;
+};
+
+TEST(DatasetInterfaces, EditGoesThroughTheDesignerEditors) {
+  Application->Initialize();
+  auto* formP = new TForm(nullptr);
+  formP->AfterConstruction();
+  auto* loader = new TMarkingLoader(formP);
+  TRuntimeDatamodule* m = loader->GetDatamodule(0);
+  auto* tables = new TQRDesignBDETableInterface(nullptr);
+  tables->AfterConstruction();
+  auto* queries = new TQRDesignBDEQueryInterface(nullptr);
+  queries->AfterConstruction();
+  tables->RuntimeEditor = loader;
+  queries->RuntimeEditor = loader;
+  auto* table = new TTable(m);
+  auto* src = new TDataSource(m);
+  src->SetName("Src");
+  src->SetDataSet(table);
+  auto* query = new TQuery(m);
+  query->SetName("Q");
+
+  // Until the dialogs exist, both kinds raise the designer's notice, and nothing is marked.
+  EXPECT_THROW(tables->EditDataset(nullptr, table, false), EReportDesignerNotAvailable);
+  EXPECT_EQ(table->Name(), "Dataset1");
+  EXPECT_THROW(queries->EditDataset(nullptr, query, true), EReportDesignerNotAvailable);
+  EXPECT_EQ(loader->Marked, 0);
+
+  struct Seen {
+    TComponent* owner = nullptr;
+    TDataSource* source = nullptr;
+    String caption = "unset";
+    std::vector<TDataSource*> sources;
+    bool readOnly = false;
+    TComponent* intf = nullptr;
+  } t, q;
+  bool answer = true;
+  SetBDEEditors(
+      [&](TComponent* o, TDataSource* s, const String& c, TList* l, bool ro, TQRDesignBDETableInterface* i) {
+        t = {o, s, c, {}, ro, i};
+        for (int k = 0; k < l->Count(); ++k) t.sources.push_back(static_cast<TDataSource*>(l->Get(k)));
+        return answer;
+      },
+      [&](TComponent* o, const String& c, TDataSource* s, bool ro, TQRDesignBDEQueryInterface* i) {
+        q = {o, s, c, {}, ro, i};
+        return answer;
+      });
+  table->SetName("");
+  EXPECT_TRUE(tables->EditDataset(formP, table, true));
+  EXPECT_EQ(t.caption, "Dataset1");  // named before the editor runs
+  EXPECT_EQ(t.owner, formP);
+  EXPECT_EQ(t.source, src);
+  EXPECT_EQ(t.sources, std::vector<TDataSource*>{src});
+  EXPECT_TRUE(t.readOnly);
+  EXPECT_EQ(t.intf, tables);
+  EXPECT_EQ(loader->Marked, 1);
+
+  answer = false;
+  EXPECT_FALSE(queries->EditDataset(nullptr, query, false));
+  EXPECT_EQ(q.caption, "");
+  EXPECT_EQ(q.source, nullptr);
+  EXPECT_EQ(q.intf, queries);
+  EXPECT_EQ(loader->Marked, 1);
+
+  SetBDEEditors(nullptr, nullptr);
+  EXPECT_THROW(queries->EditDataset(nullptr, query, false), EReportDesignerNotAvailable);
+  tables->Free();
+  queries->Free();
+  formP->Free();
 }
 
 }  // namespace
