@@ -8,6 +8,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
 #include "platform/forms/printers.h"
+#include "platform/forms/printers_p.h"
 
 const TEnumInfo& PrintRangeEnum() {
   static const TEnumInfo e{"TPrintRange", {"prAllPages", "prSelection", "prPageNums"}};
@@ -25,6 +26,8 @@ bool RunQtPrintDialog(TPrintDialogData& d) {
     qp.setPageOrientation(d.Printer->Orientation() == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   }
   qp.setCollateCopies(d.Collate);
+  qp.setDuplex(QtDuplexMode(d.Duplex));
+  qp.setPaperSource(QtPaperSource(d.Bin));
   if (d.PrintToFile) {
     qp.setOutputFormat(QPrinter::PdfFormat);
     qp.setOutputFileName(ToQ(d.FileName));
@@ -45,6 +48,8 @@ bool RunQtPrintDialog(TPrintDialogData& d) {
   d.FileName = d.PrintToFile ? FromQ(qp.outputFileName()) : String();
   if (!d.PrintToFile) d.PrinterName = FromQ(qp.printerName());
   d.Collate = qp.collateCopies();
+  d.Duplex = DuplexCodeOf(qp.duplex());
+  d.Bin = BinCodeOf(qp.paperSource());
   switch (dlg.printRange()) {
     case QAbstractPrintDialog::Selection: d.Range = prSelection; break;
     case QAbstractPrintDialog::PageRange: d.Range = prPageNums; break;
@@ -68,6 +73,11 @@ bool RunQtPrintDialog(TPrintDialogData& d) {
 bool ExecutePrintDialog(TPrintDialogData& d) {
   EnsureQtApplication();
   if (d.Printer && d.PrinterName.empty()) d.PrinterName = d.Printer->PrinterName();
+  if (d.Printer) {
+    TPrinterDeviceSettings s = d.Printer->DeviceSettings();
+    d.Bin = s.Bin;
+    d.Duplex = s.Duplex;
+  }
   TDialogRequest r;
   r.Kind = dkPrint;
   r.Caption = "Print";
@@ -85,5 +95,13 @@ bool ExecutePrintDialog(TPrintDialogData& d) {
   }
   if (d.Printer && !d.PrintToFile && !d.PrinterName.empty() && !SameText(d.PrinterName, d.Printer->PrinterName()))
     d.Printer->SelectPrinter(d.PrinterName);
+  if (d.Printer) {
+    // After the selection, which starts from the chosen printer's own defaults.
+    TPrinterDeviceSettings s;
+    s.Fields = DM_DEFAULTSOURCE | DM_DUPLEX;
+    s.Bin = d.Bin;
+    s.Duplex = d.Duplex;
+    d.Printer->SetDeviceSettings(s);
+  }
   return true;
 }

@@ -10,15 +10,58 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
+#include "platform/forms/printers_p.h"
 #include "platform/graphics/canvas_p.h"
 #include "platform/graphics/metafile.h"
 
 const TEnumInfo& PrinterOrientationEnum() {
   static const TEnumInfo e{"TPrinterOrientation", {"poPortrait", "poLandscape"}};
   return e;
+}
+
+// ---------------------------------------------------------------- duplex and paper sources
+
+QPrinter::DuplexMode QtDuplexMode(int duplex) {
+  switch (duplex) {
+    case DMDUP_VERTICAL: return QPrinter::DuplexLongSide;
+    case DMDUP_HORIZONTAL: return QPrinter::DuplexShortSide;
+    default: return QPrinter::DuplexNone;
+  }
+}
+
+int DuplexCodeOf(QPrinter::DuplexMode mode) {
+  switch (mode) {
+    case QPrinter::DuplexNone: return DMDUP_SIMPLEX;
+    case QPrinter::DuplexShortSide: return DMDUP_HORIZONTAL;
+    default: return DMDUP_VERTICAL;  // long side, and what "auto" turns into for a portrait page
+  }
+}
+
+namespace {
+const std::pair<int, QPrinter::PaperSource> kSources[] = {
+    {DMBIN_UPPER, QPrinter::Upper},         {DMBIN_LOWER, QPrinter::Lower},
+    {DMBIN_MIDDLE, QPrinter::Middle},       {DMBIN_MANUAL, QPrinter::Manual},
+    {DMBIN_ENVELOPE, QPrinter::Envelope},   {DMBIN_ENVMANUAL, QPrinter::EnvelopeManual},
+    {DMBIN_AUTO, QPrinter::Auto},           {DMBIN_TRACTOR, QPrinter::Tractor},
+    {DMBIN_SMALLFMT, QPrinter::SmallFormat}, {DMBIN_LARGEFMT, QPrinter::LargeFormat},
+    {DMBIN_LARGECAPACITY, QPrinter::LargeCapacity}, {DMBIN_CASSETTE, QPrinter::Cassette},
+};
+}  // namespace
+
+QPrinter::PaperSource QtPaperSource(int bin) {
+  for (const auto& [code, source] : kSources)
+    if (code == bin) return source;
+  return QPrinter::Auto;
+}
+
+int BinCodeOf(QPrinter::PaperSource source) {
+  for (const auto& [code, src] : kSources)
+    if (src == source) return code;
+  return DMBIN_AUTO;
 }
 
 // ---------------------------------------------------------------- paper codes
@@ -109,25 +152,8 @@ void Configure(QPrinter& p, const String& queue, const String& title, const TPri
   p.setPageOrientation(s.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   p.setCopyCount(std::max(1, s.Copies));
   p.setCollateCopies(s.Collate);
-  switch (s.Duplex) {
-    case DMDUP_VERTICAL: p.setDuplex(QPrinter::DuplexLongSide); break;
-    case DMDUP_HORIZONTAL: p.setDuplex(QPrinter::DuplexShortSide); break;
-    default: p.setDuplex(QPrinter::DuplexNone); break;
-  }
-  switch (s.Bin) {
-    case DMBIN_UPPER: p.setPaperSource(QPrinter::Upper); break;
-    case DMBIN_LOWER: p.setPaperSource(QPrinter::Lower); break;
-    case DMBIN_MIDDLE: p.setPaperSource(QPrinter::Middle); break;
-    case DMBIN_MANUAL: p.setPaperSource(QPrinter::Manual); break;
-    case DMBIN_ENVELOPE: p.setPaperSource(QPrinter::Envelope); break;
-    case DMBIN_ENVMANUAL: p.setPaperSource(QPrinter::EnvelopeManual); break;
-    case DMBIN_TRACTOR: p.setPaperSource(QPrinter::Tractor); break;
-    case DMBIN_SMALLFMT: p.setPaperSource(QPrinter::SmallFormat); break;
-    case DMBIN_LARGEFMT: p.setPaperSource(QPrinter::LargeFormat); break;
-    case DMBIN_LARGECAPACITY: p.setPaperSource(QPrinter::LargeCapacity); break;
-    case DMBIN_CASSETTE: p.setPaperSource(QPrinter::Cassette); break;
-    default: p.setPaperSource(QPrinter::Auto); break;
-  }
+  p.setDuplex(QtDuplexMode(s.Duplex));
+  p.setPaperSource(QtPaperSource(s.Bin));
   if (s.XResolution > 0) p.setResolution(s.XResolution);
 }
 

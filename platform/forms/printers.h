@@ -281,9 +281,14 @@ struct TPrintDialogData {
   String FileName;  // the file when printing to a file
   // Out: the copies chosen, or 1 when the printer took them into its own settings.
   int Copies = 0;
+  // The paper source (DMBIN_*) and duplex mode (DMDUP_*): in, the printer's settings (read from
+  // Printer when there is one); out, the chosen ones.
+  int Bin = DMBIN_AUTO;
+  int Duplex = DMDUP_SIMPLEX;
 };
 // Shows the dialog (or asks the scripted-answer hook); true when the user confirmed. On OK the
-// chosen printer is selected on Printer and, when the printer takes copies, its copies set.
+// chosen printer is selected on Printer, which takes the chosen paper source and duplex mode
+// where it supports them and, when it takes copies, its copies.
 bool ExecutePrintDialog(TPrintDialogData& d);
 
 // The program's printer object (made when first asked).

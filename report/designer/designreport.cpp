@@ -248,6 +248,9 @@ void TEQuillRep::PrintSetup() {
   r.Copies = s->Copies;
   r.PrinterIndex = s->PrinterIndex;
   r.Orientation = Page()->Orientation();
+  r.CarryBinAndDuplex = true;
+  r.OutputBin = s->OutputBin;
+  r.Duplex = s->Duplex;
   if (QRPrinter && QRPrinter->Status() == mpFinished) {
     r.MinPage = 1;
     r.MaxPage = QRPrinter->PageCount();
@@ -260,6 +263,8 @@ void TEQuillRep::PrintSetup() {
   }
   s->Copies = r.Copies;
   s->PrinterIndex = r.PrinterIndex;
+  s->OutputBin = r.OutputBin;
+  s->Duplex = r.Duplex;
   Page()->SetOrientation(r.Orientation);
   s->FirstPage = r.PageNumbers ? r.FromPage : 0;
   s->LastPage = r.PageNumbers ? r.ToPage : 0;

@@ -108,11 +108,25 @@ bool RunReportPrintSetup(TQRPrintSetupResult& r) {
   dialog->ToPage = r.ToPage;
   dialog->Options = {poPageNums, poWarning};
   printer->SetOrientation(r.Orientation);
+  if (r.CarryBinAndDuplex) {
+    TPrinterDeviceSettings s;
+    s.Fields = DM_DEFAULTSOURCE | DM_DUPLEX;
+    s.Bin = QRBinCode(r.OutputBin);
+    s.Duplex = r.Duplex ? DMDUP_HORIZONTAL : DMDUP_SIMPLEX;
+    printer->SetDeviceSettings(s);
+  }
   dialog->SetCopies(r.Copies);
   if (!dialog->Execute()) return false;
   r.Copies = dialog->Copies();
   r.PrinterIndex = printer->PrinterIndex();
   r.Orientation = printer->Orientation();
+  if (r.CarryBinAndDuplex) {
+    TPrinterDeviceSettings s = printer->DeviceSettings();
+    uint32_t takes = printer->Capabilities().Fields;
+    if ((takes & DM_DEFAULTSOURCE) && !QRBinFromCode(s.Bin, r.OutputBin)) r.OutputBin = TQRBin::Auto;
+    // Either side of binding is duplex; the engine prints it the one way it knows.
+    if (takes & DM_DUPLEX) r.Duplex = s.Duplex != DMDUP_SIMPLEX;
+  }
   r.PageNumbers = dialog->PrintRange == prPageNums;
   r.FromPage = dialog->FromPage;
   r.ToPage = dialog->ToPage;

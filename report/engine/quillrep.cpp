@@ -765,6 +765,8 @@ void TCustomQuillRep::CreateReport(bool composite) {
           p->SetOrientation(FPage->Orientation());
           p->SetCopies(FPrinterSettings->Copies);
           p->SetOutputBin(FPrinterSettings->OutputBin);
+          // The report's duplex choice reaches the job, like its bin.
+          p->SetDuplex(FPrinterSettings->Duplex);
           p->SetFirstPage(FPrinterSettings->FirstPage);
           p->SetLastPage(FPrinterSettings->LastPage);
           p->SetTitle(ReportTitle);
@@ -1251,6 +1253,7 @@ void TQRCompositeReport::Print() {
     p->SetOrientation(FPrinterSettings->Orientation);
     p->SetCopies(FPrinterSettings->Copies);
     p->SetOutputBin(FPrinterSettings->OutputBin);
+    p->SetDuplex(FPrinterSettings->Duplex);
     p->SetFirstPage(FPrinterSettings->FirstPage);
     p->SetLastPage(FPrinterSettings->LastPage);
     p->PrinterBeginDoc();

@@ -33,6 +33,11 @@ struct TQRPrintSetupResult {
   TPrinterOrientation Orientation = poPortrait;
   int MinPage = 0, MaxPage = 9999, FromPage = 0, ToPage = 0;
   bool PageNumbers = false;  // a page range was chosen (else all pages or the selection)
+  // Carried through the printer's paper source and duplex mode only when asked for; a printer
+  // that has no choice of source or duplex leaves them as they came.
+  bool CarryBinAndDuplex = false;
+  TQRBin OutputBin = TQRBin::First;
+  bool Duplex = false;
 };
 // Shows the print dialog; false when cancelled. The print dialog installs itself here; until
 // then the set-up counts as cancelled. Installing returns the previous hook, to be put back.

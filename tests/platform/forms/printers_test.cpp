@@ -128,6 +128,42 @@ TEST(Printer, ListSelectionAndSettings) {
   EXPECT_EQ(p.Copies(), 1);  // a new printer starts from its defaults
 }
 
+TEST(PrintDialog, PaperSourceAndDuplexGoThroughTheDialog) {
+  TRecordingPrinterOptions o;
+  o.Name = "Duplex";
+  TScopedPrinterDevices devices({std::make_shared<TRecordingPrinter>(o), recorder("Plain")});
+  TPrinter p;
+  TPrinterDeviceSettings s;
+  s.Fields = DM_DEFAULTSOURCE | DM_DUPLEX;
+  s.Bin = DMBIN_LOWER;
+  p.SetDeviceSettings(s);
+  TPrintDialogData seen;
+  auto choose = [&](const String& printer) {
+    return [&seen, printer](TPrintDialogData& d) {
+      seen = d;
+      d.PrinterName = printer;
+      d.Bin = DMBIN_MANUAL;
+      d.Duplex = DMDUP_VERTICAL;
+    };
+  };
+  TUiScript ui;
+  ui.AnswerPrint(choose("Duplex")).CancelPrint().AnswerPrint(choose("Plain"));
+  TPrintDialogData d;
+  d.Printer = &p;
+  ASSERT_TRUE(ExecutePrintDialog(d));
+  EXPECT_EQ(seen.Bin, DMBIN_LOWER);  // what the printer held
+  EXPECT_EQ(seen.Duplex, DMDUP_SIMPLEX);
+  EXPECT_EQ(p.DeviceSettings().Bin, DMBIN_MANUAL);
+  EXPECT_EQ(p.DeviceSettings().Duplex, DMDUP_VERTICAL);
+  EXPECT_FALSE(ExecutePrintDialog(d));
+  EXPECT_EQ(p.DeviceSettings().Bin, DMBIN_MANUAL);
+  // A printer that offers neither keeps its own.
+  ASSERT_TRUE(ExecutePrintDialog(d));
+  EXPECT_EQ(p.PrinterName(), "Plain");
+  EXPECT_EQ(p.DeviceSettings().Bin, DMBIN_AUTO);
+  EXPECT_EQ(p.DeviceSettings().Duplex, DMDUP_SIMPLEX);
+}
+
 TEST(Printer, DocumentStates) {
   auto a = recorder("Office Laser");
   TScopedPrinterDevices devices({a});

@@ -465,6 +465,59 @@ TEST_F(DesignTest, PrinterNameAndPrintSetup) {
 
 namespace {
 
+// The set-up shows the report's bin and duplex and brings the chosen ones back into its
+// printer settings, and from there onto the printed job; a printer without either keeps them.
+TEST_F(DesignTest, PrintSetupCarriesBinAndDuplexOntoTheJob) {
+  for (bool offers : {true, false}) {
+    TRecordingPrinterOptions o;
+    if (!offers) o.Fields &= ~uint32_t(DM_DEFAULTSOURCE | DM_DUPLEX);
+    auto device = std::make_shared<TRecordingPrinter>(o);
+    TScopedPrinterDevices devices({device});
+    FillItems(1);
+    NewWindow();
+    auto* band = AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+    AddElement<TQRDesignLabel>(band, "Text", 0)->SetText("x");
+    TQuillRepPrinterSettings* s = Report->PrinterSettings();
+    s->OutputBin = TQRBin::Lower;
+    s->Duplex = false;
+    TPrintDialogData seen;
+    {
+      TUiScript ui;
+      ui.AnswerPrint([&](TPrintDialogData& d) {
+        seen = d;
+        d.Bin = DMBIN_MANUAL;
+        d.Duplex = DMDUP_VERTICAL;
+      });
+      Report->PrintSetup();
+      ASSERT_EQ(ui.UnansweredCount(), 0);
+    }
+    EXPECT_EQ(Report->Tag, 0);
+    if (offers) {
+      EXPECT_EQ(seen.Bin, DMBIN_LOWER);
+      EXPECT_EQ(seen.Duplex, DMDUP_SIMPLEX);
+      EXPECT_EQ(s->OutputBin, TQRBin::Manual);
+      EXPECT_TRUE(s->Duplex);
+    } else {
+      EXPECT_EQ(s->OutputBin, TQRBin::Lower);
+      EXPECT_FALSE(s->Duplex);
+    }
+    {
+      TUiScript ui;
+      ui.CancelPrint();
+      Report->PrintSetup();
+    }
+    EXPECT_EQ(Report->Tag, 1);
+    EXPECT_EQ(s->OutputBin, offers ? TQRBin::Manual : TQRBin::Lower);
+
+    Query->Open();
+    Report->DesignPrint(false);
+    ASSERT_EQ(device->Jobs().size(), 1u) << offers;
+    const TPrinterDeviceSettings& job = device->Jobs()[0].Settings;
+    EXPECT_EQ(job.Bin, offers ? DMBIN_MANUAL : o.Defaults.Bin);
+    EXPECT_EQ(job.Duplex, offers ? DMDUP_HORIZONTAL : o.Defaults.Duplex);
+  }
+}
+
 // On a printer the rotated text is placed in screen pixels and carried over to the device, so
 // it starts inside the element at any resolution.
 TEST_F(DesignTest, RotatedTextOnAPrinterStaysInsideTheElement) {
