@@ -568,6 +568,7 @@ QM_DEFINE_CLASS(TCustomListBox) {
 QM_DEFINE_CLASS(TListBox) {}
 
 TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner), items_(new TStringList()) {
+  items_->Duplicates = dupAccept;  // a sorted list still shows every entry
   ControlStyle = TControlStyle{csSetCaption, csDoubleClicks, csClickEvents};
   ControlStyle.Exclude(csSetCaption);
   auto* l = new QListWidget();
@@ -679,6 +680,7 @@ QM_DEFINE_CLASS(TCustomComboBox) {
 QM_DEFINE_CLASS(TComboBox) {}
 
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), items_(new TStringList()) {
+  items_->Duplicates = dupAccept;
   ControlStyle = TControlStyle{csDoubleClicks};
   auto* c = new QComboBox();
   c->setEditable(true);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/sysutils.h"
+#include "report/designer/designersettings.h"
 #include "report/designer/properties.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrdutils.h"
@@ -123,4 +124,9 @@ void TReportPrintForm::AfterConstruction() {
   TForm::AfterConstruction();
 }
 
-void TReportPrintForm::FormCreate(TObject*) { ApplyLanguageFile(this, "RepFormDB"); }
+void TReportPrintForm::FormCreate(TObject*) {
+  ApplyLanguageFile(this, "RepFormDB");
+  // The administrator's and the user's printer choice, for every report this form carries; the
+  // dialog applies its own settings after this.
+  LoadPrinterSettings(QRDLoader1);
+}

@@ -9,7 +9,9 @@
 #include "platform/forms/stdctrls.h"
 #include "report/designer/properties.h"
 #include "report/designer/qrdhlpprocs.h"
+#include "report/designer/qrepdesigner.h"
 #include "report/designer/runtimeloader.h"
+#include "report/engine/qrbands.h"
 #include "report/engine/qrenvironment.h"
 #include "report/engine/qrprintable.h"
 #include "report/engine/qrprinter.h"
@@ -108,6 +110,73 @@ TPenStyle PenStyleFromCombo(TCustomComboBox* Combo) {
   return i >= 0 && i < 7 ? kStyles[i] : psSolid;
 }
 
+void FillMasterCombo(TQRepDesigner* Designer, TCustomComboBox* Combo, TComponent* Band) {
+  if (!Combo) return;
+  TStrings* items = Combo->Items();
+  items->Clear();
+  TDesignQuillReport* report = Designer ? Designer->QReport() : nullptr;
+  if (!report) return;
+  TDataSet* ds = report->DataSet();
+  items->AddObject(ds ? ds->Name() : String("Report"), report);
+  TObject* master = Band ? GetObjectProperty(Band, "Master") : nullptr;
+  TObject* selected = report;
+  for (int i = 0; i < report->ControlCount(); ++i) {
+    auto* b = DynamicAs<TQRControllerBand>(report->Controls(i));
+    if (!b || b == Band) continue;
+    items->AddObject(b->Name(), b);
+    if (b == master) selected = b;
+  }
+  Combo->SetItemIndex(items->IndexOfObject(selected));
+}
+
+namespace {
+
+bool startsHidden(const String& name) { return name.compare(0, 2, "__") == 0; }
+
+// The fields of DataSet the designer offers, in field order.
+template <class F> void forOfferedFields(TQRepDesigner* Designer, TDataSet* DataSet, F&& each) {
+  if (!DataSet) return;
+  for (int i = 0; i < DataSet->FieldCount(); ++i) {
+    TField* f = DataSet->Fields()[i];
+    if (!f->Visible() || startsHidden(f->FieldName()) || startsHidden(f->Name())) continue;
+    bool show = true;
+    if (Designer && Designer->OnShowDatafield.Assigned()) Designer->OnShowDatafield(f, show);
+    if (show) each(f);
+  }
+}
+
+}  // namespace
+
+void FillFieldCombo(TQRepDesigner* Designer, TCustomComboBox* Combo, TDataSet* DataSet, const String& FieldName) {
+  if (!Combo) return;
+  TStrings* items = Combo->Items();
+  items->Clear();
+  Combo->SetSorted(Designer && Designer->DatafieldsSorted);
+  const String wanted = AnsiUpperCase(FieldName);
+  TField* selected = nullptr;
+  forOfferedFields(Designer, DataSet, [&](TField* f) {
+    items->AddObject(f->DisplayLabel(), f);
+    if (AnsiUpperCase(f->FieldName()) == wanted || AnsiUpperCase(f->DisplayLabel()) == wanted) selected = f;
+  });
+  if (selected) Combo->SetItemIndex(items->IndexOfObject(selected));
+  else Combo->SetItemIndex(items->Count() > 0 ? 0 : -1);
+}
+
+void RefillFieldCombo(TQRepDesigner* Designer, TComponent*, TCustomComboBox* Combo, TDataSet* DataSet) {
+  if (!Combo) return;
+  int i = Combo->ItemIndex();
+  String current = i >= 0 && i < Combo->Items()->Count() ? (*Combo->Items())[i] : String();
+  FillFieldCombo(Designer, Combo, DataSet, current);
+}
+
+void AddFieldsToStrings(TQRepDesigner* Designer, TStrings* Strings, TDataSet* DataSet, const String& Prefix,
+                        bool WithObjects) {
+  if (!Strings) return;
+  forOfferedFields(Designer, DataSet, [&](TField* f) {
+    Strings->AddObject(Prefix + f->DisplayLabel(), WithObjects ? f : nullptr);
+  });
+}
+
 void FillElementsCombo(TCustomComboBox* Combo, const String& Name) {
   if (!Combo) return;
   TStrings* items = Combo->Items();
@@ -134,6 +203,25 @@ void MakeUniqueComponentName(TComponent* Owner, const String& BaseName, bool Try
 
 void GetReportDataSources(TComponent* ReportOrOwner, TList* List) {
   if (TRuntimeComponentLoader* l = FindReportLoader(ReportOrOwner)) l->GetDataSources(List);
+}
+
+TQRepDesigner* FindReportDesigner(TComponent* ReportOrOwner) {
+  if (!ReportOrOwner) return nullptr;
+  TComponent* owner = DynamicAs<TCustomQuillRep>(ReportOrOwner) ? ReportOrOwner->Owner() : ReportOrOwner;
+  if (!owner) return nullptr;
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* d = DynamicAs<TQRepDesigner>(owner->Components(i))) return d;
+  return nullptr;
+}
+
+TDataSource* GetFirstDataSource(TComponent* ReportOrOwner) {
+  TQRepDesigner* designer = FindReportDesigner(ReportOrOwner);
+  if (!designer) return nullptr;
+  TList sources;
+  designer->GetDataSources(&sources);
+  if (sources.Count() > 0) return static_cast<TDataSource*>(sources[0]);
+  ShowRuntimeMessage(designer->RuntimeMessages(), "No Databases Available", "");
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- evaluation

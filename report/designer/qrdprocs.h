@@ -14,6 +14,8 @@ class TCustomQuillRep;
 class TCustomComboBox;
 class TRuntimeComponentLoader;
 class TQRPrinterSettings;
+class TQRepDesigner;
+class TDataSource;
 
 // Turns Value between report units through native units (pixels scale with the report's zoom,
 // characters with the report font's size).
@@ -26,11 +28,29 @@ void FillPenStyleCombo(TPen* Pen, TCustomComboBox* Combo, TRuntimeComponentLoade
 TBrushStyle BrushStyleFromCombo(TCustomComboBox* Combo);
 TPenMode PenModeFromCombo(TCustomComboBox* Combo);
 TPenStyle PenStyleFromCombo(TCustomComboBox* Combo);
+// The designer's report (its dataset's name, or "Report") and its controller bands but Band;
+// Band's master is selected, else the report.
+void FillMasterCombo(TQRepDesigner* Designer, TCustomComboBox* Combo, TComponent* Band);
+// The display labels of the fields the designer offers: visible, not named with a leading "__"
+// (field or component name) and not refused by its OnShowDatafield. The last field whose name or
+// label equals FieldName (ignoring case) is selected, else the first; sorted when the designer
+// sorts data fields.
+void FillFieldCombo(TQRepDesigner* Designer, TCustomComboBox* Combo, TDataSet* DataSet, const String& FieldName);
+// The same again, keeping the current item selected. Form is not read.
+void RefillFieldCombo(TQRepDesigner* Designer, TComponent* Form, TCustomComboBox* Combo, TDataSet* DataSet);
+// Prefix + display label of each offered field, with the field as object when asked.
+void AddFieldsToStrings(TQRepDesigner* Designer, TStrings* Strings, TDataSet* DataSet, const String& Prefix,
+                        bool WithObjects);
 // The owner's report elements (printables, bands and reports) with a name; only Name when given.
 void FillElementsCombo(TCustomComboBox* Combo, const String& Name);
 
 void MakeUniqueComponentName(TComponent* Owner, const String& BaseName, bool TryBaseNameFirst, String& Name);
 void GetReportDataSources(TComponent* ReportOrOwner, TList* List);
+// The first designer owned by the report's owner (or by the component itself when it is no report).
+TQRepDesigner* FindReportDesigner(TComponent* ReportOrOwner);
+// The designer's first data source; without one it shows "No Databases Available" through the
+// designer's messages and answers nothing.
+TDataSource* GetFirstDataSource(TComponent* ReportOrOwner);
 
 bool IsNonStringExpression(const String& Expression, TCustomQuillRep* Report);
 
@@ -38,8 +58,6 @@ bool IsNonStringExpression(const String& Expression, TCustomQuillRep* Report);
 bool AskRuntimeMessage(const TStrings* Messages, const String& Key);
 int MinInteger(int A, int B);
 int MaxInteger(int A, int B);
-
-
 
 // The application's help file for the designer ("QRDUSER.HLP" beside the program when none is
 // given) and back.

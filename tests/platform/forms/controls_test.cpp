@@ -279,6 +279,12 @@ TEST_F(ControlsTest, ListAndComboPickAsAUser) {
   cb->SetStyle(csDropDownList);
   cb->Items()->Add("A");
   cb->Items()->Add("B");
+  // Sorted lists keep equal entries (two fields may carry the same label).
+  auto* sorted = add<TComboBox>();
+  sorted->SetSorted(true);
+  sorted->Items()->Add("id");
+  sorted->Items()->Add("ID");
+  EXPECT_EQ(sorted->Items()->Count(), 2);
   std::vector<String> events;
   cb->OnClick = [&](TObject*) { events.push_back("click"); };
   cb->OnChange = [&](TObject*) { events.push_back("change " + cb->Text()); };
