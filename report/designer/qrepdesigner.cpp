@@ -1,5 +1,6 @@
 #include "report/designer/qrepdesigner.h"
 
+#include "platform/core/streaming.h"
 #include "platform/forms/controls.h"
 #include "report/engine/qrbands.h"
 
@@ -77,6 +78,16 @@ void TQRepDesigner::SetDatafieldListWindow(TControl* Window) {
   if (FDatafieldListWindow) FDatafieldListWindow->RemoveFreeNotification(this);
   FDatafieldListWindow = Window;
   if (Window) Window->FreeNotification(this);
+}
+
+void TQRepDesigner::DefineProperties(TFiler* filer) {
+  TRuntimeComponentEditor::DefineProperties(filer);
+  // Older stored designers carry these; they are read and dropped.
+  for (const char* name : {"QueriesOnlyInExpert", "QueriesOnlyInDBSetup", "DefaultDatabaseOnly",
+                           "DefaultAdoConnectionOnly", "SaveImagesInReportFile"})
+    filer->DefineProperty(name, [](TReader* r) { r->ReadBoolean(); }, nullptr, false);
+  for (const char* name : {"DefaultDatabaseName", "DefaultAdoConnection"})
+    filer->DefineProperty(name, [](TReader* r) { r->ReadString(); }, nullptr, false);
 }
 
 void TQRepDesigner::Notification(TComponent* c, TOperation op) {

@@ -65,6 +65,7 @@ public:
   void SetDatafieldListWindow(TControl* Window);
 
   void Notification(TComponent* c, TOperation op) override;
+  void DefineProperties(TFiler* filer) override;
 
 private:
   static void assignTrimmed(TStrings* dest, TStrings* src);

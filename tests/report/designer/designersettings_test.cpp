@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/inifiles.h"
+#include "platform/core/streaming.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
@@ -106,6 +107,38 @@ TEST(DesignerSettings, DefaultsOfTheDesigner) {
   names.SetText("Query1\r\n   \r\n\r\nTable1");
   d.SetAvailableDatasetNames(&names);
   EXPECT_EQ(d.AvailableDatasetNames()->Count(), 2);
+}
+
+// The designer window stores its designer's settings in its layout.
+TEST(DesignerSettings, DesignerSettingsGoThroughAComponentStream) {
+  auto* d = new TQRepDesigner(nullptr);
+  d->SetName("QRepDesigner1");
+  d->AllowBlockEdit = true;
+  d->AutoEditAfterInsert = false;
+  d->GridSizeY = 7;
+  d->SetUndoEnabled(true);
+  d->SetShowBandNames(false);
+  d->BandNameFont()->SetColor(clNavy);
+  d->ComponentFrameStyle = psDashDot;
+  d->BackupFileExtension = ".OLD";
+  d->DatasetDisplayLabels()->Add("Query1=Invoices");
+  String text = ComponentToText(d);
+  d->Free();
+  // Settings of older versions are read and dropped.
+  text.insert(text.find("\r\n") + 2, "  QueriesOnlyInExpert = True\r\n  DefaultDatabaseName = 'Books'\r\n");
+  auto* e = DynamicAs<TQRepDesigner>(TextToComponent(text, nullptr));
+  ASSERT_TRUE(e) << text;
+  EXPECT_TRUE(LastReadSkippedProperties().empty());
+  EXPECT_TRUE(e->AllowBlockEdit);
+  EXPECT_FALSE(e->AutoEditAfterInsert);
+  EXPECT_EQ(e->GridSizeY, 7);
+  EXPECT_TRUE(e->UndoEnabled());
+  EXPECT_FALSE(e->ShowBandNames());
+  EXPECT_EQ(e->BandNameFont()->Color(), clNavy);
+  EXPECT_EQ(e->ComponentFrameStyle, psDashDot);
+  EXPECT_EQ(e->BackupFileExtension, ".OLD");
+  EXPECT_EQ(e->DatasetDisplayLabels()->Values("Query1"), "Invoices");
+  e->Free();
 }
 
 TEST(DesignerSettings, AMissingFileChangesNothing) {
