@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/sysutils.h"
+#include "report/designer/designerfuncs.h"
 #include "report/designer/properties.h"
+#include "report/designer/qrepdesigner.h"
 #include "report/designer/qrdutils.h"
 #include "report/engine/quillrep.h"
 
@@ -105,14 +107,26 @@ template <class C> void defineConditions(TClassDef<C>& d, bool notOnLast, bool u
   };
 }
 
+// Only a report on the designer shows the band's background picture, name and script marker.
 void paintDesign(TQRCustomBand* band, TDesignBandProps& p, TCanvas* canvas) {
   auto* r = DynamicAs<TDesignQuillReport>(band->ParentReport());
-  if (!r || !canvas || !p.Background || p.Background->Empty()) return;
-  const double z = r->Zoom() / 100.0;
-  canvas->StretchDraw(Rect(RoundEven(p.DesignBackgroundDX * z), RoundEven(p.DesignBackgroundDY * z),
-                           RoundEven((p.DesignBackgroundDX + p.Background->Width()) * z),
-                           RoundEven((p.DesignBackgroundDY + p.Background->Height()) * z)),
-                      p.Background);
+  auto* designer = r ? DynamicAs<TQRepDesigner>(r->Loader()) : nullptr;
+  if (!designer || !canvas) return;
+  if (p.Background && !p.Background->Empty()) {
+    const double z = r->Zoom() / 100.0;
+    canvas->StretchDraw(Rect(RoundEven(p.DesignBackgroundDX * z), RoundEven(p.DesignBackgroundDY * z),
+                             RoundEven((p.DesignBackgroundDX + p.Background->Width()) * z),
+                             RoundEven((p.DesignBackgroundDY + p.Background->Height()) * z)),
+                        p.Background);
+    if (r->Page()->Ruler()) band->PaintRuler(r->Units());
+  }
+  if (!designer->ShowBandNames()) return;
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->SetFont(designer->BandNameFont());
+  if (canvas->Font()->Color() == band->Color()) canvas->Font()->SetColor(clWhite);
+  canvas->TextOut(1, 1, band->Name());
+  if (designer->ShowScriptIndicator && ContainsDatasetReference(r->Script(), band->Name()))
+    canvas->TextOut(band->Width() - canvas->TextWidth("s") - 3, 1, "s");
 }
 
 }  // namespace

@@ -86,15 +86,18 @@ void printRotated(TQRCustomLabel* e, uint16_t degree, const String& caption, int
 }
 
 // The element's frame in the design view, at the zoom of the view.
+// The element's own frame, then the designer's component frame around it.
 void paintFrame(TQRPrintable* e, bool smaller) {
-  if (!e->Frame()->AnyFrame()) return;
-  const double f = e->GetZoom() * (ScreenPixelsPerInch() / 254.0) / 100;
-  TRect r = e->ClientRect();
-  if (smaller) {
-    --r.Right;
-    --r.Bottom;
+  if (e->Frame()->AnyFrame()) {
+    const double f = e->GetZoom() * (ScreenPixelsPerInch() / 254.0) / 100;
+    TRect r = e->ClientRect();
+    if (smaller) {
+      --r.Right;
+      --r.Bottom;
+    }
+    e->Frame()->PaintIt(e->Canvas(), r, f, f);
   }
-  e->Frame()->PaintIt(e->Canvas(), r, f, f);
+  if (auto* report = DynamicAs<TDesignQuillReport>(e->ParentReport)) report->PaintComponentFrame(e);
 }
 
 // A rotated caption in the design view: one line from the start point, clipped to the element.

@@ -11,10 +11,12 @@
 #include "report/designer/datasetinterfaces.h"
 #include "report/designer/designbands.h"
 #include "report/designer/designctrls.h"
+#include "report/designer/designerfuncs.h"
 #include "report/designer/properties.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrdloader.h"
 #include "report/designer/qrdutils.h"
+#include "report/designer/qrepdesigner.h"
 #include "report/designer/reportdialog.h"
 
 std::vector<TDesignQuillReport*>& PreparedReports() {
@@ -301,6 +303,21 @@ void TDesignQuillReport::Notification(TComponent* c, TOperation op) {
   if (op == opRemove && c == extraSummary_) extraSummary_ = nullptr;
 }
 
+namespace {
+
+// The run's events go to the partner: the designer's when the report is being designed, the
+// print-time loader's otherwise.
+template <class E, class... A>
+void partnerEvent(TRuntimeComponentLoader* partner, E TQRepDesigner::*designerEvent, E TQRDLoader::*loaderEvent,
+                  A&&... args) {
+  E* e = nullptr;
+  if (auto* d = DynamicAs<TQRepDesigner>(partner)) e = &(d->*designerEvent);
+  else if (auto* l = DynamicAs<TQRDLoader>(partner)) e = &(l->*loaderEvent);
+  if (e && e->Assigned()) (*e)(std::forward<A>(args)...);
+}
+
+}  // namespace
+
 TRuntimeComponentLoader* TDesignQuillReport::Loader() const {
   return FindReportLoader(const_cast<TDesignQuillReport*>(this));
 }
@@ -308,18 +325,41 @@ TRuntimeComponentLoader* TDesignQuillReport::Loader() const {
 void TDesignQuillReport::Paint() {
   TEQuillRep::Paint();
   if (auto* ruler = DynamicAs<TControl>(RulerPanel)) ruler->Invalidate();
-  if (FDesignBackground->Empty()) return;
+  if (!FDesignBackground->Empty()) {
+    TCanvas* c = Canvas();
+    const double z = Zoom() / 100.0;
+    c->StretchDraw(Rect(RoundEven(DesignBackgroundDX * z), RoundEven(DesignBackgroundDY * z),
+                        RoundEven((FDesignBackground->Width() + DesignBackgroundDX) * z),
+                        RoundEven((FDesignBackground->Height() + DesignBackgroundDY) * z)),
+                   FDesignBackground);
+    // The picture covers them: ruler, margins, frame and columns again.
+    if (Page()->Ruler()) PaintRuler(Units());
+    PaintMargins();
+    PaintPageFrame();
+    PaintColumns();
+  }
+  paintScriptIndicator();
+}
+
+void TDesignQuillReport::paintScriptIndicator() {
+  auto* d = DynamicAs<TQRepDesigner>(Loader());
+  if (!d || !d->ShowScriptIndicator || !ContainsDatasetReference(FScript, Name())) return;
   TCanvas* c = Canvas();
-  const double z = Zoom() / 100.0;
-  c->StretchDraw(Rect(RoundEven(DesignBackgroundDX * z), RoundEven(DesignBackgroundDY * z),
-                      RoundEven((FDesignBackground->Width() + DesignBackgroundDX) * z),
-                      RoundEven((FDesignBackground->Height() + DesignBackgroundDY) * z)),
-                 FDesignBackground);
-  // The picture covers them: ruler, margins, frame and columns again.
-  if (Page()->Ruler()) PaintRuler(Units());
-  PaintMargins();
-  PaintPageFrame();
-  PaintColumns();
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->SetColor(TColor(0xC0C0C0));
+  c->Font()->SetSize(12);
+  c->TextOut(Width() - c->TextWidth("s") - 3, 1, "s");
+}
+
+void TDesignQuillReport::PaintComponentFrame(TQRPrintable* Element) {
+  auto* d = DynamicAs<TQRepDesigner>(Loader());
+  if (!d || !d->ShowComponentFrames || !Element) return;
+  TCanvas* c = Element->Canvas();
+  c->Brush()->SetStyle(bsClear);
+  c->Pen()->SetWidth(1);
+  c->Pen()->SetColor(d->ComponentFrameColor);
+  c->Pen()->SetStyle(d->ComponentFrameStyle);
+  c->Rectangle(0, 0, Element->Width(), Element->Height());
 }
 
 void TDesignQuillReport::SetDesignBackground(TBitmap* v) {
@@ -387,18 +427,16 @@ void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, bool& PrintBand
       else PrintBand = (PageNumber - start) % step == 0;
     }
   }
-  if (auto* l = DynamicAs<TQRDLoader>(Loader()); l && l->BandBeforePrint.Assigned()) l->BandBeforePrint(Band, PrintBand);
+  partnerEvent(Loader(), &TQRepDesigner::BandBeforePrint, &TQRDLoader::BandBeforePrint, Band, PrintBand);
 }
 
 void TDesignQuillReport::DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture) {
-  if (auto* l = DynamicAs<TQRDLoader>(Loader()); l && l->DBImageBeforePrint.Assigned())
-    l->DBImageBeforePrint(Image, Picture);
+  partnerEvent(Loader(), &TQRepDesigner::DBImageBeforePrint, &TQRDLoader::DBImageBeforePrint, Image, Picture);
 }
 
 bool TDesignQuillReport::GetQueryParams() {
   TRuntimeComponentLoader* loader = Loader();
   if (!loader) return true;
-  auto* qrdl = DynamicAs<TQRDLoader>(loader);
   std::vector<TDataSet*> reopen;
   auto noteReopen = [&](TDataSet* ds) {
     // Each dataset is reopened once, however many of its parameters changed.
@@ -435,7 +473,7 @@ bool TDesignQuillReport::GetQueryParams() {
         before.emplace_back(name, v.IsNull() || v.IsEmpty() ? String() : v.AsString());
       }
       bool cancel = false;
-      if (qrdl && qrdl->BeforeGetQueryParams.Assigned()) qrdl->BeforeGetQueryParams(ds, cancel);
+      partnerEvent(loader, &TQRepDesigner::BeforeGetQueryParams, &TQRDLoader::BeforeGetQueryParams, ds, cancel);
       if (cancel) return false;
       for (const auto& [name, old] : before) {
         Variant v;

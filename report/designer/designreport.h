@@ -13,6 +13,7 @@
 class TRuntimeComponentLoader;
 class TQRDesignBand;
 class TQRDesignDBImage;
+class TQRPrintable;
 class TPicture;
 
 // Which label of a partly used sheet comes first, and how often each label prints.
@@ -122,18 +123,16 @@ public:
   bool LastPageReached = false;
   TQRDesignBand* ExtraSummaryBand() const { return extraSummary_; }
   void Notification(TComponent* c, TOperation op) override;
-  // Called by design elements at the end of their paint.
-  void PaintComponentFrame(TControl* Element) {}
+  // Called by design elements at the end of their paint: the designer's component frame.
+  void PaintComponentFrame(TQRPrintable* Element);
   // What a preview swallowed (tests and the application's log read it).
   String LastRunError;
 
 protected:
   void Paint() override;
 
-public:
-
-
 private:
+  void paintScriptIndicator();
   void enableRichTexts(bool on);
   void installHooks();
   void removeHooks();

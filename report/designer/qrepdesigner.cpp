@@ -33,6 +33,9 @@ QM_DEFINE_CLASS(TQRepDesigner) {
   d.Event("OnShowDatafield", &D::OnShowDatafield);
   d.Event("AfterReportComponentCreated", &D::AfterReportComponentCreated);
   d.Event("OnNewReport", &D::OnNewReport);
+  d.Event("BandBeforePrint", &D::BandBeforePrint);
+  d.Event("DBImageBeforePrint", &D::DBImageBeforePrint);
+  d.Event("BeforeGetQueryParams", &D::BeforeGetQueryParams);
 }
 
 static TClassRegistration reg{TRuntimeComponentEditor::StaticClass(), TQRepDesigner::StaticClass()};

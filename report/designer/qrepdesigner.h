@@ -58,6 +58,10 @@ public:
   TQRDOnShowDatafieldEvent OnShowDatafield;
   TQRDAfterReportComponentCreated AfterReportComponentCreated;
   TQRDOnNewReportEvent OnNewReport;
+  // The design report's run events while it is previewed or printed from the designer.
+  TQRBandBeforePrintEvent BandBeforePrint;
+  TQRDDBImageBeforePrintEvent DBImageBeforePrint;
+  TQRDBeforeGetQueryParams BeforeGetQueryParams;
 
   // The data-field list window (none until the window side creates one); its bounds are kept
   // in the settings file.

@@ -8,6 +8,7 @@
 #include "platform/forms/testdriver.h"
 #include "platform/graphics/metafile.h"
 #include "report/designer/qrdutils.h"
+#include "report/designer/qrepdesigner.h"
 #include "tests/report/designer/design_support.h"
 
 namespace {
@@ -375,6 +376,71 @@ namespace {
 
 // Elements that follow a band stretched by a memo: moved to its foot or grown with it, and
 // their design size back after the run.
+TEST_F(DesignTest, OnTheDesignerElementsAndBandsShowFramesNamesAndScriptMarks) {
+  FillItems(2);
+  NewWindow();
+  auto* designer = new TQRepDesigner(Form);
+  designer->SetQReport(Report);
+  // The designer stands first among the form's loaders, so it is the report's partner.
+  Form->RemoveComponent(Loader);
+  Form->InsertComponent(Loader);
+  ASSERT_EQ(Report->Loader(), designer);
+  auto* band = AddBand<TQRDesignBand>(rbTitle, 300, "TitleBand");
+  band->SetColor(clWhite);
+  AddElement<TQRDesignLabel>(band, "TitleLabel", 0)->SetText("Title");
+  auto* shape = AddElement<TQRDesignShape>(band, "Shape", 400, 200, 200);
+  shape->Pen()->SetStyle(psClear);
+  shape->Brush()->SetStyle(bsClear);
+
+  auto count = [](TBitmap* b, TColor color, TRect r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += b->Canvas()->Pixels(x, y) == color;
+    return n;
+  };
+  const int mid = shape->Height() / 2;
+  std::unique_ptr<TBitmap> plain(painted(shape));
+  designer->ShowComponentFrames = true;
+  designer->ComponentFrameColor = clRed;
+  designer->ComponentFrameStyle = psSolid;
+  std::unique_ptr<TBitmap> framed(painted(shape));
+  EXPECT_NE(plain->Canvas()->Pixels(0, mid), clRed);
+  EXPECT_EQ(framed->Canvas()->Pixels(0, mid), clRed);
+  EXPECT_EQ(framed->Canvas()->Pixels(shape->Width() - 1, mid), clRed);
+
+  // Band names in the designer's font, at the top left; the script marker at the top right.
+  designer->BandNameFont()->SetColor(clBlue);
+  const TRect nameArea = Rect(0, 0, 80, 24), markArea = Rect(band->Width() - 20, 0, band->Width(), 24);
+  std::unique_ptr<TBitmap> named(painted(band));
+  EXPECT_GT(count(named.get(), clBlue, nameArea), 0);
+  EXPECT_EQ(count(named.get(), clBlue, markArea), 0);
+  designer->ShowScriptIndicator = true;
+  Report->Script()->SetText("[TitleBand.Enabled] := False;");
+  std::unique_ptr<TBitmap> marked(painted(band));
+  EXPECT_GT(count(marked.get(), clBlue, markArea), 0);
+  designer->SetShowBandNames(false);
+  std::unique_ptr<TBitmap> unnamed(painted(band));
+  EXPECT_EQ(count(unnamed.get(), clBlue, nameArea), 0);
+  // Without the designer the report shows neither.
+  Form->RemoveComponent(designer);
+  Form->InsertComponent(designer);
+  designer->SetShowBandNames(true);
+  std::unique_ptr<TBitmap> printForm(painted(band));
+  EXPECT_EQ(count(printForm.get(), clBlue, nameArea), 0);
+  Form->RemoveComponent(Loader);
+  Form->InsertComponent(Loader);
+
+  // The run's band event is the designer's while it is the partner.
+  int loaderCalls = 0;
+  Loader->BandBeforePrint = [&](TQRCustomBand*, bool&) { ++loaderCalls; };
+  designer->BandBeforePrint = [](TQRCustomBand* b, bool& print) {
+    if (b->Name() == "TitleBand") print = false;
+  };
+  auto texts = Joined(RunPages());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Title"), texts.end());
+  EXPECT_EQ(loaderCalls, 0);
+}
+
 TEST_F(DesignTest, ElementsFollowAStretchingBand) {
   FillItems(1);
   NewWindow();
