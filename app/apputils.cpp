@@ -3,7 +3,14 @@
 #include "platform/data/dbtables.h"
 #include "platform/forms/comctrls.h"
 
-void ShowErrorDialog(const std::exception& e) { MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}); }
+void ShowErrorDialog(const std::exception& e) {
+  // An error already shown (met again by a later path of the same action) is not shown twice.
+  if (auto* ours = dynamic_cast<const Exception*>(&e)) {
+    if (ours->Shown()) return;
+    ours->MarkShown();
+  }
+  MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK});
+}
 
 TCustomForm* FindAppForm(const String& name) { return DynamicAs<TCustomForm>(FindGlobalComponent(name)); }
 

@@ -7,7 +7,8 @@
 
 #include "platform/forms/dialogs.h"
 
-// The error dialog with an OK button that shows a caught exception's message.
+// The error dialog with an OK button that shows a caught exception's message, unless a box
+// has shown that exception already.
 void ShowErrorDialog(const std::exception& e);
 
 // Runs f, showing any exception in the error dialog (the silent abort stays silent); true when

@@ -1055,4 +1055,8 @@ uint32_t GetTickCount() {
 
 void SetTickCountOverride(uint32_t (*fn)()) { tickOverride = fn; }
 
+static uint64_t userAction = 0;
+uint64_t UserActionNumber() { return userAction; }
+void BeginUserAction() { ++userAction; }
+
 void Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

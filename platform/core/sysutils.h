@@ -20,9 +20,14 @@ public:
   void SetMessage(const String& m) { FMessage = m; }
   const char* what() const noexcept override { return FMessage.c_str(); }
   int HelpContext = 0;
+  // Set once a box has shown this exception, so a later path that meets the same object (a
+  // failed update raised again within one user action) does not show it a second time.
+  bool Shown() const { return FShown; }
+  void MarkShown() const { FShown = true; }
 
 private:
   String FMessage;
+  mutable bool FShown = false;
 };
 
 #define QM_EXCEPTION(Name, Base) \
@@ -338,4 +343,9 @@ void SetProgramPath(std::string_view path);
 
 uint32_t GetTickCount();  // monotonic milliseconds, injectable
 void SetTickCountOverride(uint32_t (*fn)());
+// Numbers the user's actions: the window layer starts a new one for each key or mouse button
+// pressed and each menu command chosen. What failed once within an action fails the same way
+// again in it, and is shown to the user once.
+uint64_t UserActionNumber();
+void BeginUserAction();
 void Sleep(unsigned ms);

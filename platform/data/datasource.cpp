@@ -251,6 +251,7 @@ void TFieldDataLink::updateField() {
   if (f != field_) {
     field_ = f;
     modified_ = false;
+    failure_ = nullptr;
   }
   if (OnDataChange) OnDataChange(Control);
 }
@@ -264,6 +265,7 @@ bool TFieldDataLink::Edit() {
 
 void TFieldDataLink::Reset() {
   modified_ = false;
+  failure_ = nullptr;
   if (OnDataChange) OnDataChange(Control);
 }
 
@@ -291,13 +293,25 @@ void TFieldDataLink::LayoutChanged() { updateField(); }
 void TFieldDataLink::RecordChanged(TField* field) {
   if (!field || field == field_) {
     modified_ = false;
+    failure_ = nullptr;
     if (OnDataChange) OnDataChange(Control);
   }
 }
 
 void TFieldDataLink::UpdateData() {
-  if (modified_) {
-    if (field_ && OnUpdateData) OnUpdateData(Control);
-    modified_ = false;
+  if (!modified_) return;
+  if (failure_ && failureAction_ == UserActionNumber()) std::rethrow_exception(failure_);
+  failure_ = nullptr;
+  if (field_ && OnUpdateData) {
+    try {
+      OnUpdateData(Control);
+    } catch (const EAbort&) {
+      throw;
+    } catch (...) {
+      failure_ = std::current_exception();
+      failureAction_ = UserActionNumber();
+      throw;
+    }
   }
+  modified_ = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Data sources and the links through which data-aware controls follow a dataset.
 
+#include <exception>
 #include <vector>
 
 #include "platform/data/dataset.h"
@@ -114,7 +115,10 @@ public:
   bool CanModify() const;
   bool Edit();
   // The control has typed a change not yet written; UpdateData writes it.
-  void Modified() { modified_ = true; }
+  void Modified() {
+    modified_ = true;
+    failure_ = nullptr;
+  }
   bool IsModified() const { return modified_; }
   void Reset();  // drops the typed change and shows the field's value again
   std::function<void(TObject*)> OnDataChange, OnEditingChange, OnUpdateData, OnActiveChange;
@@ -132,4 +136,9 @@ private:
   String fieldName_;
   TField* field_ = nullptr;
   bool modified_ = false;
+  // The error of the last failed write of the typed text and the user action it failed in:
+  // within that action every path that writes again (leaving the control, posting, activating
+  // the window after the box) raises this same exception, which the box shows only once.
+  std::exception_ptr failure_;
+  uint64_t failureAction_ = 0;
 };

@@ -838,8 +838,11 @@ void TApplication::HandleException(std::exception_ptr ep) {
       std::rethrow_exception(ep);
     } catch (const EAbort&) {
     } catch (const Exception& e) {
-      if (OnException) OnException(this, e);
-      else ShowException(e);
+      if (!e.Shown()) {
+        e.MarkShown();
+        if (OnException) OnException(this, e);
+        else ShowException(e);
+      }
     } catch (const std::exception& e) {
       Exception wrapped(e.what());
       if (OnException) OnException(this, wrapped);

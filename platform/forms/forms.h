@@ -240,7 +240,8 @@ public:
   void BringToFront() {}
 
   // Shows an exception: OnException when set, else a stop box captioned with the title;
-  // EAbort is silent. Call it inside a catch block with no argument.
+  // EAbort is silent, and so is an exception a box has shown already. Call it inside a catch
+  // block with no argument.
   void HandleException(std::exception_ptr e = std::current_exception());
   void ShowException(const Exception& e);
   // A message box with MB_* flags; returns ID* values (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7).

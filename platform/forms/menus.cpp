@@ -183,7 +183,10 @@ void fillMenu(QWidget* target, TMenuItem* root) {
     a->setChecked(it->Checked());
     if (it->ShortCut()) a->setShortcut(QKeySequence(ToQ(ShortCutToText(it->ShortCut()))));
     a->setShortcutContext(Qt::WidgetShortcut);  // our key routing runs the shortcuts
-    QObject::connect(a, &QAction::triggered, [it] { SafeCall([&] { it->Click(); }); });
+    QObject::connect(a, &QAction::triggered, [it] {
+      BeginUserAction();
+      SafeCall([&] { it->Click(); });
+    });
     target->addAction(a);
   }
 }

@@ -287,12 +287,30 @@ void paintControl(TControl* c, QWidget* w) {
   DetachPainter(canvas);
 }
 
+// A key or mouse button the window system delivers starts a new user action. Qt hands an
+// event a widget leaves on to its parents: mouse copies are no longer spontaneous, a key event
+// goes on as the same object, so neither counts twice.
+void noteUserAction(QEvent* e) {
+  static const QEvent* last = nullptr;
+  static quint64 lastTime = 0;
+  static QEvent::Type lastType = QEvent::None;
+  if (!e->spontaneous()) return;
+  quint64 time = static_cast<QInputEvent*>(e)->timestamp();
+  if (e == last && time == lastTime && e->type() == lastType) return;
+  last = e;
+  lastTime = time;
+  lastType = e->type();
+  BeginUserAction();
+}
+
 }  // namespace
 
 bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
   TControl* c = control;
   if (!c || replaying || !o->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(o);
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::KeyPress)
+    noteUserAction(e);
   bool eaten = false;
   SafeCall([&] {
     switch (e->type()) {

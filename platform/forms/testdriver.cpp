@@ -155,6 +155,8 @@ QWidget* mouseTarget(TControl* c) {
 }
 
 void sendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButtons buttons) {
+  // Made-up events are not the window system's own, so the driver counts the user's actions.
+  if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) BeginUserAction();
   QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
@@ -229,6 +231,7 @@ void TypeText(TWinControl* c, const String& text, bool replace) {
       t = "\r";
     }
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+    BeginUserAction();
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
     QApplication::sendEvent(w, &release);
@@ -265,6 +268,7 @@ void PressKey(TWinControl* c, uint16_t key, TShiftState shift) {
   }
   QWidget* w = WidgetOf(c);
   QKeyEvent press(QEvent::KeyPress, qk, mods, text);
+  BeginUserAction();
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, qk, mods, text);
   QApplication::sendEvent(w, &release);
@@ -272,6 +276,7 @@ void PressKey(TWinControl* c, uint16_t key, TShiftState shift) {
 
 void PickIndex(TControl* list, int index) {
   checkUsable(list);
+  BeginUserAction();
   if (auto* lb = DynamicAs<TCustomListBox>(list)) {
     if (index < 0 || index >= lb->Items()->Count()) throw EListError(Format("List index out of bounds (%d)", {index}));
     if (lb->CanFocus()) lb->SetFocus();
@@ -301,6 +306,7 @@ void PickItem(TControl* list, const String& text) {
 
 void DragControl(TControl* source, TControl* target, int x, int y) {
   checkUsable(source);
+  BeginUserAction();
   source->BeginDrag(true);
   DragMoveTo(target, Point(x, y));
   EndDragAt(target, Point(x, y));
@@ -308,6 +314,7 @@ void DragControl(TControl* source, TControl* target, int x, int y) {
 
 void ClickMenuItem(TMenuItem* item) {
   if (!item) throw EInvalidOperation("No menu item");
+  BeginUserAction();
   for (TMenuItem* i = item; i; i = i->Parent())
     if ((!i->Enabled() || !i->Visible()) && i->Parent()) throw EInvalidOperation(Format("Menu item %s is not available", {item->Name()}));
   item->Click();

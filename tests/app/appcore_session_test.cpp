@@ -430,6 +430,60 @@ TEST_F(AppSession, BadInputIsShownAsAnErrorAndChangesNothing) {
   EXPECT_EQ(DataModule1->tblCompany->State(), dsBrowse);
 }
 
+// A number the field cannot take is reported once, whether Save or Tab finds it, and the
+// window stays with the typed text in the edit, so it can be corrected; nothing is saved.
+TEST_F(AppSession, ABadNumberInAnEditIsReportedOnce) {
+  struct {
+    const char* form;
+    const char* edit;
+    const char* message;
+    std::function<void()> open;
+  } cases[] = {
+      {"frmNewProd", "DBEdit3", "'abc' is not a valid floating point value", [] { frmProdAdmin->btnNewClick(nullptr); }},
+      {"frmVAT", "DBEdit1", "'abc' is not a valid floating point value", [] { frmAdmin->btnVATClick(nullptr); }},
+      {"frmAdminCompany", "DBEdit11", "'abc' is not a valid integer value", [] { frmAdmin->btnCompanyClick(nullptr); }},
+  };
+  String vat = DataModule1->tblVAT->FieldByName("VAT_Percentage")->AsString();
+  String start = DataModule1->tblCompany->FieldByName("Inv_Start_No")->AsString();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    std::vector<std::vector<TShownDialog>> boxes;
+    auto boxesOf = [&](const std::function<void()>& act) {
+      size_t before = ui.Shown().size();
+      act();
+      boxes.emplace_back(ui.Shown().begin() + std::ptrdiff_t(before), ui.Shown().end());
+    };
+    ui.AnswerModal(c.form, [&](TCustomForm& f) {
+      TDBEdit* e = edit(f, c.edit);
+      TypeText(e, "abc");
+      boxesOf([&] { ClickControl(static_cast<TControl*>(f.FindComponent("btnSave"))); });
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      boxesOf([&] { PressKey(e, VK_TAB); });
+      // A second Save is a new try and is told again.
+      boxesOf([&] { ClickControl(static_cast<TControl*>(f.FindComponent("btnSave"))); });
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      EXPECT_EQ(f.ActiveControl(), e);
+      EXPECT_EQ(e->Text(), "abc");
+    });
+    c.open();
+    ASSERT_EQ(boxes.size(), 3u);
+    for (auto& shown : boxes) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].Kind, dkMessage);
+      EXPECT_EQ(shown[0].Type, mtError);
+      EXPECT_EQ(shown[0].Text.find(c.message), 0u) << shown[0].Text;
+    }
+  }
+  EXPECT_EQ(DataModule1->tblProduct->RecordCount(), 0);
+  for (TDataSet* ds : {static_cast<TDataSet*>(DataModule1->tblProduct), static_cast<TDataSet*>(DataModule1->tblVAT),
+                       static_cast<TDataSet*>(DataModule1->tblCompany)})
+    EXPECT_EQ(ds->State(), dsBrowse);
+  DataModule1->tblVAT->Refresh();
+  DataModule1->tblCompany->Refresh();
+  EXPECT_EQ(DataModule1->tblVAT->FieldByName("VAT_Percentage")->AsString(), vat);
+  EXPECT_EQ(DataModule1->tblCompany->FieldByName("Inv_Start_No")->AsString(), start);
+}
+
 TEST_F(AppSession, ProductCodeIsNotEditedInTheGrid) {
   sql("INSERT INTO Product VALUES ('P1', 'Widget', 200)");
   DataModule1->tblProduct->Refresh();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/data/dbsetup.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/dbctrls.h"
@@ -74,6 +76,59 @@ TEST_F(DbControlsTest, EditShowsTheRowAndWritesTypedTextWhenTheRowIsPosted) {
   TypeText(name, "Q");
   EXPECT_EQ(name->Text(), "Anna");
   EXPECT_EQ(customers->State(), dsBrowse);
+}
+
+// Text the field cannot take fails every path that writes it (leaving the edit, posting, the
+// window's own refocusing after the box), but the user sees one box for each thing they do.
+TEST_F(DbControlsTest, TextTheFieldCannotTakeIsReportedOnceForEachUserAction) {
+  TTable* products = table("Product.DB");
+  auto* src = new TDataSource(form);
+  src->SetDataSet(products);
+  auto* price = add<TDBEdit>();
+  price->SetDataSource(src);
+  price->SetDataField("Prod_Price");
+  auto* next = add<TEdit>();
+  next->SetBounds(0, 40, 100, 21);
+  auto* save = add<TButton>();
+  save->SetBounds(0, 80, 75, 25);
+  int saved = 0;
+  save->OnClick = [&](TObject*) {
+    try {
+      products->UpdateRecord();
+      products->Post();
+      ++saved;
+    } catch (...) {
+      Application->HandleException();
+    }
+  };
+  // A window that puts the cursor in another field whenever it is activated again (after a box).
+  form->OnActivate = [&](TObject*) { next->SetFocus(); };
+  products->Open();
+  form->Show();
+  TUiScript ui;
+  TypeText(price, "abc");
+  auto boxesOf = [&](const std::function<void()>& act) {
+    size_t before = ui.Messages().size();
+    act();
+    std::vector<String> all = ui.Messages();
+    return std::vector<String>(all.begin() + std::ptrdiff_t(before), all.end());
+  };
+  const std::vector<String> once{"'abc' is not a valid floating point value."};
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_EQ(boxesOf([&] { ClickControl(save); }), once);
+    EXPECT_EQ(boxesOf([&] { PressKey(price, VK_TAB); }), once);
+    EXPECT_EQ(boxesOf([&] { ClickControl(next); }), once);
+  }
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(form->ActiveControl(), price);
+  EXPECT_EQ(price->Text(), "abc");
+  EXPECT_EQ(products->State(), dsEdit);
+  // Corrected, the same button saves.
+  TypeText(price, "2.5");
+  EXPECT_TRUE(boxesOf([&] { ClickControl(save); }).empty());
+  EXPECT_EQ(saved, 1);
+  EXPECT_DOUBLE_EQ(products->FieldByName("Prod_Price")->AsFloat(), 2.5);
 }
 
 TEST_F(DbControlsTest, GridEditsInPlaceAndPostsWhenTheCursorMoves) {
