@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyleHints>
 #include <QTimer>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -303,6 +305,51 @@ void noteUserAction(QEvent* e) {
   BeginUserAction();
 }
 
+// The second click of a double click belongs where the first went. When the first click
+// opened, closed or raised a window, the second finds another window under the same spot; there
+// it is dropped (its press or double click, and its release) rather than acting on a control the
+// user never aimed at. A double click within one window is untouched.
+struct TPressMark {
+  QPointer<QWidget> window;
+  QPoint global;
+  quint64 time = 0;
+  Qt::MouseButton button = Qt::NoButton;
+  QEvent::Type type = QEvent::None;
+  bool valid = false;
+};
+TPressMark lastPress;
+QPointer<QWidget> droppingIn;  // the window whose release of a dropped click goes too
+bool dropping = false;
+
+bool dropSecondClick(QWidget* w, QMouseEvent* me) {
+  QWidget* window = w->window();
+  if (me->type() == QEvent::MouseButtonRelease) {
+    if (!dropping) return false;
+    dropping = false;
+    return droppingIn == window;
+  }
+  QPoint global = me->globalPosition().toPoint();
+  quint64 time = me->timestamp();
+  // Qt hands a press a widget leaves on to its parents as a copy: that is the same press.
+  if (lastPress.valid && lastPress.type == me->type() && lastPress.time == time && lastPress.global == global &&
+      lastPress.button == me->button() && lastPress.window == window)
+    return false;
+  // Sent as press and then double click, a dropped second click takes both.
+  if (dropping && droppingIn == window && me->type() == QEvent::MouseButtonDblClick) return true;
+  dropping = false;
+  const QStyleHints* hints = QGuiApplication::styleHints();
+  bool second = lastPress.valid && me->button() == lastPress.button && time >= lastPress.time &&
+                time - lastPress.time < quint64(hints->mouseDoubleClickInterval()) &&
+                (global - lastPress.global).manhattanLength() <= hints->mouseDoubleClickDistance();
+  if (second && lastPress.window != window) {
+    dropping = true;
+    droppingIn = window;
+    return true;
+  }
+  lastPress = {window, global, time, me->button(), me->type(), true};
+  return false;
+}
+
 }  // namespace
 
 bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
@@ -334,6 +381,10 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
+        if (e->type() != QEvent::MouseMove && dropSecondClick(w, static_cast<QMouseEvent*>(e))) {
+          eaten = true;
+          break;
+        }
         if (!c->Enabled()) break;
         eaten = routeMouse(c, w, static_cast<QMouseEvent*>(e));
         break;

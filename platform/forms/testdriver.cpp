@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QStyleHints>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -16,6 +17,10 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/stdctrls.h"
+
+// The toolkit's entry for a mouse event from the window system (what its own test library uses).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
+                                      Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 TUiScript::TUiScript() : registration_(AddDialogHook([this](TDialogRequest& r) { handle(r); })) {}
 // The registration goes with the script, so an outer script answers again.
@@ -154,10 +159,17 @@ QWidget* mouseTarget(TControl* c) {
   return WidgetOf(c);
 }
 
+// The driver's own clock for the mouse events it makes up. Each click or double click starts
+// past the double-click time of whatever came before (handlers may click inside it), so
+// separate clicks never make a double click, as a person's would not.
+quint64 mouseClock = 0;
+void startGesture() { mouseClock += quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1; }
+
 void sendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButtons buttons) {
   // Made-up events are not the window system's own, so the driver counts the user's actions.
   if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) BeginUserAction();
   QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+  e.setTimestamp(++mouseClock);
   QApplication::sendEvent(w, &e);
 }
 }  // namespace
@@ -166,6 +178,7 @@ void ClickControl(TControl* c) {
   checkUsable(c);
   QWidget* w = mouseTarget(c);
   QPoint p = clickPoint(w);
+  startGesture();
   sendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
   sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
 }
@@ -183,10 +196,27 @@ void HoverControl(TControl* c, int x, int y) {
   QGuiApplication::sendEvent(win, &e);
 }
 
+void MouseButtonAt(TPoint screen, bool down, unsigned afterMs) {
+  QPoint g(screen.X, screen.Y);
+  // The window system gives the event to the window showing at the point: the active one
+  // when it covers it, else the top-level window Qt finds there.
+  QWindow* win = nullptr;
+  if (TCustomForm* f = Screen ? Screen->ActiveForm() : nullptr)
+    if (QWidget* top = WidgetOf(f) ? WidgetOf(f)->window() : nullptr; top && top->isVisible() && top->geometry().contains(g))
+      win = top->windowHandle();
+  if (!win) win = QGuiApplication::topLevelAt(g);
+  if (!win) throw EInvalidOperation("No window at that point");
+  mouseClock += afterMs;
+  QPointF local = QPointF(win->mapFromGlobal(g));
+  qt_handleMouseEvent(win, local, QPointF(g), down ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                      down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, int(mouseClock));
+}
+
 void DoubleClickControl(TControl* c) {
   checkUsable(c);
   QWidget* w = mouseTarget(c);
   QPoint p = clickPoint(w);
+  startGesture();
   sendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
   sendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
   sendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);

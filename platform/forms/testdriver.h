@@ -74,6 +74,11 @@ private:
 // not showing or not enabled, as a person could not click it either.
 void ClickControl(TControl* c);
 void DoubleClickControl(TControl* c);
+// Presses (down) or releases the left button at a point of the screen, afterMs after the
+// driver's previous mouse event, as the window system reports it: the window showing there
+// (the active one when it covers the point) gets it, and the toolkit makes a second press at
+// the same spot within the double-click time a double click, as for a person's hand.
+void MouseButtonAt(TPoint screen, bool down, unsigned afterMs);
 // Moves the mouse over c to (x, y) in its client coordinates with no button held.
 void HoverControl(TControl* c, int x, int y);
 // Focuses c and types text into it key by key (OnKeyPress sees every character); replace

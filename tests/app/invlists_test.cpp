@@ -126,6 +126,28 @@ TEST_F(InvoiceListsTest, DetailShowsTheLinesOfTheInvoiceItOpensOn) {
   EXPECT_FALSE(dm->qryInvDetail->Active());
 }
 
+// A fast double click on the hub's button opens the invoice list once; its second click does
+// not reach the list that now lies under the mouse (a double click there opens the detail).
+TEST_F(InvoiceListsTest, DoubleClickOnTheHubButtonOpensOnlyTheList) {
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES (2001, 1, '2026-01-10', 14)");
+  selectCustomer("Anna Botha");
+  frmInvoicing->Show();
+  TPoint p = frmInvoicing->btnNewInvoice->ClientToScreen(Point(10, 10));
+  int lists = 0;
+  ui.AnswerModal("frmMainInvoice", [&](TCustomForm&) {
+    ++lists;
+    MouseButtonAt(p, true, 60);
+    MouseButtonAt(p, false, 40);
+  });
+  MouseButtonAt(p, true, 2000);
+  MouseButtonAt(p, false, 40);
+  EXPECT_EQ(lists, 1);
+  for (const TShownDialog& d : ui.Shown()) EXPECT_EQ(d.FormName, "frmMainInvoice");
+  EXPECT_EQ(ui.UnansweredCount(), 0);
+  EXPECT_TRUE(frmInvoicing->Visible());
+  frmInvoicing->Hide();
+}
+
 TEST_F(InvoiceListsTest, UnpaidListPaysAndAgesTheTickedRows) {
   exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_Order_No, Inv_VAT, Inv_Days, Inv_Paid, Inv_Cancelled) VALUES"
        " (2004, 2, '2026-01-04', 'B-4', 14, '90', 'NO', 'NO'),"

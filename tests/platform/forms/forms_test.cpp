@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/core/streaming.h"
 #include "platform/core/threads.h"
@@ -578,6 +579,77 @@ TEST_F(FormsTest, RenderFormToPng) {
   for (int y = 18; y < 35; ++y)
     for (int x = 200; x < 340; ++x) right += img.At(x, y) != rgb(clWindow);
   EXPECT_EQ(right, 0) << "nothing drawn in the empty part of the edit";
+}
+
+// The second click of a fast double click whose first click opened or closed a window must
+// not act in the window that now shows under the mouse; within one window it stays a double
+// click. The clicks go through the window system's path, double-click detection included.
+TEST(DoubleClick, ItsSecondClickStaysOutOfAWindowTheFirstOpenedOrUncovered) {
+  auto window = [] {
+    auto* f = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
+    f->SetBounds(100, 100, 300, 200);
+    return f;
+  };
+  TForm* lower = window();
+  TForm* upper = window();
+  std::map<String, int> heard;
+  auto button = [&](TForm* f, const char* name) {
+    auto* b = new TButton(f);
+    b->SetParent(f);
+    b->SetBounds(100, 80, 90, 30);
+    b->SetName(name);
+    b->OnClick = [&heard, b](TObject*) { ++heard[b->Name() + " click"]; };
+    return b;
+  };
+  TButton* opener = button(lower, "opener");
+  TButton* closer = button(upper, "closer");
+  auto* panel = new TPanel(lower);
+  panel->SetParent(lower);
+  panel->SetBounds(10, 10, 60, 40);
+  panel->OnClick = [&](TObject*) { ++heard["panel click"]; };
+  panel->OnDblClick = [&](TObject*) { ++heard["panel double click"]; };
+  lower->Show();
+  TPoint p = opener->ClientToScreen(Point(45, 15));
+  ASSERT_EQ(closer->ClientToScreen(Point(45, 15)), p);
+  auto doubleClickAt = [](TPoint at) {
+    MouseButtonAt(at, true, 2000);
+    MouseButtonAt(at, false, 40);
+    MouseButtonAt(at, true, 40);
+    MouseButtonAt(at, false, 40);
+  };
+
+  opener->OnClick = [&](TObject*) {
+    ++heard["opener click"];
+    upper->Show();
+  };
+  doubleClickAt(p);
+  EXPECT_EQ(heard, (std::map<String, int>{{"opener click", 1}}));
+  EXPECT_TRUE(upper->Visible());
+
+  heard.clear();
+  closer->OnClick = [&](TObject*) {
+    ++heard["closer click"];
+    upper->Close();
+  };
+  doubleClickAt(p);
+  EXPECT_EQ(heard, (std::map<String, int>{{"closer click", 1}}));
+  EXPECT_FALSE(upper->Visible());
+
+  // Two slow clicks are two clicks, wherever they land.
+  heard.clear();
+  upper->Show();
+  MouseButtonAt(p, true, 2000);
+  MouseButtonAt(p, false, 40);
+  MouseButtonAt(p, true, 2000);
+  MouseButtonAt(p, false, 40);
+  EXPECT_EQ(heard, (std::map<String, int>{{"closer click", 1}, {"opener click", 1}}));
+
+  heard.clear();
+  upper->Close();  // the opener showed it again
+  doubleClickAt(panel->ClientToScreen(Point(30, 20)));
+  EXPECT_EQ(heard, (std::map<String, int>{{"panel click", 1}, {"panel double click", 1}}));
+  upper->Free();
+  lower->Free();
 }
 
 }  // namespace
