@@ -206,12 +206,7 @@ void GetReportDataSources(TComponent* ReportOrOwner, TList* List) {
 }
 
 TQRepDesigner* FindReportDesigner(TComponent* ReportOrOwner) {
-  if (!ReportOrOwner) return nullptr;
-  TComponent* owner = DynamicAs<TCustomQuillRep>(ReportOrOwner) ? ReportOrOwner->Owner() : ReportOrOwner;
-  if (!owner) return nullptr;
-  for (int i = 0; i < owner->ComponentCount(); ++i)
-    if (auto* d = DynamicAs<TQRepDesigner>(owner->Components(i))) return d;
-  return nullptr;
+  return static_cast<TQRepDesigner*>(FindReportPartner(ReportOrOwner, TQRepDesigner::StaticClass()));
 }
 
 TDataSource* GetFirstDataSource(TComponent* ReportOrOwner) {

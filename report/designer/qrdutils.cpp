@@ -14,13 +14,17 @@
 
 int RoundEven(double v) { return int(std::nearbyint(v)); }
 
-TRuntimeComponentLoader* FindReportLoader(TComponent* ReportOrOwner) {
+TComponent* FindReportPartner(TComponent* ReportOrOwner, TClass PartnerClass) {
   if (!ReportOrOwner) return nullptr;
   TComponent* owner = DynamicAs<TCustomQuillRep>(ReportOrOwner) ? ReportOrOwner->Owner() : ReportOrOwner;
   if (!owner) return nullptr;
   for (int i = 0; i < owner->ComponentCount(); ++i)
-    if (auto* l = DynamicAs<TRuntimeComponentLoader>(owner->Components(i))) return l;
+    if (owner->Components(i)->InheritsFrom(PartnerClass)) return owner->Components(i);
   return nullptr;
+}
+
+TRuntimeComponentLoader* FindReportLoader(TComponent* ReportOrOwner) {
+  return static_cast<TRuntimeComponentLoader*>(FindReportPartner(ReportOrOwner, TRuntimeComponentLoader::StaticClass()));
 }
 
 void EvaluateExpression(const String& Expression, TCustomQuillRep* Report, TQREvResult& Result) {

@@ -15,7 +15,9 @@ class TRuntimeComponentLoader;
 class TQuillRepPrinterSettings;
 class TControl;
 
-// The first loader owned by the report's owner (or by the component itself when it is no report).
+// The first component of that class owned by the report's owner (or by the component itself when
+// it is no report); the loader is the print-time loader or the designer.
+TComponent* FindReportPartner(TComponent* ReportOrOwner, TClass PartnerClass);
 TRuntimeComponentLoader* FindReportLoader(TComponent* ReportOrOwner);
 // Evaluates once with the datasets of the report's loader and of its run; an error result for
 // an empty expression.
