@@ -329,6 +329,9 @@ void SetControlWidget(TControl* c, QWidget* w, QWidget* viewport) {
   // Controls hear the mouse move with no button held (hints, hover pictures), as on the platform.
   w->setMouseTracking(true);
   if (viewport) viewport->setMouseTracking(true);
+  // The mouse belongs to the control under it: what it leaves unhandled is not handed on to the
+  // controls it sits on, so a panel's move handler does not undo a button's hover hint.
+  w->setAttribute(Qt::WA_NoMousePropagation);
   if (parentWidget) w->setParent(parentWidget);
   w->setGeometry(c->Left(), c->Top(), c->Width(), c->Height());
   if (old) {

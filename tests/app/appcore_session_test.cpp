@@ -592,9 +592,10 @@ TEST_F(AppSession, AdministrationHintsAndExit) {
       {frmAdmin->btnCompany, "Administration functions for your Company Information."},
       {frmAdmin->btnClose, ""},
   };
+  // Through the window system: the panel under a button must not clear the button's hint.
   for (auto& c : cases) {
-    c.over->MouseMove(TShiftState{}, 2, 2);
-    EXPECT_EQ(frmAdmin->Label2->Caption(), c.text);
+    HoverControl(c.over, 3, 3);
+    EXPECT_EQ(frmAdmin->Label2->Caption(), c.text) << c.over->Name();
   }
   // Exit closes the main window and ends the message loop.
   frmMain->Show();

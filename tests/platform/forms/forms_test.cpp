@@ -652,4 +652,35 @@ TEST(DoubleClick, ItsSecondClickStaysOutOfAWindowTheFirstOpenedOrUncovered) {
   lower->Free();
 }
 
+TEST(MouseRouting, TheControlUnderTheMouseKeepsItsEventsFromTheControlsBeneath) {
+  auto* f = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
+  f->SetBounds(100, 100, 300, 200);
+  std::map<String, int> heard;
+  auto listen = [&](TControl* c) {
+    c->OnMouseDown = [&heard, c](TObject*, TMouseButton, TShiftState, int, int) { ++heard[c->Name() + " down"]; };
+    c->OnMouseMove = [&heard, c](TObject*, TShiftState, int, int) { ++heard[c->Name() + " move"]; };
+  };
+  auto* outer = new TPanel(f);
+  outer->SetParent(f);
+  outer->SetName("outer");
+  outer->SetBounds(10, 10, 200, 150);
+  auto* inner = new TPanel(f);
+  inner->SetParent(outer);
+  inner->SetName("inner");
+  inner->SetBounds(20, 20, 100, 80);
+  f->SetName("form");
+  listen(f);
+  listen(outer);
+  listen(inner);
+  f->Show();
+  HoverControl(inner, 10, 10);
+  TPoint p = inner->ClientToScreen(Point(30, 30));
+  MouseButtonAt(p, true, 2000);
+  MouseButtonAt(p, false, 40);
+  EXPECT_EQ(heard["inner down"], 1);
+  EXPECT_GE(heard["inner move"], 1);
+  EXPECT_EQ(heard["outer down"] + heard["outer move"] + heard["form down"] + heard["form move"], 0);
+  f->Free();
+}
+
 }  // namespace
