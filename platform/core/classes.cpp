@@ -1057,6 +1057,20 @@ void TComponent::DestroyComponents() {
   }
 }
 
+void TComponent::TransferComponents(TComponent* newOwner) {
+  if (!newOwner || newOwner == this || components_.empty()) return;
+  for (TComponent* c : components_) newOwner->ValidateRename(c, String(), c->name_);
+  for (TComponent* c : components_) c->setReference(false);
+  std::vector<TComponent*> moving;
+  moving.swap(components_);
+  index_.reset();
+  for (TComponent* c : moving) {
+    newOwner->Insert(c);
+    c->setReference(true);
+    if (newOwner->state_.Contains(csDesigning)) c->SetDesigning(true);
+  }
+}
+
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   if (!index_ && components_.size() >= kNameIndexFrom) {

@@ -432,6 +432,9 @@ public:
   // Hands an owned component to another owner without removal or insertion notifications (for
   // streams that gather a tree under its root and give it back; nothing is freed).
   void TransferComponent(TComponent* c, TComponent* newOwner);
+  // Every owned component handed over so, in order, in one pass (a whole tree gives back in
+  // linear time). Names already taken by newOwner's components raise before anything moves.
+  void TransferComponents(TComponent* newOwner);
   void DestroyComponents();
   TComponent* FindComponent(std::string_view name) const;  // ignores case
   template <class T> T* Find(std::string_view name) const { return DynamicAs<T>(FindComponent(name)); }

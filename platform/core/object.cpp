@@ -59,14 +59,32 @@ const std::vector<const TPropInfo*>& TClassInfo::PropList() const {
     if (!replaced) list.push_back(&p);
   }
   propListCache_ = std::move(list);
+  for (const TPropInfo* p : propListCache_) propIndex_.emplace(p->Name, p);
   propListBuilt_ = true;
   return propListCache_;
 }
 
+namespace {
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+}  // namespace
+
+size_t TClassInfo::NameHash::operator()(std::string_view s) const {
+  size_t h = 14695981039346656037ull;
+  for (char c : s) h = (h ^ uint8_t(upperAscii(c))) * 1099511628211ull;
+  return h;
+}
+
+bool TClassInfo::NameEq::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
 const TPropInfo* TClassInfo::FindProp(std::string_view name) const {
-  for (const TPropInfo* p : PropList())
-    if (SameText(p->Name, name)) return p;
-  return nullptr;
+  PropList();
+  auto it = propIndex_.find(name);
+  return it == propIndex_.end() ? nullptr : it->second;
 }
 
 const TMethodInfo* TClassInfo::FindMethod(std::string_view name) const {

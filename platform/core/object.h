@@ -16,6 +16,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/sysutils.h"
@@ -144,6 +145,14 @@ struct TClassInfo {
 
   mutable std::vector<const TPropInfo*> propListCache_;
   mutable bool propListBuilt_ = false;
+  // PropList by name, letters A-Z compared ignoring case: streams look up every value they read.
+  struct NameHash {
+    size_t operator()(std::string_view s) const;
+  };
+  struct NameEq {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  mutable std::unordered_map<std::string_view, const TPropInfo*, NameHash, NameEq> propIndex_;
 };
 
 // ---------------------------------------------------------------- TObject

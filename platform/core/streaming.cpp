@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/core/extended80.h"
 
@@ -676,10 +677,13 @@ void TReader::ReadProperty(TPersistent* instance) {
   int64_t valueStart = stream_.Position();
   try {
     TPersistent* obj = instance;
-    std::vector<String> parts = SplitString(name, '.');
     if (name.empty()) throw EReadError("Property name expected");
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-      const TPropInfo* p = obj->ClassType()->FindProp(parts[i]);
+    // The path's parts in place: most names have none, and every value comes through here.
+    std::string_view last = name;
+    for (size_t dot = last.find('.'); dot != std::string_view::npos; dot = last.find('.')) {
+      std::string_view part = last.substr(0, dot);
+      last.remove_prefix(dot + 1);
+      const TPropInfo* p = obj->ClassType()->FindProp(part);
       TPersistent* next = p && p->Kind == tkClass ? DynamicAs<TPersistent>(GetObjectProp(obj, p)) : nullptr;
       // A path walks sub-objects; it never reaches into a component that is only referenced.
       auto* comp = DynamicAs<TComponent>(next);
@@ -687,11 +691,10 @@ void TReader::ReadProperty(TPersistent* instance) {
       if (!next) throw EReadError(Format("Property %s does not exist", {name}));
       obj = next;
     }
-    const String& last = parts.back();
     if (const TPropInfo* p = obj->ClassType()->FindProp(last)) {
       readPropValue(obj, p);
     } else {
-      propName_ = last;
+      propName_ = String(last);
       propFound_ = false;
       obj->DefineProperties(this);
       bool found = propFound_;
@@ -820,8 +823,10 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   auto finish = [&] {
     auto& g = globalLoading();
     if (g.level > 0) {
+      // Each once; a set of those listed keeps a large tree's join linear.
+      std::unordered_set<TComponent*> listed(g.loaded.begin(), g.loaded.end());
       for (TComponent* c : loaded_)
-        if (std::find(g.loaded.begin(), g.loaded.end(), c) == g.loaded.end()) g.loaded.push_back(c);
+        if (listed.insert(c).second) g.loaded.push_back(c);
     } else {
       finishLoading(loaded_);
     }

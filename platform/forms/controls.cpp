@@ -323,6 +323,7 @@ void SetControlWidget(TControl* c, QWidget* w, QWidget* viewport) {
   QWidget* parentWidget = old ? old->parentWidget() : nullptr;
   impl->widget = w;
   impl->viewport = viewport;
+  impl->font.valid = false;
   w->setProperty("qmControl", QVariant::fromValue<void*>(c));
   w->installEventFilter(impl->router);
   if (viewport) viewport->installEventFilter(impl->router);
@@ -564,6 +565,9 @@ void TControl::SetParentFont(bool v) {
 
 void TControl::ParentFontChanged() {
   if (!parentFont_ || !parent_) return;
+  // Already the parent's font, and on the widget: nothing changes, nothing to tell (a loaded
+  // report tree would otherwise pass the same font down to every element again).
+  if (impl_->font.valid && font_->SameAs(*parent_->Font())) return;
   fontFromParent_ = true;
   font_->Assign(parent_->Font());
   fontFromParent_ = false;
@@ -577,7 +581,19 @@ void TControl::FontChanged() {
 }
 
 void TControl::ApplyFont() {
-  if (QWidget* w = impl_->widget) w->setFont(ToQFont(*font_, true));
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  TControlImpl::AppliedFont key{true, font_->Name(), font_->Height(), font_->PixelsPerInch(), font_->Style().ToInt()};
+  if (impl_->font == key) return;
+  // Controls mostly share one font: the last one built serves the next widget too.
+  static auto* lastKey = new TControlImpl::AppliedFont;  // kept past exit: fonts go with the application
+  static auto* last = new QFont;
+  if (!(*lastKey == key)) {
+    *last = ToQFont(*font_, true);
+    *lastKey = key;
+  }
+  w->setFont(*last);
+  impl_->font = key;
 }
 
 void TControl::SetColor(TColor c) {

@@ -43,6 +43,15 @@ struct TControlImpl {
   QObject* router = nullptr;   // event filter that feeds Qt events to the control
   QWidget* viewport = nullptr; // scroll areas: the widget that gets mouse and paint events
   QWidget* client = nullptr;   // where child controls go, when not the widget itself
+  // What the widget's font was last built from: an unchanged font is not built and set again
+  // (a report tree re-applies its parent's font to every element while it loads).
+  struct AppliedFont {
+    bool valid = false;
+    String name;
+    int height = 0, ppi = 0;
+    uint32_t style = 0;
+    bool operator==(const AppliedFont&) const = default;
+  } font;
 };
 
 // Routes the Qt events of w (and of a scroll area's viewport) to control c.

@@ -117,6 +117,12 @@ void TFont::Assign(TPersistent* src) {
   TGraphicsObject::Assign(src);
 }
 
+bool TFont::SameAs(const TFont& f) const {
+  int height = ppi_ != f.ppi_ ? -MulDiv(f.Size(), ppi_, 72) : f.height_;
+  return height_ == height && style_ == f.style_ && color_ == f.color_ && pitch_ == f.pitch_ &&
+         charset_ == f.charset_ && orientation_ == f.orientation_ && name_ == f.name_;
+}
+
 void TFont::SetName(const String& v) {
   if (v.empty() || v == name_) return;
   Changing();

@@ -193,6 +193,8 @@ class TFont : public TGraphicsObject {
 public:
   TFont();
   void Assign(TPersistent* src) override;
+  // Whether Assign(f) would leave this font as it is.
+  bool SameAs(const TFont& f) const;
 
   const String& Name() const { return name_; }
   void SetName(const String& v);

@@ -96,11 +96,11 @@ void AdoptChildControls(TComponent* Parent, TComponent* OldOwner) {
 void ReleaseOwnedComponents(TComponent* Parent, TComponent* NewOwner) {
   if (!Parent || !NewOwner) return;
   ReferenceGuard refs(Parent);
-  for (int n = Parent->ComponentCount(); n > 0; --n) {
-    TComponent* c = Parent->Components(0);
+  for (int i = 0; i < Parent->ComponentCount(); ++i) {
+    TComponent* c = Parent->Components(i);
     if (!c->Name().empty() && NewOwner->FindComponent(c->Name())) c->SetName(String());
-    Parent->TransferComponent(c, NewOwner);
   }
+  Parent->TransferComponents(NewOwner);
 }
 
 void TComponentSaver::SaveComponent(TComponent* Component, TStream* Stream) {

@@ -1,5 +1,8 @@
 #include "report/designer/runtimeloader.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/data/datasource.h"
 #include "platform/forms/forms.h"
 #include "report/designer/qrdhlpprocs.h"
@@ -59,15 +62,32 @@ TRuntimeComponentLoader::TRuntimeComponentLoader(TComponent* owner)
   componentLoader_->ReadRewriteNeeded = [this](std::string_view record) { return LoadRewriteNeeded(record); };
 }
 
+namespace {
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// Whether key stands in text, letters A-Z compared ignoring case; skips ahead, copies nothing.
+bool containsIgnoringCase(std::string_view text, std::string_view key) {
+  struct Hash {
+    size_t operator()(char c) const { return uint8_t(upperAscii(c)); }
+  };
+  struct Eq {
+    bool operator()(char a, char b) const { return upperAscii(a) == upperAscii(b); }
+  };
+  std::boyer_moore_horspool_searcher searcher(key.begin(), key.end(), Hash{}, Eq{});
+  return std::search(text.begin(), text.end(), searcher) != text.end();
+}
+
+}  // namespace
+
 bool TRuntimeComponentLoader::LoadRewriteNeeded(std::string_view record) const {
   // Every text the rewrites look for stands in one token of the tree, so it also stands in the
   // record's bytes; without it the text round trip would change nothing.
-  String bytes = UpperCase(record);
   const String& module = GetDatamodule(0)->Name();
   size_t us = module.find('_');
-  if (us != String::npos && bytes.find(UpperCase(module.substr(0, us) + ".")) != String::npos) return true;
-  if (DatabaseOwner && bytes.find("DATABASEOWNER.") != String::npos) return true;
-  return bytes.find("TQRDWQUERY") != String::npos;
+  if (us != String::npos && containsIgnoringCase(record, module.substr(0, us) + ".")) return true;
+  if (DatabaseOwner && containsIgnoringCase(record, "DATABASEOWNER.")) return true;
+  return containsIgnoringCase(record, "TQRDWQUERY");
 }
 
 TRuntimeComponentLoader::~TRuntimeComponentLoader() {

@@ -192,6 +192,21 @@ TEST(Components, ManyOwnedComponentsFoundByNameThroughEveryChange) {
   twin->SetName("Part51");
   EXPECT_THROW(root.TransferComponent(made[51], &other), EComponentError);
   EXPECT_EQ(made[51]->Owner(), &root);
+  // All at once: a taken name stops the whole transfer before anything moves, then all go in order.
+  int count = root.ComponentCount();
+  EXPECT_THROW(root.TransferComponents(&other), EComponentError);
+  EXPECT_EQ(root.ComponentCount(), count);
+  EXPECT_EQ(root.FindComponent("Part51"), made[51]);
+  twin->SetName("Twin");
+  std::vector<TComponent*> order;
+  for (int i = 0; i < root.ComponentCount(); ++i) order.push_back(root.Components(i));
+  root.TransferComponents(&other);
+  EXPECT_EQ(root.ComponentCount(), 0);
+  EXPECT_EQ(root.FindComponent("Part51"), nullptr);
+  ASSERT_EQ(other.ComponentCount(), 2 + count);
+  for (int i = 0; i < count; ++i) EXPECT_EQ(other.Components(2 + i), order[size_t(i)]);
+  EXPECT_EQ(other.FindComponent("part51"), made[51]);
+  EXPECT_EQ(made[51]->Owner(), &other);
   rootP->Free();
   otherP->Free();
 }
