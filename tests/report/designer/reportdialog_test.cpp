@@ -334,6 +334,39 @@ TEST_F(DesignTest, ReportTextNamingEveryRegisteredClassLoads) {
   }
 }
 
+// The field class names stored files use resolve, through the class registry, to the dataset
+// layer's field of that kind; the typed ones are the layer's own class for their type.
+TEST(FieldClassNames, ResolveToTheDatasetLayersFieldKinds) {
+  struct Case {
+    const char* name;
+    TFieldType type;
+  } cases[] = {
+      {"TADTField", ftADT},           {"TAggregateField", ftUnknown},  {"TArrayField", ftArray},
+      {"TDataSetField", ftDataSet},   {"TLargeintField", ftLargeint},  {"TObjectField", ftUnknown},
+      {"TReferenceField", ftReference}, {"TAutoIncField", ftAutoInc}, {"TBCDField", ftBCD},
+      {"TBinaryField", ftBytes},      {"TBlobField", ftBlob},          {"TBooleanField", ftBoolean},
+      {"TBytesField", ftBytes},       {"TCurrencyField", ftCurrency},  {"TDateField", ftDate},
+      {"TDateTimeField", ftDateTime}, {"TFloatField", ftFloat},        {"TGraphicField", ftGraphic},
+      {"TIntegerField", ftInteger},   {"TMemoField", ftMemo},          {"TNumericField", ftUnknown},
+      {"TSmallintField", ftSmallint}, {"TStringField", ftString},      {"TTimeField", ftTime},
+      {"TVarBytesField", ftVarBytes}, {"TWordField", ftWord},          {"TSQLTimeStampField", ftTimeStamp},
+      {"TFMTBCDField", ftFMTBcd},     {"TInterfaceField", ftInterface}, {"TVariantField", ftVariant},
+      {"TWideStringField", ftWideString}, {"TGuidField", ftGuid},      {"TIDispatchField", ftIDispatch},
+  };
+  EXPECT_EQ(std::size(cases), 33u);
+  for (const Case& c : cases) {
+    TClass k = GetClass(c.name);
+    ASSERT_TRUE(k) << c.name;
+    EXPECT_EQ(k->ClassName, c.name);
+    ASSERT_TRUE(k->InheritsFrom(TField::StaticClass())) << c.name;
+    std::unique_ptr<TField> f(static_cast<TField*>(CreateInstance(k, nullptr)));
+    ASSERT_TRUE(f) << c.name;
+    EXPECT_EQ(f->DataType(), c.type) << c.name;
+    // Bases (of kind unknown, and the binary base of the byte fields) are not a type's own class.
+    if (c.type != ftUnknown && k != TBinaryField::StaticClass()) EXPECT_EQ(DefaultFieldClass(c.type), k) << c.name;
+  }
+}
+
 TEST_F(DesignTest, DialogSettingsReplaceWhatTheFileStored) {
   FillItems(2);
   NewWindow();
