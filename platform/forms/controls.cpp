@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -324,6 +325,9 @@ void SetControlWidget(TControl* c, QWidget* w, QWidget* viewport) {
   impl->widget = w;
   impl->viewport = viewport;
   impl->font.valid = false;
+  // A window not yet on screen otherwise looks its screen up by position for every font it
+  // resolves, its children's included; the position still decides where it opens.
+  if (w->isWindow() && !w->windowHandle()) w->setScreen(QGuiApplication::primaryScreen());
   w->setProperty("qmControl", QVariant::fromValue<void*>(c));
   w->installEventFilter(impl->router);
   if (viewport) viewport->installEventFilter(impl->router);
@@ -585,6 +589,14 @@ void TControl::ApplyFont() {
   if (!w) return;
   TControlImpl::AppliedFont key{true, font_->Name(), font_->Height(), font_->PixelsPerInch(), font_->Style().ToInt()};
   if (impl_->font == key) return;
+  // Inside a parent whose widget shows this very font, the widget takes it from there: setting
+  // it as well would only resolve the same font again (a loading report tree has thousands).
+  if (parent_ && !w->testAttribute(Qt::WA_SetFont) && w->parentWidget() == ClientWidgetOf(parent_) &&
+      parent_->impl_->font == key) {
+    impl_->font = key;
+    impl_->fontInherited = true;
+    return;
+  }
   // Controls mostly share one font: the last one built serves the next widget too.
   static auto* lastKey = new TControlImpl::AppliedFont;  // kept past exit: fonts go with the application
   static auto* last = new QFont;
@@ -594,6 +606,13 @@ void TControl::ApplyFont() {
   }
   w->setFont(*last);
   impl_->font = key;
+  impl_->fontInherited = false;
+}
+
+void TControl::ForgetInheritedFont() {
+  if (!impl_->fontInherited) return;
+  impl_->fontInherited = false;
+  impl_->font.valid = false;
 }
 
 void TControl::SetColor(TColor c) {
@@ -904,7 +923,13 @@ void TWinControl::RemoveControl(TControl* c) {
 
 void TWinControl::AttachChildWidget(TControl* c) {
   QWidget* w = WidgetOf(c);
-  if (w) w->setParent(ClientWidgetOf(this));
+  if (!w) return;
+  w->setParent(ClientWidgetOf(this));
+  // A font taken from the old parent's widget is not necessarily this one's.
+  if (c->impl_->fontInherited) {
+    c->ForgetInheritedFont();
+    c->ApplyFont();
+  }
 }
 
 void TWinControl::DetachChildWidget(TControl* c) {
@@ -912,6 +937,8 @@ void TWinControl::DetachChildWidget(TControl* c) {
   if (w) {
     w->hide();
     w->setParent(nullptr);
+    // A font taken from the parent goes with it; it is given back when the widget is placed
+    // again (a hidden widget on its own shows nothing).
   }
 }
 
@@ -1124,6 +1151,13 @@ void TWinControl::Loaded() {
 
 void TWinControl::FontChanged() {
   TControl::FontChanged();
+  // Children that took the old font from this widget now show the new one: give each its own
+  // font back (those that follow this font get it again through the message below).
+  for (TControl* c : controls_)
+    if (c->impl_->fontInherited && !(c->impl_->font == impl_->font)) {
+      c->ForgetInheritedFont();
+      c->ApplyFont();
+    }
   for (TControl* c : controls_) c->Perform(CM_PARENTFONTCHANGED);
 }
 

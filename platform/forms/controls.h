@@ -239,6 +239,8 @@ protected:
   // Font and palette to the widget.
   virtual void ApplyFont();
   virtual void ApplyColor();
+  // The widget's font is to be set again, not taken from a parent's widget.
+  void ForgetInheritedFont();
   void ParentFontChanged();
   void ParentColorChanged();
   // The colour the widget paints its background with (clNone: transparent).

@@ -52,6 +52,8 @@ struct TControlImpl {
     uint32_t style = 0;
     bool operator==(const AppliedFont&) const = default;
   } font;
+  // The widget shows that font because its parent's widget does (it has none of its own set).
+  bool fontInherited = false;
 };
 
 // Routes the Qt events of w (and of a scroll area's viewport) to control c.

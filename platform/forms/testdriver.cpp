@@ -17,6 +17,7 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/stdctrls.h"
+#include "platform/graphics/canvas_p.h"
 
 // The toolkit's entry for a mouse event from the window system (what its own test library uses).
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
@@ -351,6 +352,11 @@ void ClickMenuItem(TMenuItem* item) {
 }
 
 bool SaveFormImage(TCustomForm* form, const String& path) { return form && form->SaveImage(path); }
+
+bool WidgetShowsOwnFont(TControl* c) {
+  QWidget* w = WidgetOf(c);
+  return w && w->font() == ToQFont(*c->Font(), true);
+}
 
 // ---------------------------------------------------------------- layout checks
 

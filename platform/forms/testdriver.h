@@ -104,3 +104,6 @@ std::vector<String> CheckLayoutResources(bool requireRootClasses);
 std::vector<String> CheckLayoutText(const String& name, const String& text, bool requireRootClass);
 // Renders a form into a PNG file.
 bool SaveFormImage(TCustomForm* form, const String& path);
+// Whether the control's widget shows the control's own font (set on it or taken from its
+// parent's widget).
+bool WidgetShowsOwnFont(TControl* c);

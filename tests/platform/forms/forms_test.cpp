@@ -550,6 +550,57 @@ TEST_F(FormsTest, WorkerThreadCallsRunOnTheEventLoop) {
   EXPECT_TRUE(terminated);
 }
 
+// A widget may take its font from its parent's widget when it is the same font; through every
+// change of either font and every move between parents each widget keeps showing its own.
+TEST_F(FormsTest, WidgetsKeepShowingTheirOwnFontThroughChangesAndMoves) {
+  TForm* f = plain("Fonts");
+  auto panel = [&](TWinControl* parent, const char* font, int height) {
+    auto* p = new TPanel(f);
+    p->SetParent(parent);
+    p->Font()->SetName(font);
+    p->Font()->SetHeight(height);
+    return p;
+  };
+  TPanel* a = panel(f, "Arial", -20);
+  TPanel* b = panel(f, "Courier New", -13);
+  auto* follows = new TPanel(f);  // takes its parent's font
+  follows->SetParent(a);
+  auto* own = new TPanel(f);  // a font of its own, equal to its parent's for now
+  own->SetParent(a);
+  own->SetParentFont(false);
+  auto* inner = new TEdit(f);
+  inner->SetParent(own);
+  std::vector<TControl*> all{a, b, follows, own, inner};
+  auto check = [&](const char* step) {
+    for (TControl* c : all) EXPECT_TRUE(WidgetShowsOwnFont(c)) << step << " " << c->ClassName();
+  };
+  check("built");
+  EXPECT_FALSE(own->ParentFont());
+  a->Font()->SetHeight(-30);
+  check("parent's font changed");
+  EXPECT_EQ(follows->Font()->Height(), -30);
+  EXPECT_EQ(own->Font()->Height(), -20);
+  auto* moving = new TPanel(f);  // its own font, as yet taken from its parent
+  moving->SetParent(a);
+  moving->SetParentFont(false);
+  all.push_back(moving);
+  moving->SetParent(b);
+  own->SetParent(b);
+  check("moved");
+  EXPECT_EQ(moving->Font()->Height(), -30);
+  own->Font()->Assign(b->Font());
+  check("made equal to the new parent's");
+  b->Font()->SetStyle(TFontStyles{fsBold});
+  check("new parent's font changed");
+  own->SetParent(nullptr);
+  own->Font()->SetHeight(-9);
+  own->SetParent(a);
+  check("taken out, changed and put back");
+  own->SetParentFont(true);
+  check("follows its parent again");
+  EXPECT_EQ(inner->Font()->Height(), -30);
+}
+
 TEST_F(FormsTest, RenderFormToPng) {
   TfrmSample* f = sample();
   f->edtName->SetText("Anne");
