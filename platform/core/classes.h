@@ -128,6 +128,12 @@ public:
   char* Memory() { return data_.data(); }
   const String& Bytes() const { return data_; }
   String& Bytes() { return data_; }
+  // A byte at a time without a call through the stream, for readers of stored trees: the byte
+  // at the position, stepping past it (-1 at the end); and one step back.
+  int TakeByte() { return pos_ >= 0 && pos_ < int64_t(data_.size()) ? uint8_t(data_[size_t(pos_++)]) : -1; }
+  void StepBack() {
+    if (pos_ > 0) --pos_;
+  }
   void LoadFromStream(TStream& s);
   void SaveToStream(TStream& s);
   void LoadFromFile(std::string_view path);

@@ -259,7 +259,9 @@ void finishLoading(const std::vector<TComponent*>& comps) {
 
 // ---------------------------------------------------------------- TReader
 
-TReader::TReader(TStream& stream) : TFiler(stream) { size_ = stream.Size(); }
+TReader::TReader(TStream& stream) : TFiler(stream), mem_(dynamic_cast<TMemoryStream*>(&stream)) {
+  size_ = stream.Size();
+}
 
 TReader::~TReader() = default;
 
@@ -280,9 +282,19 @@ void TReader::readBytes(void* buf, int64_t n) {
 }
 
 uint8_t TReader::readByte() {
+  if (mem_) {
+    int b = mem_->TakeByte();
+    if (b < 0) FormatError("Unexpected end of stream: a value expected");
+    return uint8_t(b);
+  }
   uint8_t b;
   if (stream_.Read(&b, 1) != 1) FormatError("Unexpected end of stream: a value expected");
   return b;
+}
+
+void TReader::back() {
+  if (mem_) mem_->StepBack();
+  else stream_.Seek(-1, soCurrent);
 }
 
 void TReader::enter() {
@@ -295,7 +307,7 @@ void TReader::enter() {
 TValueType TReader::ReadValue() {
   uint8_t b = readByte();
   if (b > vaDouble) {
-    stream_.Seek(-1, soCurrent);
+    back();
     FormatError(Format("Invalid value tag %d", {int(b)}));
   }
   return TValueType(b);
@@ -303,20 +315,20 @@ TValueType TReader::ReadValue() {
 
 TValueType TReader::NextValue() {
   TValueType t = ReadValue();
-  stream_.Seek(-1, soCurrent);
+  back();
   return t;
 }
 
 bool TReader::EndOfList() {
   uint8_t b = readByte();  // may be an object's prefix byte, not a value tag
-  stream_.Seek(-1, soCurrent);
+  back();
   return b == vaNull;
 }
 
 void TReader::ReadListBegin() {
   TValueType t = ReadValue();
   if (t != vaList) {
-    stream_.Seek(-1, soCurrent);
+    back();
     FormatError(Format("A list expected but %s found", {tagName(t)}));
   }
 }
@@ -324,7 +336,7 @@ void TReader::ReadListBegin() {
 void TReader::ReadListEnd() {
   TValueType t = ReadValue();
   if (t != vaNull) {
-    stream_.Seek(-1, soCurrent);
+    back();
     FormatError(Format("End of list expected but %s found", {tagName(t)}));
   }
 }
@@ -334,7 +346,7 @@ int64_t TReader::ReadInt64() {
   uint8_t b[8] = {};
   int n = t == vaInt8 ? 1 : t == vaInt16 ? 2 : t == vaInt32 ? 4 : t == vaInt64 ? 8 : 0;
   if (!n) {
-    stream_.Seek(-1, soCurrent);
+    back();
     FormatError(Format("An integer expected but %s found", {tagName(t)}));
   }
   readBytes(b, n);
@@ -379,7 +391,7 @@ double TReader::ReadFloat() {
       return d;
     }
     default:
-      stream_.Seek(-1, soCurrent);
+      back();
       FormatError(Format("A number expected but %s found", {tagName(t)}));
   }
 }
@@ -424,7 +436,7 @@ String TReader::ReadString() {
       return s;
     }
     default:
-      stream_.Seek(-1, soCurrent);
+      back();
       FormatError(Format("A string expected but %s found", {tagName(t)}));
   }
 }
@@ -438,7 +450,7 @@ String TReader::ReadIdent() {
     case vaNil: return "nil";
     case vaNull: return "Null";
     default:
-      stream_.Seek(-1, soCurrent);
+      back();
       FormatError(Format("An identifier expected but %s found", {tagName(t)}));
   }
 }
@@ -447,7 +459,7 @@ bool TReader::ReadBoolean() {
   TValueType t = ReadValue();
   if (t == vaTrue) return true;
   if (t == vaFalse) return false;
-  stream_.Seek(-1, soCurrent);
+  back();
   FormatError(Format("True or False expected but %s found", {tagName(t)}));
 }
 
@@ -462,7 +474,7 @@ unsigned TReader::ReadChar() {
 String TReader::ReadBinary() {
   TValueType t = ReadValue();
   if (t != vaBinary) {
-    stream_.Seek(-1, soCurrent);
+    back();
     FormatError(Format("Binary data expected but %s found", {tagName(t)}));
   }
   uint8_t b[4];
@@ -536,7 +548,7 @@ void TReader::ReadPrefix(int& flags, int& childPos) {
     flags = b & 0x0F;
     if (flags & ffChildPos) childPos = ReadInteger();
   } else {
-    stream_.Seek(-1, soCurrent);
+    back();
   }
 }
 
@@ -586,7 +598,7 @@ void TReader::DefineBinaryProperty(const String& name, const TStreamProc& readDa
 int64_t TReader::readSet(const TPropInfo* p) {
   TValueType t = ReadValue();
   if (t != vaSet) {
-    stream_.Seek(-1, soCurrent);
+    back();
     FormatError(Format("A set expected but %s found", {tagName(t)}));
   }
   int64_t v = 0;

@@ -128,6 +128,8 @@ public:
 private:
   void readBytes(void* buf, int64_t n);
   uint8_t readByte();
+  // One byte back (a value tag looked at, not taken).
+  void back();
   void checkLength(int64_t n);
   void readPropValue(TPersistent* instance, const TPropInfo* p);
   int64_t readSet(const TPropInfo* p);
@@ -137,6 +139,7 @@ private:
   void leave() { --depth_; }
   String describe(TPersistent* instance, const String& prop);
 
+  TMemoryStream* mem_ = nullptr;  // the stream, when it is in memory: bytes taken directly
   TComponent* owner_ = nullptr;
   TComponent* parent_ = nullptr;
   String propName_;  // the defined property being looked for; cleared when read
