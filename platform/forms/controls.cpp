@@ -861,8 +861,13 @@ void TWinControl::BeforeDestruction() {
   // Children not freed by their owner go with their parent.
   while (!controls_.empty()) {
     TControl* c = controls_.back();
+    if (!c->Owner() || (c->Owner() != this && !c->Owner()->Destroying())) {
+      // Freed now: it leaves this parent on its way out, its widget with it in one step.
+      c->Free();
+      if (!controls_.empty() && controls_.back() == c) RemoveControl(c);  // already being freed
+      continue;
+    }
     RemoveControl(c);
-    if (!c->Owner() || (c->Owner() != this && !c->Owner()->Destroying())) c->Free();
   }
   if (Screen) {
     for (int i = 0; i < Screen->FormCount(); ++i) {
@@ -936,6 +941,9 @@ void TWinControl::DetachChildWidget(TControl* c) {
   QWidget* w = WidgetOf(c);
   if (w) {
     w->hide();
+    // A control on its way out frees its widget right after: taking the widget out of the
+    // window first would walk the window's whole focus chain for every control freed.
+    if (TObject::BeingDestroyed(c)) return;
     w->setParent(nullptr);
     // A font taken from the parent goes with it; it is given back when the widget is placed
     // again (a hidden widget on its own shows nothing).
