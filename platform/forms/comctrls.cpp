@@ -455,6 +455,7 @@ void TTreeNodes::changed() {
 QM_DEFINE_CLASS(TTreeView) {
   d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Bool("HideSelection", &TTreeView::HideSelection, true);
+  d.Int("Indent", &TTreeView::Indent, &TTreeView::SetIndent, 19);
   d.Bool("ReadOnly", &TTreeView::ReadOnly, false);
   d.Bool("ShowButtons", &TTreeView::ShowButtons, true);
   d.Bool("ShowLines", &TTreeView::ShowLines, true);
@@ -470,6 +471,7 @@ TTreeNode* nodeOf(QTreeWidgetItem* it) { return it ? static_cast<TTreeNode*>(it-
 TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), items_(new TTreeNodes(this)) {
   auto* t = new QTreeWidget();
   t->setHeaderHidden(true);
+  t->setIndentation(indent_);
   SetControlWidget(this, t, t->viewport());
   QObject::connect(t, &QTreeWidget::currentItemChanged, [this](QTreeWidgetItem* cur, QTreeWidgetItem*) {
     if (syncing_) return;
@@ -523,6 +525,11 @@ void TTreeView::SetSelected(TTreeNode* n) {
   selected_ = n;
   rebuild();
   OnChange(this, n);
+}
+
+void TTreeView::SetIndent(int v) {
+  indent_ = v < 0 ? 0 : v;
+  treeWidget(this)->setIndentation(indent_);
 }
 
 TTreeNode* TTreeView::GetNodeAt(int x, int y) const { return nodeOf(treeWidget(this)->itemAt(x, y)); }

@@ -204,6 +204,9 @@ public:
   bool ShowRoot = true;
   bool ShowButtons = true;
   bool HideSelection = true;
+  // Pixels a level of nodes is indented by.
+  int Indent() const { return indent_; }
+  void SetIndent(int v);
   bool WantsKey(uint16_t key, TShiftState shift) const override { return key >= VK_LEFT && key <= VK_DOWN; }
   TTVChangedEvent OnChange;
 
@@ -215,6 +218,7 @@ private:
   TTreeNodes* items_;
   TTreeNode* selected_ = nullptr;
   bool syncing_ = false;
+  int indent_ = 19;
 };
 
 // ---------------------------------------------------------------- list view

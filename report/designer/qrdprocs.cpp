@@ -7,10 +7,12 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/stdctrls.h"
+#include "report/designer/datafieldlist.h"
 #include "report/designer/properties.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/designer/runtimeloader.h"
+#include "report/designer/runtimemessages.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrenvironment.h"
 #include "report/engine/qrprintable.h"
@@ -175,6 +177,26 @@ void AddFieldsToStrings(TQRepDesigner* Designer, TStrings* Strings, TDataSet* Da
   forOfferedFields(Designer, DataSet, [&](TField* f) {
     Strings->AddObject(Prefix + f->DisplayLabel(), WithObjects ? f : nullptr);
   });
+}
+
+void CreateDatafieldListWindow(TQRepDesigner* Designer) {
+  auto* owner = Designer ? DynamicAs<TWinControl>(Designer->Owner()) : nullptr;
+  if (!owner) return;
+  auto* window = new TDatafieldListform(owner);
+  window->SetParent(owner);
+  // The designer's own texts may be set only after it was created; the built-in one until then.
+  String caption;
+  if (!FindRuntimeMessage(Designer->RuntimeMessages(), "Datafield", caption)) {
+    TStringList builtIn;
+    FillDesignerRuntimeMessages(&builtIn);
+    caption = GetRuntimeMessage(&builtIn, "Datafield");
+  }
+  window->SetCaption(caption);
+  Designer->SetDatafieldListWindow(window);
+  Designer->SetDatafieldListbox(window->DatafieldListbox);
+  // Inside the owner, so its left and top count in the owner's client area.
+  window->SetBounds(owner->ClientWidth() - window->Width() - 20, 60, window->Width(), window->Height());
+  Designer->UpdateDatafieldList();
 }
 
 void FillElementsCombo(TCustomComboBox* Combo, const String& Name) {

@@ -41,6 +41,10 @@ void RefillFieldCombo(TQRepDesigner* Designer, TComponent* Form, TCustomComboBox
 // Prefix + display label of each offered field, with the field as object when asked.
 void AddFieldsToStrings(TQRepDesigner* Designer, TStrings* Strings, TDataSet* DataSet, const String& Prefix,
                         bool WithObjects);
+// The designer's data-field list window, owned by and placed inside the designer's owner (only a
+// windowed owner gets one), captioned "Datafield", 20 pixels from the right of the owner's client
+// area and 60 from its top, and filled.
+void CreateDatafieldListWindow(TQRepDesigner* Designer);
 // The owner's report elements (printables, bands and reports) with a name; only Name when given.
 void FillElementsCombo(TCustomComboBox* Combo, const String& Name);
 

@@ -1,14 +1,17 @@
 #pragma once
 // The report designer component: the editor of one design-time report, with the preferences the
-// designer settings file keeps and the lists and events the designer's dialogs read. The window
-// side (opening and saving with backups, insert modes, pasting, the font tool bar, the data-field
-// list's tree) comes with the designer window; until then the designer is this data.
+// designer settings file keeps, the lists and events the designer's dialogs read, the data sources
+// it offers, the data-field list window and the drop of a field from it. The window side (opening
+// and saving with backups, insert modes, selection, pasting, the font tool bar) comes with the
+// designer window.
 
 #include "platform/graphics/graphics.h"
 #include "report/designer/reportdialog.h"
 #include "report/designer/runtimeeditor.h"
 
 class TControl;
+class TTreeView;
+class TWinControl;
 
 class TQRepDesigner : public TRuntimeComponentEditor {
   QM_CLASS(TQRepDesigner, TRuntimeComponentEditor)
@@ -28,7 +31,6 @@ public:
   bool AllowBlockEdit = false;
   bool AutoEditAfterInsert = true;
   bool ScriptEditByUser = true;
-  bool ShowDatafieldListbox = true;
   bool DatafieldsSorted = false;
   bool ShowScriptIndicator = false;
   bool ShowComponentFrames = false;
@@ -63,10 +65,29 @@ public:
   TQRDDBImageBeforePrintEvent DBImageBeforePrint;
   TQRDBeforeGetQueryParams BeforeGetQueryParams;
 
-  // The data-field list window (none until the window side creates one); its bounds are kept
-  // in the settings file.
+  // Writing refreshes the data-field list window (not while the component is being designed).
+  bool ShowDatafieldListbox() const { return FShowDatafieldListbox; }
+  void SetShowDatafieldListbox(bool Value);
+
+  // The data-field list window (created with the designer on a windowed owner) and its tree; the
+  // window's bounds are kept in the settings file.
   TControl* DatafieldListWindow() const { return FDatafieldListWindow; }
   void SetDatafieldListWindow(TControl* Window);
+  TTreeView* DatafieldListbox() const { return FDatafieldListbox; }
+  void SetDatafieldListbox(TTreeView* Tree);
+  // Rebuilds the tree from the offered data sources and shows the window when it lists any.
+  void UpdateDatafieldList();
+  // Moves the list window back into the owner's client area after the owner was resized.
+  void KeepDatafieldListInside();
+
+  // The report's data sources, less those AvailableDatasetNames does not name and those without
+  // a field to offer (a closed dataset of the designer's own data module stays).
+  void GetDataSources(TList* List) override;
+
+  // A field dragged from the data-field list and dropped at (X, Y) on a band, the report or an
+  // element (then on its parent): a data image for a graphic field, else a data field. The new
+  // element, or nullptr when Source is no data-field list or carries no offered field.
+  TControl* DropDatafield(TObject* Source, TControl* Target, int X, int Y);
 
   void Notification(TComponent* c, TOperation op) override;
   void DefineProperties(TFiler* filer) override;
@@ -75,6 +96,8 @@ private:
   static void assignTrimmed(TStrings* dest, TStrings* src);
   void repaintBands();
   bool FShowBandNames = true;
+  bool FShowDatafieldListbox = true;
+  TTreeView* FDatafieldListbox = nullptr;
   TFont* FBandNameFont;
   TStringList* lists_[6];
   TControl* FDatafieldListWindow = nullptr;

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "platform/forms/comctrls.h"
+#include "platform/forms/stdctrls.h"
+#include "platform/forms/testdriver.h"
+#include "report/designer/datafieldlist.h"
+#include "report/designer/qrdprocs.h"
+#include "report/designer/qrepdesigner.h"
+#include "tests/report/designer/design_support.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// A designer window: the report, its designer and
+// - in the designer's data module: Parts (open; "grp" hidden, "__secret" internal, labels
+//   "Number", "Part name", "Image") and Closed (never opened, so without fields);
+// - on the window (the designer's database owner): Orders (two fields labelled "Total"), Secret
+//   (only a "__" field), Hidden (only a hidden field) and Idle (closed);
+// each with a data source.
+class DatafieldList : public DesignTest {
+protected:
+  void Open() {
+    Exec("CREATE TABLE Parts (id INTEGER, name TEXT, __secret TEXT, grp TEXT, photo GRAPHIC BLOB)");
+    Exec("INSERT INTO Parts VALUES (1, 'Bolt', 'x', 'A', NULL)");
+    Form = new TForm(nullptr);
+    Form->AfterConstruction();
+    Form->SetName("ReportWindow");
+    Form->SetBounds(0, 0, 900, 700);
+    Report = new TDesignQuillReport(Form);
+    Report->SetName("QuillReport");
+    Report->SetParent(Form);
+    Report->SetUnits(TQRUnit::Native);
+    Designer = new TQRepDesigner(Form);
+    Designer->SetName("QRepDesigner1");
+    Designer->SetQReport(Report);
+    Designer->DatabaseOwner = Form;
+    TComponent* m = Designer->GetDatamodule(0);
+    Parts = query(m, "Parts", "SELECT * FROM Parts", true);
+    Parts->FieldByName("grp")->SetVisible(false);
+    Parts->FieldByName("id")->SetDisplayLabel("Number");
+    Parts->FieldByName("name")->SetDisplayLabel("Part name");
+    Parts->FieldByName("photo")->SetDisplayLabel("Image");
+    query(m, "Closed", "SELECT * FROM Parts", false);
+    TQuery* orders = query(Form, "Orders", "SELECT id AS amount, id AS net FROM Parts", true);
+    orders->FieldByName("amount")->SetDisplayLabel("Total");
+    orders->FieldByName("net")->SetDisplayLabel("Total");
+    query(Form, "Secret", "SELECT __secret FROM Parts", true);
+    query(Form, "Hidden", "SELECT grp FROM Parts", true)->FieldByName("grp")->SetVisible(false);
+    query(Form, "Idle", "SELECT * FROM Parts", false);
+  }
+  TQuery* query(TComponent* owner, const String& name, const String& sql, bool open) {
+    auto* q = new TQuery(owner);
+    q->SetName(name);
+    q->SetDatabaseName("DesignRun");
+    q->SQL()->SetText(sql);
+    if (open) q->Open();
+    auto* s = new TDataSource(owner);
+    s->SetName(name + "Source");
+    s->SetDataSet(q);
+    return q;
+  }
+  Names offered() {
+    TList list;
+    Designer->GetDataSources(&list);
+    Names r;
+    for (int i = 0; i < list.Count(); ++i) r.push_back(static_cast<TDataSource*>(list[i])->DataSet()->Name());
+    return r;
+  }
+  TDatafieldListform* window() const { return DynamicAs<TDatafieldListform>(Designer->DatafieldListWindow()); }
+  TTreeView* tree() const { return Designer->DatafieldListbox(); }
+  // The tree as "CAPTION" for a data source and "  label" for a field.
+  Names nodes() const {
+    Names r;
+    for (TTreeNode* n = tree()->Items()->GetFirstNode(); n; n = n->GetNext())
+      r.push_back((n->Level() ? "  " : "") + n->Text());
+    return r;
+  }
+  TQRepDesigner* Designer = nullptr;
+  TQuery* Parts = nullptr;
+};
+
+TEST_F(DatafieldList, OfferedDataSourcesFollowTheNamesAndTheFieldsTheDesignerShows) {
+  Open();
+  struct Case {
+    const char* available;
+    bool vetoOrders;
+    Names sources;
+  } cases[] = {
+      // Closed stays although it has no field yet; Secret, Hidden and the closed Idle of the
+      // window have nothing to offer.
+      {"", false, {"Parts", "Closed", "Orders"}},
+      {"orders", false, {"Orders"}},  // names compare ignoring case
+      {"ReportWindow.ORDERS", false, {"Orders"}},  // owner-qualified
+      {"Other.Orders\nParts.Orders", false, {}},  // qualified by another owner
+      {"Closed\nSecret\nIdle", false, {"Closed"}},  // named, yet without a field to offer
+      {"", true, {"Parts", "Closed"}},  // every field refused by OnShowDatafield
+  };
+  for (const Case& c : cases) {
+    TStringList names;
+    names.SetText(c.available);
+    Designer->SetAvailableDatasetNames(&names);
+    Designer->OnShowDatafield = nullptr;
+    if (c.vetoOrders)
+      Designer->OnShowDatafield = [](TField* f, bool& show) { show = f->DataSet()->Name() != "Orders"; };
+    EXPECT_EQ(offered(), c.sources) << c.available << " veto " << c.vetoOrders;
+  }
+}
+
+TEST_F(DatafieldList, TheWindowIsAToolWindowInsideTheDesignersOwner) {
+  Open();
+  TDatafieldListform* w = window();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Owner(), Form);
+  EXPECT_EQ(w->Parent(), Form);
+  EXPECT_EQ(w->GetText(), "Data field");
+  EXPECT_EQ(w->BorderStyle(), bsSizeToolWin);
+  EXPECT_EQ(w->BorderIcons(), TBorderIcons{biSystemMenu});
+  EXPECT_EQ(w->FormStyle(), fsStayOnTop);
+  EXPECT_EQ(w->Width(), 160);
+  EXPECT_EQ(w->Height(), 427);
+  // 20 pixels from the right of the owner's client area, 60 below its top.
+  EXPECT_EQ(w->Left(), Form->ClientWidth() - 160 - 20);
+  EXPECT_EQ(w->Top(), 60);
+  ASSERT_EQ(tree(), w->DatafieldListbox);
+  EXPECT_EQ(tree()->Name(), "DatafieldListbox");
+  EXPECT_EQ(tree()->Parent(), w);
+  EXPECT_EQ(tree()->Align(), alClient);
+  EXPECT_EQ(tree()->DragMode, dmAutomatic);
+  EXPECT_EQ(tree()->Indent(), 19);
+  // Nothing to offer when it was created: hidden.
+  EXPECT_FALSE(w->Visible());
+
+  // Freeing the window drops the designer's references; an owner that is no windowed control
+  // gets no window.
+  w->Free();
+  EXPECT_EQ(Designer->DatafieldListWindow(), nullptr);
+  EXPECT_EQ(Designer->DatafieldListbox(), nullptr);
+  Designer->UpdateDatafieldList();
+  auto* holder = new TComponent(nullptr);
+  auto* alone = new TQRepDesigner(holder);
+  EXPECT_EQ(alone->DatafieldListWindow(), nullptr);
+  holder->Free();
+  auto* unowned = new TQRepDesigner(nullptr);
+  EXPECT_EQ(unowned->DatafieldListWindow(), nullptr);
+  unowned->Free();
+}
+
+TEST_F(DatafieldList, TheTreeListsEachOfferedSourceWithItsFields) {
+  Open();
+  Designer->DatasetDisplayLabels()->Add("Parts=Stock parts");
+  Designer->UpdateDatafieldList();
+  EXPECT_EQ(nodes(), (Names{"STOCK PARTS", "  Number", "  Part name", "  Image", "CLOSED", "ORDERS", "  Total",
+                            "  Total"}));
+  EXPECT_TRUE(window()->Visible());
+  TTreeNode* first = tree()->Items()->GetFirstNode();
+  EXPECT_EQ(first->Item(1)->Data, Parts->FieldByName("name"));
+  EXPECT_EQ(first->Data, nullptr);
+
+  // Sorted by label; equal labels both stay.
+  Designer->DatafieldsSorted = true;
+  Designer->UpdateDatafieldList();
+  EXPECT_EQ(nodes(), (Names{"STOCK PARTS", "  Image", "  Number", "  Part name", "CLOSED", "ORDERS", "  Total",
+                            "  Total"}));
+  EXPECT_EQ(tree()->Items()->GetFirstNode()->Item(0)->Data, Parts->FieldByName("photo"));
+
+  // Switched off: hidden; on again: shown.
+  Designer->SetShowDatafieldListbox(false);
+  EXPECT_FALSE(window()->Visible());
+  Designer->SetShowDatafieldListbox(true);
+  EXPECT_TRUE(window()->Visible());
+
+  // Nothing offered: an empty tree and a hidden window.
+  TStringList names;
+  names.Add("Nothing");
+  Designer->SetAvailableDatasetNames(&names);
+  Designer->UpdateDatafieldList();
+  EXPECT_EQ(tree()->Items()->Count(), 0);
+  EXPECT_FALSE(window()->Visible());
+}
+
+TEST_F(DatafieldList, KeepingTheListInsideTheResizedOwner) {
+  Open();
+  TDatafieldListform* w = window();
+  struct Case {
+    int clientW, clientH, left, top;
+    int wantLeft, wantTop;
+  } cases[] = {
+      {800, 600, 620, 60, 620, 60},   // inside: unchanged
+      {634, 600, 620, 60, 459, 60},   // right edge within 15 pixels: back by its width + 15
+      {635, 600, 620, 60, 620, 60},   // exactly 15 pixels left: unchanged
+      {800, 1000, 620, 990, 620, 558},  // bottom edge within 15 pixels: up by its height + 15
+      {800, 300, 620, 400, 620, 60},  // but never above 60
+      {300, 700, 400, 700, 125, 258},  // both
+  };
+  for (const Case& c : cases) {
+    Form->SetClientWidth(c.clientW);
+    Form->SetClientHeight(c.clientH);
+    w->SetBounds(c.left, c.top, 160, 427);
+    Designer->KeepDatafieldListInside();
+    EXPECT_EQ(w->Left(), c.wantLeft) << c.clientW << "x" << c.clientH;
+    EXPECT_EQ(w->Top(), c.wantTop) << c.clientW << "x" << c.clientH;
+  }
+}
+
+}  // namespace
