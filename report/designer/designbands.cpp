@@ -42,6 +42,11 @@ bool AcceptsDrop(TObject* Source) {
   return c && SameText(c->Name(), "DatafieldListbox");
 }
 
+void DropField(TQRCustomBand* band, TObject* Source, int X, int Y) {
+  auto* r = DynamicAs<TDesignQuillReport>(band->ParentReport());
+  if (auto* designer = r ? DynamicAs<TQRepDesigner>(r->Loader()) : nullptr) designer->DropDatafield(Source, band, X, Y);
+}
+
 static TComponent* masterOf(TComponent* c) {
   if (auto* g = DynamicAs<TQRGroup>(c)) return g->Master();
   if (auto* s = DynamicAs<TQRControllerBand>(c)) return s->Master();
@@ -132,7 +137,13 @@ void paintDesign(TQRCustomBand* band, TDesignBandProps& p, TCanvas* canvas) {
 }  // namespace
 
 #define QRD_BAND_IMPL(Name, Base, hookBefore)                                              \
-  Name::Name(TComponent* owner) : Base(owner) { designband::Init(this, *this, hookBefore); } \
+  Name::Name(TComponent* owner) : Base(owner) {                                            \
+    designband::Init(this, *this, hookBefore);                                             \
+    OnDragOver = [this](TObject* s, TObject* src, int x, int y, TDragState st, bool& a) {   \
+      FieldDragOver(s, src, x, y, a);                                                      \
+    };                                                                                     \
+    OnDragDrop = [this](TObject* s, TObject* src, int x, int y) { FieldDragDrop(s, src, x, y); }; \
+  }                                                                                        \
   Name::~Name() { designband::Done(*this); }                                               \
   void Name::SetDesignBackground(TBitmap* v) {                                             \
     Background->Assign(v);                                                                 \

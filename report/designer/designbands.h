@@ -40,6 +40,8 @@ void Done(TDesignBandProps& p);
 void BeforePrint(TQRCustomBand* band, TDesignBandProps& p, bool& PrintBand, bool userEvent);
 void AfterPrint(TQRCustomBand* band, TDesignBandProps& p, bool BandPrinted);
 bool AcceptsDrop(TObject* Source);
+// A field dropped on the band: the designer of the band's report adds its element there.
+void DropField(TQRCustomBand* band, TObject* Source, int X, int Y);
 // Re-orders the siblings of the same class and master after a drag to a new top; returns
 // whether it did anything.
 bool Reorder(TQRCustomBand* band, TComponent* master, int newTop);
@@ -53,6 +55,9 @@ public:                                                                         
   void SetDesignBackground(TBitmap* v);                                             \
   virtual void FieldDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept) { \
     Accept = designband::AcceptsDrop(Source);                                       \
+  }                                                                                 \
+  virtual void FieldDragDrop(TObject* Sender, TObject* Source, int X, int Y) {      \
+    designband::DropField(this, Source, X, Y);                                      \
   }                                                                                 \
                                                                                     \
 protected:                                                                          \

@@ -290,7 +290,20 @@ QM_DEFINE_CLASS(TDesignQuillReport) {
 }
 
 TDesignQuillReport::TDesignQuillReport(TComponent* owner)
-    : TEQuillRep(owner), FScript(new TStringList()), FDesignBackground(new TBitmap()) {}
+    : TEQuillRep(owner), FScript(new TStringList()), FDesignBackground(new TBitmap()) {
+  OnDragOver = [this](TObject* s, TObject* src, int x, int y, TDragState st, bool& a) {
+    ReportDragOver(s, src, x, y, st, a);
+  };
+  OnDragDrop = [this](TObject* s, TObject* src, int x, int y) { ReportDragDrop(s, src, x, y); };
+}
+
+void TDesignQuillReport::ReportDragOver(TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+  Accept = designband::AcceptsDrop(Source);
+}
+
+void TDesignQuillReport::ReportDragDrop(TObject*, TObject* Source, int X, int Y) {
+  if (auto* designer = DynamicAs<TQRepDesigner>(Loader())) designer->DropDatafield(Source, this, X, Y);
+}
 
 TDesignQuillReport::~TDesignQuillReport() {
   if (runPrepared_ || LabelsPrepared() || inPreparedList_) TDesignQuillReport::RemoveLabelHelpers();

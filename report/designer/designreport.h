@@ -93,6 +93,9 @@ public:
   explicit TDesignQuillReport(TComponent* owner);
   ~TDesignQuillReport() override;
 
+  // Only the designer's data-field list is accepted; its field becomes an element where it drops.
+  virtual void ReportDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void ReportDragDrop(TObject* Sender, TObject* Source, int X, int Y);
   virtual void BandPrinted(TQRCustomBand* Band);
   virtual void BandPrintCondition(TQRCustomBand* Band, bool& PrintBand);
   virtual void DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture);

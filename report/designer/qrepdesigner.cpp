@@ -191,7 +191,7 @@ TControl* TQRepDesigner::DropDatafield(TObject* Source, TControl* Target, int X,
   if (!field) return nullptr;
   TWinControl* parent = nullptr;
   TPoint at = Point(X, Y);
-  if (DynamicAs<TQRCustomBand>(Target) || DynamicAs<TCustomQuillRep>(Target)) parent = static_cast<TWinControl*>(Target);
+  if (DynamicAs<TQRCustomBand>(Target) || DynamicAs<TCustomQuillRep>(Target)) parent = DynamicAs<TWinControl>(Target);
   else if (DynamicAs<TQRPrintable>(Target) && Target->Parent()) {
     parent = Target->Parent();
     at = Point(Target->Left() + X, Target->Top() + Y);

@@ -4,6 +4,7 @@
 #include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
 #include "report/designer/datafieldlist.h"
+#include "report/designer/properties.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "tests/report/designer/design_support.h"
@@ -201,6 +202,79 @@ TEST_F(DatafieldList, KeepingTheListInsideTheResizedOwner) {
     EXPECT_EQ(w->Left(), c.wantLeft) << c.clientW << "x" << c.clientH;
     EXPECT_EQ(w->Top(), c.wantTop) << c.clientW << "x" << c.clientH;
   }
+}
+
+TEST_F(DatafieldList, DroppingAFieldFromTheListAddsADataElementWhereItDrops) {
+  Open();
+  Designer->UpdateDatafieldList();
+  Form->Show();
+  auto* band = AddBand<TQRDesignBand>(rbDetail, 200, "Detail");
+  auto* label = AddElement<TQRDesignLabel>(band, "Label1", 120, 100, 30);
+  std::vector<TControl*> created;
+  Designer->AfterReportComponentCreated = [&](TControl* c) { created.push_back(c); };
+  TTreeNode* parts = tree()->Items()->GetFirstNode();
+  const String graphic = "TQRDesignDBImage", text = "TQRDesignDBText";
+  struct Case {
+    int field;  // child of the Parts node: 0 id, 1 name, 2 photo
+    TControl* target;
+    bool dragged;  // through the platform's drag, else handed to the designer as the mover would
+    int x, y;
+    String cls;
+    const char* name;
+    TWinControl* parent;
+    int left, top;
+  } cases[] = {
+      {1, band, true, 30, 5, text, "DBText1", band, 30, 5},
+      {2, band, true, 100, 8, graphic, "DBImage1", band, 100, 8},
+      {0, Report, true, 40, 50, text, "DBText2", Report, 40, 50},
+      // On an element: on its parent, offset by the element's position.
+      {1, label, false, 3, 4, text, "DBText3", band, label->Left() + 3, label->Top() + 4},
+  };
+  for (const Case& c : cases) {
+    created.clear();
+    Designer->SetModified(false);
+    TField* field = static_cast<TField*>(parts->Item(c.field)->Data);
+    tree()->SetSelected(parts->Item(c.field));
+    if (c.dragged) DragControl(tree(), c.target, c.x, c.y);
+    else Designer->DropDatafield(tree(), c.target, c.x, c.y);
+    ASSERT_EQ(created.size(), 1u) << c.name;
+    TControl* e = created[0];
+    EXPECT_EQ(e->ClassName(), c.cls);
+    EXPECT_EQ(e->Name(), c.name);
+    EXPECT_EQ(e->Owner(), Form);
+    EXPECT_EQ(e->Parent(), c.parent) << c.name;
+    EXPECT_EQ(e->Left(), c.left) << c.name;
+    EXPECT_EQ(e->Top(), c.top) << c.name;
+    EXPECT_EQ(e->Height(), 20) << c.name;
+    EXPECT_EQ(e->Width(), 60) << c.name;
+    EXPECT_EQ(GetObjectProperty(e, "DataSet"), Parts) << c.name;
+    String dataField, caption;
+    GetStringProperty(e, "DataField", dataField);
+    EXPECT_EQ(dataField, field->FieldName());
+    if (c.cls == text) {
+      GetStringProperty(e, "Caption", caption);
+      EXPECT_EQ(caption, field->DisplayLabel());
+      EXPECT_TRUE(GetBoolProperty(e, "AutoSize"));
+    }
+    EXPECT_TRUE(Designer->Modified()) << c.name;
+  }
+
+  // Nothing from another control, from a data source's node, or from a node whose field went
+  // away with its dataset; nothing leaves the report modified.
+  auto* other = new TListBox(Form);
+  other->SetName("Other");
+  other->SetParent(Form);
+  Designer->SetModified(false);
+  const int before = Form->ComponentCount();
+  DragControl(other, band, 10, 10);
+  EXPECT_EQ(Designer->DropDatafield(other, band, 10, 10), nullptr);
+  tree()->SetSelected(parts);
+  DragControl(tree(), band, 10, 10);
+  tree()->SetSelected(parts->Item(1));
+  Parts->Free();
+  EXPECT_EQ(Designer->DropDatafield(tree(), band, 10, 10), nullptr);
+  EXPECT_EQ(Form->ComponentCount(), before);
+  EXPECT_FALSE(Designer->Modified());
 }
 
 }  // namespace
