@@ -45,25 +45,18 @@ QM_DEFINE_CLASS(TQRepDesigner) {
 
 static TClassRegistration reg{TRuntimeComponentEditor::StaticClass(), TQRepDesigner::StaticClass()};
 
-TQRepDesigner::TQRepDesigner(TComponent* owner) : TRuntimeComponentEditor(owner), FBandNameFont(new TFont()) {
+TQRepDesigner::TQRepDesigner(TComponent* owner)
+    : TRuntimeComponentEditor(owner), TQRDDesignerLists(true), FBandNameFont(new TFont()) {
   FBandNameFont->SetName("MS Sans Serif");
   FBandNameFont->SetColor(TColor(0xC0C0C0));
   FBandNameFont->SetHeight(20);
-  for (auto*& l : lists_) l = new TStringList();
   if (!Designing()) CreateDatafieldListWindow(this);
 }
 
 TQRepDesigner::~TQRepDesigner() {
   SetDatafieldListWindow(nullptr);
   SetDatafieldListbox(nullptr);
-  for (auto* l : lists_) delete l;
   delete FBandNameFont;
-}
-
-void TQRepDesigner::assignTrimmed(TStrings* dest, TStrings* src) {
-  dest->Assign(src);
-  for (int i = dest->Count() - 1; i >= 0; --i)
-    if (Trim((*dest)[i]).empty()) dest->Delete(i);
 }
 
 void TQRepDesigner::repaintBands() {

@@ -13,7 +13,7 @@ class TControl;
 class TTreeView;
 class TWinControl;
 
-class TQRepDesigner : public TRuntimeComponentEditor {
+class TQRepDesigner : public TRuntimeComponentEditor, public TQRDDesignerLists {
   QM_CLASS(TQRepDesigner, TRuntimeComponentEditor)
 public:
   explicit TQRepDesigner(TComponent* owner);
@@ -42,20 +42,6 @@ public:
   void SetShowBandNames(bool Value);
   TFont* BandNameFont() const { return FBandNameFont; }
   void SetBandNameFont(TFont* Value);
-
-  TStrings* FieldDisplayLabels() const { return lists_[0]; }
-  void SetFieldDisplayLabels(TStrings* v) { lists_[0]->Assign(v); }
-  TStrings* IndexDisplayLabels() const { return lists_[1]; }
-  void SetIndexDisplayLabels(TStrings* v) { lists_[1]->Assign(v); }
-  TStrings* DatasetDisplayLabels() const { return lists_[2]; }
-  void SetDatasetDisplayLabels(TStrings* v) { lists_[2]->Assign(v); }
-  // The three restricting lists drop lines that are blank once trimmed.
-  TStrings* AvailableDatasetNames() const { return lists_[3]; }
-  void SetAvailableDatasetNames(TStrings* v) { assignTrimmed(lists_[3], v); }
-  TStrings* AvailableDatabaseNames() const { return lists_[4]; }
-  void SetAvailableDatabaseNames(TStrings* v) { assignTrimmed(lists_[4], v); }
-  TStrings* AvailableTableNames() const { return lists_[5]; }
-  void SetAvailableTableNames(TStrings* v) { assignTrimmed(lists_[5], v); }
 
   TQRDOnShowDatafieldEvent OnShowDatafield;
   TQRDAfterReportComponentCreated AfterReportComponentCreated;
@@ -93,12 +79,10 @@ public:
   void DefineProperties(TFiler* filer) override;
 
 private:
-  static void assignTrimmed(TStrings* dest, TStrings* src);
   void repaintBands();
   bool FShowBandNames = true;
   bool FShowDatafieldListbox = true;
   TTreeView* FDatafieldListbox = nullptr;
   TFont* FBandNameFont;
-  TStringList* lists_[6];
   TControl* FDatafieldListWindow = nullptr;
 };

@@ -256,13 +256,26 @@ QM_DEFINE_CLASS(TReportDesignerDialog) {
   d.Event("OnSaveReport", &D::OnSaveReport);
 }
 
-TReportDesignerDialog::TReportDesignerDialog(TComponent* owner)
-    : TReportPrinterDialog(owner), FSQLSettings(new TQRDatabaseSettings(this)) {
+TQRDDesignerLists::TQRDDesignerLists(bool dropBlankRestrictions) : dropBlank_(dropBlankRestrictions) {
   for (auto*& l : lists_) l = new TStringList();
 }
 
-TReportDesignerDialog::~TReportDesignerDialog() {
+TQRDDesignerLists::~TQRDDesignerLists() {
   for (auto* l : lists_) delete l;
+}
+
+void TQRDDesignerLists::assign(int i, TStrings* v) {
+  lists_[i]->Assign(v);
+  // The designer's restricting lists drop lines that are blank once trimmed.
+  if (!dropBlank_ || i < 3) return;
+  for (int k = lists_[i]->Count() - 1; k >= 0; --k)
+    if (Trim((*lists_[i])[k]).empty()) lists_[i]->Delete(k);
+}
+
+TReportDesignerDialog::TReportDesignerDialog(TComponent* owner)
+    : TReportPrinterDialog(owner), TQRDDesignerLists(false), FSQLSettings(new TQRDatabaseSettings(this)) {}
+
+TReportDesignerDialog::~TReportDesignerDialog() {
   delete FSQLSettings;
 }
 

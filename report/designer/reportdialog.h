@@ -108,7 +108,35 @@ using TQRDAfterReportComponentCreated = TEvent<TControl*>;
 using TQRDOnShowDatafieldEvent = TEvent<TField*, bool&>;
 using TQRDOnNewReportEvent = TEvent<TForm*, TComponent*, bool&, TDataSet*&>;
 
-class TReportDesignerDialog : public TReportPrinterDialog {
+// The name=label lists and the lists restricting what the designer offers, kept alike by the
+// dialog component and the designer it configures (setting one copies the lines).
+class TQRDDesignerLists {
+public:
+  explicit TQRDDesignerLists(bool dropBlankRestrictions);
+  ~TQRDDesignerLists();
+  TQRDDesignerLists(const TQRDDesignerLists&) = delete;
+  TQRDDesignerLists& operator=(const TQRDDesignerLists&) = delete;
+
+  TStrings* FieldDisplayLabels() const { return lists_[0]; }
+  void SetFieldDisplayLabels(TStrings* v) { assign(0, v); }
+  TStrings* IndexDisplayLabels() const { return lists_[1]; }
+  void SetIndexDisplayLabels(TStrings* v) { assign(1, v); }
+  TStrings* DatasetDisplayLabels() const { return lists_[2]; }
+  void SetDatasetDisplayLabels(TStrings* v) { assign(2, v); }
+  TStrings* AvailableDatasetNames() const { return lists_[3]; }
+  void SetAvailableDatasetNames(TStrings* v) { assign(3, v); }
+  TStrings* AvailableDatabaseNames() const { return lists_[4]; }
+  void SetAvailableDatabaseNames(TStrings* v) { assign(4, v); }
+  TStrings* AvailableTableNames() const { return lists_[5]; }
+  void SetAvailableTableNames(TStrings* v) { assign(5, v); }
+
+private:
+  void assign(int i, TStrings* v);
+  bool dropBlank_;
+  TStringList* lists_[6];
+};
+
+class TReportDesignerDialog : public TReportPrinterDialog, public TQRDDesignerLists {
   QM_CLASS(TReportDesignerDialog, TReportPrinterDialog)
 public:
   explicit TReportDesignerDialog(TComponent* owner);
@@ -126,18 +154,6 @@ public:
   void SetDefaultFileExtension(const String& v);
   String DefaultFileFilter = "Reports|*.QR2";
   String DefaultSaveDir, DefaultOpenDir, HelpFile;
-  TStrings* FieldDisplayLabels() const { return lists_[0]; }
-  void SetFieldDisplayLabels(TStrings* v) { lists_[0]->Assign(v); }
-  TStrings* IndexDisplayLabels() const { return lists_[1]; }
-  void SetIndexDisplayLabels(TStrings* v) { lists_[1]->Assign(v); }
-  TStrings* DatasetDisplayLabels() const { return lists_[2]; }
-  void SetDatasetDisplayLabels(TStrings* v) { lists_[2]->Assign(v); }
-  TStrings* AvailableDatasetNames() const { return lists_[3]; }
-  void SetAvailableDatasetNames(TStrings* v) { lists_[3]->Assign(v); }
-  TStrings* AvailableTableNames() const { return lists_[4]; }
-  void SetAvailableTableNames(TStrings* v) { lists_[4]->Assign(v); }
-  TStrings* AvailableDatabaseNames() const { return lists_[5]; }
-  void SetAvailableDatabaseNames(TStrings* v) { lists_[5]->Assign(v); }
   TQRDatabaseSettings* SQLSettings() const { return FSQLSettings; }
   void SetSQLSettings(TQRDatabaseSettings*) {}
   TQRDAfterReportComponentCreated AfterReportComponentCreated;
@@ -149,6 +165,5 @@ public:
 
 private:
   String FDefaultFileExtension = ".QR2";
-  TStringList* lists_[6];
   TQRDatabaseSettings* FSQLSettings;
 };
