@@ -10,6 +10,7 @@
 #include "platform/forms/printers.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrdloader.h"
+#include "report/designer/qrdutils.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/quillrep.h"
 
@@ -98,20 +99,6 @@ bool* saveLoadPrinterSetupOf(TRuntimeComponentLoader* loader) {
   if (auto* l = DynamicAs<TQRDLoader>(loader)) return &l->SaveLoadPrinterSetup;
   if (auto* d = DynamicAs<TQRepDesigner>(loader)) return &d->SaveLoadPrinterSetup;
   return nullptr;
-}
-
-void selectPrinterByName(TQuillRepPrinterSettings* settings, const String& name) {
-  try {
-    TStrings* list = Printer()->Printers();
-    const String wanted = UpperCase(name);
-    for (int i = 0; i < list->Count(); ++i)
-      if (UpperCase((*list)[i]) == wanted) {
-        settings->PrinterIndex = i;
-        return;
-      }
-  } catch (...) {
-    // No printer system: the report keeps its printer.
-  }
 }
 
 }  // namespace
@@ -213,7 +200,7 @@ void LoadPrinterSettings(TRuntimeComponentLoader* Loader) {
   auto* report = DynamicAs<TCustomQuillRep>(Loader->ParentControl());
   if (!report) return;
   TQuillRepPrinterSettings* ps = report->PrinterSettings();
-  if (String name = ini.ReadString("Printer", "PrinterName", ""); !name.empty()) selectPrinterByName(ps, name);
+  SelectPrinterByName(ps, ini.ReadString("Printer", "PrinterName", ""));
   ps->Duplex = ini.ReadBool("Printer", "Duplex", ps->Duplex);
   ps->Copies = ini.ReadInRange("Printer", "PrinterCopies", ps->Copies, 1, 9999);
   ps->OutputBin = TQRBin(ini.ReadInRange("Printer", "PrinterBin", int(ps->OutputBin), 0, QRBinCount - 1));

@@ -391,18 +391,7 @@ String TDesignQuillReport::PrinterName() const {
   }
 }
 
-void TDesignQuillReport::SetPrinterName(const String& v) {
-  if (v.empty()) return;
-  try {
-    TStrings* list = Printer()->Printers();
-    for (int i = 0; i < list->Count(); ++i)
-      if (UpperCase((*list)[i]) == UpperCase(v)) {
-        PrinterSettings()->PrinterIndex = i;
-        return;
-      }
-  } catch (...) {
-  }
-}
+void TDesignQuillReport::SetPrinterName(const String& v) { SelectPrinterByName(PrinterSettings(), v); }
 
 void TDesignQuillReport::BandPrinted(TQRCustomBand* Band) {
   if (Band && Band->BandType() == rbSummary) LastPageReached = true;

@@ -5,6 +5,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/printers.h"
 #include "report/designer/properties.h"
 #include "report/designer/runtimeloader.h"
 #include "report/engine/qrenvironment.h"
@@ -184,4 +185,19 @@ void CalcRotatedTextRectWH(TControl* Element, int W, int H, TAlignment Alignment
 
 void AssignPrinterSettings(TQuillRepPrinterSettings* Source, TQuillRepPrinterSettings* Dest) {
   if (Source && Dest && Source != Dest) Dest->TQRPrinterSettings::Assign(Source);
+}
+
+void SelectPrinterByName(TQuillRepPrinterSettings* Settings, const String& Name) {
+  if (!Settings || Name.empty()) return;
+  try {
+    TStrings* list = Printer()->Printers();
+    const String wanted = UpperCase(Name);
+    for (int i = 0; i < list->Count(); ++i)
+      if (UpperCase((*list)[i]) == wanted) {
+        Settings->PrinterIndex = i;
+        return;
+      }
+  } catch (...) {
+    // No printer system: the report keeps its printer.
+  }
 }

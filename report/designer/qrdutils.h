@@ -41,5 +41,8 @@ void CalcRotatedTextRect(TControl* Element, TFont* Font, TAlignment Alignment, T
 void CalcRotatedTextRectWH(TControl* Element, int W, int H, TAlignment Alignment, TRect& Rect, int Zoom,
                            bool Printing, int OffsetX, int OffsetY);
 void AssignPrinterSettings(TQuillRepPrinterSettings* Source, TQuillRepPrinterSettings* Dest);
+// The first printer whose name equals Name once upper-cased becomes the printer index; no match,
+// an empty name or no printer system leaves the index.
+void SelectPrinterByName(TQuillRepPrinterSettings* Settings, const String& Name);
 // Rounding of the designer: halves to the even neighbour.
 int RoundEven(double v);
