@@ -5,10 +5,7 @@
 
 void ShowErrorDialog(const std::exception& e) {
   // An error already shown (met again by a later path of the same action) is not shown twice.
-  if (auto* ours = dynamic_cast<const Exception*>(&e)) {
-    if (ours->Shown()) return;
-    ours->MarkShown();
-  }
+  if (auto* ours = dynamic_cast<const Exception*>(&e); ours && !ours->FirstShowing()) return;
   MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK});
 }
 

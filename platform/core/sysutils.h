@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using String = std::string;
@@ -20,10 +21,9 @@ public:
   void SetMessage(const String& m) { FMessage = m; }
   const char* what() const noexcept override { return FMessage.c_str(); }
   int HelpContext = 0;
-  // Set once a box has shown this exception, so a later path that meets the same object (a
-  // failed update raised again within one user action) does not show it a second time.
-  bool Shown() const { return FShown; }
-  void MarkShown() const { FShown = true; }
+  // True the first time a box is about to show this exception, false after: a later path that
+  // meets the same object (a failed update raised again within one user action) shows nothing.
+  bool FirstShowing() const { return !std::exchange(FShown, true); }
 
 private:
   String FMessage;

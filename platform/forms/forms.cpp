@@ -838,8 +838,7 @@ void TApplication::HandleException(std::exception_ptr ep) {
       std::rethrow_exception(ep);
     } catch (const EAbort&) {
     } catch (const Exception& e) {
-      if (!e.Shown()) {
-        e.MarkShown();
+      if (e.FirstShowing()) {
         if (OnException) OnException(this, e);
         else ShowException(e);
       }
