@@ -711,11 +711,10 @@ void TDesignQuillReport::updatePageFooters() {
   }
 }
 
-void TDesignQuillReport::DesignPreview(bool ShowBands) {
-  const bool saved = BandPlacement;
+// A preview swallows what its run raised: the error is kept and the half-made pages freed.
+void TDesignQuillReport::runPreview(const std::function<void()>& preview) {
   try {
-    if (ShowBands) SetBandPlacement(true);
-    PreviewReport();
+    preview();
   } catch (const std::exception& e) {
     LastRunError = e.what();
     if (QRPrinter) FreePrinter(QRPrinter);
@@ -723,21 +722,21 @@ void TDesignQuillReport::DesignPreview(bool ShowBands) {
     LastRunError = "unknown error";
     if (QRPrinter) FreePrinter(QRPrinter);
   }
+}
+
+void TDesignQuillReport::DesignPreview(bool ShowBands) {
+  const bool saved = BandPlacement;
+  runPreview([&] {
+    if (ShowBands) SetBandPlacement(true);
+    PreviewReport();
+  });
   SetBandPlacement(saved);
   Application->ProcessMessages();
   RestoreDesignCaptions();
 }
 
 void TDesignQuillReport::DesignPreviewModal() {
-  try {
-    PreviewReportModal();
-  } catch (const std::exception& e) {
-    LastRunError = e.what();
-    if (QRPrinter) FreePrinter(QRPrinter);
-  } catch (...) {
-    LastRunError = "unknown error";
-    if (QRPrinter) FreePrinter(QRPrinter);
-  }
+  runPreview([&] { PreviewReportModal(); });
   RestoreDesignCaptions();
 }
 

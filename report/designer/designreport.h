@@ -136,6 +136,7 @@ protected:
 
 private:
   void paintScriptIndicator();
+  void runPreview(const std::function<void()>& preview);
   void enableRichTexts(bool on);
   void installHooks();
   void removeHooks();
