@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/drawutils.h"
 #include "platform/forms/forms.h"
 
 const TEnumInfo& PopupAlignEnum() {
@@ -257,9 +258,7 @@ void TCustomComboEdit::updateButtonLayout() {
 void TCustomComboEdit::Resize() {
   TCustomMaskEdit::Resize();
   if (Destroying() || Loading() || !btnControl_ || !button_) return;
-  TBitmap measure;
-  measure.Canvas()->SetFont(Font());
-  int minHeight = measure.Canvas()->TextMetrics().Height + 4 * GetSystemMetrics(SM_CYBORDER) + 1;
+  int minHeight = EditMinHeight(Font());
   if (Height() < minHeight) {
     SetHeight(minHeight);
     return;

@@ -249,6 +249,12 @@ void DrawImageDisabled(const TQxImageList* images, TCanvas* canvas, int x, int y
   canvas->Brush()->SetColor(brush);
 }
 
+int EditMinHeight(TFont* font) {
+  TBitmap measure;
+  measure.Canvas()->SetFont(font);
+  return measure.Canvas()->TextMetrics().Height + 4 * GetSystemMetrics(SM_CYBORDER) + 1;
+}
+
 String FitTextWithEllipsis(const String& text, const TCanvas* canvas, int maxWidth) {
   String result = text;
   if (!canvas) return result;

@@ -80,6 +80,8 @@ void DrawImageDisabled(const TQxImageList* images, TCanvas* canvas, int x, int y
 inline TColor PaletteRGB(TColor c) { return ColorToRGB(c) | 0x02000000; }
 // The text, shortened with "..." until its width on canvas is at most maxWidth.
 String FitTextWithEllipsis(const String& text, const TCanvas* canvas, int maxWidth);
+// The least height of a one-line edit showing text in font: the text and its frame.
+int EditMinHeight(TFont* font);
 
 // ---------------------------------------------------------------- messages
 

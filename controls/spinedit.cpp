@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/drawutils.h"
+
 const TEnumInfo& ValueTypeEnum() {
   static const TEnumInfo e{"TValueType", {"vtInteger", "vtFloat", "vtHex"}, 0};
   return e;
@@ -182,9 +184,7 @@ void TQxSpinEdit::resizeButton() {
 void TQxSpinEdit::Resize() {
   TCustomEdit::Resize();
   if (Destroying()) return;
-  TBitmap measure;
-  measure.Canvas()->SetFont(Font());
-  int minHeight = measure.Canvas()->TextMetrics().Height + 4 * GetSystemMetrics(SM_CYBORDER) + 1;
+  int minHeight = EditMinHeight(Font());
   if (Height() < minHeight) {
     SetHeight(minHeight);
     return;
