@@ -247,8 +247,7 @@ void TCustomComboEdit::updateButtonLayout() {
   int w = button_->Width();
   TRect r = ComboButtonBounds(Width(), Height(), w, Ctl3D, BorderStyle == bsSingle);
   // Our edit's children sit in the whole control, the frame included.
-  int frame = BorderStyle == bsSingle ? (Ctl3D ? 2 : 1) : 0;
-  if (BorderStyle == bsSingle && !Ctl3D) frame = 0;
+  int frame = BorderStyle == bsSingle && Ctl3D ? 2 : 0;
   r = OffsetRect(r, frame, frame);
   btnControl_->SetBoundsRect(r);
   button_->SetBounds(0, 0, w, btnControl_->Height());
