@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/invoicepage.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/testdriver.h"
 #include "platform/graphics/metafile.h"
@@ -17,47 +18,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-std::unique_ptr<TMetafile> recordPage(int n, int pages) {
-  auto mf = std::make_unique<TMetafile>();
-  mf->SetMMWidth(21000);
-  mf->SetMMHeight(29700);
-  {
-    TMetafileCanvas c(mf.get(), nullptr, "Quillmere", "Invoice");
-    c.Font()->SetName("Arial");
-    c.Font()->SetSize(16);
-    c.Font()->SetStyle({fsBold});
-    c.TextOut(40, 40, "INVOICE");
-    c.Font()->SetSize(9);
-    c.Font()->SetStyle({});
-    const char* address[] = {"Harbour Supplies Ltd", "14 Quay Street", "Port Elm", "VAT no. 0123 4567 89"};
-    for (int i = 0; i < 4; ++i) c.TextOut(500, 40 + 16 * i, address[i]);
-    c.TextOut(40, 120, "Invoice no. " + IntToStr(20000 + n));
-    c.Pen()->SetColor(clBlack);
-    c.Brush()->SetStyle(bsClear);
-    c.Rectangle(38, 180, 756, 900);
-    c.MoveTo(38, 200);
-    c.LineTo(756, 200);
-    for (int row = 0; row < 40; ++row) {
-      int y = 206 + row * 17;
-      int qty = 1 + (n + row) % 9;
-      double price = 2.5 + ((n * 7 + row * 13) % 400) / 4.0;
-      c.TextOut(44, y, IntToStr(qty));
-      c.TextOut(100, y, "Article " + IntToStr(100 + (n * 3 + row) % 500) + " standard quality, boxed");
-      c.TextOut(560, y, FormatFloat("0.00", price));
-      c.TextOut(660, y, FormatFloat("#,##0.00", qty * price));
-    }
-    c.TextOut(40, 1080, "Page " + IntToStr(n) + " of " + IntToStr(pages));
-  }
-  return mf;
-}
-
 void writeReport(const String& path, bool compression, int pages) {
   TQRStream stream(QRPageStreamMemoryLimit);
   TQRPageList list;
   list.SetStream(&stream);
   list.Compression = compression;
   for (int n = 1; n <= pages; ++n) {
-    std::unique_ptr<TMetafile> page = recordPage(n, pages);
+    std::unique_ptr<TMetafile> page = RecordInvoicePage(n, pages);
     list.AddPage(page.get());
   }
   list.Finish();
