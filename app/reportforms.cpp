@@ -107,6 +107,17 @@ struct Layout {
       field(s, 106, y + 16 * i, 180, c, fields[i], 11);
     }
   }
+  // Sub-total, the VAT rate from vatField with its amount, and the total, on the right.
+  void vatTotals(TQRCustomBand* s, TDataSet* ds, const String& vatField) {
+    label(s, 480, 8, 100, "Sub-Total");
+    expr(s, 580, 8, 114, "SUM(Total)");
+    label(s, 400, 32, 16, "@");
+    field(s, 418, 32, 60, ds, vatField);
+    label(s, 480, 32, 100, "VAT");
+    expr(s, 580, 32, 114, "SUM(Total * (" + vatField + " / 100))  ");
+    label(s, 480, 60, 100, "Total");
+    expr(s, 580, 60, 114, "SUM(Total + (Total * (" + vatField + " / 100)))", true);
+  }
   void footer(int width) {
     auto* f = band(rbPageFooter, 40);
     label(f, 0, 0, width, String(86, '_'), false, 13, taCenter);
@@ -174,14 +185,7 @@ TfrmReportInv::TfrmReportInv(TComponent* owner) : TReportLayoutForm(owner) {
     l.field(d, kInvX[size_t(i)], 1, kInvW[size_t(i)], q, df[i], 13, false, i == 1 || i == 3 ? taCenter : taLeftJustify);
   auto* s = l.band(rbSummary, 96);
   l.frame(s, true, true, true, true);
-  l.label(s, 480, 8, 100, "Sub-Total");
-  l.expr(s, 580, 8, 114, "SUM(Total)");
-  l.label(s, 400, 32, 16, "@");
-  l.field(s, 418, 32, 60, q, "Inv_VAT");
-  l.label(s, 480, 32, 100, "VAT");
-  l.expr(s, 580, 32, 114, "SUM(Total * (Inv_VAT / 100))  ");
-  l.label(s, 480, 60, 100, "Total");
-  l.expr(s, 580, 60, 114, "SUM(Total + (Total * (Inv_VAT / 100)))", true);
+  l.vatTotals(s, q, "Inv_VAT");
   l.bank(s, 8);
   l.footer(698);
 }
@@ -214,14 +218,7 @@ TfrmReportQuote::TfrmReportQuote(TComponent* owner) : TReportLayoutForm(owner) {
   for (int i = 0; i < 4; ++i) l.field(d, xs[size_t(i)], 1, ws[size_t(i)], q, df[i], 13, false, i == 1 ? taCenter : taLeftJustify);
   auto* s = l.band(rbSummary, 117);
   l.frame(s, true, true, true, true);
-  l.label(s, 480, 8, 100, "Sub-Total");
-  l.expr(s, 580, 8, 114, "SUM(Total)");
-  l.label(s, 400, 32, 16, "@");
-  l.field(s, 418, 32, 60, q, "Quote_VAT");
-  l.label(s, 480, 32, 100, "VAT");
-  l.expr(s, 580, 32, 114, "SUM(Total * (Quote_VAT / 100))  ");
-  l.label(s, 480, 60, 100, "Total");
-  l.expr(s, 580, 60, 114, "SUM(Total + (Total * (Quote_VAT / 100)))", true);
+  l.vatTotals(s, q, "Quote_VAT");
   l.bank(s, 8);
   l.label(s, 4, 60, 130, "Terms and Conditions:", true, 11);
   l.field(s, 4, 76, 569, DataModule1->tblCompany, "Com_Quote_Terms", 11);
