@@ -159,8 +159,7 @@ int ExportReportPages(TQRPrinter* printer, const String& fileName) {
   for (int n = 1; n <= count; ++n) {
     std::unique_ptr<TMetafile> page(printer->GetPage(n));
     if (!page) break;
-    auto copy = copyPage(page.get());
-    pages.push_back(pageBitmap(copy.get()));
+    pages.push_back(pageBitmap(page.get()));
     if (ext == ".pdf") texts.push_back(MetafileTexts(*page));
     Application->ProcessMessages();
   }
