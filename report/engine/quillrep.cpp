@@ -730,6 +730,14 @@ void TCustomQuillRep::CreateReport(bool composite) {
   TQRUnit savedUnits = Units();
   bool unitsChanged = false, prepared = false, beforePrinted = false, docOpen = false;
   AllDataSets = new TList();
+  auto releaseRun = [&] {
+    delete AllDataSets;
+    AllDataSets = nullptr;
+    FFunctions->SetDataSets(nullptr);
+    PageNumberVariable = ColumnNumberVariable = ReportTitleVariable = nullptr;
+    if (wasVisible != Visible() && IsMainThread()) SetVisible(wasVisible);
+    Available = true;
+  };
   auto finishRun = [&](bool failed) {
     // Whatever happened: units back, printables and expressions released, the printer run ended.
     if (beforePrinted) ForEachPrintable(this, [](TQRPrintable* p) { p->AfterPrint(); });
@@ -838,20 +846,10 @@ void TCustomQuillRep::CreateReport(bool composite) {
       finishRun(false);
     }
   } catch (...) {
-    delete AllDataSets;
-    AllDataSets = nullptr;
-    FFunctions->SetDataSets(nullptr);
-    PageNumberVariable = ColumnNumberVariable = ReportTitleVariable = nullptr;
-    if (wasVisible != Visible() && IsMainThread()) SetVisible(wasVisible);
-    Available = true;
+    releaseRun();
     throw;
   }
-  delete AllDataSets;
-  AllDataSets = nullptr;
-  FFunctions->SetDataSets(nullptr);
-  PageNumberVariable = ColumnNumberVariable = ReportTitleVariable = nullptr;
-  if (wasVisible != Visible() && IsMainThread()) SetVisible(wasVisible);
-  Available = true;
+  releaseRun();
 }
 
 double TCustomQuillRep::PaperLength() {
