@@ -182,12 +182,16 @@ void TQRCustomBand::GetBandName(String& name) { name = QRBandName(FBandType); }
 
 void TQRCustomBand::SetParentReport(TCustomQuillRep* value) { FParentReport = value; }
 
-void TQRCustomBand::SetBandType(TQRBandType v) {
-  FBandType = v;
+void TQRCustomBand::RearrangeReport() {
   if (FParentReport && !Loading()) {
     FParentReport->RebuildBandList();
     FParentReport->ArrangeBands();
   }
+}
+
+void TQRCustomBand::SetBandType(TQRBandType v) {
+  FBandType = v;
+  RearrangeReport();
   SafeRepaint();
 }
 
@@ -447,10 +451,7 @@ bool TQRControllerBand::PrintBefore() const { return FController->PrintBefore();
 void TQRControllerBand::SetPrintBefore(bool v) {
   if (v == FController->PrintBefore()) return;
   FController->SetPrintBefore(v);
-  if (FParentReport && !Loading()) {
-    FParentReport->RebuildBandList();
-    FParentReport->ArrangeBands();
-  }
+  RearrangeReport();
 }
 
 void TQRControllerBand::SetMaster(TComponent* value) {
@@ -467,10 +468,7 @@ void TQRControllerBand::SetMaster(TComponent* value) {
   FMaster = value;
   FController->SetMaster(value);
   if (value) value->FreeNotification(this);
-  if (FParentReport && !Loading()) {
-    FParentReport->RebuildBandList();
-    FParentReport->ArrangeBands();
-  }
+  RearrangeReport();
 }
 
 void TQRControllerBand::RegisterBandVariable() {
@@ -589,10 +587,7 @@ void TQRSubDetail::SetHeaderBand(TQRCustomBand* v) {
     if (v->BandType() != rbGroupHeader) v->SetBandType(rbGroupHeader);
     v->FreeNotification(this);
   }
-  if (FParentReport && !Loading()) {
-    FParentReport->RebuildBandList();
-    FParentReport->ArrangeBands();
-  }
+  RearrangeReport();
 }
 
 void TQRSubDetail::SetFooterBand(TQRCustomBand* v) {
@@ -601,10 +596,7 @@ void TQRSubDetail::SetFooterBand(TQRCustomBand* v) {
     if (v->BandType() != rbGroupFooter) v->SetBandType(rbGroupFooter);
     v->FreeNotification(this);
   }
-  if (FParentReport && !Loading()) {
-    FParentReport->RebuildBandList();
-    FParentReport->ArrangeBands();
-  }
+  RearrangeReport();
 }
 
 void TQRSubDetail::AddToReport() {}
@@ -684,10 +676,7 @@ void TQRGroup::SetFooterBand(TQRCustomBand* v) {
     if (v->BandType() != rbGroupFooter) v->SetBandType(rbGroupFooter);
     v->FreeNotification(this);
   }
-  if (FParentReport && !Loading()) {
-    FParentReport->RebuildBandList();
-    FParentReport->ArrangeBands();
-  }
+  RearrangeReport();
 }
 
 void TQRGroup::SetMaster(TComponent* v) {
@@ -695,10 +684,7 @@ void TQRGroup::SetMaster(TComponent* v) {
   if (FMaster && FMaster != v) FMaster->RemoveFreeNotification(this);
   FMaster = v;
   if (v) v->FreeNotification(this);
-  if (FParentReport && !Loading()) {
-    FParentReport->RebuildBandList();
-    FParentReport->ArrangeBands();
-  }
+  RearrangeReport();
 }
 
 void TQRGroup::Prepare(TList* dataSets, TQREvEnvironment* env) {

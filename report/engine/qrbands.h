@@ -126,7 +126,8 @@ public:
 
 protected:
   void Paint() override;
-  // Creates a band owned by this band's owner with a unique name; used by switches.
+  // The report re-sorts its bands after a change of type, order or link.
+  void RearrangeReport();
   TQRBandType FBandType = rbTitle;
   TQRCustomBand* FLinkBand = nullptr;
   TCustomQuillRep* FParentReport = nullptr;
