@@ -189,6 +189,14 @@ void TQRCustomBand::RearrangeReport() {
   }
 }
 
+void TQRCustomBand::AttachGroupBand(TQRCustomBand* band, TQRBandType type) {
+  if (band) {
+    if (band->BandType() != type) band->SetBandType(type);
+    band->FreeNotification(this);
+  }
+  RearrangeReport();
+}
+
 void TQRCustomBand::SetBandType(TQRBandType v) {
   FBandType = v;
   RearrangeReport();
@@ -583,20 +591,12 @@ TQROnNeedDataEvent& TQRSubDetail::OnNeedData() { return DataController()->OnNeed
 
 void TQRSubDetail::SetHeaderBand(TQRCustomBand* v) {
   DataController()->SetHeaderBand(v);
-  if (v) {
-    if (v->BandType() != rbGroupHeader) v->SetBandType(rbGroupHeader);
-    v->FreeNotification(this);
-  }
-  RearrangeReport();
+  AttachGroupBand(v, rbGroupHeader);
 }
 
 void TQRSubDetail::SetFooterBand(TQRCustomBand* v) {
   DataController()->SetFooterBand(v);
-  if (v) {
-    if (v->BandType() != rbGroupFooter) v->SetBandType(rbGroupFooter);
-    v->FreeNotification(this);
-  }
-  RearrangeReport();
+  AttachGroupBand(v, rbGroupFooter);
 }
 
 void TQRSubDetail::AddToReport() {}
@@ -672,11 +672,7 @@ TQRGroup::~TQRGroup() { delete Evaluator; }
 void TQRGroup::SetFooterBand(TQRCustomBand* v) {
   if (FFooterBand) FFooterBand->RemoveFreeNotification(this);
   FFooterBand = v;
-  if (v) {
-    if (v->BandType() != rbGroupFooter) v->SetBandType(rbGroupFooter);
-    v->FreeNotification(this);
-  }
-  RearrangeReport();
+  AttachGroupBand(v, rbGroupFooter);
 }
 
 void TQRGroup::SetMaster(TComponent* v) {

@@ -128,6 +128,8 @@ protected:
   void Paint() override;
   // The report re-sorts its bands after a change of type, order or link.
   void RearrangeReport();
+  // A header or footer band taken on by this band gets its type and tells this band when it goes.
+  void AttachGroupBand(TQRCustomBand* band, TQRBandType type);
   TQRBandType FBandType = rbTitle;
   TQRCustomBand* FLinkBand = nullptr;
   TCustomQuillRep* FParentReport = nullptr;
