@@ -14,11 +14,6 @@
 
 namespace {
 
-int rndInt(double v) {
-  if (!std::isfinite(v)) return 0;
-  return int(std::clamp(Rnd(v), -1e9, 1e9));
-}
-
 // Bytes of the UTF-8 sequence that starts with c.
 size_t seqLen(unsigned char c) {
   if (c < 0x80) return 1;
@@ -156,13 +151,13 @@ void TQRCustomLabel::BeforePrint() {
 }
 
 int TQRCustomLabel::pixelLeft() const {
-  return rndInt(Size()->NativeToUnits(TQRUnit::Pixels, true, Size()->NativeLeft()));
+  return QRPixels(Size()->NativeToUnits(TQRUnit::Pixels, true, Size()->NativeLeft()));
 }
 int TQRCustomLabel::pixelWidth() const {
-  return rndInt(Size()->NativeToUnits(TQRUnit::Pixels, true, Size()->NativeWidth()));
+  return QRPixels(Size()->NativeToUnits(TQRUnit::Pixels, true, Size()->NativeWidth()));
 }
 int TQRCustomLabel::pixelHeight() const {
-  return rndInt(Size()->NativeToUnits(TQRUnit::Pixels, false, Size()->NativeHeight()));
+  return QRPixels(Size()->NativeToUnits(TQRUnit::Pixels, false, Size()->NativeHeight()));
 }
 
 void TQRCustomLabel::setPixelBounds(int left, int width, int height) {

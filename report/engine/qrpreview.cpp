@@ -12,10 +12,6 @@
 #include "report/engine/quillrep.h"
 
 namespace {
-int RoundZoom(double v) {
-  if (!std::isfinite(v)) return 0;
-  return int(std::clamp<int64_t>(Round(v), INT32_MIN, INT32_MAX));
-}
 // Letter in millimetres: the page a preview without a printer assumes.
 constexpr double kNoPrinterWidth = 215.9;
 constexpr double kNoPrinterLength = 279.4;
@@ -23,8 +19,8 @@ constexpr double kNoPrinterLength = 279.4;
 
 // ---------------------------------------------------------------- rules
 
-int TQRPreviewPaper::XSize(double x) const { return RoundZoom(x * XFactor); }
-int TQRPreviewPaper::YSize(double y) const { return RoundZoom(y * YFactor); }
+int TQRPreviewPaper::XSize(double x) const { return QRRoundInt(x * XFactor); }
+int TQRPreviewPaper::YSize(double y) const { return QRRoundInt(y * YFactor); }
 
 TQRPreviewPaper QRPreviewPaperOf(const TQRPrinter* printer) {
   TQRPreviewPaper p;
@@ -48,15 +44,15 @@ int QRZoomToFit(const TQRPreviewPaper& paper, int width, int height) {
     zx = width / kNoPrinterWidth * 95;
     zy = height / kNoPrinterLength * 95;
   }
-  int x = RoundZoom(zx), y = RoundZoom(zy);
+  int x = QRRoundInt(zx), y = QRRoundInt(zy);
   return y < x ? y : x;
 }
 
 int QRZoomToWidth(const TQRPreviewPaper& paper, int width) {
-  if (!paper.HasPrinter) return RoundZoom(width / kNoPrinterWidth * 95);
+  if (!paper.HasPrinter) return QRRoundInt(width / kNoPrinterWidth * 95);
   int pw = paper.XSize(paper.Width);
   if (pw <= 0) return 0;
-  return RoundZoom(double(width) / pw * 90);
+  return QRRoundInt(double(width) / pw * 90);
 }
 
 TRect QRZoomedImageBounds(const TQRPreviewPaper& paper, int zoom, int width, int height) {
@@ -65,8 +61,8 @@ TRect QRZoomedImageBounds(const TQRPreviewPaper& paper, int zoom, int width, int
     w = paper.XSize(paper.Width / 100 * zoom) + 4;
     h = paper.YSize(paper.Length / 100 * zoom) + 4;
   } else {
-    w = RoundZoom(kNoPrinterWidth / 100 * zoom + 4);
-    h = RoundZoom(kNoPrinterLength / 100 * zoom + 4);
+    w = QRRoundInt(kNoPrinterWidth / 100 * zoom + 4);
+    h = QRRoundInt(kNoPrinterLength / 100 * zoom + 4);
   }
   int left = w < width ? (width - w) / 2 : 0;
   int top = h < height ? (height - h) / 2 : 0;

@@ -7,12 +7,12 @@
 #include "report/engine/qrprinter.h"
 #include "report/engine/quillrep.h"
 
-namespace {
-
-int pixels(double v) {
+int QRPixels(double v) {
   if (!std::isfinite(v)) return 0;
   return int(std::clamp(Rnd(v), -1e9, 1e9));
 }
+
+namespace {
 
 void invalidate(TControl* c) {
   if (IsMainThread()) c->Invalidate();
@@ -64,10 +64,10 @@ void TQRPrintableSize::UpdateControl() {
   if (!Control || Updating || !IsMainThread()) return;
   Updating = true;
   try {
-    Control->SetBounds(pixels(NativeToUnits(TQRUnit::Pixels, true, FLeft)),
-                       pixels(NativeToUnits(TQRUnit::Pixels, false, FTop)),
-                       pixels(NativeToUnits(TQRUnit::Pixels, true, FWidth)),
-                       pixels(NativeToUnits(TQRUnit::Pixels, false, FHeight)));
+    Control->SetBounds(QRPixels(NativeToUnits(TQRUnit::Pixels, true, FLeft)),
+                       QRPixels(NativeToUnits(TQRUnit::Pixels, false, FTop)),
+                       QRPixels(NativeToUnits(TQRUnit::Pixels, true, FWidth)),
+                       QRPixels(NativeToUnits(TQRUnit::Pixels, false, FHeight)));
   } catch (...) {
     Updating = false;
     throw;
@@ -189,10 +189,10 @@ void TQRPrintable::SetBounds(int l, int t, int w, int h) {
   } else if (!Loading()) {
     FSize->SaveUnits();
     try {
-      if (h != pixels(FSize->Height())) FSize->SetHeight(h);
-      if (w != pixels(FSize->Width())) FSize->SetWidth(w);
-      if (t != pixels(FSize->Top())) FSize->SetTop(t);
-      if (l != pixels(FSize->Left())) FSize->SetLeft(l);
+      if (h != QRPixels(FSize->Height())) FSize->SetHeight(h);
+      if (w != QRPixels(FSize->Width())) FSize->SetWidth(w);
+      if (t != QRPixels(FSize->Top())) FSize->SetTop(t);
+      if (l != QRPixels(FSize->Left())) FSize->SetLeft(l);
     } catch (...) {
       FSize->RestoreUnits();
       throw;

@@ -125,5 +125,9 @@ private:
   TQRPrintableSize* FSize = nullptr;
 };
 
+// Half to even; a non-finite value gives 0 and the rest stays well inside the int range, so
+// a position plus a size still fits.
+int QRPixels(double v);
+
 // Calls fn for every printable on the control, through bands and panels, in child order.
 void ForEachPrintable(TWinControl* parent, const std::function<void(TQRPrintable*)>& fn);

@@ -18,12 +18,12 @@
 
 namespace {
 const int kBinCodes[QRBinCount] = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 14};
+}  // namespace
 
-int RoundInt(double v) {
+int QRRoundInt(double v) {
   if (!std::isfinite(v)) return 0;
   return int(std::clamp<int64_t>(Round(v), INT32_MIN, INT32_MAX));
 }
-}  // namespace
 
 const TEnumInfo& QRBinEnum() {
   static const TEnumInfo e{"TQRBin",
@@ -74,8 +74,8 @@ void TPrinterSettings::ReadSettings() {
   if (!supported(DM_DEFAULTSOURCE) || !QRBinFromCode(s.Bin, bin)) bin = TQRBin::First;
   outputBin_ = bin;
   duplex_ = supported(DM_DUPLEX) && s.Duplex != DMDUP_SIMPLEX;
-  leftOffset_ = RoundInt(double(g.PhysicalOffsetX) / xResolution_ * 254);
-  topOffset_ = RoundInt(double(g.PhysicalOffsetY) / yResolution_ * 254);
+  leftOffset_ = QRRoundInt(double(g.PhysicalOffsetX) / xResolution_ * 254);
+  topOffset_ = QRRoundInt(double(g.PhysicalOffsetY) / yResolution_ * 254);
   paperSize_ = TQRPaperSize::Default;
   if (supported(DM_PAPERSIZE)) {
     for (int i = 0; i < QRPaperSizeCount; ++i) {
@@ -85,8 +85,8 @@ void TPrinterSettings::ReadSettings() {
       }
     }
   }
-  paperWidth_ = RoundInt(double(g.PhysicalWidth) / xResolution_ * 254);
-  paperLength_ = RoundInt(double(g.PhysicalHeight) / yResolution_ * 254);
+  paperWidth_ = QRRoundInt(double(g.PhysicalWidth) / xResolution_ * 254);
+  paperLength_ = QRRoundInt(double(g.PhysicalHeight) / yResolution_ * 254);
   std::fill(std::begin(supported_), std::end(supported_), false);
   for (int code : caps.PaperCodes)
     for (int i = 1; i < QRPaperSizeCount; ++i)
@@ -174,12 +174,12 @@ bool TPrinterSettings::PaperSupported(TQRPaperSize size) const {
 
 int TPrinterSettings::PaperWidth() const {
   if (paperSize_ == TQRPaperSize::Custom || paperSize_ == TQRPaperSize::Default) return paperWidth_;
-  return RoundInt(QRPaperRow(paperSize_).Width * 10);
+  return QRRoundInt(QRPaperRow(paperSize_).Width * 10);
 }
 
 int TPrinterSettings::PaperLength() const {
   if (paperSize_ == TQRPaperSize::Custom || paperSize_ == TQRPaperSize::Default) return paperLength_;
-  return RoundInt(QRPaperRow(paperSize_).Length * 10);
+  return QRRoundInt(QRPaperRow(paperSize_).Length * 10);
 }
 
 // ---------------------------------------------------------------- TQRPrinterSettings
@@ -278,24 +278,24 @@ int TQRPrinter::PaperWidthValue() const {
   TQRPaperSize p = settings_->PaperSize();
   bool table = p != TQRPaperSize::Custom && p != TQRPaperSize::Default;
   if (settings_->Orientation() == poPortrait)
-    return table ? RoundInt(QRPaperRow(p).Width * 10) : settings_->PaperWidth();
-  return table ? RoundInt(QRPaperRow(p).Length * 10) : settings_->PaperLength();
+    return table ? QRRoundInt(QRPaperRow(p).Width * 10) : settings_->PaperWidth();
+  return table ? QRRoundInt(QRPaperRow(p).Length * 10) : settings_->PaperLength();
 }
 
 int TQRPrinter::PaperLengthValue() const {
   TQRPaperSize p = settings_->PaperSize();
   bool table = p != TQRPaperSize::Custom && p != TQRPaperSize::Default;
   if (settings_->Orientation() == poPortrait)
-    return table ? RoundInt(QRPaperRow(p).Length * 10) : settings_->PaperLength();
-  return table ? RoundInt(QRPaperRow(p).Width * 10) : settings_->PaperWidth();
+    return table ? QRRoundInt(QRPaperRow(p).Length * 10) : settings_->PaperLength();
+  return table ? QRRoundInt(QRPaperRow(p).Width * 10) : settings_->PaperWidth();
 }
 
 // ---- coordinates
 
-int TQRPrinter::XPos(double x) const { return RoundInt((x - leftOffset_) * xFactor_); }
-int TQRPrinter::YPos(double y) const { return RoundInt((y - topOffset_) * yFactor_); }
-int TQRPrinter::XSize(double x) const { return RoundInt(x * xFactor_); }
-int TQRPrinter::YSize(double y) const { return RoundInt(y * yFactor_); }
+int TQRPrinter::XPos(double x) const { return QRRoundInt((x - leftOffset_) * xFactor_); }
+int TQRPrinter::YPos(double y) const { return QRRoundInt((y - topOffset_) * yFactor_); }
+int TQRPrinter::XSize(double x) const { return QRRoundInt(x * xFactor_); }
+int TQRPrinter::YSize(double y) const { return QRRoundInt(y * yFactor_); }
 
 void TQRPrinter::setScreenFactors() {
   yFactor_ = ScreenPixelsPerInch() / 254.0;

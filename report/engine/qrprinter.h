@@ -44,6 +44,9 @@ int QRBinCode(TQRBin bin);
 // The first bin in table order with that code; false when none has it.
 bool QRBinFromCode(int code, TQRBin& bin);
 
+// Half to even into the int range; a non-finite value gives 0. Device sizes and positions.
+int QRRoundInt(double v);
+
 using TQRAfterPrintEvent = TEvent<TObject*>;
 using TQRAfterPreviewEvent = TEvent<TObject*>;
 using TQRExportToFilterEvent = TEvent<TQRExportFilter*>;
