@@ -81,36 +81,32 @@ TQRCustomLabel::~TQRCustomLabel() {
   delete FFormattedLines;
 }
 
-void TQRCustomLabel::invalidateSafe() {
-  if (IsMainThread() && !Destroying()) Invalidate();
-}
-
 void TQRCustomLabel::SetText(const String& s) {
   text_ = s;
   PrintCaption = s;
   FormatLines();
-  invalidateSafe();
+  SafeRepaint();
 }
 
 void TQRCustomLabel::SetAutoSize(bool v) {
   FAutoSize = v;
   FormatLines();
-  invalidateSafe();
+  SafeRepaint();
 }
 
 void TQRCustomLabel::SetAutoStretch(bool v) {
   FAutoStretch = v;
-  invalidateSafe();
+  SafeRepaint();
 }
 
 void TQRCustomLabel::SetWordWrap(bool v) {
   FWordWrap = v;
-  invalidateSafe();
+  SafeRepaint();
 }
 
 void TQRCustomLabel::SetLines(TStrings* v) {
   if (v && v != FLines) FLines->Assign(v);
-  invalidateSafe();
+  SafeRepaint();
 }
 
 void TQRCustomLabel::SetName(const String& name) {

@@ -36,7 +36,7 @@ public:
   // Stores the switch without formatting again (the label editor's way).
   void SetAutoSizeQuiet(bool v) {
     FAutoSize = v;
-    invalidateSafe();
+    SafeRepaint();
   }
   bool AutoStretch() const { return FAutoStretch; }
   void SetAutoStretch(bool v);
@@ -78,7 +78,6 @@ protected:
   int pixelWidth() const;
   int pixelHeight() const;
   void setPixelBounds(int left, int width, int height);
-  void invalidateSafe();
 
 private:
   int measure(const String& s);

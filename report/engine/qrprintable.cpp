@@ -14,10 +14,6 @@ int QRPixels(double v) {
 
 namespace {
 
-void invalidate(TControl* c) {
-  if (IsMainThread()) c->Invalidate();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- TQRPrintableSize
@@ -97,7 +93,7 @@ TQRPrintable::TQRPrintable(TComponent* owner) : TCustomControl(owner) {
   ControlStyle.Include(csOpaque);
   SetColor(clWhite);
   FFrame = new TQRFrame();
-  FFrame->ParentControl = [this] { invalidate(this); };
+  FFrame->ParentControl = [this] { SafeRepaint(); };
   FSize = new TQRPrintableSize(this);
   TCustomControl::SetBounds(Left(), Top(), 10, 10);
 }
@@ -107,13 +103,17 @@ TQRPrintable::~TQRPrintable() {
   delete FSize;
 }
 
+void TQRPrintable::SafeRepaint() {
+  if (IsMainThread() && !Destroying()) Invalidate();
+}
+
 TQRPrintableEditorFactory TQRPrintable::GetEditorClass() {
   return [](TQRPrintable* p) { return new TQRPrintableEditor(p); };
 }
 
 void TQRPrintable::SetFrame(TQRFrame* f) {
   if (f && f != FFrame) FFrame->Assign(f);
-  invalidate(this);
+  SafeRepaint();
 }
 
 void TQRPrintable::SetSize(TQRPrintableSize* s) {
@@ -134,13 +134,13 @@ void TQRPrintable::SetTransparent(bool v) {
   if (v == Transparent()) return;
   if (v) ControlStyle.Exclude(csOpaque);
   else ControlStyle.Include(csOpaque);
-  invalidate(this);
+  SafeRepaint();
 }
 
 void TQRPrintable::SetAlignment(TAlignment value) {
   FAlignment = value;
   if (FAlignToBand) AlignIt();
-  invalidate(this);
+  SafeRepaint();
 }
 
 void TQRPrintable::AlignIt() {

@@ -71,6 +71,8 @@ public:
   explicit TQRPrintable(TComponent* owner);
   ~TQRPrintable() override;
 
+  // Repaints on the UI thread only (a threaded run changes controls too), never while going.
+  void SafeRepaint();
   // Enabled, or not visible: an invisible control is still asked to print.
   virtual bool IsEnabled() const { return Enabled() || !Visible(); }
   virtual TQRPrintableEditorFactory GetEditorClass();

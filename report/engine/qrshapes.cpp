@@ -7,10 +7,6 @@
 
 namespace {
 
-void invalidateSafe(TControl* c) {
-  if (IsMainThread() && !c->Destroying()) c->Invalidate();
-}
-
 // The control's rectangle on the page, device units.
 TRect pageRect(TQRPrintable* c, TQRPrinter* p, int ofsX, int ofsY) {
   TQRPrintableSize* s = c->Size();
@@ -74,8 +70,8 @@ QM_DEFINE_CLASS(TQRShape) {
 TQRShape::TQRShape(TComponent* owner) : TQRPrintable(owner) {
   FPen = new TPen();
   FBrush = new TBrush();
-  FPen->OnChange = [this](TObject*) { invalidateSafe(this); };
-  FBrush->OnChange = [this](TObject*) { invalidateSafe(this); };
+  FPen->OnChange = [this](TObject*) { SafeRepaint(); };
+  FBrush->OnChange = [this](TObject*) { SafeRepaint(); };
   SetBounds(Left(), Top(), 65, 65);
 }
 
@@ -87,7 +83,7 @@ TQRShape::~TQRShape() {
 void TQRShape::SetShape(TQRShapeType v) {
   if (v == FShape) return;
   FShape = v;
-  invalidateSafe(this);
+  SafeRepaint();
 }
 
 void TQRShape::Print(int ofsX, int ofsY) {
@@ -189,7 +185,7 @@ void TQRImage::PictureChanged() {
   bool opaque = DynamicAs<TBitmap>(FPicture->Graphic()) && w >= Width() && h >= Height();
   if (opaque) ControlStyle.Include(csOpaque);
   else ControlStyle.Exclude(csOpaque);
-  invalidateSafe(this);
+  SafeRepaint();
 }
 
 void TQRImage::Print(int ofsX, int ofsY) {
@@ -254,13 +250,13 @@ void TQRDBImage::Notification(TComponent* c, TOperation op) {
 void TQRDBImage::SetStretch(bool v) {
   if (v == FStretch) return;
   FStretch = v;
-  invalidateSafe(this);
+  SafeRepaint();
 }
 
 void TQRDBImage::SetCenter(bool v) {
   if (v == FCenter) return;
   FCenter = v;
-  invalidateSafe(this);
+  SafeRepaint();
 }
 
 void TQRDBImage::BeforePrint() {
