@@ -161,32 +161,18 @@ void TQxGIFAnimator::SetImage(TGIFImage* g) {
   Unlock();
 }
 
-void TQxGIFAnimator::SetStretch(bool v) {
-  if (v == stretch_) return;
+void TQxGIFAnimator::setDrawFlag(bool& flag, bool v) {
+  if (v == flag) return;
   Lock();
-  stretch_ = v;
+  flag = v;
   Unlock();
   ImageUpdated();
   if (animate_) Repaint();
 }
 
-void TQxGIFAnimator::SetCenter(bool v) {
-  if (v == center_) return;
-  Lock();
-  center_ = v;
-  Unlock();
-  ImageUpdated();
-  if (animate_) Repaint();
-}
-
-void TQxGIFAnimator::SetTransparent(bool v) {
-  if (v == transparent_) return;
-  Lock();
-  transparent_ = v;
-  Unlock();
-  ImageUpdated();
-  if (animate_) Repaint();
-}
+void TQxGIFAnimator::SetStretch(bool v) { setDrawFlag(stretch_, v); }
+void TQxGIFAnimator::SetCenter(bool v) { setDrawFlag(center_, v); }
+void TQxGIFAnimator::SetTransparent(bool v) { setDrawFlag(transparent_, v); }
 
 void TQxGIFAnimator::SetAutoSize(bool v) {
   if (v == autoSize_) return;

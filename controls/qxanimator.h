@@ -104,6 +104,8 @@ protected:
 private:
   void imageChanged(TObject*);
   void stopAtEnd();
+  // Sets one of the flags the drawing reads, under the lock, and shows the change.
+  void setDrawFlag(bool& flag, bool v);
   TGIFImage* image_;
   TQxTimer* timer_;
   bool animate_ = false;
