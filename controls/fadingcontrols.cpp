@@ -247,8 +247,7 @@ QM_DEFINE_CLASS(TRbRadioButton) {
 
 TRbRadioButton::TRbRadioButton(TComponent* owner) : TRbMarkControl(owner) {
   ControlStyle.Exclude(csOpaque);
-  radioType_ = rsSmall;
-  SetRadioType(rsMedium);
+  UpdateBitmaps();
 }
 
 void TRbRadioButton::SetChecked(bool v) {
@@ -263,8 +262,6 @@ void TRbRadioButton::SetChecked(bool v) {
 void TRbRadioButton::SetRadioType(TRadioSize v) {
   if (v == radioType_) return;
   radioType_ = v;
-  size_ = v == rsSmall ? 11 : v == rsLarge ? 15 : 13;
-  markOffset_ = v == rsSmall ? 2 : v == rsLarge ? 4 : 3;
   UpdateBitmaps();
 }
 
@@ -277,7 +274,7 @@ void TRbRadioButton::LeftButtonUp(int x, int y) {
 }
 
 void TRbRadioButton::UpdateBitmaps() {
-  int s = size_;
+  int s = CircleSize();
   TRegion rgn = TRegion::CreateElliptic(Rect(0, 0, s, s));
   struct { TBitmap* b; TColor from, to; } pics[] = {{normal_, colors_->DefaultFrom(), colors_->DefaultTo()},
                                                     {over_, colors_->OverFrom(), colors_->OverTo()},
@@ -313,16 +310,17 @@ void TRbRadioButton::Paint() {
   bc->Brush()->SetStyle(bsSolid);
   bc->Brush()->SetColor(Color());
   bc->FillRect(Rect(0, 0, w, h));
-  TRect b = Bounds(2, (h - size_) / 2, size_, size_);
+  int size = CircleSize();
+  TRect b = Bounds(2, (h - size) / 2, size, size);
   BlitAndBlend(&bmp, normal_, over_, 0, b, overLevel_);
   if (pressedLevel_ > 0) BlitAndBlend(&bmp, over_, pressed_, 0, b, pressedLevel_);
   if (checked_) {
     auto dot = RadioDotPicture();
     dot->SetPixelFormat(pf24bit);
     Colorize(dot.get(), Enabled() ? checkColor_ : 0x808080);
-    drawKeyed(bc, b.Left + markOffset_, b.Top + markOffset_, dot.get());
+    drawKeyed(bc, b.Left + MarkOffset(), b.Top + MarkOffset(), dot.get());
   }
-  paintCaption(bc, size_ + spacing_ + 2);
+  paintCaption(bc, size + spacing_ + 2);
   bmp.SetTransparentColor(ColorToRGB(Color()));
   bmp.SetTransparent(true);
   Canvas()->Draw(0, 0, &bmp);

@@ -86,8 +86,9 @@ public:
   void SetChecked(bool v);
   TRadioSize RadioType() const { return radioType_; }
   void SetRadioType(TRadioSize v);
-  int CircleSize() const { return size_; }
-  int MarkOffset() const { return markOffset_; }
+  int CircleSize() const { return radioType_ == rsSmall ? 11 : radioType_ == rsLarge ? 15 : 13; }
+  // Where the dot picture sits inside the circle: 2, 3 or 4 pixels in.
+  int MarkOffset() const { return (CircleSize() - 7) / 2; }
   void UpdateBitmaps() override;
 
 protected:
@@ -98,6 +99,4 @@ protected:
 
 private:
   TRadioSize radioType_ = rsMedium;
-  int size_ = 13;
-  int markOffset_ = 3;
 };
