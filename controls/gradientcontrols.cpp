@@ -14,17 +14,26 @@ const TEnumInfo& XiFillDirectionEnum() {
 namespace {
 // Round to nearest, halves to even (the default floating-point rounding).
 int roundEven(double v) { return int(std::nearbyint(v)); }
+
+// The colour of a gradient of len steps, advanced a line at a time by accumulated additions.
+struct GradientRun {
+  double run[3], step[3];
+  GradientRun(TColor from, TColor to, int len)
+      : run{double(from & 0xFF), double((from >> 8) & 0xFF), double((from >> 16) & 0xFF)},
+        step{(double(to & 0xFF) - run[0]) / len, (double((to >> 8) & 0xFF) - run[1]) / len,
+             (double((to >> 16) & 0xFF) - run[2]) / len} {}
+  TColor color() const { return RGB(uint8_t(roundEven(run[0])), uint8_t(roundEven(run[1])), uint8_t(roundEven(run[2]))); }
+  void next() {
+    for (int c = 0; c < 3; ++c) run[c] += step[c];
+  }
+};
 }  // namespace
 
 TColor XiGradientLineColor(TColor from, TColor to, int len, int i) {
-  double run[3] = {double(from & 0xFF), double((from >> 8) & 0xFF), double((from >> 16) & 0xFF)};
-  if (len <= 0) return RGB(uint8_t(run[0]), uint8_t(run[1]), uint8_t(run[2]));
-  double step[3] = {(double(to & 0xFF) - run[0]) / len, (double((to >> 8) & 0xFF) - run[1]) / len,
-                    (double((to >> 16) & 0xFF) - run[2]) / len};
-  // Accumulated additions, as the gradient draws them.
-  for (int k = 0; k < i; ++k)
-    for (int c = 0; c < 3; ++c) run[c] += step[c];
-  return RGB(uint8_t(roundEven(run[0])), uint8_t(roundEven(run[1])), uint8_t(roundEven(run[2])));
+  if (len <= 0) return from & 0xFFFFFF;
+  GradientRun g(from, to, len);
+  for (int k = 0; k < i; ++k) g.next();
+  return g.color();
 }
 
 void XiGradient(TCanvas* canvas, const TRect& r, TColor from, TColor to, TFillDirection direction) {
@@ -32,15 +41,13 @@ void XiGradient(TCanvas* canvas, const TRect& r, TColor from, TColor to, TFillDi
             : direction == fdVertical ? r.Bottom - r.Top
                                       : (r.Bottom - r.Top) + (r.Right - r.Left);
   if (len <= 0) return;  // an empty area has no gradient to divide
-  double run[3] = {double(from & 0xFF), double((from >> 8) & 0xFF), double((from >> 16) & 0xFF)};
-  double step[3] = {(double(to & 0xFF) - run[0]) / len, (double((to >> 8) & 0xFF) - run[1]) / len,
-                    (double((to >> 16) & 0xFF) - run[2]) / len};
+  GradientRun g(from, to, len);
   TPen* pen = canvas->Pen();
   pen->SetWidth(1);
   pen->SetStyle(psSolid);
   pen->SetMode(pmCopy);
   for (int i = 0; i <= len; ++i) {
-    pen->SetColor(RGB(uint8_t(roundEven(run[0])), uint8_t(roundEven(run[1])), uint8_t(roundEven(run[2]))));
+    pen->SetColor(g.color());
     switch (direction) {
       case fdHorizontal:
         canvas->MoveTo(i, r.Top);
@@ -55,7 +62,7 @@ void XiGradient(TCanvas* canvas, const TRect& r, TColor from, TColor to, TFillDi
         canvas->LineTo(r.Left, i);
         break;
     }
-    for (int c = 0; c < 3; ++c) run[c] += step[c];
+    g.next();
   }
 }
 
