@@ -15,6 +15,12 @@ TColor pixel24(TBitmap* b, int x, int y) {
   return RGB(p[2], p[1], p[0]);
 }
 
+// Every pixel of a 24-bit bitmap through GreyColor.
+void greyPixels(TBitmap* b, TColor transparent) {
+  for (int y = 0; y < b->Height(); ++y)
+    for (int x = 0; x < b->Width(); ++x) setPixel24(b, x, y, GreyColor(pixel24(b, x, y), transparent));
+}
+
 // The pixels of rectangle r of src as a 24-bit bitmap.
 std::unique_ptr<TBitmap> cut(TBitmap* src, const TRect& r) {
   TBitmap full;
@@ -185,8 +191,7 @@ int TQxButtonGlyph::BuildStatePicture(TButtonState state) {
     case bsInactive:
       if (numGlyphs_ < 5) {
         auto work = cut(original_, Rect(0, 0, w, h));
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x) setPixel24(work.get(), x, y, GreyColor(pixel24(work.get(), x, y), transparentColor_));
+        greyPixels(work.get(), transparentColor_);
         index = list_->AddMasked(work.get(), transparentColor_);
       } else {
         index = list_->AddMasked(cut(original_, Rect(4 * w, 0, 5 * w, h)).get(), transparentColor_);
@@ -316,8 +321,7 @@ TRect TQxButtonGlyph::DrawGlyphAndText(TCanvas* canvas, const TRect& client, con
         work.Canvas()->Brush()->SetColor(clBtnFace);
         work.Canvas()->FillRect(Rect(0, 0, picW, picH));
         images->Draw(work.Canvas(), 0, 0, imageIndex);
-        for (int y = 0; y < picH; ++y)
-          for (int x = 0; x < picW; ++x) setPixel24(&work, x, y, GreyColor(pixel24(&work, x, y), transparentColor_));
+        greyPixels(&work, transparentColor_);
         inactiveImages_ = std::make_unique<TQxImageList>(picW, picH);
         inactiveImages_->AddMasked(&work, ColorToRGB(clBtnFace));
       }
