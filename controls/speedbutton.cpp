@@ -74,9 +74,7 @@ TQxSpeedButton::TQxSpeedButton(TComponent* owner)
   ControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csReplicatable};
   glyph_->OnChange = [this] { Invalidate(); };
   SetParentFont(true);
-  SetParentShowHint(false);
-  SetShowHint(true);
-  SetParentShowHint(false);
+  SetShowHint(true);  // clears ParentShowHint as well
 }
 
 TQxSpeedButton::~TQxSpeedButton() {
