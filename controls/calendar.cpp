@@ -196,8 +196,6 @@ void TQxCalendar::Click() {
   TDrawGrid::Click();
 }
 
-bool TQxCalendar::WantsKey(uint16_t key, TShiftState shift) const { return TDrawGrid::WantsKey(key, shift); }
-
 void TQxCalendar::KeyDown(uint16_t& key, TShiftState shift) {
   if (shift.Empty()) {
     if (key == VK_LEFT || key == VK_SUBTRACT) {

@@ -51,7 +51,6 @@ public:
   void Click() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(char32_t& key) override;
-  bool WantsKey(uint16_t key, TShiftState shift) const override;
 
 protected:
   virtual void Change();
