@@ -1,7 +1,5 @@
 #include "controls/calendar.h"
 
-#include <cmath>
-
 #include "controls/dateutils.h"
 
 const TEnumInfo& DayOfWeekNameEnum() {
@@ -40,7 +38,7 @@ TQxCalendar::TQxCalendar(TComponent* owner) : TDrawGrid(owner) {
   SetOptions(o);
   ControlStyle.Include(csFramed);
   fitCells();
-  date_ = std::trunc(Now());
+  date_ = ::Date();
   UpdateCalendar();
 }
 
@@ -155,7 +153,7 @@ void TQxCalendar::SetUseCurrentDate(bool v) {
   if (v == useCurrentDate_) return;
   useCurrentDate_ = v;
   if (v) {
-    date_ = std::trunc(Now());
+    date_ = ::Date();
     UpdateCalendar();
   }
 }
@@ -216,7 +214,7 @@ void TQxCalendar::KeyDown(uint16_t& key, TShiftState shift) {
 
 void TQxCalendar::KeyPress(char32_t& key) {
   if (key == 'T' || key == 't') {
-    SetCalendarDate(std::trunc(Now()));
+    SetCalendarDate(::Date());
     key = 0;
     return;
   }

@@ -1,6 +1,5 @@
 #include "controls/dateedit.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "controls/ctrlbitmaps.h"
@@ -15,10 +14,6 @@ const TEnumInfo& YearDigitsEnum() {
   static const TEnumInfo e{"TYearDigits", {"dyDefault", "dyFour", "dyTwo"}, 0};
   return e;
 }
-
-namespace {
-TDateTime today() { return std::trunc(Now()); }
-}  // namespace
 
 QM_DEFINE_CLASS(TCustomDateEdit) {
   d.Char("BlanksChar", &TCustomDateEdit::BlanksChar, &TCustomDateEdit::SetBlanksChar, ' ');
@@ -84,11 +79,11 @@ void TCustomDateEdit::createPopup() {
 }
 
 TDateTime TCustomDateEdit::GetDate() const {
-  return TextToDateOrDefault(dateFormat_, Text(), DefaultToday ? today() : NullDate);
+  return TextToDateOrDefault(dateFormat_, Text(), DefaultToday ? ::Date() : NullDate);
 }
 
 void TCustomDateEdit::SetDate(TDateTime v) {
-  if (!IsValidDateTime(v) || v == NullDate) v = DefaultToday ? today() : NullDate;
+  if (!IsValidDateTime(v) || v == NullDate) v = DefaultToday ? ::Date() : NullDate;
   TDateTime before = GetDate();
   SetText(v == NullDate ? String() : FormatDateByMask(dateFormat_, v));
   SetModified(GetDate() != before);
@@ -248,7 +243,7 @@ void TCustomDateEdit::KeyPress(char32_t& key) {
     return;
   }
   if (dateChar && DirectInput()) {
-    if (key == 'T' || key == 't') ApplyDate(today());
+    if (key == 'T' || key == 't') ApplyDate(::Date());
     key = 0;
     return;
   }
@@ -269,7 +264,7 @@ void TCustomDateEdit::ButtonClick() {
 }
 
 void TCustomDateEdit::SetPopupValue(const Variant& value) {
-  if (Popup()) Popup()->SetValue(Variant::FromDate(TextToDateOrDefault(dateFormat_, VarToStr(value), today())));
+  if (Popup()) Popup()->SetValue(Variant::FromDate(TextToDateOrDefault(dateFormat_, VarToStr(value), ::Date())));
 }
 
 bool TCustomDateEdit::AcceptPopup(Variant& value) {
@@ -279,7 +274,7 @@ bool TCustomDateEdit::AcceptPopup(Variant& value) {
     try {
       d = VarToDateTime(value);
     } catch (...) {
-      d = DefaultToday ? today() : NullDate;
+      d = DefaultToday ? ::Date() : NullDate;
     }
   }
   bool action = true;

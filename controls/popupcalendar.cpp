@@ -1,7 +1,5 @@
 #include "controls/popupcalendar.h"
 
-#include <cmath>
-
 #include "controls/ctrlbitmaps.h"
 #include "controls/dateutils.h"
 #include "platform/forms/forms.h"
@@ -17,7 +15,6 @@ const char* const kGlyphs[4] = {"PREV2", "PREV1", "NEXT1", "NEXT2"};
 const char* const* kHints[4] = {&SPrevYear, &SPrevMonth, &SNextMonth, &SNextYear};
 const char* const kTitleFormat = "MMMM, YYYY";
 
-TDateTime today() { return std::trunc(Now()); }
 
 TQxTimerSpeedButton* navButton(TComponent* owner, TWinControl* parent, int i, const TRect& bounds) {
   auto* b = new TQxTimerSpeedButton(owner);
@@ -52,7 +49,7 @@ TLocCalendar::TLocCalendar(TComponent* owner) : TQxCalendar(owner) {
   Ctl3D = false;
   BorderStyle = bsNone;
   SetParentColor(true);
-  SetCalendarDate(today());
+  SetCalendarDate(::Date());
   SetUseCurrentDate(false);
   FixedColor = Color();
   SetOptions(TGridOptions{goFixedHorzLine});
@@ -73,7 +70,7 @@ void TLocCalendar::DrawCell(int c, int r, const TRect& rect, TGridDrawState stat
   int n;
   if (r > 0 && TryStrToInt(CellText(c, r), n) && n >= 1 && n <= DaysThisMonth()) {
     TDateTime d;
-    if (TryEncodeDate(Year(), Month(), n, d) && d == today()) {
+    if (TryEncodeDate(Year(), Month(), n, d) && d == ::Date()) {
       TRect fr = rect;
       Canvas()->Frame3D(fr, clBtnShadow, clBtnHighlight, 1);
     }
@@ -116,7 +113,7 @@ TPopupCalendar::TPopupCalendar(TComponent* owner) : TPopupWindow(owner) {
   TitleLabel->SetBounds(29, 1, w - 58, 14);
   TitleLabel->SetAlignment(taCenter);
   TitleLabel->SetTransparent(true);
-  TitleLabel->OnDblClick = [this](TObject*) { Calendar->SetCalendarDate(today()); };
+  TitleLabel->OnDblClick = [this](TObject*) { Calendar->SetCalendarDate(::Date()); };
   Buttons[2] = navButton(this, top, 2, Bounds(w - 26, -1, 14, 14));
   Buttons[3] = navButton(this, top, 3, Bounds(w - 13, -1, 14, 14));
   Buttons[0]->OnClick = [this](TObject*) { Calendar->PrevYear(); };
@@ -143,11 +140,11 @@ Variant TPopupCalendar::GetValue() { return Variant::FromDate(Calendar->Calendar
 void TPopupCalendar::SetValue(const Variant& value) {
   try {
     String s = Trim(ReplaceAllText(VarToStr(value), FormatSettings().DateSeparator, ""));
-    if (value.IsNull() || value.IsEmpty() || s.empty()) Calendar->SetCalendarDate(today());
+    if (value.IsNull() || value.IsEmpty() || s.empty()) Calendar->SetCalendarDate(::Date());
     else Calendar->SetCalendarDate(VarToDateTime(value));
     updateTitle();
   } catch (...) {
-    Calendar->SetCalendarDate(today());
+    Calendar->SetCalendarDate(::Date());
     updateTitle();
   }
 }
@@ -248,18 +245,18 @@ TSelectDateDlg::TSelectDateDlg(TComponent* owner) : TForm(owner) {
   Calendar->OnChange = [this](TObject* s) { CalendarChange(s); };
   Calendar->OnDblClick = [this](TObject* s) { CalendarDblClick(s); };
   OnKeyDown = [this](TObject* s, uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };
-  Calendar->SetCalendarDate(today());
+  Calendar->SetCalendarDate(::Date());
   CalendarChange(this);
   SetActiveControl(Calendar);
 }
 
 void TSelectDateDlg::SetDate(TDateTime d) {
-  if (d == NullDate) d = today();
+  if (d == NullDate) d = ::Date();
   Calendar->SetCalendarDate(d);
   CalendarChange(this);
 }
 
-void TSelectDateDlg::TopPanelDblClick(TObject*) { Calendar->SetCalendarDate(today()); }
+void TSelectDateDlg::TopPanelDblClick(TObject*) { Calendar->SetCalendarDate(::Date()); }
 
 void TSelectDateDlg::CalendarChange(TObject*) {
   TitleLabel->SetCaption(FormatDateTime(kTitleFormat, Calendar->CalendarDate()));
