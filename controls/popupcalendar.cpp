@@ -280,6 +280,19 @@ void TSelectDateDlg::FormKeyDown(TObject*, uint16_t& key, TShiftState shift) {
 
 // ---------------------------------------------------------------- helpers
 
+namespace {
+// The week, the weekend days and their colour, and the hints of the four buttons that have one.
+void configureCalendar(TQxCalendar* calendar, TQxTimerSpeedButton* const (&buttons)[4], TDayOfWeekName startOfWeek,
+                       TDaysOfWeek weekends, TColor weekendColor, TStrings* hints) {
+  calendar->SetStartOfWeek(startOfWeek);
+  calendar->SetWeekendColor(weekendColor);
+  calendar->SetWeekends(weekends);
+  if (!hints) return;
+  for (int i = 0; i < std::min(hints->Count(), 4); ++i)
+    if (!hints->Strings(i).empty()) buttons[i]->Hint = hints->Strings(i);
+}
+}  // namespace
+
 void ApplyDefaultDialogFont(TFont* font) {
   font->SetColor(clWindowText);
   font->SetName("MS Sans Serif");
@@ -297,12 +310,7 @@ void ConfigurePopupCalendar(TPopupWindow* popup, TDayOfWeekName startOfWeek, TDa
                             TColor weekendColor, TStrings* hints, bool) {
   auto* p = DynamicAs<TPopupCalendar>(popup);
   if (!p || !p->Calendar) return;
-  p->Calendar->SetStartOfWeek(startOfWeek);
-  p->Calendar->SetWeekendColor(weekendColor);
-  p->Calendar->SetWeekends(weekends);
-  if (!hints) return;
-  for (int i = 0; i < std::min(hints->Count(), 4); ++i)
-    if (!hints->Strings(i).empty()) p->Buttons[i]->Hint = hints->Strings(i);
+  configureCalendar(p->Calendar, p->Buttons, startOfWeek, weekends, weekendColor, hints);
 }
 
 TSelectDateDlg* CreateDateDialog(const String& caption) {
@@ -324,12 +332,7 @@ bool ExecuteDateDialog(TDateTime& date, const String& caption, TDayOfWeekName st
     ~Freed() { d->Free(); }
   } freed{dlg};
   dlg->SetDate(date);
-  dlg->Calendar->SetStartOfWeek(startOfWeek);
-  dlg->Calendar->SetWeekends(weekends);
-  dlg->Calendar->SetWeekendColor(weekendColor);
-  if (hints)
-    for (int i = 0; i < std::min(hints->Count(), 4); ++i)
-      if (!hints->Strings(i).empty()) dlg->Buttons[i]->Hint = hints->Strings(i);
+  configureCalendar(dlg->Calendar, dlg->Buttons, startOfWeek, weekends, weekendColor, hints);
   if (dlg->ShowModal() != mrOk) return false;
   date = dlg->Date();
   return true;
