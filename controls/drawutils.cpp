@@ -59,17 +59,14 @@ TQxImageList::Item TQxImageList::make(TBitmap* image, TColor maskColor) const {
   std::unique_ptr<TBitmap> src;
   if (image && !image->Empty()) src = copy24(image);
   TColor mask = ColorToRGB(maskColor) & 0xFFFFFF;
-  std::vector<uint32_t> used;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
       bool inside = src && x < src->Width() && y < src->Height();
       uint32_t c = inside ? pixelAt(src.get(), x, y) : uint32_t(mask);
       it.Mask[size_t(y) * width_ + x] = c != uint32_t(mask);
       setPixel(it.Image.get(), x, y, TColor(c));
-      used.push_back(c);
     }
   // Masked pixels take a key colour that no drawn pixel has.
-  std::sort(used.begin(), used.end());
   uint32_t key = uint32_t(mask);
   for (int guard = 0; guard < 1 << 24; ++guard) {
     bool drawnHasIt = false;
