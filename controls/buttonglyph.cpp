@@ -6,33 +6,22 @@ namespace {
 TGlyphCache* glyphCache = nullptr;
 int glyphObjects = 0;
 
-void setPixel24(TBitmap* b, int x, int y, TColor c) {
-  auto* p = static_cast<uint8_t*>(b->ScanLine(y)) + 3 * x;
-  p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
-}
-TColor pixel24(TBitmap* b, int x, int y) {
-  auto* p = static_cast<const uint8_t*>(b->ScanLine(y)) + 3 * x;
-  return RGB(p[2], p[1], p[0]);
-}
-
 // Every pixel of a 24-bit bitmap through GreyColor.
 void greyPixels(TBitmap* b, TColor transparent) {
   for (int y = 0; y < b->Height(); ++y)
-    for (int x = 0; x < b->Width(); ++x) setPixel24(b, x, y, GreyColor(pixel24(b, x, y), transparent));
+    for (int x = 0; x < b->Width(); ++x) SetPixel24(b, x, y, GreyColor(Pixel24(b, x, y), transparent));
 }
 
 // The pixels of rectangle r of src as a 24-bit bitmap.
 std::unique_ptr<TBitmap> cut(TBitmap* src, const TRect& r) {
-  TBitmap full;
-  full.Assign(src);
-  full.SetPixelFormat(pf24bit);
+  auto full = Copy24(src);
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf24bit);
   b->SetSize(r.Width(), r.Height());
   for (int y = 0; y < r.Height(); ++y)
     for (int x = 0; x < r.Width(); ++x) {
       int sx = r.Left + x, sy = r.Top + y;
-      if (sx < full.Width() && sy < full.Height()) setPixel24(b.get(), x, y, pixel24(&full, sx, sy));
+      if (sx < full->Width() && sy < full->Height()) SetPixel24(b.get(), x, y, Pixel24(full.get(), sx, sy));
     }
   return b;
 }

@@ -8,29 +8,30 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 
-// ---------------------------------------------------------------- image lists
+// ---------------------------------------------------------------- 24-bit pixels
 
-namespace {
-
-uint32_t pixelAt(TBitmap* b, int x, int y) {
+TColor Pixel24(TBitmap* b, int x, int y) {
   auto* row = static_cast<const uint8_t*>(b->ScanLine(y)) + 3 * x;
-  return uint32_t(row[2]) | (uint32_t(row[1]) << 8) | (uint32_t(row[0]) << 16);
+  return RGB(row[2], row[1], row[0]);
 }
 
-void setPixel(TBitmap* b, int x, int y, TColor c) {
+void SetPixel24(TBitmap* b, int x, int y, TColor c) {
   auto* row = static_cast<uint8_t*>(b->ScanLine(y)) + 3 * x;
   row[0] = GetBValue(c);
   row[1] = GetGValue(c);
   row[2] = GetRValue(c);
 }
 
-// A 24-bit copy of any bitmap.
-std::unique_ptr<TBitmap> copy24(TBitmap* src) {
+std::unique_ptr<TBitmap> Copy24(TBitmap* src) {
   auto b = std::make_unique<TBitmap>();
   b->Assign(src);
   b->SetPixelFormat(pf24bit);
   return b;
 }
+
+// ---------------------------------------------------------------- image lists
+
+namespace {
 
 // A bitmap of w x h drawing only where mask is set, in colour c.
 std::unique_ptr<TBitmap> maskedPicture(int w, int h, const std::vector<bool>& mask, int maskW, TColor c) {
@@ -39,7 +40,7 @@ std::unique_ptr<TBitmap> maskedPicture(int w, int h, const std::vector<bool>& ma
   b->SetSize(w, h);
   TColor key = (ColorToRGB(c) ^ 0x000001) & 0xFFFFFF;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) setPixel(b.get(), x, y, mask[size_t(y) * maskW + x] ? ColorToRGB(c) : key);
+    for (int x = 0; x < w; ++x) SetPixel24(b.get(), x, y, mask[size_t(y) * maskW + x] ? ColorToRGB(c) : key);
   b->SetTransparentColor(key);
   b->SetTransparent(true);
   return b;
@@ -57,21 +58,21 @@ TQxImageList::Item TQxImageList::make(TBitmap* image, TColor maskColor) const {
   it.Image->SetSize(width_, height_);
   it.Mask.assign(size_t(width_) * height_, false);
   std::unique_ptr<TBitmap> src;
-  if (image && !image->Empty()) src = copy24(image);
+  if (image && !image->Empty()) src = Copy24(image);
   TColor mask = ColorToRGB(maskColor) & 0xFFFFFF;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
       bool inside = src && x < src->Width() && y < src->Height();
-      uint32_t c = inside ? pixelAt(src.get(), x, y) : uint32_t(mask);
+      uint32_t c = inside ? uint32_t(Pixel24(src.get(), x, y)) : uint32_t(mask);
       it.Mask[size_t(y) * width_ + x] = c != uint32_t(mask);
-      setPixel(it.Image.get(), x, y, TColor(c));
+      SetPixel24(it.Image.get(), x, y, TColor(c));
     }
   // Masked pixels take a key colour that no drawn pixel has.
   uint32_t key = uint32_t(mask);
   for (int guard = 0; guard < 1 << 24; ++guard) {
     bool drawnHasIt = false;
     for (size_t i = 0; i < it.Mask.size(); ++i)
-      if (it.Mask[i] && pixelAt(it.Image.get(), int(i % width_), int(i / width_)) == key) {
+      if (it.Mask[i] && uint32_t(Pixel24(it.Image.get(), int(i % width_), int(i / width_))) == key) {
         drawnHasIt = true;
         break;
       }
@@ -80,7 +81,7 @@ TQxImageList::Item TQxImageList::make(TBitmap* image, TColor maskColor) const {
   }
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x)
-      if (!it.Mask[size_t(y) * width_ + x]) setPixel(it.Image.get(), x, y, TColor(key));
+      if (!it.Mask[size_t(y) * width_ + x]) SetPixel24(it.Image.get(), x, y, TColor(key));
   it.Image->SetTransparentColor(TColor(key));
   it.Image->SetTransparent(true);
   return it;
@@ -212,20 +213,20 @@ TBitmap* MakeDisabledBitmapEx(TBitmap* source, TColor outline, TColor back, TCol
   if (w <= 0 || h <= 0) return result.release();
   // The picture is made of the pixels in the outline colour (white for a monochrome source).
   TColor key = source->Monochrome() ? clWhite : ColorToRGB(outline) & 0xFFFFFF;
-  auto work = copy24(source);
+  auto work = Copy24(source);
   std::vector<bool> mask(size_t(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) mask[size_t(y) * w + x] = pixelAt(work.get(), x, y) == uint32_t(key);
+    for (int x = 0; x < w; ++x) mask[size_t(y) * w + x] = uint32_t(Pixel24(work.get(), x, y)) == uint32_t(key);
   TColor b = ColorToRGB(back), hi = ColorToRGB(highlight), sh = ColorToRGB(shadow);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) setPixel(result.get(), x, y, b);
+    for (int x = 0; x < w; ++x) SetPixel24(result.get(), x, y, b);
   if (drawHighlight)
     for (int y = 0; y + 1 < h; ++y)
       for (int x = 0; x + 1 < w; ++x)
-        if (mask[size_t(y) * w + x]) setPixel(result.get(), x + 1, y + 1, hi);
+        if (mask[size_t(y) * w + x]) SetPixel24(result.get(), x + 1, y + 1, hi);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (mask[size_t(y) * w + x]) setPixel(result.get(), x, y, sh);
+      if (mask[size_t(y) * w + x]) SetPixel24(result.get(), x, y, sh);
   return result.release();
 }
 

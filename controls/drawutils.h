@@ -18,6 +18,14 @@ inline int Min(int a, int b) { return a < b ? a : b; }
 inline int RectWidth(const TRect& r) { return r.Right - r.Left; }
 inline int RectHeight(const TRect& r) { return r.Bottom - r.Top; }
 
+// ---------------------------------------------------------------- 24-bit pixels
+
+// A pixel of a 24-bit bitmap as RGB, and setting one.
+TColor Pixel24(TBitmap* b, int x, int y);
+void SetPixel24(TBitmap* b, int x, int y, TColor c);
+// A 24-bit copy of any bitmap.
+std::unique_ptr<TBitmap> Copy24(TBitmap* src);
+
 // ---------------------------------------------------------------- image lists
 
 // Pictures of one size, each with a mask (a pixel is drawn where the mask is set).
