@@ -17,6 +17,13 @@ int ShowAppFormModal(const String& name) {
   return f->ShowModal();
 }
 
+std::unique_ptr<TQuery> QueryOnDatabaseOf(TTable* table, const String& sql) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName(table->DatabaseName());
+  q->SQL()->SetText(sql);
+  return q;
+}
+
 void FocusIfPossible(TWinControl* c) {
   if (c && c->CanFocus()) c->SetFocus();
 }

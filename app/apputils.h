@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "platform/forms/dialogs.h"
 
@@ -32,8 +33,12 @@ TCustomForm* FindAppForm(const String& name);
 int ShowAppFormModal(const String& name);
 
 class TTable;
+class TQuery;
 class TListView;
 class TListItem;
+
+// A query on the database of table, holding sql; not opened yet.
+std::unique_ptr<TQuery> QueryOnDatabaseOf(TTable* table, const String& sql);
 
 // Refills list with one item per row of table, from the first row on, through fill(item); the
 // list repaints again whatever happens, and the table's other controls follow it once, at the end.

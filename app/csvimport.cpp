@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "app/apputils.h"
 #include "app/csv.h"
 #include "platform/core/classes.h"
 #include "platform/data/dbtables.h"
@@ -68,10 +69,7 @@ TDataCell storedValue(TField* f, const String& v) {
 
 // A statement on the table's database, run once per row with one parameter per field.
 struct RowStatement {
-  RowStatement(TTable* table, const String& sql) : q(std::make_unique<TQuery>(nullptr)) {
-    q->SetDatabaseName(table->DatabaseName());
-    q->SQL()->SetText(sql);
-  }
+  RowStatement(TTable* table, const String& sql) : q(QueryOnDatabaseOf(table, sql)) {}
   int run(const std::vector<TDataCell>& values) {
     for (size_t i = 0; i < values.size(); ++i) q->Params()->Items(int(i))->SetCell(values[i]);
     q->ExecSQL();
@@ -202,9 +200,7 @@ int ImportProducts(TTable* products, const String& fileName, const String& codeC
     // The codes already there, so that each line costs a look-up, not a walk through the table.
     std::unordered_set<String> known;
     {
-      auto q = std::make_unique<TQuery>(nullptr);
-      q->SetDatabaseName(products->DatabaseName());
-      q->SQL()->SetText("SELECT Prod_Code FROM " + table);
+      auto q = QueryOnDatabaseOf(products, "SELECT Prod_Code FROM " + table);
       q->Open();
       for (TField* f = q->Fields()[0]; !q->Eof(); q->Next()) known.insert(f->AsString());
     }

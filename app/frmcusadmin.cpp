@@ -68,9 +68,8 @@ void TfrmCusAdmin::btnEditCusClick(TObject*) {
 }
 
 bool CustomerHasDocuments(int64_t cusCode) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName(DataModule1->tblCustomer->DatabaseName());
-  q->SQL()->SetText(
+  auto q = QueryOnDatabaseOf(
+      DataModule1->tblCustomer,
       "SELECT (SELECT COUNT(*) FROM Invoice WHERE Cus_Code = :a) + (SELECT COUNT(*) FROM Quote WHERE Cus_Code = :b)");
   q->ParamByName("a")->SetAsInteger(cusCode);
   q->ParamByName("b")->SetAsInteger(cusCode);

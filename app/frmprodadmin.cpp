@@ -88,9 +88,8 @@ void TfrmProdAdmin::btnEditClick(TObject*) {
 }
 
 bool ProductIsUsed(const String& prodCode) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName(DataModule1->tblProduct->DatabaseName());
-  q->SQL()->SetText(
+  auto q = QueryOnDatabaseOf(
+      DataModule1->tblProduct,
       "SELECT (SELECT COUNT(*) FROM Line WHERE Prod_Code = :a) + (SELECT COUNT(*) FROM QuoteLine WHERE Prod_Code = :b)");
   q->ParamByName("a")->SetAsString(prodCode);
   q->ParamByName("b")->SetAsString(prodCode);

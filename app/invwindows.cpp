@@ -43,9 +43,8 @@ const char* const kQuoteNumberTaken =
     "to a number not used yet.";
 
 static bool numberTaken(TTable* table, TField* number, int n) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName(table->DatabaseName());
-  q->SQL()->SetText("SELECT COUNT(*) FROM \"" + table->StoredTableName() + "\" WHERE \"" + number->FieldName() + "\" = :n");
+  auto q = QueryOnDatabaseOf(
+      table, "SELECT COUNT(*) FROM \"" + table->StoredTableName() + "\" WHERE \"" + number->FieldName() + "\" = :n");
   q->Params()->Items(0)->SetAsInteger(n);
   q->Open();
   return q->Fields()[0]->AsInteger() > 0;
