@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when missing.
 set -euo pipefail
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 pkgs=(
   build-essential cmake ninja-build ccache clang libclang-rt-dev llvm pkg-config
   googletest libgtest-dev libbenchmark-dev
@@ -15,8 +17,6 @@ for p in "${pkgs[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
@@ -30,8 +30,6 @@ for l in "${locales[@]}"; do
   grep -qx "$norm" <<<"$have" || gen+=("$l")
 done
 if [ ${#gen[@]} -gt 0 ] && command -v locale-gen >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   for l in "${gen[@]}"; do
     if grep -q "^# *$l UTF-8" /etc/locale.gen 2>/dev/null; then
       $SUDO sed -i "s/^# *$l UTF-8/$l UTF-8/" /etc/locale.gen || true
