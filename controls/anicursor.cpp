@@ -67,19 +67,14 @@ TIcon* TIconList::Get(int index) const {
 
 void TIconList::Put(int index, TIcon* icon) {
   check(index, Count());
-  BeginUpdate();
-  try {
+  Updating([&] {
     if (index == Count()) icons_.push_back(adopt(new TIcon()));
     if (!icons_[size_t(index)]) icons_[size_t(index)] = adopt(new TIcon());
     if (icon)
       icons_[size_t(index)]->Assign(icon);
     else
       icons_[size_t(index)]->Assign(std::make_unique<TIcon>().get());
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 int TIconList::Add(TIcon* icon) {
@@ -149,25 +144,15 @@ int TIconList::IndexOf(TIcon* icon) const {
 void TIconList::Assign(TPersistent* src) {
   if (auto* l = DynamicAs<TIconList>(src)) {
     if (l == this) return;
-    BeginUpdate();
-    try {
+    Updating([&] {
       Clear();
       for (TIcon* icon : l->icons_) Add(icon);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    });
   } else if (auto* i = DynamicAs<TIcon>(src)) {
-    BeginUpdate();
-    try {
+    Updating([&] {
       Clear();
       Add(i);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    });
   } else if (!src) {
     Clear();
   } else {
@@ -193,8 +178,7 @@ void TIconList::SaveToStream(TStream& s) {
 }
 
 void TIconList::LoadFromStream(TStream& s) {
-  BeginUpdate();
-  try {
+  Updating([&] {
     Clear();
     int32_t n = 0;
     s.ReadBuffer(&n, 4);
@@ -213,11 +197,7 @@ void TIconList::LoadFromStream(TStream& s) {
       icon->LoadFromStream(ms);
       icons_.push_back(adopt(icon.release()));
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 // ---------------------------------------------------------------- frames
@@ -516,15 +496,10 @@ void TAnimatedCursorImage::AssignTo(TPersistent* dest) {
     else
       bmp->Assign(nullptr);
   } else if (auto* list = DynamicAs<TIconList>(dest)) {
-    list->BeginUpdate();
-    try {
+    list->Updating([&] {
       list->Clear();
       for (TIconFrame* f : frames_) list->Add(f->Icon());
-    } catch (...) {
-      list->EndUpdate();
-      throw;
-    }
-    list->EndUpdate();
+    });
   } else {
     TPersistent::AssignTo(dest);
   }

@@ -22,6 +22,18 @@ public:
 
   void BeginUpdate() { ++updates_; }
   void EndUpdate();
+  // Runs f inside BeginUpdate and EndUpdate; the update ends whatever f does.
+  template <class F>
+  void Updating(F&& f) {
+    BeginUpdate();
+    try {
+      f();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
   virtual void Changed();
   // nullptr for an absent icon.
   virtual TIcon* Get(int index) const;
