@@ -18,6 +18,21 @@ inline int Min(int a, int b) { return a < b ? a : b; }
 inline int RectWidth(const TRect& r) { return r.Right - r.Left; }
 inline int RectHeight(const TRect& r) { return r.Bottom - r.Top; }
 
+// ---------------------------------------------------------------- locks
+
+// Holds the lock of anything with Lock and Unlock (a canvas, an image control) for a scope.
+template <class T>
+class TScopedLock {
+public:
+  explicit TScopedLock(T* t) : t_(t) { t_->Lock(); }
+  ~TScopedLock() { t_->Unlock(); }
+  TScopedLock(const TScopedLock&) = delete;
+  TScopedLock& operator=(const TScopedLock&) = delete;
+
+private:
+  T* t_;
+};
+
 // ---------------------------------------------------------------- 24-bit pixels
 
 // A pixel of a 24-bit bitmap as RGB, and setting one.

@@ -31,25 +31,19 @@ void TQxImageControl::PaintControl(TCanvas* canvas) {
   }
   TRect client = ClientRect();
   if (client.IsEmpty()) return;
-  canvas->Lock();
+  TScopedLock<TCanvas> locked(canvas);
+  TBitmap buffer;
+  buffer.SetPixelFormat(pf24bit);
+  buffer.SetSize(client.Width(), client.Height());
+  buffered_ = true;
   try {
-    TBitmap buffer;
-    buffer.SetPixelFormat(pf24bit);
-    buffer.SetSize(client.Width(), client.Height());
-    buffered_ = true;
-    try {
-      TGraphicControl::PaintControl(buffer.Canvas());
-    } catch (...) {
-      buffered_ = false;
-      throw;
-    }
-    buffered_ = false;
-    canvas->CopyRect(client, buffer.Canvas(), client);
+    TGraphicControl::PaintControl(buffer.Canvas());
   } catch (...) {
-    canvas->Unlock();
+    buffered_ = false;
     throw;
   }
-  canvas->Unlock();
+  buffered_ = false;
+  canvas->CopyRect(client, buffer.Canvas(), client);
 }
 
 void TQxImageControl::RepaintFromAnyThread() {
@@ -92,15 +86,8 @@ void InstallLockedBitmapDraw() {
         draw();
         return;
       }
-      TCanvas* own = b->Canvas();
-      own->Lock();
-      try {
-        draw();
-      } catch (...) {
-        own->Unlock();
-        throw;
-      }
-      own->Unlock();
+      TScopedLock<TCanvas> locked(b->Canvas());
+      draw();
     });
   });
 }
@@ -291,32 +278,23 @@ void TQxGIFAnimator::Paint() {
 void TQxGIFAnimator::DrawImage() {
   TCanvas* c = Canvas();
   // Held only while composing and drawing: nothing inside waits for another thread.
-  Lock();
-  try {
-    if (image_->Transparent() || image_->Empty()) PaintParentBackground(this, c);
-    if (!image_->Empty() && image_->ScreenWidth() >= 1 && image_->ScreenHeight() >= 1) {
-      TColor tc = clNone;
-      TBitmap* b = ComposeFrame(std::max(0, int(frame_)), tc);
-      TCanvas* bc = b->Canvas();
-      bc->Lock();
-      TRect client = ClientRect();
-      TRect target = Rect(0, 0, b->Width(), b->Height());
-      if (stretch_)
-        target = client;
-      else if (center_)
-        target = Bounds((client.Width() - b->Width()) / 2, (client.Height() - b->Height()) / 2, b->Width(), b->Height());
-      if (tc != clNone && transparent_)
-        StretchDrawRectTransparent(c, target.Left, target.Top, target.Width(), target.Height(),
-                                   Rect(0, 0, b->Width(), b->Height()), b, tc);
-      else
-        c->StretchDraw(target, b);
-      bc->Unlock();
-    }
-  } catch (...) {
-    Unlock();
-    throw;
-  }
-  Unlock();
+  TScopedLock<TQxImageControl> locked(this);
+  if (image_->Transparent() || image_->Empty()) PaintParentBackground(this, c);
+  if (image_->Empty() || image_->ScreenWidth() < 1 || image_->ScreenHeight() < 1) return;
+  TColor tc = clNone;
+  TBitmap* b = ComposeFrame(std::max(0, int(frame_)), tc);
+  TScopedLock<TCanvas> frameLocked(b->Canvas());
+  TRect client = ClientRect();
+  TRect target = Rect(0, 0, b->Width(), b->Height());
+  if (stretch_)
+    target = client;
+  else if (center_)
+    target = Bounds((client.Width() - b->Width()) / 2, (client.Height() - b->Height()) / 2, b->Width(), b->Height());
+  if (tc != clNone && transparent_)
+    StretchDrawRectTransparent(c, target.Left, target.Top, target.Width(), target.Height(),
+                               Rect(0, 0, b->Width(), b->Height()), b, tc);
+  else
+    c->StretchDraw(target, b);
 }
 
 TBitmap* TQxGIFAnimator::ComposeFrame(int n, TColor& transparent) {
@@ -336,8 +314,9 @@ TBitmap* TQxGIFAnimator::ComposeFrame(int n, TColor& transparent) {
   }
   TBitmap* b = cache_.get();
   TCanvas* c = b->Canvas();
-  c->Lock();
   try {
+    // Released before a failure drops the cache below.
+    TScopedLock<TCanvas> locked(c);
     auto drawFrame = [&](TGIFFrame* f) {
       TPoint o = f->Origin();
       f->Draw(c, Bounds(o.X, o.Y, f->Width(), f->Height()), true);
@@ -388,12 +367,10 @@ TBitmap* TQxGIFAnimator::ComposeFrame(int n, TColor& transparent) {
     cacheIndex_ = n;
     cacheColor_ = transparent;
   } catch (...) {
-    c->Unlock();
     cache_.reset();
     cacheIndex_ = -1;
     throw;
   }
-  c->Unlock();
   return b;
 }
 
