@@ -30,19 +30,6 @@ bool isAscii(std::string_view s) {
   return true;
 }
 
-bool validUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (n < 0 || s.size() - i <= size_t(n)) return false;
-    for (int k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + size_t(k)]) >> 6) != 2) return false;
-    i += size_t(n) + 1;
-  }
-  return true;
-}
-
 String utf16leToUtf8(std::string_view bytes) {
   String r;
   size_t n = bytes.size() / 2;
@@ -1389,7 +1376,7 @@ private:
           }
           run += s_[pos_++];
         }
-        result += validUtf8(run) ? run : latin1ToUtf8(run);
+        result += Utf8Valid(run) ? run : latin1ToUtf8(run);
       } else {
         ++pos_;
         uint32_t v = 0;

@@ -68,6 +68,15 @@ char32_t Utf8Next(std::string_view s, size_t& i) {
   return cp;
 }
 
+bool Utf8Valid(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = charLenAt(s, i);
+    if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
 String Utf8Encode(char32_t cp) {
   String r;
   if (cp < 0x80) {

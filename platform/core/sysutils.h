@@ -80,6 +80,8 @@ size_t Utf8Offset(std::string_view s, int charIndex);
 String Utf8Truncate(std::string_view s, int maxChars);
 // Decodes the code point at byte offset i and advances i.
 char32_t Utf8Next(std::string_view s, size_t& i);
+// True when every byte belongs to a well-formed sequence (telling text from other bytes).
+bool Utf8Valid(std::string_view s);
 String Utf8Encode(char32_t cp);
 std::u32string Utf8ToU32(std::string_view s);
 String U32ToUtf8(std::u32string_view s);

@@ -306,18 +306,6 @@ String TSession::ConfigPath() {
 
 namespace {
 
-bool validUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 // The text of the alias file, or why it is not one: a database chosen by a file that was only
 // half understood could take invoices the user meant for another.
 bool readConfigText(const String& path, String& text, String& why) {
@@ -339,7 +327,7 @@ bool readConfigText(const String& path, String& text, String& why) {
   }
   text = buf.str();
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  if (text.find('\0') != String::npos || !validUtf8(text)) {
+  if (text.find('\0') != String::npos || !Utf8Valid(text)) {
     why = "it is not a text file in UTF-8";
     return false;
   }
