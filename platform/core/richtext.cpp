@@ -45,24 +45,6 @@ char32_t decodeByte(unsigned char b, int codePage) {
   return codePageMap(codePage)[b - 0x80];
 }
 
-void appendUtf8(String& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (cp >> 18)));
-    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
-}
-
 // Length of the valid UTF-8 sequence at s[i], 0 when it is not one.
 size_t utf8SequenceAt(std::string_view s, size_t i) {
   auto b = static_cast<unsigned char>(s[i]);
@@ -274,7 +256,7 @@ private:
     switch (st_.dest) {
       case dText:
         prepareText();
-        appendUtf8(pending_, cp);
+        pending_ += Utf8Encode(cp);
         break;
       case dFontTable:
       case dColorTable:
@@ -289,7 +271,7 @@ private:
     if (cp < 0x20) return;
     if (st_.dest == dFontTable) {
       if (cp == ';') commitFont();
-      else appendUtf8(fontName_, cp);
+      else fontName_ += Utf8Encode(cp);
     } else if (cp == ';') {
       colors_.push_back(colorSet_ ? int32_t(red_ | (green_ << 8) | (blue_ << 16)) : kRichAutoColor);
       red_ = green_ = blue_ = 0;
@@ -612,7 +594,7 @@ TRichDocument ReadPlainText(std::string_view data, const TRichCharFormat& plainF
       if (b >= 0x20 || b == '\t' || b == '\v' || b == '\r' || b == '\n') text.append(data.substr(i, len));
       i += len;
     } else {
-      appendUtf8(text, decodeByte(static_cast<unsigned char>(data[i]), 1252));
+      text += Utf8Encode(decodeByte(static_cast<unsigned char>(data[i]), 1252));
       ++i;
     }
   }
