@@ -321,8 +321,8 @@ void TQRPrinter::PrinterBeginDoc() {
   canvas_ = nullptr;
   availablePages_ = 0;
   aborted_ = false;
-  if (destination_ == qrdPrinter) settings_->ApplySettings();
   if (destination_ == qrdPrinter) {
+    settings_->ApplySettings();
     topOffset_ = settings_->TopOffset();
     leftOffset_ = settings_->LeftOffset();
   } else {
