@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/drawutils.h"
 #include "platform/forms/forms.h"
 
 // ---------------------------------------------------------------- shared drawing
@@ -381,16 +382,9 @@ void TXiButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TXiButton::WndProc(TMessage& m) {
   switch (m.Msg) {
-    case WM_LBUTTONUP: {
-      // The click comes before the release handler, as the platform's base fires it.
-      bool clicked = ControlState.Contains(csClicked);
-      ControlState.Exclude(csClicked);
-      ControlState.Exclude(csLButtonDown);
-      int x = int(int16_t(m.LParam & 0xFFFF)), y = int(int16_t((m.LParam >> 16) & 0xFFFF));
-      if (clicked && PtInRect(ClientRect(), Point(x, y)) && !Destroying()) Click();
-      if (!Destroying()) MouseUp(mbLeft, {}, x, y);
+    case WM_LBUTTONUP:
+      ClickBeforeRelease(this, m);
       return;
-    }
     case CM_MOUSEENTER:
       if (!Designing() && hotTrack_) {
         state_ = pressed_ ? 2 : 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/drawutils.h"
 #include "platform/forms/forms.h"
 
 const TEnumInfo& FadeSpeedEnum() {
@@ -484,16 +485,9 @@ void TRbCustomControl::WndProc(TMessage& m) {
       m.Msg = WM_LBUTTONDOWN;
       TCustomControl::WndProc(m);
       return;
-    case WM_LBUTTONUP: {
-      // The click comes before the release hooks, as the platform's base fires it.
-      bool clicked = ControlState.Contains(csClicked);
-      ControlState.Exclude(csClicked);
-      ControlState.Exclude(csLButtonDown);
-      int x = int(int16_t(m.LParam & 0xFFFF)), y = int(int16_t((m.LParam >> 16) & 0xFFFF));
-      if (clicked && PtInRect(ClientRect(), Point(x, y)) && !Destroying()) Click();
-      if (!Destroying()) MouseUp(mbLeft, {}, x, y);
+    case WM_LBUTTONUP:
+      ClickBeforeRelease(this, m);
       return;
-    }
     case CM_ENABLEDCHANGED:
       EnabledChangedHook();
       TCustomControl::WndProc(m);
