@@ -40,6 +40,13 @@ void drawKeyed(TCanvas* canvas, int x, int y, TBitmap* pic) {
   canvas->Draw(x, y, pic);
 }
 
+// A mark picture coloured in colour, drawn keyed at (x, y).
+void drawMark(TCanvas* canvas, int x, int y, TBitmap* pic, TColor colour) {
+  pic->SetPixelFormat(pf24bit);
+  Colorize(pic, colour);
+  drawKeyed(canvas, x, y, pic);
+}
+
 }  // namespace
 
 std::unique_ptr<TBitmap> CheckMarkPicture() {
@@ -214,12 +221,7 @@ void TRbCheckBox::Paint() {
     int k = GradientBorder ? 2 : 1;
     BlitAndBlend(&bmp, &bmp, pressed_, 10, InflateRect(b, -k, -k), pressedLevel_);
   }
-  if (checked_) {
-    auto mark = CheckMarkPicture();
-    mark->SetPixelFormat(pf24bit);
-    Colorize(mark.get(), Enabled() ? checkColor_ : 0x808080);
-    drawKeyed(bc, b.Left + 2, b.Top + 2, mark.get());
-  }
+  if (checked_) drawMark(bc, b.Left + 2, b.Top + 2, CheckMarkPicture().get(), Enabled() ? checkColor_ : 0x808080);
   TCanvas* c = Canvas();
   // The picture lands shifted by the box's own offset; the strip it leaves gets the colour.
   c->Brush()->SetStyle(bsSolid);
@@ -315,10 +317,8 @@ void TRbRadioButton::Paint() {
   BlitAndBlend(&bmp, normal_, over_, 0, b, overLevel_);
   if (pressedLevel_ > 0) BlitAndBlend(&bmp, over_, pressed_, 0, b, pressedLevel_);
   if (checked_) {
-    auto dot = RadioDotPicture();
-    dot->SetPixelFormat(pf24bit);
-    Colorize(dot.get(), Enabled() ? checkColor_ : 0x808080);
-    drawKeyed(bc, b.Left + MarkOffset(), b.Top + MarkOffset(), dot.get());
+    int at = MarkOffset();
+    drawMark(bc, b.Left + at, b.Top + at, RadioDotPicture().get(), Enabled() ? checkColor_ : 0x808080);
   }
   paintCaption(bc, size + spacing_ + 2);
   bmp.SetTransparentColor(ColorToRGB(Color()));

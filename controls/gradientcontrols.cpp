@@ -23,7 +23,9 @@ struct GradientRun {
       : run{double(from & 0xFF), double((from >> 8) & 0xFF), double((from >> 16) & 0xFF)},
         step{(double(to & 0xFF) - run[0]) / len, (double((to >> 8) & 0xFF) - run[1]) / len,
              (double((to >> 16) & 0xFF) - run[2]) / len} {}
-  TColor color() const { return RGB(uint8_t(roundEven(run[0])), uint8_t(roundEven(run[1])), uint8_t(roundEven(run[2]))); }
+  TColor color() const {
+    return RGB(uint8_t(roundEven(run[0])), uint8_t(roundEven(run[1])), uint8_t(roundEven(run[2])));
+  }
   void next() {
     for (int c = 0; c < 3; ++c) run[c] += step[c];
   }
