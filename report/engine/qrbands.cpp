@@ -30,8 +30,6 @@ void circular(TComponent* c) {
   if (c->Designing()) ShowMessage(QRMessage(SqrCircularLinking));
 }
 
-bool uiThread() { return IsMainThread(); }
-
 }  // namespace
 
 const TQRDesignColors& QRDesignColors() { return gLowColor ? kLow : kHigh; }
@@ -64,7 +62,7 @@ TQRBasePanel::TQRBasePanel(TComponent* owner) : TCustomPanel(owner) {
 TQRBasePanel::~TQRBasePanel() { delete FFrame; }
 
 void TQRBasePanel::SafeRepaint() {
-  if (uiThread() && !Destroying()) Invalidate();
+  if (IsMainThread() && !Destroying()) Invalidate();
 }
 
 void TQRBasePanel::SetFrame(TQRFrame* f) {
@@ -283,7 +281,7 @@ void TQRCustomBand::SetBounds(int l, int t, int w, int h) {
     if (h != 40) LoadedHeight = h;
     return;
   }
-  if (!FParentReport || !uiThread()) {
+  if (!FParentReport || !IsMainThread()) {
     TQRBasePanel::SetBounds(l, t, w, h);
     return;
   }
@@ -345,7 +343,7 @@ void TQRCustomBand::SetZoom(int value) {
   if (value == 0) return;
   TQRBasePanel::SetZoom(value);
   FSize->SetZoom(value);
-  if (uiThread()) FSize->UpdateControl();
+  if (IsMainThread()) FSize->UpdateControl();
 }
 
 void TQRCustomBand::PaintRuler(TQRUnit units) {
