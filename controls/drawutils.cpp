@@ -261,15 +261,6 @@ String FitTextWithEllipsis(const String& text, const TCanvas* canvas, int maxWid
 
 // ---------------------------------------------------------------- messages
 
-void ClickBeforeRelease(TControl* c, const TMessage& m) {
-  bool clicked = c->ControlState.Contains(csClicked);
-  c->ControlState.Exclude(csClicked);
-  c->ControlState.Exclude(csLButtonDown);
-  int x = int(int16_t(m.LParam & 0xFFFF)), y = int(int16_t((m.LParam >> 16) & 0xFFFF));
-  if (clicked && PtInRect(c->ClientRect(), Point(x, y)) && !c->Destroying()) c->Click();
-  if (!c->Destroying()) c->MouseUp(mbLeft, {}, x, y);
-}
-
 bool DiscardMessage(TComponent* target, uint32_t msg) {
   if (msg == 18) return false;  // a quit request stays queued
   return RemovePostedMessage(target, msg);

@@ -116,9 +116,6 @@ bool DiscardMessage(TComponent* target, uint32_t msg);
 [[noreturn]] void ShowNotImplemented();
 // Whether the active window belongs to this program's UI thread (false on any other thread).
 bool ActiveWindowIsOwn();
-// A left-button release (WM_LBUTTONUP) for c: the click comes before the release handler, where
-// the platform's base fires it after.
-void ClickBeforeRelease(TControl* c, const TMessage& m);
 
 // ---------------------------------------------------------------- memory and strings
 

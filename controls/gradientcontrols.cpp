@@ -384,9 +384,6 @@ void TXiButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TXiButton::WndProc(TMessage& m) {
   switch (m.Msg) {
-    case WM_LBUTTONUP:
-      ClickBeforeRelease(this, m);
-      return;
     case CM_MOUSEENTER:
       if (!Designing() && hotTrack_) {
         state_ = pressed_ ? 2 : 1;

@@ -485,9 +485,6 @@ void TRbCustomControl::WndProc(TMessage& m) {
       m.Msg = WM_LBUTTONDOWN;
       TCustomControl::WndProc(m);
       return;
-    case WM_LBUTTONUP:
-      ClickBeforeRelease(this, m);
-      return;
     case CM_ENABLEDCHANGED:
       EnabledChangedHook();
       TCustomControl::WndProc(m);

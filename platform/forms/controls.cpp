@@ -768,8 +768,10 @@ void TControl::WndProc(TMessage& m) {
       bool clicked = ControlState.Contains(csClicked);
       ControlState.Exclude(csClicked);
       ControlState.Exclude(csLButtonDown);
-      MouseUp(mbLeft, shift, x(), y());
+      // The click comes before the release, as on the platform: a button's release paints it up
+      // after its click handler has run.
       if (clicked && PtInRect(ClientRect(), Point(x(), y())) && !Destroying() && dragSource != this) Click();
+      if (!Destroying()) MouseUp(mbLeft, shift, x(), y());
       return;
     }
     case WM_RBUTTONUP:
