@@ -925,23 +925,39 @@ void TCustomQuillRep::EndPage() {
   if (Exporting && ExportFilter) ExportFilter->EndPage();
 }
 
-void TCustomQuillRep::ForcedPageBreak() {
-  if (Available) return;
+bool TCustomQuillRep::ForcedPageBreak() {
+  if (Available) return false;
   if (PageBreakSkip) {
     PageBreakSkip = false;
-    return;
+    return false;
   }
   do NewColumn();
   while (CurrentColumn != 1);
+  return true;
 }
 
-void TCustomQuillRep::ForcedColumnBreak() {
-  if (Available) return;
+bool TCustomQuillRep::ForcedColumnBreak() {
+  if (Available) return false;
   if (!ColumnBreakSkipped && CurrentColumn < 2) {
     ColumnBreakSkipped = true;
-    return;
+    return false;
   }
   NewColumn();
+  return true;
+}
+
+// Moves on to the next column at most once: a band that does not fit a fresh column either
+// prints there and continues through its controls, so no blank pages are opened for it.
+void TCustomQuillRep::fitBand(TQRCustomBand* band) {
+  int needed = rnd(band->LinkedHeight());
+  if (band->BandType() != rbPageFooter && needed > AvailableSpace()) {
+    double pageRoom = FPage->NativeLength() - (FPage->NativeBottomMargin() + FPage->NativeTopMargin());
+    if (needed <= pageRoom) NewColumn();
+    // Taller than any page: printed clipped at the top of a fresh column rather than below the
+    // foot of a page that already holds other bands.
+    else if (PageNumber > 0 && CurrentY != ColumnTop) NewColumn();
+  }
+  if (PageNumber == 0) NewColumn();
 }
 
 void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
@@ -955,21 +971,12 @@ void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
   if (printIt && band->BeforePrint.Assigned() && !Designing()) band->BeforePrint(band, printIt);
   if (printIt) {
     bool breakable = !isPageBandType(band->BandType()) && PageNumber > 0;
-    if (band->ForceNewPage && breakable) ForcedPageBreak();
-    else if (band->ForceNewColumn && breakable) ForcedColumnBreak();
-    // The fit test also follows a break that was swallowed.
-    int needed = rnd(band->LinkedHeight());
-    if (PageNumber == 0) NewColumn();
-    if (band->BandType() != rbPageFooter) {
-      double pageRoom = FPage->NativeLength() - (FPage->NativeBottomMargin() + FPage->NativeTopMargin());
-      if (needed > pageRoom) {
-        // Taller than any page: it starts a fresh column and is printed there, clipped.
-        if (CurrentY != ColumnTop) NewColumn();
-      } else {
-        // On to the next column that has room; at most one page further on.
-        for (int i = 0; i <= FPage->Columns() && needed > AvailableSpace(); ++i) NewColumn();
-      }
-    }
+    bool broke = false;
+    if (band->ForceNewPage && breakable) broke = ForcedPageBreak();
+    else if (band->ForceNewColumn && breakable) broke = ForcedColumnBreak();
+    // A swallowed break still needs the fit test; after a real one the band prints where the
+    // fresh column starts, as it would after one move for room.
+    if (!broke) fitBand(band);
     if (band->NotifyController) band->NotifyController->NotifyClients(0);
     printBandBody(band);
   } else if (!band->Enabled() && band->NotifyController) {

@@ -188,9 +188,9 @@ protected:
   TQRPrinter* NewPagePrinter();
   void FreePrinter(TQRPrinter*& p);
   void HookPrinterEvents(TQRPrinter* p);
-  // Forced breaks while running.
-  void ForcedPageBreak();
-  void ForcedColumnBreak();
+  // Forced breaks while running; true when the break happened (a swallowed one did not).
+  bool ForcedPageBreak();
+  bool ForcedColumnBreak();
   double PaperLength();
   TQRCustomController* FController = nullptr;
 
@@ -200,6 +200,7 @@ private:
   void collectDataSets();
   void takeDefaultPrinterPaper();
   void setVariable(TQREvElement* v, int value);
+  void fitBand(TQRCustomBand* band);
   void printBandBody(TQRCustomBand* band);
   TQuillRepBands* FBands = nullptr;
   TStrings* FDescription = nullptr;

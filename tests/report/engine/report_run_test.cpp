@@ -94,6 +94,27 @@ TEST_F(ReportRun, BandTallerThanAPageStartsAFreshPageAndPrintsClipped) {
   EXPECT_EQ(r->QRPrinter->PageCount(), 2);
 }
 
+TEST_F(ReportRun, BandThatFitsNoFreshPageMovesOnOnceWithoutBlankPages) {
+  // 2700 fits the printable height (2770) but not below a 60 header above a 40 footer (2670).
+  FillItems(2);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(r, rbPageHeader, 60, "Header");
+  TQRBand* detail = AddBand(r, rbDetail, 2700, "Detail");
+  AddBand(r, rbPageFooter, 40, "Footer");
+  EXPECT_EQ(Run(r), (Lines{"1/1 Header@100", "1/1 Detail@160", "1/1 Footer@2830", "2/1 Header@100",
+                           "2/1 Detail@160", "2/1 Footer@2830"}));
+  EXPECT_EQ(r->QRPrinter->PageCount(), 2);
+
+  // After a forced break the band prints at the top of the fresh page without another move.
+  detail->Size()->SetHeight(100);
+  TQRBand* summary = AddBand(r, rbSummary, 2700, "Summary");
+  summary->ForceNewPage = true;
+  EXPECT_EQ(Run(r), (Lines{"1/1 Header@100", "1/1 Detail@160", "1/1 Detail@260", "1/1 Footer@2830",
+                           "2/1 Header@100", "2/1 Summary@160", "2/1 Footer@2830"}));
+  EXPECT_EQ(r->QRPrinter->PageCount(), 2);
+}
+
 TEST_F(ReportRun, LinkedBandsStartOnTheSamePage) {
   FillItems(1);
   for (bool linked : {false, true}) {
