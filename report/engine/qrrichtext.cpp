@@ -166,28 +166,30 @@ void TQRDBRichText::SetDataSet(TDataSet* v) {
 
 void TQRDBRichText::Notification(TComponent* c, TOperation op) {
   TQRCustomRichText::Notification(c, op);
-  if (op == opRemove && c == FDataSet) {
-    FDataSet = nullptr;
-    FField = nullptr;
-  }
+  if (op == opRemove && c == FDataSet) FDataSet = nullptr;
 }
 
-bool TQRDBRichText::isTextBlob() const { return FField && FField->InheritsFrom(TBlobField::StaticClass()); }
+TField* TQRDBRichText::Field() const {
+  if (!FBound || !FDataSet || !FDataSet->Active()) return nullptr;
+  return FDataSet->FindField(FDataField);
+}
+
+bool TQRDBRichText::isTextBlob(TField* f) const { return f && f->InheritsFrom(TBlobField::StaticClass()); }
 
 void TQRDBRichText::BeforePrint() {
   TQRCustomRichText::BeforePrint();
-  FField = FDataSet ? FDataSet->FindField(FDataField) : nullptr;
-  if (isTextBlob()) RichEdit()->Lines()->Clear();
+  FBound = FDataSet != nullptr;
+  if (isTextBlob(Field())) RichEdit()->Lines()->Clear();
 }
 
 void TQRDBRichText::Print(int ofsX, int ofsY) {
   // The field's bytes go through the lines' own reader: RTF stays formatted, text stays text.
-  if (isTextBlob()) RichEdit()->Lines()->Assign(FField);
+  if (TField* f = Field(); isTextBlob(f)) RichEdit()->Lines()->Assign(f);
   TQRCustomRichText::Print(ofsX, ofsY);
 }
 
 void TQRDBRichText::AfterPrint() {
-  FField = nullptr;
+  FBound = false;
   TQRCustomRichText::AfterPrint();
 }
 

@@ -73,11 +73,13 @@ public:
   void SetDataField(const String& v) { FDataField = v; }
   TDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TDataSet* v);
-  TField* Field() const { return FField; }
+  // The field while printing, found by name in the open dataset: a dataset closed and opened
+  // again during the run (a query whose parameters changed) has new field objects.
+  TField* Field() const;
 
 private:
-  bool isTextBlob() const;
-  TField* FField = nullptr;
+  bool isTextBlob(TField* f) const;
+  bool FBound = false;
   String FDataField;
   TDataSet* FDataSet = nullptr;
 };

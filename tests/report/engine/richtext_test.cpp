@@ -252,6 +252,35 @@ TEST_F(RichTextRun, DBRichTextPrintsMemoFieldsAcrossPages) {
   EXPECT_EQ(t->DataSet(), nullptr);
 }
 
+// A query opened again between the controls' preparation and their print (as a query whose
+// parameters come from report variables is) has new field objects: the control finds its field
+// again by name and prints the new row.
+TEST_F(RichTextRun, DBRichTextFindsItsFieldAgainAfterTheDataSetReopened) {
+  FillItems(1);
+  Exec("CREATE TABLE Notes (id INTEGER, body MEMO)");
+  Exec("INSERT INTO Notes VALUES (1, 'Old note'), (2, 'New note')");
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  TQuery* notes = Query("SELECT * FROM Notes WHERE id = 1");
+  TQRBand* detail = AddBand(r, rbDetail, 200, "Detail", false);
+  auto* t = AddRich<TQRDBRichText>(detail, 0, 200);
+  t->SetDataSet(notes);
+  t->SetDataField("body");
+  detail->BeforePrint = [notes](TQRCustomBand*, bool&) {
+    notes->Close();
+    notes->SQL()->SetText("SELECT id, body FROM Notes WHERE id = 2");
+    notes->Open();
+  };
+  Run(r);
+  EXPECT_EQ(PageTexts(r, 1), (std::vector<std::string>{"New note"}));
+
+  // Closed for good: nothing is read from it.
+  detail->BeforePrint = [notes](TQRCustomBand*, bool&) { notes->Close(); };
+  t->RichEdit()->SetText("");
+  Run(r);
+  EXPECT_EQ(PageTexts(r, 1), std::vector<std::string>{});
+}
+
 // A stored report keeps the controls' settings and lines; the inner rich edit is no child of its own.
 TEST_F(RichTextRun, StoredReportKeepsTheControls) {
   FillItems(1);
