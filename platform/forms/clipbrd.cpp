@@ -30,7 +30,9 @@ QMimeData* copyOfCurrent() {
 
 String TClipboard::AsText() const { return FromQ(qclip()->text()); }
 
-void TClipboard::SetAsText(const String& s) {
+void TClipboard::SetAsText(const String& text) {
+  // Text ends at its first zero byte, as the platform's text format does.
+  String s = text.substr(0, text.find('\0'));
   if (s.empty()) {
     Clear();
     return;
@@ -46,6 +48,18 @@ bool TClipboard::HasFormat(uint16_t fmt) const {
   if (fmt == CF_TEXT) return m->hasText() && !m->text().isEmpty();
   if (fmt == CF_BITMAP || fmt == CF_DIB) return m->hasImage() || m->hasFormat(mimeOf(fmt));
   return m->hasFormat(mimeOf(fmt));
+}
+
+bool TClipboard::HasPicture() const {
+  const QMimeData* m = qclip()->mimeData();
+  if (!m) return false;
+  for (uint16_t fmt : {uint16_t(CF_BITMAP), uint16_t(CF_ENHMETAFILE), uint16_t(CF_DIB)})
+    if (m->hasFormat(mimeOf(fmt))) return true;
+  for (uint16_t id = 0xC000; id < 0xC100; ++id) {
+    if (GetClipboardFormatName(id).empty()) break;
+    if (TPicture::SupportsClipboardFormat(id) && m->hasFormat(mimeOf(id))) return true;
+  }
+  return false;
 }
 
 void TClipboard::Clear() { qclip()->clear(); }

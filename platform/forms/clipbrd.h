@@ -5,9 +5,12 @@
 
 class TClipboard {
 public:
-  // Text; setting it replaces every format, and empty text clears the clipboard.
+  // Text; setting it replaces every format, and empty text clears the clipboard. The text set
+  // ends at its first zero byte.
   String AsText() const;
   void SetAsText(const String& s);
+  // Whether a picture in one of the picture formats is there (what AssignTo can read).
+  bool HasPicture() const;
   bool HasFormat(uint16_t fmt) const;
   void Clear();
   void Open() {}

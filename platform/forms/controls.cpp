@@ -286,9 +286,11 @@ bool KillTimer(TControl* c, uintptr_t id) {
 TControl* GetCaptureControl() { return captureControl; }
 void SetCaptureControl(TControl* c) {
   if (captureControl == c) return;
+  TControl* old = captureControl;
   if (captureControl && WidgetOf(captureControl)) WidgetOf(captureControl)->releaseMouse();
   captureControl = c;
   if (c && WidgetOf(c) && WidgetOf(c)->isVisible()) WidgetOf(c)->grabMouse();
+  NotifyCaptureLost(old);
 }
 
 TWinControl* FindFocusedControl() {
@@ -427,7 +429,10 @@ void TControl::BeforeDestruction() {
   // Freed by its owner, a component is not always told to its free notifications; queued
   // messages must not outlive it either way.
   DiscardMessages(this);
-  if (captureControl == this) captureControl = nullptr;
+  if (captureControl == this) {
+    captureControl = nullptr;
+    NotifyCaptureLost(this);
+  }
   if (dragSource == this) dragSource = nullptr;
   if (dragOver == this) dragOver = nullptr;
   if (parent_) parent_->RemoveControl(this);

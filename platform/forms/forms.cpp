@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/core/threads.h"
+#include "platform/forms/designmode.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
 #include "platform/forms/keys_p.h"
@@ -681,6 +682,8 @@ void TScreen::SetActiveForm(TCustomForm* f) {
   if (f == activeForm_) return;
   TCustomForm* old = activeForm_;
   activeForm_ = f;
+  // A control of another form keeps no capture: the user has turned to another window.
+  if (TControl* cap = GetCaptureControl(); cap && GetParentForm(cap) != f) SetCaptureControl(nullptr);
   if (f) {
     history_.erase(std::remove(history_.begin(), history_.end(), f), history_.end());
     history_.push_back(f);
@@ -818,6 +821,7 @@ void TApplication::Terminate() {
 }
 
 bool TApplication::FilterMessage(TMsg& m) {
+  if (CallMessageHooks(m)) return true;
   if (!OnMessage) return false;
   bool handled = false;
   OnMessage(m, handled);

@@ -64,6 +64,10 @@ public:
   bool eventFilter(QObject* o, QEvent* e) override;
 };
 
+// The capture left lost (nullptr when none was held): ends the mouse confinement and tells the
+// capture hooks (designmode.h).
+void NotifyCaptureLost(TControl* lost);
+
 // Access to a control's widget for the other classes of this folder.
 QWidget* WidgetOf(const TControl* c);
 // The widget into which c's child controls are placed.

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/forms/designmode.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/forms_p.h"
 #include "platform/forms/keys_p.h"
@@ -182,6 +183,11 @@ bool routeMouse(TControl* c, QWidget* w, QMouseEvent* me) {
   QPoint pos = me->position().toPoint();
   if (w != WidgetOf(c)) pos = w->mapTo(WidgetOf(c), pos);
   if (c->Impl()->client && w == c->Impl()->client) pos = me->position().toPoint();
+  if (MouseConfined()) {
+    QPoint global = me->globalPosition().toPoint();
+    TPoint kept = ConfinedPoint({global.x(), global.y()});
+    pos += QPoint(kept.X - global.x(), kept.Y - global.y());
+  }
   TShiftState shift = ShiftStateFromQt(me->modifiers(), me->buttons());
   SetKeyboardShiftState(ShiftStateFromQt(me->modifiers()));
   uint32_t msg = 0;

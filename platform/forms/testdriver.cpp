@@ -213,6 +213,45 @@ void MouseButtonAt(TPoint screen, bool down, unsigned afterMs) {
                       down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, int(mouseClock));
 }
 
+namespace {
+Qt::MouseButtons heldButtons;
+Qt::MouseButton qtButton(TMouseButton b) {
+  return b == mbRight ? Qt::RightButton : b == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+}
+}  // namespace
+
+void MouseAt(TPoint screen, TMouseAction action, TMouseButton button, TShiftState shift, unsigned afterMs) {
+  QPoint g(screen.X, screen.Y);
+  // A press held goes on to the window that got it, wherever the mouse is now.
+  QWindow* win = nullptr;
+  if (QWidget* grabber = QWidget::mouseGrabber()) win = grabber->window()->windowHandle();
+  if (!win)
+    if (TCustomForm* f = Screen ? Screen->ActiveForm() : nullptr)
+      if (QWidget* top = WidgetOf(f) ? WidgetOf(f)->window() : nullptr; top && top->isVisible() && top->geometry().contains(g))
+        win = top->windowHandle();
+  if (!win) win = QGuiApplication::topLevelAt(g);
+  if (!win) throw EInvalidOperation("No window at that point");
+  Qt::KeyboardModifiers mods;
+  if (shift.Contains(ssShift)) mods |= Qt::ShiftModifier;
+  if (shift.Contains(ssCtrl)) mods |= Qt::ControlModifier;
+  if (shift.Contains(ssAlt)) mods |= Qt::AltModifier;
+  Qt::MouseButton b = qtButton(button);
+  QEvent::Type type = QEvent::MouseMove;
+  if (action == maDown) {
+    heldButtons |= b;
+    type = QEvent::MouseButtonPress;
+    BeginUserAction();
+  } else if (action == maUp) {
+    heldButtons &= ~b;
+    type = QEvent::MouseButtonRelease;
+  } else {
+    b = Qt::NoButton;
+  }
+  mouseClock += afterMs;
+  QPointF local = QPointF(win->mapFromGlobal(g));
+  qt_handleMouseEvent(win, local, QPointF(g), heldButtons, b, type, mods, int(mouseClock));
+}
+
 void DoubleClickControl(TControl* c) {
   checkUsable(c);
   QWidget* w = mouseTarget(c);

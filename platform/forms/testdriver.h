@@ -79,6 +79,12 @@ void DoubleClickControl(TControl* c);
 // (the active one when it covers the point) gets it, and the toolkit makes a second press at
 // the same spot within the double-click time a double click, as for a person's hand.
 void MouseButtonAt(TPoint screen, bool down, unsigned afterMs);
+// One mouse event at a point of the screen, afterMs after the driver's previous one, through the
+// window system's path (the toolkit makes double clicks of quick presses, a held button's
+// window keeps getting the events), with Shift, Ctrl and Alt as given.
+enum TMouseAction { maDown, maUp, maMove };
+void MouseAt(TPoint screen, TMouseAction action, TMouseButton button = mbLeft, TShiftState shift = {},
+             unsigned afterMs = 1);
 // Moves the mouse over c to (x, y) in its client coordinates with no button held.
 void HoverControl(TControl* c, int x, int y);
 // Focuses c and types text into it key by key (OnKeyPress sees every character); replace
