@@ -1,6 +1,7 @@
 #include "report/designer/designerfuncs.h"
 
 #include "platform/core/sysutils.h"
+#include "platform/forms/forms.h"
 #include "report/designer/datasetinterfaces.h"
 #include "report/designer/designreport.h"
 #include "report/designer/runtimeloader.h"
@@ -27,33 +28,34 @@ void UnregisterDesignerFunction(const String& Name) {
   lib->Entries->Delete(i);
 }
 
-namespace {
-
-// The report "QuillReport" of the newest run under way.
-template <class T> T* runningReport() {
-  auto& list = PreparedReports();
-  for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if (auto* r = DynamicAs<T>(*it); r && SameText(r->Name(), "QuillReport")) return r;
-  return nullptr;
+TComponent* FindOwnedComponent(TComponent* Owner, const String& Name, TClass ClassType, const String& FieldName) {
+  if (!Owner) return nullptr;
+  TComponent* c = Owner->FindComponent(Name);
+  if (!c || !c->InheritsFrom(ClassType)) return nullptr;
+  if (!FieldName.empty())
+    if (auto* ds = DynamicAs<TDataSet>(c); ds && !ds->FindField(FieldName)) return nullptr;
+  return c;
 }
 
-TDataSet* findRunningDataset(const String& name) {
-  auto& list = PreparedReports();
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+TComponent* FindRunningComponent(const String& Name, TClass ClassType, const String& FieldName) {
+  // A copy: a lookup must not trip over a run that ends meanwhile.
+  std::vector<TDesignQuillReport*> running = PreparedReports();
+  for (auto it = running.rbegin(); it != running.rend(); ++it) {
     TDesignQuillReport* r = *it;
-    std::vector<TComponent*> owners{r->Owner()};
+    if (TComponent* c = FindOwnedComponent(r->Owner(), Name, ClassType, FieldName)) return c;
     if (TRuntimeComponentLoader* l = r->Loader()) {
-      if (l->DatamoduleCount() > 0) owners.push_back(l->GetDatamodule(0));
-      owners.push_back(l->DatabaseOwner);
+      if (l->DatamoduleCount() > 0)
+        if (TComponent* c = FindOwnedComponent(l->GetDatamodule(0), Name, ClassType, FieldName)) return c;
+      if (TComponent* c = FindOwnedComponent(l->DatabaseOwner, Name, ClassType, FieldName)) return c;
     }
-    for (TComponent* o : owners)
-      if (o)
-        if (auto* ds = DynamicAs<TDataSet>(o->FindComponent(name))) return ds;
   }
+  if (!Screen) return nullptr;
+  for (int i = Screen->DataModuleCount() - 1; i >= 0; --i)
+    if (TComponent* c = FindOwnedComponent(Screen->DataModules(i), Name, ClassType, FieldName)) return c;
+  for (int i = Screen->FormCount() - 1; i >= 0; --i)
+    if (TComponent* c = FindOwnedComponent(Screen->Forms(i), Name, ClassType, FieldName)) return c;
   return nullptr;
 }
-
-}  // namespace
 
 QM_DEFINE_CLASS(TQREvPageCountFunction) {}
 
@@ -62,7 +64,7 @@ void TQREvPageCountFunction::Calculate(TQREvResult& result) {
     result = TQREvResult::Error("");
     return;
   }
-  auto* r = runningReport<TEQuillRep>();
+  auto* r = DynamicAs<TEQuillRep>(FindRunningComponent("QuillReport", TEQuillRep::StaticClass(), ""));
   if (!r) {
     result = TQREvResult::Error("");
     return;
@@ -79,7 +81,7 @@ void TQREvQueryParamFunction::Calculate(TQREvResult& result) {
       result = error;
       return;
     }
-    TDataSet* ds = findRunningDataset(Argument(0).StrResult);
+    auto* ds = DynamicAs<TDataSet>(FindRunningComponent(Argument(0).StrResult, TDataSet::StaticClass(), ""));
     TqrbaseQueryInterface* qi = ds ? FindQueryInterface(ds) : nullptr;
     if (!qi) {
       result = error;
@@ -115,6 +117,16 @@ bool ContainsDatasetReference(const TStrings* Lines, const String& DatasetName) 
     text += (*Lines)[i];
   }
   return upper(text).find("[" + upper(DatasetName) + ".") != String::npos;
+}
+
+void RenameDatasetReferences(TStrings* Lines, const String& OldName, const String& NewName) {
+  if (!Lines) return;
+  const String prefix = "[" + OldName + ".";
+  for (int i = 0; i < Lines->Count(); ++i) {
+    const String line = (*Lines)[i];
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      Lines->Put(i, "[" + NewName + "." + line.substr(prefix.size()));
+  }
 }
 
 // ---------------------------------------------------------------- TQRDatabaseSettings

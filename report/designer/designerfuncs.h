@@ -20,6 +20,13 @@ void RegisterDesignerFunction(TClass FunctionClass, const String& Name, const St
                               const String& Vendor, const String& Arguments);
 void UnregisterDesignerFunction(const String& Name);
 
+// The component Owner owns under Name (ignoring case) when it is a ClassType and, for a dataset
+// with a FieldName given, has that field; nullptr otherwise and for a nil Owner.
+TComponent* FindOwnedComponent(TComponent* Owner, const String& Name, TClass ClassType, const String& FieldName);
+// FindOwnedComponent over the running reports' own form, first run-time data module and database
+// owner (newest run first), then the application's data modules and forms, newest first.
+TComponent* FindRunningComponent(const String& Name, TClass ClassType, const String& FieldName);
+
 // PAGECOUNT: the page count of the report's preparatory pass (0 without one).
 class TQREvPageCountFunction : public TQREvElementFunction {
   QM_CLASS(TQREvPageCountFunction, TQREvElementFunction)
@@ -38,6 +45,9 @@ public:
 
 // True when the joined lines, upper-cased (ASCII), contain "[" + name + ".".
 bool ContainsDatasetReference(const TStrings* Lines, const String& DatasetName);
+// Lines that begin with "[" + OldName + "." (case respected) begin with "[" + NewName + "."
+// instead; the rest of each line is kept whole. References later in a line stay.
+void RenameDatasetReferences(TStrings* Lines, const String& OldName, const String& NewName);
 
 enum TQRDDatabaseDelimiterType : uint8_t {
   delCustom, delNoQuotes, delSingleQuotes, delDoubleQuotes, delOracle, delAccess, delInterbase

@@ -39,10 +39,14 @@ public:
 extern String LanguageFileName;
 TSpeedyIniFile*& LanguageIni();
 void ApplyLanguageFile(TComponent* Form, const String& SectionName);
+// The dialogs' name for the same step.
+inline void TranslateForm(TComponent* Form, const String& SectionName) { ApplyLanguageFile(Form, SectionName); }
 
 // Every message box of the designer core goes through this (the standard dialog by default).
 using TQRDMessageProc = std::function<int(const String&, TMsgDlgType, TMsgDlgButtons, int)>;
 extern TQRDMessageProc QRDMessageDlg;
+// The dialogs' name for the same hook.
+inline TQRDMessageProc& MessageDialogHook = QRDMessageDlg;
 
 // The text of Key in key=text lines (key ignoring case; the first line wins); false when absent.
 bool FindRuntimeMessage(const TStrings* Messages, const String& Key, String& Text);
