@@ -20,6 +20,7 @@ TQRLibraryEntry* Entry(const char* name) {
 }  // namespace
 
 TEST(ExtraFunctionCatalogue, SeventyNineEntriesRegisteredWithTheirTexts) {
+  RegisterDesignerFunctions();  // other tests withdraw PAGECOUNT as the report dialog does
   const auto& cat = DesignerFunctionCatalogue();
   ASSERT_EQ(cat.size(), 79u);
   std::set<String> names;
