@@ -51,12 +51,23 @@ QM_DEFINE_CLASS(TfrmFinReports) {
   d.Field("QRDesignBDEQueryInterface1", &TfrmFinReports::QRDesignBDEQueryInterface1);
 }
 
+namespace {
+
+// The dialog component stays silent; the program tells the user which report file could not
+// be read or why its run stopped, through the caller's error dialog.
+void previewOrRaise(TReportDesignerDialog* dialog, const String& file) {
+  dialog->Preview(file);
+  if (!dialog->LastError().empty()) throw Exception(dialog->LastError());
+}
+
+}  // namespace
+
 TfrmFinReports::TfrmFinReports(TComponent* owner) : TForm(owner) {
   frmFinReports = this;
   // Every report of the program is previewed through this window's dialog component.
   PrintHooks().Preview = [](const String& name) {
     if (frmFinReports && frmFinReports->ReportDesignerDialog1)
-      frmFinReports->ReportDesignerDialog1->Preview(NativeReportPath(name));
+      previewOrRaise(frmFinReports->ReportDesignerDialog1, NativeReportPath(name));
   };
 }
 
@@ -136,7 +147,7 @@ void TfrmFinReports::btnEditReportClick(TObject*) {
 void TfrmFinReports::btnPreviewReportClick(TObject*) {
   OpenDialog1->InitialDir = ReportsFolder();
   if (!OpenDialog1->Execute()) return;
-  ReportDesignerDialog1->Preview(OpenDialog1->FileName);
+  RunGuarded([this] { previewOrRaise(ReportDesignerDialog1, OpenDialog1->FileName); });
 }
 
 void TfrmFinReports::ChangeCaption(const String& text) { Label2->SetCaption(text); }

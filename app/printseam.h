@@ -18,7 +18,8 @@ String ReportFileName(const String& file);
 // The same name as a path of this system ("\" becomes "/", doubled separators collapse).
 String NativeReportPath(const String& name);
 
-// Previews ReportFileName(file) through the hook; exceptions reach the caller.
+// Previews ReportFileName(file) through the hook; exceptions reach the caller, among them the
+// report file that could not be read or the run that failed, named with its cause.
 void PreviewReportFile(const String& file);
 
 // Store the number in frmMain, then preview AppPath + "\Reports\Invoice.qr2" (or "Quote.qr2").

@@ -262,11 +262,25 @@ TSession* TDBDataSet::DBSession() const {
   return s;
 }
 
+void TDBDataSet::SetReadOnlyStatements(bool v) {
+  if (v == readOnlyStatements_) return;
+  CheckInactive();
+  // The connection was chosen for the old rule.
+  CloseDatabase();
+  readOnlyStatements_ = v;
+}
+
+String TDBDataSet::StatementOwnerName() const {
+  String kind = InheritsFrom(TTable::StaticClass()) ? "Table" : "Query";
+  return Name().empty() ? kind : kind + " '" + Name() + "'";
+}
+
 TDatabase* TDBDataSet::OpenDatabase() {
   if (database_ && database_->Connected()) return database_;
   if (database_) CloseDatabase();
   if (Trim(databaseName_).empty()) DatabaseError("No database name given");
-  TDatabase* db = DBSession()->OpenDatabase(databaseName_);
+  TDatabase* db = readOnlyStatements_ ? DBSession()->OpenDatabaseForReading(databaseName_)
+                                      : DBSession()->OpenDatabase(databaseName_);
   db->AttachDataSet(this);
   database_ = db;
   return db;
@@ -364,7 +378,7 @@ void TTable::SetReadOnly(bool v) {
   readOnly_ = v;
 }
 
-bool TTable::CanModify() const { return !readOnly_ && Active(); }
+bool TTable::CanModify() const { return !readOnly_ && !readOnlyStatements_ && Active(); }
 
 void TTable::SetIndexName(const String& v) {
   if (v == indexName_ && indexFieldNames_.empty()) return;
@@ -605,11 +619,16 @@ void TTable::InternalOpen() {
   String sql = buildSelect(false);
   TDatabase* db = database_;
   if (stmt_) sqlite3_finalize(stmt_), stmt_ = nullptr;
-  int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
-    db->RaiseError(rc, "Opening table " + tableName_);
+  if (readOnlyStatements_) {
+    // The filter is the file's text inside our statement.
+    stmt_ = db->PrepareReading(sql, StatementOwnerName());
+  } else {
+    int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      db->RaiseError(rc, "Opening table " + tableName_);
+    }
   }
   for (size_t i = 0; i < masterCells.size(); ++i) bindRaw(stmt_, int(i) + 1, masterCells[i]);
 }
@@ -650,7 +669,7 @@ void TTable::InternalInitRecord(std::vector<TDataCell>& cells) {
 }
 
 void TTable::InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inserting) {
-  if (readOnly_) DatabaseError("Cannot modify a read-only dataset");
+  if (readOnly_ || readOnlyStatements_) DatabaseError("Cannot modify a read-only dataset");
   TDatabase* db = database_;
   db->FinishPendingReads();
   String sql;
@@ -696,7 +715,7 @@ void TTable::InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inse
 }
 
 void TTable::InternalDelete(int64_t key) {
-  if (readOnly_) DatabaseError("Cannot modify a read-only dataset");
+  if (readOnly_ || readOnlyStatements_) DatabaseError("Cannot modify a read-only dataset");
   TDatabase* db = database_;
   db->FinishPendingReads();
   String sql = "DELETE FROM " + quoteIdent(storedName_) + " WHERE rowid = ?";
@@ -833,6 +852,7 @@ void TTable::MasterChanged() {
 void TTable::FilterChanged() { TDataSet::FilterChanged(); }
 
 void TTable::EmptyTable() {
+  if (readOnly_ || readOnlyStatements_) DatabaseError("Cannot modify a read-only dataset");
   bool opened = !database_;
   TDatabase* db = OpenDatabase();
   StoredTableName();
@@ -962,11 +982,15 @@ void TQuery::prepareStatement(bool forOpen) {
     }
   }
   const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, &tail);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
-    db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
+  if (readOnlyStatements_) {
+    stmt_ = db->PrepareReading(sql, StatementOwnerName(), &tail);
+  } else {
+    int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, &tail);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
+    }
   }
   if (!stmt_) DatabaseError("No SQL statement available");
   if (tail && !Trim(tail).empty() && Trim(tail) != ";") {

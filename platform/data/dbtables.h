@@ -22,8 +22,17 @@ public:
   TDatabase* OpenDatabase();
   void CloseDatabase();
   TSession* DBSession() const;
+  // A dataset that only reads, as a report's are: each statement it prepares must pass the
+  // database's read-only test (TDatabase::PrepareReading), it posts and deletes nothing, and a
+  // database it names that is not the program's own is opened read-only. Not a stored
+  // property, so no file can turn it off.
+  bool ReadOnlyStatements() const { return readOnlyStatements_; }
+  void SetReadOnlyStatements(bool v);
 
 protected:
+  // What refusals call the dataset: "Query 'Query1'".
+  String StatementOwnerName() const;
+  bool readOnlyStatements_ = false;
   void ReleaseResources() override;
   String databaseName_, sessionName_;
   TDatabase* database_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -114,7 +115,8 @@ void TDatabase::SetConnected(bool v) {
     if (!FileExists(file))
       throw EDatabaseError(Format("Database '%s' not found: the file '%s' does not exist", {databaseName_, file}));
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db, (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
       String msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close(db);
@@ -124,7 +126,7 @@ void TDatabase::SetConnected(bool v) {
     sqlite3_extended_result_codes(db, 1);
     // Write-ahead journal: a program that is only reading never holds up another's writes. The
     // mode stays with the file; a file that cannot take it (read-only) keeps its journal.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (!readOnly_) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     db_ = db;
     // A file that is not a database fails on its first read; find out now.
     try {
@@ -145,6 +147,77 @@ void TDatabase::SetConnected(bool v) {
     db_ = nullptr;
     tablesLoaded_ = false;
   }
+}
+
+void TDatabase::SetReadOnly(bool v) {
+  if (Connected() && v != readOnly_) throw EDatabaseError("Cannot perform this operation on an open database");
+  readOnly_ = v;
+}
+
+namespace {
+
+// Pragmas a reading statement may use: those that only report, in their reporting form.
+bool pragmaOnlyReports(std::string_view name, bool hasArgument) {
+  static const char* const withObject[] = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
+                                           "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check",
+                                           "table_list"};
+  static const char* const plain[] = {"database_list", "collation_list", "function_list", "module_list",
+                                      "pragma_list", "user_version", "application_id", "schema_version",
+                                      "data_version", "encoding", "page_size", "page_count", "freelist_count",
+                                      "journal_mode", "foreign_keys", "compile_options"};
+  for (const char* p : withObject)
+    if (SameText(name, p)) return true;
+  if (hasArgument) return false;
+  for (const char* p : plain)
+    if (SameText(name, p)) return true;
+  return false;
+}
+
+// Refuses what changes the connection rather than the file, which SQLite's read-only test lets
+// through; the first reason is kept for the message.
+int authorizeReading(void* ctx, int action, const char* a1, const char* a2, const char*, const char*) {
+  auto* why = static_cast<String*>(ctx);
+  auto deny = [why](const String& reason) {
+    if (why->empty()) *why = reason;
+    return SQLITE_DENY;
+  };
+  switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH: return deny("it attaches or detaches a database");
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT: return deny("it begins or ends a transaction");
+    case SQLITE_PRAGMA:
+      if (!pragmaOnlyReports(a1 ? a1 : "", a2 != nullptr))
+        return deny(Format("PRAGMA %s changes the database's settings", {String(a1 ? a1 : "")}));
+      return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      if (a2 && SameText(a2, "load_extension")) return deny("it loads an extension");
+      return SQLITE_OK;
+    default: return SQLITE_OK;
+  }
+}
+
+}  // namespace
+
+sqlite3_stmt* TDatabase::PrepareReading(const String& sql, const String& what, const char** tail) {
+  Open();
+  String why;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_set_authorizer(db_, authorizeReading, &why);
+  int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &st, tail);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  auto refuse = [&](const String& reason) -> sqlite3_stmt* {
+    sqlite3_finalize(st);
+    throw EDatabaseError(Format("%s was not run: %s; a report may only read the database", {what, reason}));
+  };
+  if (rc != SQLITE_OK) {
+    if (!why.empty()) return refuse(why);
+    sqlite3_finalize(st);
+    RaiseError(rc, what);
+  }
+  // Rows, schema, temporary tables and settings stored in the file all count as writing.
+  if (st && !sqlite3_stmt_readonly(st)) return refuse("the statement would change the database");
+  return st;
 }
 
 void TDatabase::Loaded() {
@@ -472,6 +545,49 @@ TDatabase* TSession::OpenDatabase(const String& name) {
     return db;
   }
   db->Open();
+  return db;
+}
+
+TDatabase* TSession::OpenDatabaseForReading(const String& name) {
+  if (TDatabase* db = FindDatabase(name)) {
+    db->Open();
+    return db;
+  }
+  String file = ResolveDatabaseFile(name);
+  auto sameFile = [&file](const String& other) {
+    std::error_code ec;
+    return !other.empty() && std::filesystem::equivalent(std::filesystem::path(file), std::filesystem::path(other), ec);
+  };
+  // The program's own file keeps its usual connection (and its journal mode).
+  for (TDatabase* db : databases_) {
+    if (!db->Connected() || db->ReadOnly()) continue;
+    String other;
+    try {
+      other = db->FileName();
+    } catch (const Exception&) {
+      continue;
+    }
+    if (sameFile(other)) return db;
+  }
+  String own;
+  try {
+    own = ResolveDatabaseFile("Quillmere");
+  } catch (const Exception&) {
+  }
+  if (sameFile(own)) return OpenDatabase("Quillmere");
+  auto* db = new TDatabase(nullptr);
+  db->SetTemporary(true);
+  db->SetReadOnly(true);
+  db->SetSessionName(sessionName_);
+  db->SetDatabaseName(name);
+  databases_.push_back(db);
+  try {
+    db->Open();
+  } catch (...) {
+    UnregisterDatabase(db);
+    db->Free();
+    throw;
+  }
   return db;
 }
 

@@ -13,6 +13,7 @@
 class TDBDataSet;
 class TSession;
 struct sqlite3;
+struct sqlite3_stmt;
 
 enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
@@ -36,6 +37,10 @@ public:
   bool KeepConnection = true;
   TTransIsolation TransIsolation = tiReadCommitted;
   bool Temporary() const { return temporary_; }
+  // Opened read-only, its journal mode left alone: a file a report names that is not the
+  // program's own. Set before connecting; never stored, so no file can turn it off.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v);
 
   bool Connected() const { return db_ != nullptr; }
   void SetConnected(bool v);
@@ -65,6 +70,11 @@ public:
   int DataSetCount() const { return int(dataSets_.size()); }
   TDBDataSet* DataSets(int i) const { return dataSets_.at(size_t(i)); }
 
+  // Prepares one statement that may only read: SQLite's read-only test must pass, and it may not
+  // attach databases, begin transactions or set pragmas. Otherwise EDatabaseError naming what
+  // and the reason, and nothing ran. Returns the statement; tail as for sqlite3_prepare_v2.
+  sqlite3_stmt* PrepareReading(const String& sql, const String& what, const char** tail = nullptr);
+
   // For the dataset layer.
   sqlite3* Handle() const { return db_; }
   void AttachDataSet(TDBDataSet* ds);
@@ -85,6 +95,7 @@ private:
   std::unique_ptr<TStringList> params_;
   sqlite3* db_ = nullptr;
   bool temporary_ = false;
+  bool readOnly_ = false;
   bool inTransaction_ = false;
   bool tablesLoaded_ = false;
   bool streamedConnected_ = false;
@@ -131,6 +142,9 @@ public:
   TDatabase* Databases(int i) const { return databases_.at(size_t(i)); }
   TDatabase* FindDatabase(std::string_view name) const;
   TDatabase* OpenDatabase(const String& name);
+  // For a dataset that only reads: a database already open under the name, or the program's own
+  // connection when the name stands for the same file, else the file opened read-only.
+  TDatabase* OpenDatabaseForReading(const String& name);
   void CloseDatabase(TDatabase* db);
   void DropConnections();
   void Close();

@@ -116,6 +116,7 @@ TDataSet* TqrbaseDatasetInterface::CreateDataset(TComponent* AOwner) {
   if (!RuntimeEditor) throw Exception("RuntimeEditor not assigned!");
   auto* ds = DynamicAs<TDataSet>(CreateInstance(DatasetClass(), AOwner));
   if (!ds) throw Exception("RuntimeEditor not assigned!");
+  MarkReadingOnly(ds);  // a report's dataset, as if read from its file
   if (AfterDatasetCreated) AfterDatasetCreated(ds);
   return ds;
 }

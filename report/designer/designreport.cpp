@@ -510,12 +510,15 @@ bool TDesignQuillReport::GetQueryParams() {
     }
   }
   for (TDataSet* ds : reopen) {
-    try {
-      ds->Close();
-      ds->Open();
-    } catch (...) {
-      Application->HandleException();
-    }
+    ds->Close();
+    ds->Open();
+  }
+  // A dataset that still does not open would print an empty report without a word: the run
+  // stops with its error (which names the dataset) instead.
+  for (int m = 0; m < loader->DatamoduleCount(); ++m) {
+    TRuntimeDatamodule* dm = loader->GetDatamodule(m);
+    for (int c = 0; c < dm->ComponentCount(); ++c)
+      if (auto* ds = DynamicAs<TDataSet>(dm->Components(c)); ds && !ds->Active()) ds->Open();
   }
   return true;
 }

@@ -160,26 +160,33 @@ bool TReportPrinterDialog::finishLoad() {
   return true;
 }
 
-bool TReportPrinterDialog::loadWith(const std::function<void()>& load) {
+bool TReportPrinterDialog::loadWith(const std::function<void()>& load, const String& what) {
+  lastError_.clear();
+  auto failed = [&](const String& cause) {
+    lastError_ = Format("The report file '%s' could not be read: %s", {what, cause});
+    return false;
+  };
   try {
-    if (!loader_) return false;
+    if (!loader_) return failed("the print form could not be made");
     load();
     return finishLoad();
+  } catch (const std::exception& e) {
+    return failed(e.what());
   } catch (...) {
-    return false;
+    return failed("unknown error");
   }
 }
 
 bool TReportPrinterDialog::LoadReport(const String& FileName) {
-  return loadWith([&] { loader_->LoadFromFile(FileName); });
+  return loadWith([&] { loader_->LoadFromFile(FileName); }, FileName);
 }
 
 bool TReportPrinterDialog::LoadReportFromStream(TStream* Stream) {
-  return Stream && loadWith([&] { loader_->LoadFromStream(Stream); });
+  return Stream && loadWith([&] { loader_->LoadFromStream(Stream); }, "(stream)");
 }
 
 bool TReportPrinterDialog::LoadReportFromBlobField(TField* Field) {
-  return Field && loadWith([&] { loader_->LoadFromBlobField(Field); });
+  return Field && loadWith([&] { loader_->LoadFromBlobField(Field); }, Field->FieldName());
 }
 
 void TReportPrinterDialog::previewInto(TDesignQuillReport* report) {
@@ -207,9 +214,12 @@ bool TReportPrinterDialog::Preview(const String& FileName) {
   if (loaded) {
     auto* report = DynamicAs<TDesignQuillReport>(loader_->ParentControl());
     if (report) {
+      report->LastRunError.clear();
       if (FQRPreview) previewInto(report);
       else if (UseModalPreview) report->DesignPreviewModal();
       else report->DesignPreview(false);
+      if (!report->LastRunError.empty())
+        lastError_ = Format("The report '%s' could not be run: %s", {FileName, report->LastRunError});
     }
   }
   if (!FQRPreview) FreeForm();

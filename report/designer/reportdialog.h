@@ -38,6 +38,9 @@ public:
 
   // Previews a report file; true when the file was loaded. Nothing is shown otherwise.
   bool Preview(const String& FileName);
+  // Why the last load or preview showed nothing or stopped, naming the file ("" when it went
+  // through). The dialog shows nothing itself; the program decides how to tell the user.
+  const String& LastError() const { return lastError_; }
 
   bool PrepareAutomatically = false;
   bool PrintIfEmpty = true;
@@ -83,11 +86,12 @@ public:
 protected:
   bool finishLoad();
   // Runs one way of loading and finishes it; any error answers false.
-  bool loadWith(const std::function<void()>& load);
+  bool loadWith(const std::function<void()>& load, const String& what);
   void releasePreviewPrinter();
   TQRPreview* FQRPreview = nullptr;
   TForm* form_ = nullptr;
   TRuntimeComponentLoader* loader_ = nullptr;
+  String lastError_;
 
 private:
   void previewInto(TDesignQuillReport* report);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/data/datasource.h"
+#include "platform/data/dbtables.h"
 #include "platform/forms/forms.h"
 #include "report/designer/qrdhlpprocs.h"
 
@@ -58,7 +59,10 @@ TRuntimeComponentLoader::TRuntimeComponentLoader(TComponent* owner)
   header_->SetName("Header");
   componentLoader_ = new TComponentLoader(this);
   componentLoader_->OnError = [this](TReader* r, const String& m, bool& h) { ReaderError(r, m, h); };
-  componentLoader_->OnSetName = [this](TReader* r, TComponent* c, String& n) { ReaderSetName(r, c, n); };
+  componentLoader_->OnSetName = [this](TReader* r, TComponent* c, String& n) {
+    MarkReadingOnly(c);
+    ReaderSetName(r, c, n);
+  };
   componentLoader_->ReadRewriteNeeded = [this](std::string_view record) { return LoadRewriteNeeded(record); };
 }
 
@@ -119,6 +123,11 @@ void TRuntimeComponentLoader::CreateRuntimeDatamodule() {
   m->AfterConstruction();  // joins the application's data modules, where references find it
   m->SetName("RuntimeDatamodule");
   datamodules_.Insert(0, m);
+}
+
+void MarkReadingOnly(TComponent* c) {
+  if (auto* ds = DynamicAs<TDBDataSet>(c)) ds->SetReadOnlyStatements(true);
+  else if (auto* db = DynamicAs<TDatabase>(c)) db->SetReadOnly(true);
 }
 
 void TRuntimeComponentLoader::ReaderError(TReader*, const String&, bool& Handled) { Handled = true; }

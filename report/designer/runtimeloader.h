@@ -112,5 +112,9 @@ protected:
   std::vector<std::pair<String, String>> renamed_;
 };
 
+// A report's datasets and databases only read: every component a report file creates is marked
+// before its properties are read, so nothing the file says runs a writing statement.
+void MarkReadingOnly(TComponent* c);
+
 // Applies every occurrence of a rewrite, ignoring case, to the text held in a stream.
 void RewriteStreamText(TStream* Stream, const std::vector<std::pair<String, String>>& Rules);

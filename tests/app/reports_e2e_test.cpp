@@ -1,6 +1,7 @@
 // The program's reports from the print and report buttons to an exported PDF, read back with
 // pdftotext, against a small database.
 #include <cstdio>
+#include <fstream>
 
 #include "app/frmcustomerpicker.h"
 #include "app/frmdatepicker.h"
@@ -185,6 +186,29 @@ TEST_F(ReportsEndToEnd, RevenueOverADateRangeAndUnpaidInvoicesWithin) {
   String unpaid = exported("unpaid.pdf", [] { frmDatePicker->btnOKClick(nullptr); });
   expectAll(unpaid, {"3003", "Bongani Dube", "Bolt", "5.00", "0.70", "5.70"});
   for (const char* absent : {"3001", "3004", "3005"}) EXPECT_EQ(unpaid.find(absent), String::npos) << absent;
+}
+
+TEST_F(ReportsEndToEnd, AReportThatCannotBeReadOrRunTellsTheUserWhichAndWhy) {
+  // The program's folder without its reports: the invoice button names the missing file.
+  TempDir program;
+  frmMain->AppPath = program.path() + "/";
+  frmMainInvoice->btnViewInvClick(nullptr);
+  EXPECT_NE(ui.LastMessage().find("Invoice.qr2' could not be read"), String::npos) << ui.LastMessage();
+  // A report whose query does not prepare: the run stops and says which query and why.
+  ForceDirectories(program.path() + "/Reports");
+  std::ifstream in(String(QM_REPORTS_DIR) + "/Quote.qr2", std::ios::binary);
+  String text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t from = text.find("JOIN Quote B");
+  ASSERT_NE(from, String::npos);
+  SafeWriteFile(program.file("Reports/Quote.qr2"), text.replace(from, 12, "JOIN NoSuchQuotes B"));
+  frmQuote->btnViewInvClick(nullptr);
+  for (const char* part : {"Quote.qr2' could not be run", "Quote", "NoSuchQuotes"})
+    EXPECT_NE(ui.LastMessage().find(part), String::npos) << ui.LastMessage();
+  // So does "Preview Existing Reports".
+  ui.AnswerFile(program.file("Reports/Missing.qr2"));
+  frmFinReports->btnPreviewReportClick(nullptr);
+  EXPECT_NE(ui.LastMessage().find("Missing.qr2' could not be read"), String::npos) << ui.LastMessage();
+  EXPECT_EQ(TClosingPreview::Shown, 0);
 }
 
 }  // namespace

@@ -345,7 +345,11 @@ TEST_F(DesignTest, PrintFormTakesTheSettingsFileAndTheDialogHasTheLastWord) {
     EXPECT_EQ(report->PrinterSettings()->Copies, 3);
     EXPECT_TRUE(report->PrinterSettings()->Duplex);
   };
+  dialog->BeforeGetQueryParams = [](TDataSet* ds, bool&) {
+    static_cast<TQuery*>(ds)->ParamByName("MinAmount")->SetAsFloat(0);
+  };
   EXPECT_TRUE(dialog->Preview(file));
+  EXPECT_EQ(dialog->LastError(), "");
   EXPECT_TRUE(created);
   EXPECT_TRUE(printed);
   ASSERT_EQ(Previews().Shown.size(), 1u);

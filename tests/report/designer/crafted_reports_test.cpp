@@ -1,0 +1,147 @@
+// Report files are documents people exchange: previewing one never writes to a database, and
+// every failure it causes ends with a cause that names the file.
+#include <sqlite3.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/sysutils.h"
+#include "tests/report/designer/design_support.h"
+
+namespace {
+
+String fileBytes(const String& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+String quoted(const String& s) { return "'" + StringReplace(s, "'", "''", rfReplaceAll) + "'"; }
+
+// A whole report file: a data module with Query1 on database, and a detail band printing its
+// first field.
+String reportFile(const String& database, const String& sql, bool active) {
+  return "object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+         "object RuntimeDatamodule: TRuntimeDatamodule\r\n"
+         "  object Query1: TQuery\r\n" +
+         String(active ? "    Active = True\r\n" : "") + "    DatabaseName = " + quoted(database) +
+         "\r\n    SQL.Strings = (\r\n      " + quoted(sql) +
+         ")\r\n  end\r\nend\r\n"
+         "object QuillReport: TDesignQuillReport\r\n  DataSet = RuntimeDatamodule.Query1\r\n"
+         "  object DetailBand: TQRDesignBand\r\n    Height = 23\r\n    BandType = rbDetail\r\n"
+         "    object Value: TQRDesignDBText\r\n      Width = 100\r\n      Height = 17\r\n"
+         "      DataSet = RuntimeDatamodule.Query1\r\n      DataField = 'x'\r\n    end\r\n  end\r\nend\r\n";
+}
+
+class CraftedReports : public DesignTest {
+protected:
+  void SetUp() override {
+    DesignTest::SetUp();
+    FillItems(4);
+    Exec("PRAGMA journal_mode=WAL");
+  }
+  String scalar(const String& sql) {
+    std::unique_ptr<TQuery> q(new TQuery(nullptr));
+    q->SetDatabaseName("DesignRun");
+    q->SQL()->SetText(sql);
+    q->Open();
+    return q->Fields()[0]->AsString();
+  }
+  String state() {
+    return scalar("SELECT count(*) || '/' || sum(amount) FROM Items") + "|" +
+           scalar("SELECT count(*) FROM sqlite_master") + "|" + scalar("PRAGMA journal_mode") + "|" +
+           scalar("PRAGMA user_version");
+  }
+  // Previews a file through the dialog as the program does; the dialog's error.
+  String preview(const String& name, const String& text, bool* loaded = nullptr) {
+    String file = dir_.file(name);
+    SafeWriteFile(file, text);
+    return previewFile(file, loaded);
+  }
+  String previewFile(const String& file, bool* loaded = nullptr) {
+    TForm* owner = new TForm(nullptr);
+    auto* dialog = new TReportPrinterDialog(owner);
+    bool ok = dialog->Preview(file);
+    if (loaded) *loaded = ok;
+    String error = dialog->LastError();
+    owner->Free();
+    Session()->Close();
+    return error;
+  }
+};
+
+TEST_F(CraftedReports, WritingQueriesAreRefusedWithTheReportQueryAndReason) {
+  ScopedTestPreview shown;
+  const String before = state();
+  struct Case {
+    const char* sql;
+    const char* reason;
+  } cases[] = {
+      {"DELETE FROM Items RETURNING id AS x", "would change the database"},
+      {"UPDATE Items SET amount = 0 RETURNING amount AS x", "would change the database"},
+      {"WITH c AS (SELECT 1) DELETE FROM Items RETURNING id AS x", "would change the database"},
+      {"INSERT INTO Items (id) VALUES (99) RETURNING id AS x", "would change the database"},
+      {"PRAGMA journal_mode=DELETE", "PRAGMA journal_mode"},
+      {"PRAGMA user_version=5", "PRAGMA user_version"},
+      {"ATTACH 'elsewhere.db' AS x", "attaches"},
+  };
+  for (const Case& c : cases)
+    for (bool active : {true, false}) {
+      SCOPED_TRACE(String(c.sql) + (active ? " (stored open)" : ""));
+      bool loaded = false;
+      String error = preview("crafted.QR2", reportFile("DesignRun", c.sql, active), &loaded);
+      EXPECT_TRUE(loaded);  // the file itself is sound; its run is what stops
+      EXPECT_NE(error.find("crafted.QR2"), String::npos) << error;
+      EXPECT_NE(error.find("Query 'Query1' was not run"), String::npos) << error;
+      EXPECT_NE(error.find(c.reason), String::npos) << error;
+      EXPECT_EQ(state(), before);
+    }
+  EXPECT_TRUE(Previews().Shown.empty());
+  EXPECT_FALSE(FileExists("elsewhere.db"));
+}
+
+TEST_F(CraftedReports, AReadingReportStillPreviews) {
+  ScopedTestPreview shown;
+  String error = preview("fine.QR2", reportFile("DesignRun", "SELECT name AS x FROM Items ORDER BY id", true));
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  auto texts = Joined(Previews().Shown[0]);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Item3"), texts.end());
+}
+
+TEST_F(CraftedReports, AForeignDatabaseIsReadButNeverChanged) {
+  ScopedTestPreview shown;
+  TempDir foreign;
+  const String file = foreign.file("quillmere.sqlite");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE Secrets (x TEXT); INSERT INTO Secrets VALUES ('kept');", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  const String bytes = fileBytes(file);
+  EXPECT_EQ(preview("foreign.QR2", reportFile(foreign.path(), "SELECT x FROM Secrets", true)), "");
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  String error = preview("foreign2.QR2", reportFile(foreign.path(), "DELETE FROM Secrets RETURNING x", true));
+  EXPECT_NE(error.find("was not run"), String::npos) << error;
+  EXPECT_EQ(fileBytes(file), bytes);
+  EXPECT_FALSE(FileExists(file + "-wal"));
+}
+
+TEST_F(CraftedReports, EveryFailureNamesTheFileAndTheCause) {
+  ScopedTestPreview shown;
+  const String missing = dir_.file("missing.QR2");
+  String error = previewFile(missing);
+  EXPECT_NE(error.find("The report file '" + missing + "' could not be read"), String::npos) << error;
+  error = preview("corrupt.QR2", "object QuillReport: TDesignQuillReport\r\n  Left = oops");
+  EXPECT_NE(error.find("corrupt.QR2' could not be read: "), String::npos) << error;
+  error = preview("badsql.QR2", reportFile("DesignRun", "SELECT x FROM NoSuchTable", true));
+  EXPECT_NE(error.find("badsql.QR2' could not be run: "), String::npos) << error;
+  EXPECT_NE(error.find("Query1"), String::npos) << error;
+  EXPECT_NE(error.find("NoSuchTable"), String::npos) << error;
+  error = preview("nodb.QR2", reportFile("NoSuchAlias", "SELECT 1 AS x", false));
+  EXPECT_NE(error.find("nodb.QR2' could not be run: "), String::npos) << error;
+  EXPECT_NE(error.find("NoSuchAlias"), String::npos) << error;
+  EXPECT_TRUE(Previews().Shown.empty());
+}
+
+}  // namespace
