@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/forms/forms_p.h"
+#include "platform/forms/keys_p.h"
 
 namespace {
 THookChain<bool(TMsg&)>& messageHooks() {
@@ -39,6 +40,19 @@ TPoint MessagePoint(const TMsg& m) {
 }
 
 intptr_t PointToParam(TPoint p) { return intptr_t((uint32_t(uint16_t(p.Y)) << 16) | uint16_t(p.X)); }
+
+TShiftState MessageShiftState(const TMsg& m) { return KeysToShiftState(uint32_t(m.WParam)); }
+
+intptr_t ShiftStateToParam(TShiftState s) { return intptr_t(ShiftStateToKeys(s)); }
+
+TControl* FindDragTarget(TPoint screen, bool allowDisabled) {
+  EnsureQtApplication();
+  QWidget* w = QApplication::widgetAt(QPoint(screen.X, screen.Y));
+  TControl* c = w ? ControlOfWidget(w) : nullptr;
+  if (!allowDisabled)
+    while (c && !c->Enabled()) c = c->Parent();
+  return c;
+}
 
 THookRegistration AddCaptureLostHook(TCaptureLostHook hook) { return AddHook(captureHooks(), std::move(hook)); }
 

@@ -21,6 +21,13 @@ bool CallMessageHooks(TMsg& m);
 // The point of a mouse message (client coordinates of its target) and the message made from one.
 TPoint MessagePoint(const TMsg& m);
 intptr_t PointToParam(TPoint p);
+// The key flags of a mouse message (Shift, Ctrl, Alt, the buttons, ssDouble) and back.
+TShiftState MessageShiftState(const TMsg& m);
+intptr_t ShiftStateToParam(TShiftState s);
+// The control shown at a point of the screen (disabled ones too when allowDisabled), nullptr when
+// none of the program's controls is there. Outlines and other input-transparent overlays are
+// looked through.
+TControl* FindDragTarget(TPoint screen, bool allowDisabled);
 
 // Told when a control loses the mouse capture: released, taken by another control, or dropped
 // because another form became active or the control went.

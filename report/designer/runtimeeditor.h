@@ -1,27 +1,62 @@
 #pragma once
 // The runtime component editor: the loader turned into the editor of a report shown at run time.
-// This holds what the editor stores and the settings file reads and writes (grid and keyboard
-// steps, undo switch, modified flag). Selecting, moving, the clipboard and undo snapshots come
-// with the designer window.
+// It selects elements with the mouse and the keyboard through its selection frame and click
+// catcher, copies, cuts, pastes and deletes them through the clipboard as component stream text,
+// aligns, spaces, restyles and groups them, and keeps snapshots for undo.
+//
+// Every change goes through SetModified(true) before its first write: with undo on that takes the
+// snapshot, once per command however many steps the command takes (CommandScope).
 
+#include <memory>
+#include <vector>
+
+#include "platform/forms/controls.h"
 #include "report/designer/runtimeloader.h"
+
+class TMouseClickCatcher;
+class TRuntimeComponentMover;
 
 class TRuntimeComponentEditor : public TRuntimeComponentLoader {
   QM_CLASS(TRuntimeComponentEditor, TRuntimeComponentLoader)
 public:
   explicit TRuntimeComponentEditor(TComponent* owner);
+  ~TRuntimeComponentEditor() override;
+  void BeforeDestruction() override;
 
   bool Modified() const { return FModified; }
-  // With undo on, a change would first take a snapshot; the snapshots come with the window.
+  // With undo on, a change first takes a snapshot (one per command).
   virtual void SetModified(bool Value);
   void MarkModified() override { SetModified(true); }
 
+  TNotifyEvent OnResize;
+  TNotifyEvent BeforeResize;
+  TKeyEvent OnKeyDown;
+  TMouseEvent OnControlLeftClicked;
+  TNotifyEvent OnControlDoubleClicked;
+  TMouseEvent OnControlRightClicked;
+  TNotifyEvent OnSelectionChanged;
+
+  // Editing on: the frame is attached to the report and clicks are caught.
+  bool Active() const { return FActive; }
+  void SetActive(bool Value);
   bool UndoEnabled() const { return FUndoEnabled; }
   virtual void SetUndoEnabled(bool Value);
   int UndoLevels = 3;
+  // While set, left clicks on elements go to OnControlLeftClicked instead of selecting (inserting).
+  bool ForwardMouseEvents() const { return FForwardMouseEvents; }
+  void SetForwardMouseEvents(bool Value);
+  // Only clicks inside this control's client area are caught (the visible part of the report).
+  TWinControl* BoundsRectControl() const;
+  void SetBoundsRectControl(TWinControl* c);
+  // The last group number given out; after a load, the largest "GroupID" of the report.
   int GroupCounter = 0;
 
-  // Steps of moving and sizing with the mouse and with the arrow keys, and the smallest element.
+  TMouseClickCatcher* ClickCatcher() const { return FClickCatcher; }
+  // The selection frame; made again when the report took the old one with a band it freed.
+  TRuntimeComponentMover* Mover();
+  TWinControl* ParentWinControl() const;
+
+  // Steps of moving and sizing and the smallest element; the frame of an editor uses these.
   int GridSizeX = 5;
   int GridSizeY = 5;
   int KeyboardMoveX = 5;
@@ -29,10 +64,99 @@ public:
   int MinElementWidth = 10;
   int MinElementHeight = 10;
 
+  // The selection (in the order the elements were selected; the first is the reference of the
+  // align commands).
+  int GetSelectionCount() const;
+  TControl* GetSelected(int Index) const;
+  std::vector<TControl*> GetSelectionList() const;
+  void ClearSelection();
+  void ClearSelectionSilently();
+  // Only while Active: adds the control with its group and fires OnSelectionChanged.
+  void AddToSelection(TControl* Control);
+  void SelectControl(bool Clear, TControl* Control);
+  void RefreshSelection();
+
+  // Snapshots held: undo restores the last, whose state before the undo goes to the redo list.
+  int UndoCount() const { return int(FUndoList.size()); }
+  int RedoCount() const { return int(FRedoList.size()); }
+  void Undo();
+
+  void BringSelectionToFront();
+  void SendSelectionToBack();
+  void AlignLefts();
+  void AlignRights();
+  void AlignTops();
+  void AlignBottoms();
+  void AlignHorizontalCenters();
+  void AlignVerticalCenters();
+  void CenterHorizontallyInParent();
+  void CenterVerticallyInParent();
+  void SpaceHorizontally();
+  void SpaceVertically();
+  // 0 left, 1 right, 2 centre, on elements that publish "Alignment" (not those with "BlockEdit").
+  void SetTextAlignment(int Alignment);
+  // +1 adds the style, -1 removes it, 0 keeps it.
+  void SetFontStyle(int Bold, int Underline, int Italic);
+  void SetFontName(const String& Name);
+  void SetFontColor(TColor Color);
+  void SetFontSize(int Size);
+
+  virtual TWinControl* GetPasteTarget();
+  virtual void DoSelectionChanged(TObject* Sender);
+  virtual void DoControlLeftClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void DoBeforeResize(TObject* Sender);
+  virtual void DoResize(TObject* Sender);
+  virtual void DoControlDoubleClicked(TObject* Sender);
+  virtual void ControlMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void DoControlRightClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Called when the undo or the redo list changes between empty and not empty.
+  virtual void UndoStateChanged() {}
+  virtual void CopyToClipboard();
+  virtual void PasteFromClipboard();
+  virtual void CutToClipboard();
+  virtual void DeleteSelection();
+  virtual void GroupSelection();
+
+  // The frame's key-down: OnKeyDown first, then Delete, Ctrl+C/Ctrl+Insert, Ctrl+X, Ctrl+V/Shift+Insert.
+  void KeyDown(uint16_t& Key, TShiftState Shift);
+
+  void SetParentControl(TComponent* c) override;
   void LoadComponents(TStream* Stream) override;
   void Clear() override;
+  void Notification(TComponent* c, TOperation op) override;
+
+  // A command that changes the report: SetModified takes at most one snapshot inside it.
+  class CommandScope {
+  public:
+    explicit CommandScope(TRuntimeComponentEditor* e);
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+  private:
+    TRuntimeComponentEditor* editor_;
+  };
 
 private:
+  void takeSnapshot(std::vector<std::unique_ptr<TMemoryStream>>& list);
+  void writeSnapshot(TMemoryStream* s);
+  void bindFrame(TRuntimeComponentMover* m);
+  void attach();
+  void detach();
+  void clickCaught(TControl* Control, TMouseButton Button, TShiftState Shift, int X, int Y, bool& Handled);
+  void multiSelect(TList* List);
+  template <class F> void alignEach(F&& place);
+  void space(bool horizontal);
+  template <class F> void eachEditable(F&& apply);
+
   bool FModified = false;
+  bool FActive = false;
   bool FUndoEnabled = false;
+  bool FForwardMouseEvents = false;
+  int FCommandDepth = 0;
+  bool FCommandSnapshot = false;
+  TMouseClickCatcher* FClickCatcher = nullptr;
+  TRuntimeComponentMover* FMover = nullptr;
+  std::vector<std::unique_ptr<TMemoryStream>> FUndoList;
+  std::vector<std::unique_ptr<TMemoryStream>> FRedoList;
 };

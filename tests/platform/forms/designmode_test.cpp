@@ -121,7 +121,9 @@ TEST_F(DesignModeTest, DoubleClickTimeIsTheToolkitsOwn) {
   unsigned old = GetDoubleClickTime();
   SetDoubleClickTime(300);
   std::vector<bool> doubles;
+  std::vector<uint32_t> all;
   auto reg = AddMessageHook([&](TMsg& m, bool&) {
+    if (m.Message != WM_MOUSEMOVE) all.push_back(m.Message);
     if (m.Message == WM_LBUTTONDBLCLK) doubles.push_back(true);
   });
   MouseAt(at(5, 5), maDown, mbLeft, {}, 1000);
@@ -129,6 +131,8 @@ TEST_F(DesignModeTest, DoubleClickTimeIsTheToolkitsOwn) {
   MouseAt(at(5, 5), maDown, mbLeft, {}, 250);
   MouseAt(at(5, 5), maUp);
   EXPECT_EQ(doubles.size(), 1u);
+  // The second press comes as a double click alone, as on the platform.
+  EXPECT_EQ(all, (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
   MouseAt(at(5, 5), maDown, mbLeft, {}, 1000);
   MouseAt(at(5, 5), maUp);
   MouseAt(at(5, 5), maDown, mbLeft, {}, 350);

@@ -1,0 +1,552 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/sysutils.h"
+#include "platform/forms/clipbrd.h"
+#include "platform/forms/designmode.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/testdriver.h"
+#include "report/designer/clickcatcher.h"
+#include "report/designer/compmover.h"
+#include "report/designer/ctrlfactory.h"
+#include "report/designer/designbands.h"
+#include "report/designer/designctrls.h"
+#include "report/designer/designreport.h"
+#include "report/designer/properties.h"
+#include "report/designer/runtimeeditor.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+// A shown window with a design report of two bands, its editor switched on with undo.
+class EditorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application->Initialize();
+    Clipboard()->Clear();
+    build("EditorWindow");
+  }
+  void TearDown() override {
+    SetTickCountOverride(nullptr);
+    Clipboard()->Clear();
+    if (form) form->Free();
+    factory->Free();
+  }
+  void build(const String& name) {
+    form = new TForm(nullptr);
+    form->AfterConstruction();
+    form->SetName(name);
+    form->SetBounds(0, 0, 900, 700);
+    report = new TDesignQuillReport(form);
+    report->SetName("QuillReport");
+    report->SetParent(form);
+    editor = new TRuntimeComponentEditor(form);
+    editor->SetName("Editor");
+    editor->SetParentControl(report);
+    form->Show();
+    Screen->SetActiveForm(form);
+  }
+  void fill() {
+    title = factory->AddBand(report, rbTitle, 100);
+    detail = factory->AddBand(report, rbDetail, 80);
+    a = shape(title, 20, 20);
+    b = shape(title, 100, 30);
+    c = shape(detail, 40, 10);
+    editor->SetActive(true);
+    editor->SetUndoEnabled(true);
+  }
+  TQRShape* shape(TWinControl* parent, int x, int y, int w = 60, int h = 40) {
+    TQRShape* s = factory->AddShape(parent, x, y);
+    s->SetBounds(x, y, w, h);
+    return s;
+  }
+  TPoint on(TControl* ctl, int x, int y) const { return ctl->ClientToScreen({x, y}); }
+  void click(TControl* ctl, int x, int y, TShiftState shift = {}, TMouseButton button = mbLeft) {
+    MouseAt(on(ctl, x, y), maDown, button, shift, 1000);
+    MouseAt(on(ctl, x, y), maUp, button, shift, 1);
+  }
+  std::vector<TControl*> selection() const { return editor->GetSelectionList(); }
+
+  TForm* form = nullptr;
+  TDesignQuillReport* report = nullptr;
+  TRuntimeComponentEditor* editor = nullptr;
+  TQRDCtrlFactory* factory = new TQRDCtrlFactory(nullptr);
+  TQRBand* title = nullptr;
+  TQRBand* detail = nullptr;
+  TQRShape* a = nullptr;
+  TQRShape* b = nullptr;
+  TQRShape* c = nullptr;
+};
+
+// ---------------------------------------------------------------- the click catcher alone
+
+class CatcherTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    fill();
+    editor->SetActive(false);
+    catcher = new TMouseClickCatcher(form);
+    catcher->SetParentControl(report);
+    catcher->OnClick = [this](TControl* ctl, TMouseButton bt, TShiftState sh, int x, int y, bool& handled) {
+      clicks.push_back({ctl, bt, sh, {x, y}});
+      handled = true;
+    };
+    catcher->OnMultiSelect = [this](TList* l) {
+      std::vector<TControl*> v;
+      for (int i = 0; i < l->Count(); ++i) v.push_back(static_cast<TControl*>(l->Get(i)));
+      multi.push_back(v);
+    };
+    catcher->SetEnabled(true);
+  }
+  struct Click {
+    TControl* control;
+    TMouseButton button;
+    TShiftState shift;
+    TPoint at;
+  };
+  std::vector<Click> clicks;
+  std::vector<std::vector<TControl*>> multi;
+  TMouseClickCatcher* catcher = nullptr;
+};
+
+TEST_F(CatcherTest, ClicksAreReportedForElementsAndTheSurface) {
+  click(a, 5, 7);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].control, a);
+  EXPECT_EQ(clicks[0].at, (TPoint{5, 7}));
+  // Within 2 pixels of an element counts as the element.
+  click(title, 19, 19, {}, mbRight);
+  EXPECT_EQ(clicks.back().control, a);
+  EXPECT_EQ(clicks.back().button, mbRight);
+  EXPECT_EQ(clicks.back().at, (TPoint{-1, -1}));
+  // Empty space of a band is the band; below the bands it is the report itself.
+  click(title, 300, 80);
+  EXPECT_EQ(clicks.back().control, title);
+  int below = detail->Top() + detail->Height() + 20;
+  click(report, 300, below);
+  EXPECT_EQ(clicks.back().control, report);
+  EXPECT_EQ(clicks.back().at, (TPoint{300, below}));
+}
+
+TEST_F(CatcherTest, OutsideTheViewportClicksGoToTheControls) {
+  auto* viewport = new TPanel(form);
+  viewport->SetParent(form);
+  // Over a (title 20..80) but not b (title 100..160).
+  TPoint corner = form->ScreenToClient(on(title, 0, 0));
+  viewport->SetBounds(corner.X, corner.Y, 90, 90);
+  viewport->SendToBack();
+  catcher->SetBoundsRectControl(viewport);
+  int before = int(clicks.size());
+  click(b, 10, 10);  // b lies outside the viewport
+  EXPECT_EQ(int(clicks.size()), before);
+  click(a, 5, 5);
+  EXPECT_EQ(int(clicks.size()), before + 1);
+  viewport->Free();
+  EXPECT_EQ(catcher->BoundsRectControl(), nullptr);
+}
+
+TEST_F(CatcherTest, EnablingTwiceHooksOnceAndDisablingGivesTheClicksBack) {
+  int outer = 0;
+  catcher->SetEnabled(false);
+  auto earlier = AddMessageHook([&](TMsg& m, bool&) {
+    if (m.Message == WM_LBUTTONDOWN) ++outer;
+  });
+  catcher->SetEnabled(true);
+  catcher->SetEnabled(true);
+  click(a, 5, 5);
+  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(outer, 0) << "the catcher took the press";
+  catcher->SetEnabled(false);
+  click(a, 5, 5);
+  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(outer, 1);
+  // Without a surface the catcher does not switch on.
+  catcher->SetParentControl(nullptr);
+  catcher->SetEnabled(true);
+  EXPECT_FALSE(catcher->Enabled());
+}
+
+TEST_F(CatcherTest, RubberBandPicksElementsOfOneBandOrTheBands) {
+  auto drag = [&](TControl* from, TPoint p, TControl* to, TPoint q) {
+    MouseAt(on(from, p.X, p.Y), maDown, mbLeft, {ssCtrl}, 1000);
+    MouseAt(on(to, q.X, q.Y), maMove, mbLeft, {ssCtrl});
+    MouseAt(on(to, q.X, q.Y), maUp, mbLeft, {ssCtrl});
+  };
+  // Inside the title band, touching both of its shapes: by top, so a (20) before b (30).
+  drag(title, {110, 5}, title, {30, 50});
+  ASSERT_EQ(multi.size(), 1u);
+  EXPECT_EQ(multi[0], (std::vector<TControl*>{a, b}));
+  EXPECT_FALSE(catcher->RubberBanding());
+  EXPECT_FALSE(MouseConfined());
+  // Across two bands: the bands.
+  drag(title, {300, 90}, detail, {300, 10});
+  EXPECT_EQ(multi.back(), (std::vector<TControl*>{title, detail}));
+  // A Ctrl+click without moving: the element under it, or nothing on an empty spot.
+  drag(title, {30, 30}, title, {30, 30});
+  EXPECT_EQ(multi.back(), (std::vector<TControl*>{a}));
+  drag(title, {300, 60}, title, {300, 60});
+  EXPECT_TRUE(multi.back().empty());
+  // Of two at the same place only the first in child order is reported.
+  TQRShape* twin = shape(title, 20, 20);
+  drag(title, {10, 10}, title, {50, 50});
+  EXPECT_EQ(multi.back(), (std::vector<TControl*>{a}));
+  twin->Free();
+}
+
+TEST_F(CatcherTest, RubberBandEndsWhenAnotherWindowIsActivated) {
+  MouseAt(on(title, 300, 60), maDown, mbLeft, {ssCtrl}, 1000);
+  EXPECT_TRUE(catcher->RubberBanding());
+  EXPECT_TRUE(MouseConfined());
+  EXPECT_EQ(GetCaptureControl(), report);
+  auto* other = new TForm(nullptr);
+  other->AfterConstruction();
+  other->Show();
+  Screen->SetActiveForm(other);
+  EXPECT_FALSE(catcher->RubberBanding());
+  EXPECT_FALSE(MouseConfined());
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  EXPECT_TRUE(multi.empty());
+  other->Free();
+  Screen->SetActiveForm(form);
+}
+
+// ---------------------------------------------------------------- selecting with the mouse
+
+TEST_F(EditorTest, ClicksSelectAndTheFrameTakesOverItsOwnArea) {
+  fill();
+  std::vector<TObject*> changes;
+  editor->OnSelectionChanged = [&](TObject* s) { changes.push_back(s); };
+  click(a, 5, 5);
+  EXPECT_EQ(selection(), (std::vector<TControl*>{a}));
+  TRuntimeComponentMover* frame = editor->Mover();
+  EXPECT_EQ(frame->Parent(), title);
+  // Shift adds; an element of another band replaces the selection even with Shift.
+  click(b, 5, 5, {ssShift});
+  EXPECT_EQ(selection(), (std::vector<TControl*>{a, b}));
+  click(c, 5, 5, {ssShift});
+  EXPECT_EQ(selection(), (std::vector<TControl*>{c}));
+  // A double click on a selected element goes to the frame, which reports it once.
+  std::vector<TObject*> doubles;
+  editor->OnControlDoubleClicked = [&](TObject* s) { doubles.push_back(s); };
+  click(c, 5, 5);
+  MouseAt(on(c, 5, 5), maDown, mbLeft, {}, 50);
+  MouseAt(on(c, 5, 5), maUp);
+  EXPECT_EQ(doubles, (std::vector<TObject*>{c}));
+  // The report's background clears the selection.
+  click(report, 300, detail->Top() + detail->Height() + 20);
+  EXPECT_TRUE(selection().empty());
+  EXPECT_EQ(changes.back(), nullptr);
+  // Insert mode: left clicks are reported, nothing is selected.
+  std::vector<TObject*> inserts;
+  editor->OnControlLeftClicked = [&](TObject* s, TMouseButton, TShiftState, int, int) { inserts.push_back(s); };
+  editor->SetForwardMouseEvents(true);
+  click(b, 5, 5);
+  EXPECT_EQ(inserts, (std::vector<TObject*>{b}));
+  EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(EditorTest, DragThroughTheRealEventPath) {
+  fill();
+  uint32_t now = 5000;
+  static uint32_t* clock = nullptr;
+  clock = &now;
+  SetTickCountOverride([] { return *clock; });
+  // Press on an unselected element and drag at once.
+  MouseAt(on(a, 10, 10), maDown, mbLeft, {}, 1000);
+  now += 30;
+  MouseAt(on(a, 25, 30), maMove);
+  MouseAt(on(a, 25, 30), maUp);
+  EXPECT_EQ(a->Left(), 20) << "released within 150 ms";
+  EXPECT_EQ(selection(), (std::vector<TControl*>{a}));
+  EXPECT_EQ(editor->UndoCount(), 0);
+  now += 1000;
+  MouseAt(on(a, 10, 10), maDown, mbLeft, {}, 1000);
+  now += 300;
+  MouseAt(on(a, 25, 30), maMove);
+  MouseAt(on(a, 25, 30), maUp);
+  EXPECT_EQ(a->Left(), 34);
+  EXPECT_EQ(a->Top(), 39);
+  EXPECT_TRUE(editor->Modified());
+  EXPECT_EQ(editor->UndoCount(), 1);
+  editor->Undo();  // the report is read back: a is a new object
+  auto* restored = static_cast<TControl*>(form->FindComponent("Shape1"));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->Left(), 20);
+  EXPECT_EQ(restored->Top(), 20);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+TEST_F(EditorTest, CopyAndPasteTwoLabelsOntoABand) {
+  fill();
+  TQRLabel* l1 = factory->AddLabel(title, 10, 60);
+  TQRLabel* l2 = factory->AddLabel(title, 200, 70);
+  editor->SelectControl(true, l1);
+  editor->AddToSelection(l2);
+  PressKey(editor->Mover(), 'C', {ssCtrl});
+  String text = Clipboard()->AsText();
+  EXPECT_EQ(text.compare(0, 6, "object"), 0);
+  EXPECT_EQ(text.find("GroupID"), String::npos);
+  // Onto the detail band: same places, both selected, without the names the window has.
+  editor->SelectControl(true, detail);
+  int before = editor->UndoCount();
+  PressKey(editor->Mover(), 'V', {ssCtrl});
+  EXPECT_EQ(editor->UndoCount(), before + 1) << "one snapshot for the paste";
+  std::vector<TControl*> pasted = selection();
+  ASSERT_EQ(pasted.size(), 2u);
+  EXPECT_EQ(pasted[0]->Parent(), detail);
+  EXPECT_EQ(pasted[0]->Left(), 10);
+  EXPECT_EQ(pasted[0]->Top(), 60);
+  EXPECT_EQ(pasted[1]->Left(), 200);
+  EXPECT_EQ(pasted[1]->Top(), 70);
+  EXPECT_TRUE(pasted[0]->Name().empty());
+  EXPECT_EQ(pasted[0]->Owner(), form);
+  EXPECT_EQ(pasted[0]->Caption(), "ReportLabel");
+}
+
+TEST_F(EditorTest, PastedElementsBelowTheBandArePulledUp) {
+  fill();
+  TQRShape* low = shape(title, 5, 92, 30, 20);   // 12 below detail's bottom (80) once pasted there
+  TQRShape* near = shape(title, 50, 83, 30, 20); // 3 below: stays
+  editor->SelectControl(true, low);
+  editor->AddToSelection(near);
+  editor->CutToClipboard();
+  EXPECT_EQ(form->FindComponent("Shape4"), nullptr);
+  editor->SelectControl(true, c);  // an element: its band is the target
+  editor->PasteFromClipboard();
+  std::vector<TControl*> pasted = selection();
+  ASSERT_EQ(pasted.size(), 2u);
+  EXPECT_EQ(pasted[0]->Parent(), detail);
+  EXPECT_EQ(pasted[0]->Top(), detail->Height() - 20);
+  EXPECT_EQ(pasted[1]->Top(), 83);
+  // Names free in the window are kept.
+  EXPECT_EQ(pasted[0]->Name(), "Shape4");
+}
+
+TEST_F(EditorTest, ClipboardTextThatIsNoObjectOrIsBroken) {
+  fill();
+  editor->SelectControl(true, title);
+  Clipboard()->SetAsText("  object but not first");
+  editor->PasteFromClipboard();
+  Clipboard()->Clear();
+  PressKey(editor->Mover(), 'V', {ssCtrl});
+  EXPECT_EQ(editor->UndoCount(), 0);
+  EXPECT_FALSE(editor->Modified());
+  // Delete with nothing selected does nothing either.
+  editor->ClearSelection();
+  editor->DeleteSelection();
+  EXPECT_EQ(editor->UndoCount(), 0);
+  // A broken second object raises after the first was pasted.
+  int shapes = title->ControlCount();
+  Clipboard()->SetAsText("object : TQRDesignShape\n  Left = 7\n  Top = 8\n  Width = 20\n  Height = 20\nend\nobject X: TQRDesignShape\n  Left = \nend\n");
+  editor->SelectControl(true, title);
+  EXPECT_ANY_THROW(editor->PasteFromClipboard());
+  EXPECT_EQ(title->ControlCount(), shapes + 2) << "the pasted shape and the frame on it";
+  EXPECT_EQ(selection().size(), 1u);
+  EXPECT_EQ(selection()[0]->Left(), 7);
+}
+
+// ---------------------------------------------------------------- align, space, properties
+
+TEST_F(EditorTest, AlignAndSpaceTable) {
+  fill();
+  struct Case {
+    const char* what;
+    void (TRuntimeComponentEditor::*command)();
+    std::vector<TPoint> from;  // (left, top) of three shapes, selected in this order
+    std::vector<TPoint> to;
+  } cases[] = {
+      {"lefts", &TRuntimeComponentEditor::AlignLefts, {{10, 0}, {100, 20}, {40, 50}}, {{10, 0}, {10, 20}, {10, 50}}},
+      {"rights", &TRuntimeComponentEditor::AlignRights, {{10, 0}, {100, 20}, {40, 50}}, {{10, 0}, {10, 20}, {10, 50}}},
+      {"tops", &TRuntimeComponentEditor::AlignTops, {{10, 5}, {100, 20}, {40, 50}}, {{10, 5}, {100, 5}, {40, 5}}},
+      {"space across", &TRuntimeComponentEditor::SpaceHorizontally, {{10, 0}, {100, 20}, {40, 50}}, {{10, 0}, {55, 20}, {100, 50}}},
+      {"space down", &TRuntimeComponentEditor::SpaceVertically, {{0, 10}, {10, 30}, {20, 11}}, {{0, 10}, {10, 20}, {20, 30}}},
+      {"space beyond 5000", &TRuntimeComponentEditor::SpaceHorizontally, {{6000, 0}, {6200, 0}, {6100, 0}}, {{6000, 0}, {6100, 0}, {6200, 0}}},
+  };
+  TQRBand* wide = factory->AddBand(report, rbDetail, 100);
+  wide->SetWidth(8000);
+  std::vector<TQRShape*> s{shape(wide, 0, 0, 30, 20), shape(wide, 0, 0, 30, 20), shape(wide, 0, 0, 30, 20)};
+  for (const Case& k : cases) {
+    for (size_t i = 0; i < 3; ++i) s[i]->SetBounds(k.from[i].X, k.from[i].Y, 30, 20);
+    editor->SelectControl(true, s[0]);
+    editor->AddToSelection(s[1]);
+    editor->AddToSelection(s[2]);
+    (editor->*k.command)();
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(s[i]->Left(), k.to[i].X) << k.what << " #" << i;
+      EXPECT_EQ(s[i]->Top(), k.to[i].Y) << k.what << " #" << i;
+    }
+  }
+  // "BlockMove" keeps its place; one control is too few.
+  for (size_t i = 0; i < 3; ++i) s[i]->SetBounds(int(i) * 50, 0, 30, 20);
+  editor->PropertyAddons()->SetBool(s[1], "BlockMove", true);
+  editor->SelectControl(true, s[2]);
+  editor->AddToSelection(s[1]);
+  editor->AddToSelection(s[0]);
+  editor->AlignLefts();
+  EXPECT_EQ(s[1]->Left(), 50);
+  EXPECT_EQ(s[0]->Left(), 100);
+  editor->SelectControl(true, s[0]);
+  int undo = editor->UndoCount();
+  editor->AlignLefts();
+  EXPECT_EQ(editor->UndoCount(), undo);
+  // Centring moves the frame in the parent, halves going to the even neighbour.
+  editor->CenterHorizontallyInParent();
+  int want = int(std::nearbyint((wide->Width() - 35) / 2.0));
+  EXPECT_EQ(editor->Mover()->Left(), want);
+  EXPECT_EQ(s[0]->Left(), want + 2);
+  editor->CenterVerticallyInParent();
+  EXPECT_EQ(editor->Mover()->Top(), wide->Height() / 2 - 25 / 2);
+}
+
+TEST_F(EditorTest, FontAndAlignmentCommandsSpareBlockedElements) {
+  fill();
+  TQRLabel* free = factory->AddLabel(title, 10, 60);
+  TQRLabel* blocked = factory->AddLabel(title, 200, 60);
+  editor->PropertyAddons()->SetBool(blocked, "BlockEdit", true);
+  editor->SelectControl(true, free);
+  editor->AddToSelection(blocked);
+  editor->AddToSelection(a);
+  editor->SetFontStyle(1, 1, 0);
+  editor->SetFontSize(14);
+  editor->SetFontColor(clRed);
+  editor->SetTextAlignment(2);
+  EXPECT_TRUE(free->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(free->Font()->Style().Contains(fsUnderline));
+  EXPECT_FALSE(free->Font()->Style().Contains(fsItalic));
+  EXPECT_EQ(free->Font()->Size(), 14);
+  EXPECT_EQ(GetOrdProperty(free, "Alignment"), 2);
+  EXPECT_FALSE(blocked->Font()->Style().Contains(fsBold));
+  EXPECT_NE(blocked->Font()->Size(), 14);
+  EXPECT_EQ(GetOrdProperty(blocked, "Alignment"), 0);
+  EXPECT_EQ(a->Pen()->Color(), clRed) << "a shape takes the colour on its pen";
+  editor->SetFontStyle(-1, 0, 0);
+  EXPECT_FALSE(free->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(free->Font()->Style().Contains(fsUnderline));
+  // Nothing selected: the report's own font. Not active: nothing at all.
+  editor->ClearSelection();
+  editor->SetFontName("Courier New");
+  EXPECT_EQ(report->Font()->Name(), "Courier New");
+  editor->SetActive(false);
+  editor->SetFontSize(30);
+  EXPECT_NE(report->Font()->Size(), 30);
+}
+
+// ---------------------------------------------------------------- undo and groups
+
+TEST_F(EditorTest, UndoKeepsThreeLevelsAndTheFlags) {
+  fill();
+  editor->PropertyAddons()->SetBool(a, "BlockResize", true);
+  editor->SelectControl(true, a);
+  editor->GroupSelection();  // 1: a gets GroupID 1
+  editor->SelectControl(true, b);
+  for (int i = 0; i < 3; ++i) PressKey(editor->Mover(), VK_RIGHT);  // 2, 3, 4
+  EXPECT_EQ(b->Left(), 115);
+  EXPECT_EQ(editor->UndoCount(), 3) << "the oldest snapshot was dropped";
+  for (int i = 0; i < 4; ++i) editor->Undo();
+  EXPECT_EQ(editor->UndoCount(), 0);
+  EXPECT_EQ(editor->RedoCount(), 3);
+  EXPECT_TRUE(editor->Modified());
+  auto* a2 = static_cast<TControl*>(form->FindComponent("Shape1"));
+  auto* b2 = static_cast<TControl*>(form->FindComponent("Shape2"));
+  ASSERT_TRUE(a2 && b2);
+  EXPECT_EQ(b2->Left(), 100) << "three undos brought b back";
+  EXPECT_EQ(editor->PropertyAddons()->GetIntDef(a2, "GroupID"), 1) << "the grouping before them stays";
+  EXPECT_TRUE(editor->PropertyAddons()->GetBool(a2, "BlockResize"));
+  // A new group follows the largest loaded one.
+  editor->SelectControl(true, b2);
+  editor->GroupSelection();
+  EXPECT_EQ(editor->PropertyAddons()->GetIntDef(b2, "GroupID"), 2);
+  // Selecting a member of a group selects the group (within its band).
+  TControl* c2 = static_cast<TControl*>(form->FindComponent("Shape3"));
+  editor->PropertyAddons()->SetInt(c2, "GroupID", 2);
+  editor->SelectControl(true, b2);
+  EXPECT_EQ(editor->GetSelectionCount(), 1) << "c is on another band";
+}
+
+TEST_F(EditorTest, GroupNumbersContinueAfterALoad) {
+  fill();
+  editor->SelectControl(true, a);
+  editor->GroupSelection();
+  editor->SelectControl(true, b);
+  editor->GroupSelection();
+  EXPECT_EQ(editor->GroupCounter, 2);
+  TempDir dir;
+  editor->SaveToFile(dir.file("groups.QR2"));
+  editor->LoadFromFile(dir.file("groups.QR2"));
+  EXPECT_EQ(editor->GroupCounter, 2);
+  EXPECT_FALSE(editor->Modified());
+  auto* c2 = static_cast<TControl*>(form->FindComponent("Shape3"));
+  ASSERT_NE(c2, nullptr);
+  editor->SelectControl(true, c2);
+  editor->GroupSelection();
+  EXPECT_EQ(editor->PropertyAddons()->GetIntDef(c2, "GroupID"), 3);
+}
+
+// ---------------------------------------------------------------- a report file edited and saved
+
+TEST_F(EditorTest, AReportFileIsEditedSavedAndReadBack) {
+  fill();
+  TempDir dir;
+  String path = dir.file("Edited.QR2");
+  editor->SaveToFile(path);
+  form->Free();
+  form = nullptr;
+  build("EditorWindow");
+  editor->LoadFromFile(path);
+  editor->SetActive(true);
+  editor->SetUndoEnabled(true);
+  auto find = [&](const char* n) { return static_cast<TControl*>(form->FindComponent(n)); };
+  TControl* sa = find("Shape1");
+  TControl* sb = find("Shape2");
+  ASSERT_TRUE(sa && sb);
+  click(sa, 5, 5);
+  click(sb, 5, 5, {ssShift});
+  editor->AlignTops();                                    // b to a's top
+  PressKey(editor->Mover(), VK_DOWN, {ssShift});           // both 5 taller
+  editor->GroupSelection();
+  editor->PropertyAddons()->SetBool(sb, "BlockMove", true);
+  editor->CopyToClipboard();
+  editor->SelectControl(true, find("Band2"));
+  editor->PasteFromClipboard();
+  std::vector<TControl*> pasted = selection();
+  ASSERT_EQ(pasted.size(), 2u);
+  pasted[0]->SetName("Copy1");
+  pasted[1]->SetName("Copy2");
+  PressKey(editor->Mover(), VK_RIGHT);
+  editor->Undo();  // the move of the copies
+  editor->SaveToFile(path);
+
+  form->Free();
+  form = nullptr;
+  build("EditorWindow");
+  editor->LoadFromFile(path);
+  struct Want {
+    const char* name;
+    const char* parent;
+    int left, top, width, height;
+    int group;
+    bool blockMove;
+  } wants[] = {
+      {"Shape1", "Band1", 20, 20, 60, 45, 1, false},
+      {"Shape2", "Band1", 100, 20, 60, 45, 1, true},
+      {"Copy1", "Band2", 20, 20, 60, 45, 0, false},
+      {"Copy2", "Band2", 100, 20, 60, 45, 0, false},
+  };
+  for (const Want& w : wants) {
+    TControl* ctl = find(w.name);
+    ASSERT_NE(ctl, nullptr) << w.name;
+    EXPECT_EQ(ctl->Parent()->Name(), w.parent) << w.name;
+    EXPECT_EQ((std::vector<int>{ctl->Left(), ctl->Top(), ctl->Width(), ctl->Height()}),
+              (std::vector<int>{w.left, w.top, w.width, w.height}))
+        << w.name;
+    EXPECT_EQ(editor->PropertyAddons()->GetIntDef(ctl, "GroupID"), w.group) << w.name;
+    EXPECT_EQ(editor->PropertyAddons()->GetBool(ctl, "BlockMove"), w.blockMove) << w.name;
+  }
+  EXPECT_EQ(editor->GroupCounter, 1);
+}
+
+}  // namespace
