@@ -1,6 +1,8 @@
 #include "report/designer/qrdhlpprocs.h"
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "platform/data/datasource.h"
 #include "platform/forms/controls.h"
@@ -345,8 +347,16 @@ void CreateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels) {
   for (int i = 0; i < defs.Count(); ++i) {
     auto* def = static_cast<TFieldDef*>(defs.Items(i));
     TField* f = DataSet->FindField(def->Name);
-    if (!f) f = def->CreateField(DataSet->Owner());
-    if (!f || !DisplayLabels) continue;
+    if (!f) {
+      f = def->CreateField(DataSet->Owner());
+      try {
+        f->SetDataSet(DataSet);
+      } catch (...) {
+        f->Free();
+        throw;
+      }
+    }
+    if (!DisplayLabels) continue;
     String label = DisplayLabels->Values(def->Name);
     if (label.empty() && !table.empty()) label = DisplayLabels->Values("\"" + table + "\"." + def->Name);
     if (!label.empty()) f->SetDisplayLabel(label);
@@ -355,11 +365,25 @@ void CreateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels) {
 
 void RecreateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels) {
   if (!DataSet) return;
+  // The old fields are taken off, not freed, until the new ones stand: a failure gives them back
+  // (calculated and lookup fields included) and reaches the caller.
+  TFields& fields = DataSet->Fields();
+  std::vector<TField*> original, detached;
+  for (int i = 0; i < fields.Count(); ++i) original.push_back(fields[i]);
   try {
-    while (DataSet->Fields().Count() > 0) DataSet->Fields()[DataSet->Fields().Count() - 1]->Free();
+    while (fields.Count() > 0) {
+      TField* f = fields[fields.Count() - 1];
+      f->SetDataSet(nullptr);
+      detached.push_back(f);
+    }
     CreateDatasetFields(DataSet, DisplayLabels);
   } catch (...) {
+    for (int i = fields.Count() - 1; i >= 0; --i)
+      if (std::find(original.begin(), original.end(), fields[i]) == original.end()) fields[i]->Free();
+    for (auto it = detached.rbegin(); it != detached.rend(); ++it) (*it)->SetDataSet(DataSet);
+    throw;
   }
+  for (TField* f : detached) f->Free();
 }
 
 void UpdateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels) {

@@ -85,6 +85,7 @@ void DisplayLabelToFieldName(TDataSet* DataSet, const String& DisplayLabel, Stri
 void FieldNamesToDisplayLabels(TDataSet* DataSet, const String& Names, String& Labels);
 void DisplayLabelsToFieldNames(TDataSet* DataSet, const String& Labels, String& Names);
 void CreateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels);
+// Frees the fields and creates them anew; a failure leaves the old fields and raises.
 void RecreateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels);
 void UpdateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels);
 void SaveFieldProperties(TDataSet* DataSet, TList* List);

@@ -62,10 +62,11 @@ void TQREvNewPageFunction::Calculate(TQREvResult& result) {
   try {
     TDesignQuillReport* r = runningReport<TDesignQuillReport>();
     if (!r) return;
-    try {
-      r->NewPage();
-    } catch (...) {
-    }
+    // Only a run has a page to end; the designer's validation must not print one.
+    if (r->Running() && r->QRPrinter) try {
+        r->NewPage();
+      } catch (...) {
+      }
     result = TQREvResult::Str("");
   } catch (...) {
   }

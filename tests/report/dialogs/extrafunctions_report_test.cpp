@@ -234,3 +234,18 @@ TEST_F(ReportFunctions, SearchOrderWhenTwoWindowsHoldTheSameNames) {
   EXPECT_EQ(printed, "B:true");
   EXPECT_EQ(Eval("GETCAPTION('QRLabel1')"), "S:Hello");
 }
+
+TEST_F(ReportFunctions, NewPageBreaksOnlyWhileARunIsUnderWay) {
+  EXPECT_EQ(Eval("NEWPAGE"), "S:");
+  EXPECT_EQ(Report->PageNumber, 0);
+  FillItems(3);
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "Detail");
+  AddElement<TQRDesignDBText>(detail, "Name", 0)->SetDataField("name");
+  static_cast<TQRDesignDBText*>(Form->FindComponent("Name"))->SetDataSet(Query);
+  AddElement<TQRDesignExpr>(detail, "Break", 400)->SetExpression("NEWPAGE + STR(PAGENUMBER)");
+  auto pages = RunPages();
+  // Each record's break starts the page its expression prints on.
+  ASSERT_EQ(pages.size(), 4u) << ::testing::PrintToString(pages);
+  EXPECT_EQ(pages[1], (std::vector<std::string>{"2", "Item2"}));
+  EXPECT_EQ(pages[3], (std::vector<std::string>{"4"}));
+}
