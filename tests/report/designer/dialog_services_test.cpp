@@ -1,7 +1,12 @@
-// What the designer core gives the dialogs: script references and recreating a dataset's fields.
+// What the designer core gives the dialogs: script references, recreating a dataset's fields,
+// the list box that moves its selection and the colour combo.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/forms/testdriver.h"
 #include "report/designer/designerfuncs.h"
+#include "report/designer/qrdcontrols.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "tests/report/designer/design_support.h"
 
@@ -101,4 +106,130 @@ TEST_F(DesignTest, RecreatingFieldsThatFailsKeepsTheOldOnesAndSaysSo) {
   for (int i = 0; i < Query->Fields().Count(); ++i) after.push_back(Query->Fields()[i]);
   EXPECT_EQ(after, before);
   EXPECT_EQ(Query->FindField("Calc"), calc);
+}
+
+namespace {
+
+// A list with the items "a".."e" (each with an object tagged by its letter), from a form.
+struct ListFixture {
+  ListFixture() {
+    form = new TForm(nullptr);
+    form->AfterConstruction();
+    a = make();
+    b = make();
+  }
+  ~ListFixture() { form->Free(); }
+  TqrdListbox* make() {
+    auto* l = new TqrdListbox(form);
+    l->SetParent(form);
+    return l;
+  }
+  static void Fill(TqrdListbox* l, const char* letters, bool multi) {
+    l->SetMultiSelect(multi);
+    for (const char* p = letters; *p; ++p) l->Items()->AddObject(String(1, *p), reinterpret_cast<TObject*>(intptr_t(*p)));
+  }
+  // Items as text, selected ones in brackets; each object must still match its text.
+  static String Dump(TqrdListbox* l) {
+    String s;
+    for (int i = 0; i < l->Items()->Count(); ++i) {
+      String t = l->Items()->Get(i);
+      if (reinterpret_cast<intptr_t>(l->Items()->GetObject(i)) != t[0]) t += "?";
+      s += l->MultiSelect() ? (l->Selected(i) ? "[" + t + "]" : t) : (i == l->ItemIndex() ? "[" + t + "]" : t);
+    }
+    return s;
+  }
+  TForm* form;
+  TqrdListbox* a;
+  TqrdListbox* b;
+};
+
+void Select(TqrdListbox* l, std::initializer_list<int> rows) {
+  for (int r : rows) l->SetSelected(r, true);
+}
+
+}  // namespace
+
+TEST(DesignerListbox, MovesAndHandsOverTheSelection) {
+  struct Case {
+    const char* what;
+    bool multi;
+    std::initializer_list<int> selected;
+    std::function<void(TqrdListbox*)> act;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"multi up", true, {1, 3}, [](TqrdListbox* l) { l->MoveSelectionUp(); }, "[b]a[d]ce"},
+      {"multi up at the top stops", true, {0, 2}, [](TqrdListbox* l) { l->MoveSelectionUp(); }, "[a]b[c]de"},
+      {"multi down", true, {1, 3}, [](TqrdListbox* l) { l->MoveSelectionDown(); }, "ac[b]e[d]"},
+      {"multi down at the bottom stops", true, {2, 4}, [](TqrdListbox* l) { l->MoveSelectionDown(); }, "ab[c]d[e]"},
+      {"multi move to 0", true, {2, 4}, [](TqrdListbox* l) { l->MoveSelectionTo(0); }, "[c][e]abd"},
+      {"multi move past the end", true, {0, 1}, [](TqrdListbox* l) { l->MoveSelectionTo(99); }, "cde[a][b]"},
+      {"single up", false, {}, [](TqrdListbox* l) { l->SetItemIndex(2); l->MoveSelectionUp(); }, "a[c]bde"},
+      {"single down at the end", false, {}, [](TqrdListbox* l) { l->SetItemIndex(4); l->MoveSelectionDown(); },
+       "abcd[e]"},
+      {"single move to", false, {}, [](TqrdListbox* l) { l->SetItemIndex(0); l->MoveSelectionTo(3); }, "bcd[a]e"},
+      {"select all", true, {}, [](TqrdListbox* l) { l->SelectAll(); }, "[a][b][c][d][e]"},
+  };
+  for (const Case& c : cases) {
+    ListFixture f;
+    ListFixture::Fill(f.a, "abcde", c.multi);
+    Select(f.a, c.selected);
+    c.act(f.a);
+    EXPECT_EQ(ListFixture::Dump(f.a), c.expected) << c.what;
+  }
+
+  ListFixture f;
+  ListFixture::Fill(f.a, "abcde", true);
+  ListFixture::Fill(f.b, "xy", true);
+  Select(f.a, {1, 3});
+  f.b->TransferSelection(f.a, 1);
+  EXPECT_EQ(ListFixture::Dump(f.a), "ace");
+  EXPECT_EQ(ListFixture::Dump(f.b), "x[b][d]y");
+  f.a->SetSelected(0, true);
+  f.b->TransferSelection(f.a, -1);
+  EXPECT_EQ(ListFixture::Dump(f.b), "xbdy[a]");
+  f.b->TransferSelection(f.b, 0);  // onto itself: nothing
+  EXPECT_EQ(ListFixture::Dump(f.b), "xbdy[a]");
+}
+
+TEST(DesignerListbox, ChangeFiresOnlyWhenAClickMovesTheCurrentItem) {
+  ListFixture f;
+  ListFixture::Fill(f.a, "abc", false);
+  int changes = 0;
+  f.a->OnChange = [&](TObject*) { ++changes; };
+  f.a->SetItemIndex(1);
+  f.a->Click();
+  f.a->Click();
+  f.a->SetItemIndex(2);
+  f.a->Click();
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(DesignerColorCombo, FixedColoursAndTheCustomOne) {
+  auto* form = new TForm(nullptr);
+  form->AfterConstruction();
+  auto* combo = new TqrdColorCombo(form);
+  combo->SetParent(form);
+  EXPECT_EQ(combo->Items()->Count(), 19);
+  EXPECT_EQ(combo->Items()->Get(18), "18");
+  EXPECT_EQ(combo->GetSelectedColor(), TColor(0xFFFFFF));  // nothing selected
+  combo->SetSelectedColor(TColor(0x808080));
+  EXPECT_EQ(combo->ItemIndex(), 3);
+  combo->SetSelectedColor(TColor(0xC0C0C0));
+  EXPECT_EQ(combo->ItemIndex(), 5);
+  EXPECT_EQ(combo->GetSelectedColor(), TColor(0xC0C0C0));
+  combo->SetSelectedColor(TColor(0x123456));
+  EXPECT_EQ(combo->ItemIndex(), 18);
+  EXPECT_EQ(combo->GetSelectedColor(), TColor(0x123456));
+  {
+    // Choosing the last item asks for the custom colour.
+    TUiScript ui;
+    ui.AnswerColor(TColor(0x654321));
+    combo->Pick(18);
+    EXPECT_EQ(ui.PendingAnswers(), 0);
+  }
+  EXPECT_EQ(combo->GetSelectedColor(), TColor(0x654321));
+  combo->Pick(1);
+  EXPECT_EQ(combo->GetSelectedColor(), TColor(0x000000));
+  form->Free();
 }
