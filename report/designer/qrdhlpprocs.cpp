@@ -297,13 +297,11 @@ void FieldNameToDisplayLabel(TDataSet* DataSet, const String& FieldName, String&
 }
 
 void DisplayLabelToFieldName(TDataSet* DataSet, const String& DisplayLabel, String& FieldName) {
+  // The last field of that label wins, as the lists were written.
+  FieldName = DisplayLabel;
   if (DataSet)
     for (TField* f : DataSet->Fields())
-      if (f->DisplayLabel() == DisplayLabel) {
-        FieldName = f->FieldName();
-        return;
-      }
-  FieldName = DisplayLabel;
+      if (f->DisplayLabel() == DisplayLabel) FieldName = f->FieldName();
 }
 
 namespace {

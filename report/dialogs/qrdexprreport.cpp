@@ -1,4 +1,6 @@
 // Functions that read the running report and read or change its elements by name.
+#include <cmath>
+
 #include "platform/forms/forms.h"
 #include "report/designer/designbands.h"
 #include "report/designer/designctrls.h"
@@ -87,8 +89,11 @@ void TQREvPageNumberFunction::Calculate(TQREvResult& result) {
 void TQREvPixelsFunction::Calculate(TQREvResult& result) {
   result = TQREvResult::Error("");
   if (!ArgsAre("R")) return;
-  if (TDesignQuillReport* r = runningReport<TDesignQuillReport>())
-    result = TQREvResult::Int(RoundEven(ConvertReportUnits(r, r->Units(), TQRUnit::Pixels, false, Number(0))));
+  if (TDesignQuillReport* r = runningReport<TDesignQuillReport>()) {
+    double px = ConvertReportUnits(r, r->Units(), TQRUnit::Pixels, false, Number(0));
+    // A length no integer holds has no pixel count.
+    if (std::isfinite(px) && std::fabs(px) < 2147483647.0) result = TQREvResult::Int(RoundEven(px));
+  }
 }
 
 void TQREvCounterFunction::Calculate(TQREvResult& result) {

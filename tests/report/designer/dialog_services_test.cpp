@@ -6,7 +6,9 @@
 
 #include "platform/forms/testdriver.h"
 #include "report/designer/designerfuncs.h"
+#include "report/designer/properties.h"
 #include "report/designer/qrdcontrols.h"
+#include "report/designer/qrdprocs.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "tests/report/designer/design_support.h"
 
@@ -232,4 +234,95 @@ TEST(DesignerColorCombo, FixedColoursAndTheCustomOne) {
   combo->Pick(1);
   EXPECT_EQ(combo->GetSelectedColor(), TColor(0x000000));
   form->Free();
+}
+
+TEST(DialogContracts, StyleCombosMapIndexesBothWays) {
+  auto* form = new TForm(nullptr);
+  form->AfterConstruction();
+  auto* combo = new TComboBox(form);
+  combo->SetParent(form);
+  auto* brush = new TBrush();
+  auto* pen = new TPen();
+  const TBrushStyle brushes[] = {bsClear, bsSolid, bsCross, bsDiagCross, bsBDiagonal, bsFDiagonal, bsHorizontal,
+                                 bsVertical};
+  for (int i = 0; i < 8; ++i) {
+    brush->SetStyle(brushes[i]);
+    FillBrushStyleCombo(brush, combo, nullptr);
+    EXPECT_EQ(combo->Items()->Count(), 8);
+    EXPECT_EQ(combo->ItemIndex(), i);
+    EXPECT_EQ(BrushStyleFromCombo(combo), brushes[i]);
+  }
+  pen->SetMode(pmNotXor);
+  FillPenModeCombo(pen, combo, nullptr);
+  EXPECT_EQ(combo->Items()->Count(), 16);
+  EXPECT_EQ(combo->ItemIndex(), 15);
+  const std::pair<int, TPenMode> modes[] = {{0, pmCopy}, {1, pmBlack}, {2, pmWhite}, {3, pmNop},
+                                            {4, pmNot},  {5, pmNotCopy}, {14, pmXor}};
+  for (auto [i, mode] : modes) {
+    combo->SetItemIndex(i);
+    EXPECT_EQ(PenModeFromCombo(combo), mode) << i;
+  }
+  pen->SetStyle(psInsideFrame);
+  FillPenStyleCombo(pen, combo, nullptr);
+  EXPECT_EQ(combo->Items()->Count(), 7);
+  EXPECT_EQ(combo->ItemIndex(), 6);
+  EXPECT_EQ(PenStyleFromCombo(combo), psInsideFrame);
+  // Without a choice: clear, copy and solid.
+  combo->SetItemIndex(-1);
+  EXPECT_EQ(BrushStyleFromCombo(combo), bsClear);
+  EXPECT_EQ(PenModeFromCombo(combo), pmCopy);
+  EXPECT_EQ(PenStyleFromCombo(combo), psSolid);
+  delete brush;
+  delete pen;
+  form->Free();
+}
+
+TEST(DialogContracts, PropertiesByNameAndLabelsByField) {
+  auto* table = new TTable(nullptr);
+  auto* a = new TStringField(nullptr);
+  a->SetFieldName("First");
+  a->SetDisplayLabel("Same");
+  a->SetDataSet(table);
+  auto* b = new TStringField(nullptr);
+  b->SetFieldName("Second");
+  b->SetDisplayLabel("Same");
+  b->SetDataSet(table);
+  String name;
+  DisplayLabelToFieldName(table, "Same", name);
+  EXPECT_EQ(name, "Second");
+  String labels, names;
+  FieldNamesToDisplayLabels(table, "First;Second;Third", labels);
+  EXPECT_EQ(labels, "Same;Same;Third");
+
+  EXPECT_TRUE(HasProperty(a, "displaylabel"));
+  EXPECT_FALSE(HasProperty(a, "Nothing"));
+  EXPECT_FALSE(GetBoolProperty(a, "Nothing"));
+  EXPECT_EQ(GetOrdProperty(a, "Nothing"), 0);
+  EXPECT_EQ(GetFloatProperty(a, "Nothing"), 0.0);
+  String s = "x";
+  GetStringProperty(a, "Nothing", s);
+  EXPECT_EQ(s, "");
+  EXPECT_EQ(GetObjectProperty(a, "Nothing"), nullptr);
+  SetStringProperty(a, "Nothing", "y");
+  SetOrdProperty(a, "Nothing", 1);
+  SetStringProperty(a, "DisplayLabel", "Changed");
+  EXPECT_EQ(a->DisplayLabel(), "Changed");
+  a->Free();
+  b->Free();
+  table->Free();
+}
+
+TEST(DialogContracts, UnitsRoundTripThroughEveryUnit) {
+  auto* report = new TQuillRep(nullptr);
+  report->Font()->SetSize(10);
+  report->SetZoom(150);
+  const TQRUnit units[] = {TQRUnit::MM, TQRUnit::Inches, TQRUnit::Pixels, TQRUnit::Characters, TQRUnit::Native};
+  for (TQRUnit from : units)
+    for (TQRUnit to : units)
+      for (bool horizontal : {true, false}) {
+        double there = ConvertReportUnits(report, from, to, horizontal, 12.5);
+        EXPECT_NEAR(ConvertReportUnits(report, to, from, horizontal, there), 12.5, 1e-9)
+            << int(from) << "->" << int(to);
+      }
+  report->Free();
 }

@@ -77,6 +77,8 @@ TEST_F(ReportFunctions, ElementsAreFoundByNameIgnoringCase) {
       {"PIXELS(100)", "I:38"},
       {"PIXELS(100.0)", "I:38"},
       {"PIXELS('100')", "E:"},
+      {"PIXELS(99999999999999999999.0)", "E:"},
+      {"PIXELS(-99999999999999999999.0)", "E:"},
   });
 }
 
