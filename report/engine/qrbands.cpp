@@ -674,7 +674,8 @@ void TQRGroup::SetFooterBand(TQRCustomBand* v) {
 }
 
 void TQRGroup::SetMaster(TComponent* v) {
-  if (v && !v->Is<TQRControllerBand>() && !v->Is<TCustomQuillRep>()) return;
+  // Only the report or a controller band leads a group; nil is no master either.
+  if (!v || (!v->Is<TQRControllerBand>() && !v->Is<TCustomQuillRep>())) return;
   if (FMaster && FMaster != v) FMaster->RemoveFreeNotification(this);
   FMaster = v;
   if (v) v->FreeNotification(this);
