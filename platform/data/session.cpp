@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,7 +39,40 @@ std::vector<TSession*>& sessionList() {
   return list;
 }
 
+struct TSQLFunctionEntry {
+  String Name;
+  int ArgCount;
+  TSQLNumberFunction Fn;
+};
+
+// A deque: open connections keep pointers to the entries.
+std::deque<TSQLFunctionEntry>& sqlFunctions() {
+  static std::deque<TSQLFunctionEntry> list;
+  return list;
+}
+
+void callSQLFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* entry = static_cast<const TSQLFunctionEntry*>(sqlite3_user_data(ctx));
+  std::vector<double> args;
+  for (int i = 0; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    args.push_back(sqlite3_value_double(argv[i]));
+  }
+  try {
+    sqlite3_result_double(ctx, entry->Fn(args));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
 }  // namespace
+
+void RegisterSQLFunction(const String& name, int argCount, TSQLNumberFunction fn) {
+  sqlFunctions().push_back({name, argCount, std::move(fn)});
+}
 
 // ---------------------------------------------------------------- TDatabase
 
@@ -124,6 +158,9 @@ void TDatabase::SetConnected(bool v) {
     }
     sqlite3_busy_timeout(db, Session() ? Session()->LockWaitMs : kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    for (const TSQLFunctionEntry& f : sqlFunctions())
+      sqlite3_create_function_v2(db, f.Name.c_str(), f.ArgCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                 const_cast<TSQLFunctionEntry*>(&f), callSQLFunction, nullptr, nullptr, nullptr);
     // Write-ahead journal: a program that is only reading never holds up another's writes. The
     // mode stays with the file; a file that cannot take it (read-only) keeps its journal.
     if (!readOnly_) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

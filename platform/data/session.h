@@ -6,6 +6,7 @@
 // which stands for the file quillmere.sqlite in it. The alias "Quillmere" defaults to
 // quillmere.sqlite in the user's data folder.
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/classes.h"
@@ -16,6 +17,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+
+// A function of numbers that the SQL of every database opened afterwards may call by name; a
+// null argument gives null without calling it. Registered once, at start-up.
+using TSQLNumberFunction = std::function<double(const std::vector<double>& args)>;
+void RegisterSQLFunction(const String& name, int argCount, TSQLNumberFunction fn);
 
 class TDatabase : public TComponent {
   QM_CLASS(TDatabase, TComponent)

@@ -278,7 +278,9 @@ void TQRCustomBand::SetBandPixelSize(int width, int height) { SetBounds(Left(), 
 
 void TQRCustomBand::SetBounds(int l, int t, int w, int h) {
   if (Loading()) {
-    if (h != 40) LoadedHeight = h;
+    // The stream sets one bound at a time, the others arriving as they stand; the size
+    // object's updates while reading are not the stream's.
+    if (!FSize->Updating && h != Height()) LoadedHeight = h;
     return;
   }
   if (!FParentReport || !IsMainThread()) {
@@ -312,9 +314,12 @@ void TQRCustomBand::SetBounds(int l, int t, int w, int h) {
 }
 
 void TQRCustomBand::Loaded() {
+  int streamHeight = LoadedHeight ? LoadedHeight : Height();
+  LoadedHeight = 0;
   TQRBasePanel::Loaded();
   FSize->UpdateControl();
-  if (Height() == 40 && LoadedHeight != 40) SetHeight(LoadedHeight);
+  // Stored without a size (older files): the stream's pixel height is the size.
+  if (!FSize->ValuesRead && streamHeight != Height()) SetHeight(streamHeight);
 }
 
 void TQRCustomBand::SetEnabled(bool v) {

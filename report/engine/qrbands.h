@@ -107,7 +107,7 @@ public:
   bool ForceNewColumn = false;
   bool ForceNewPage = false;
   bool Arranging = false;
-  int LoadedHeight = 40;
+  int LoadedHeight = 0;
   TQRCustomController* NotifyController = nullptr;
   // The printables of the band, gathered at the start of a run.
   std::vector<class TQRPrintable*> RunPrintables;

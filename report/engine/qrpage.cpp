@@ -191,6 +191,7 @@ void TQRBandSize::UpdateControl() {
 }
 
 void TQRBandSize::SetValues(const std::vector<double>& values) {
+  ValuesRead = true;
   if (values.size() > 0 && isLength(values[0])) FHeight = values[0];
   if (values.size() > 1 && isLength(values[1])) FWidth = values[1];
 }

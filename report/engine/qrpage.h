@@ -122,6 +122,7 @@ public:
   void SetValues(const std::vector<double>& values) override;
 
   TQRBandSizeHost* Band = nullptr;
+  bool ValuesRead = false;
 
 private:
   double FWidth = 40;

@@ -293,7 +293,7 @@ object DataModule1: TDataModule1
       'B.Line_Discount,'
       'B.Line_Discount_Price,'
       'B.Line_Price,'
-      'B.Line_Discount_Price * B.Line_Units AS Total'
+      'MONEY(B.Line_Discount_Price) * B.Line_Units AS Total'
       'FROM Product A JOIN Line B ON(A.Prod_Code = B.Prod_Code)'
       'WHERE B.Inv_Number = :invNum'
       'ORDER BY B.Line_Number')
@@ -390,7 +390,7 @@ object DataModule1: TDataModule1
       'C.Line_Price,'
       'C.Line_Discount,'
       'C.Line_Discount_Price,'
-      'C.Line_Discount_Price * C.Line_Units AS Total,'
+      'MONEY(C.Line_Discount_Price) * C.Line_Units AS Total,'
       'D.Prod_Description'
       'FROM Customer A JOIN'
       'Invoice  B ON(A.Cus_Code   = B.Cus_Code)   JOIN'
@@ -559,7 +559,7 @@ object DataModule1: TDataModule1
       'SELECT B.Inv_Number,'
       'A.Cus_Name,'
       'B.Inv_VAT,'
-      'SUM(C.Line_Units * C.Line_Discount_Price) AS Total'
+      'SUM(C.Line_Units * MONEY(C.Line_Discount_Price)) AS Total'
       'FROM Customer A JOIN'
       'Invoice  B ON(A.Cus_Code   = B.Cus_Code) JOIN'
       'Line     C ON(B.Inv_Number = C.Inv_Number)'
@@ -608,7 +608,8 @@ object DataModule1: TDataModule1
       'C.Cus_Address3,'
       'C.Cus_Phone,'
       'C.Cus_Contact,'
-      'SUM(B.Line_Units * (B.Line_Discount_Price + (B.Line_Discount_Price * (A.Inv_VAT / 100)))) AS Total'
+      'SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) +'
+      'MONEY(SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) * A.Inv_VAT / 100) AS Total'
       'FROM Customer C JOIN'
       'Invoice  A ON(C.Cus_Code = A.Cus_Code) JOIN'
       'Line     B ON(A.Inv_Number = B.Inv_Number)'
@@ -671,13 +672,16 @@ object DataModule1: TDataModule1
   object qryStatCurrent: TQuery
     DatabaseName = 'Quillmere'
     SQL.Strings = (
-      'SELECT SUM(B.Line_Units * (B.Line_Discount_Price + (B.Line_Discount_Price * (A.Inv_VAT / 100)))) AS Total'
+      'SELECT SUM(T.Total) AS Total FROM'
+      '(SELECT SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) +'
+      'MONEY(SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) * A.Inv_VAT / 100) AS Total'
       'FROM Invoice A JOIN'
       'Line    B ON(A.Inv_Number = B.Inv_Number)'
       'WHERE A.Cus_Code      = :cusCode'
       'AND A.Inv_Cancelled = ''NO'''
       'AND A.Inv_Paid      = ''NO'''
-      'AND A.Inv_Days      = ''CURRENT''')
+      'AND A.Inv_Days      = ''CURRENT'''
+      'GROUP BY A.Inv_Number) T')
     Params = <
       item
         DataType = ftInteger
@@ -691,13 +695,16 @@ object DataModule1: TDataModule1
   object qryStat30: TQuery
     DatabaseName = 'Quillmere'
     SQL.Strings = (
-      'SELECT SUM(B.Line_Units * (B.Line_Discount_Price + (B.Line_Discount_Price * (A.Inv_VAT / 100)))) AS Total'
+      'SELECT SUM(T.Total) AS Total FROM'
+      '(SELECT SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) +'
+      'MONEY(SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) * A.Inv_VAT / 100) AS Total'
       'FROM Invoice A JOIN'
       'Line    B ON(A.Inv_Number = B.Inv_Number)'
       'WHERE A.Cus_Code      = :cusCode'
       'AND A.Inv_Cancelled = ''NO'''
       'AND A.Inv_Paid      = ''NO'''
-      'AND A.Inv_Days      = ''30''')
+      'AND A.Inv_Days      = ''30'''
+      'GROUP BY A.Inv_Number) T')
     Params = <
       item
         DataType = ftInteger
@@ -711,13 +718,16 @@ object DataModule1: TDataModule1
   object qryStat60: TQuery
     DatabaseName = 'Quillmere'
     SQL.Strings = (
-      'SELECT SUM(B.Line_Units * (B.Line_Discount_Price + (B.Line_Discount_Price * (A.Inv_VAT / 100)))) AS Total'
+      'SELECT SUM(T.Total) AS Total FROM'
+      '(SELECT SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) +'
+      'MONEY(SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) * A.Inv_VAT / 100) AS Total'
       'FROM Invoice A JOIN'
       'Line    B ON(A.Inv_Number = B.Inv_Number)'
       'WHERE A.Cus_Code      = :cusCode'
       'AND A.Inv_Cancelled = ''NO'''
       'AND A.Inv_Paid      = ''NO'''
-      'AND A.Inv_Days      = ''60''')
+      'AND A.Inv_Days      = ''60'''
+      'GROUP BY A.Inv_Number) T')
     Params = <
       item
         DataType = ftInteger
@@ -731,13 +741,16 @@ object DataModule1: TDataModule1
   object qryStat90: TQuery
     DatabaseName = 'Quillmere'
     SQL.Strings = (
-      'SELECT SUM(B.Line_Units * (B.Line_Discount_Price + (B.Line_Discount_Price * (A.Inv_VAT / 100)))) AS Total'
+      'SELECT SUM(T.Total) AS Total FROM'
+      '(SELECT SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) +'
+      'MONEY(SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) * A.Inv_VAT / 100) AS Total'
       'FROM Invoice A JOIN'
       'Line    B ON(A.Inv_Number = B.Inv_Number)'
       'WHERE A.Cus_Code      = :cusCode'
       'AND A.Inv_Cancelled = ''NO'''
       'AND A.Inv_Paid      = ''NO'''
-      'AND A.Inv_Days      = ''90''')
+      'AND A.Inv_Days      = ''90'''
+      'GROUP BY A.Inv_Number) T')
     Params = <
       item
         DataType = ftInteger
@@ -751,13 +764,16 @@ object DataModule1: TDataModule1
   object qryStat120: TQuery
     DatabaseName = 'Quillmere'
     SQL.Strings = (
-      'SELECT SUM(B.Line_Units * (B.Line_Discount_Price + (B.Line_Discount_Price * (A.Inv_VAT / 100)))) AS Total'
+      'SELECT SUM(T.Total) AS Total FROM'
+      '(SELECT SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) +'
+      'MONEY(SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) * A.Inv_VAT / 100) AS Total'
       'FROM Invoice A JOIN'
       'Line    B ON(A.Inv_Number = B.Inv_Number)'
       'WHERE A.Cus_Code      = :cusCode'
       'AND A.Inv_Cancelled = ''NO'''
       'AND A.Inv_Paid      = ''NO'''
-      'AND A.Inv_Days      = ''120''')
+      'AND A.Inv_Days      = ''120'''
+      'GROUP BY A.Inv_Number) T')
     Params = <
       item
         DataType = ftInteger
@@ -771,13 +787,16 @@ object DataModule1: TDataModule1
   object qryStat120Plus: TQuery
     DatabaseName = 'Quillmere'
     SQL.Strings = (
-      'SELECT SUM(B.Line_Units * (B.Line_Discount_Price + (B.Line_Discount_Price * (A.Inv_VAT / 100)))) AS Total'
+      'SELECT SUM(T.Total) AS Total FROM'
+      '(SELECT SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) +'
+      'MONEY(SUM(B.Line_Units * MONEY(B.Line_Discount_Price)) * A.Inv_VAT / 100) AS Total'
       'FROM Invoice A JOIN'
       'Line    B ON(A.Inv_Number = B.Inv_Number)'
       'WHERE A.Cus_Code      = :cusCode'
       'AND A.Inv_Cancelled = ''NO'''
       'AND A.Inv_Paid      = ''NO'''
-      'AND A.Inv_Days      = ''120+''')
+      'AND A.Inv_Days      = ''120+'''
+      'GROUP BY A.Inv_Number) T')
     Params = <
       item
         DataType = ftInteger
@@ -795,7 +814,7 @@ object DataModule1: TDataModule1
       'B.QLine_Number,'
       'B.QLine_Units,'
       'B.QLine_Price,'
-      'B.QLine_Price * B.QLine_Units AS Total'
+      'MONEY(B.QLine_Price) * B.QLine_Units AS Total'
       'FROM Product A JOIN QuoteLine B ON(A.Prod_Code = B.Prod_Code)'
       'WHERE B.Quote_Number = :quoteNum'
       'ORDER BY B.QLine_Number')
@@ -829,7 +848,8 @@ object DataModule1: TDataModule1
       'Q.Quote_Date,'
       'Q.Cus_Code,'
       'Q.Quote_VAT,'
-      'SUM((QL.QLine_Price + (QL.QLine_Price * (Q.Quote_VAT/100))) * QL.Qline_Units) AS Total'
+      'SUM(MONEY(QL.QLine_Price) * QL.QLine_Units) +'
+      'MONEY(SUM(MONEY(QL.QLine_Price) * QL.QLine_Units) * Q.Quote_VAT / 100) AS Total'
       'FROM Quote Q JOIN'
       'QuoteLine QL ON(Q.Quote_Number = QL.Quote_Number)'
       'WHERE Q.Cus_Code = :cusCode'
@@ -875,7 +895,7 @@ object DataModule1: TDataModule1
       'C.QLine_Number,'
       'C.QLine_Units,'
       'C.QLine_Price,'
-      'C.QLine_Price * C.QLine_Units AS Total,'
+      'MONEY(C.QLine_Price) * C.QLine_Units AS Total,'
       'D.Prod_Description'
       'FROM Customer  A JOIN'
       'Quote     B ON(A.Cus_Code     = B.Cus_Code)   JOIN'
@@ -1011,7 +1031,7 @@ object DataModule1: TDataModule1
       'C.Line_Price,'
       'C.Line_Discount,'
       'C.Line_Discount_Price,'
-      'C.Line_Discount_Price * C.Line_Units AS Total,'
+      'MONEY(C.Line_Discount_Price) * C.Line_Units AS Total,'
       'D.Prod_Description'
       'FROM Customer A JOIN'
       'Invoice  B ON(A.Cus_Code   = B.Cus_Code)   JOIN'

@@ -33,4 +33,28 @@ TEST(Money, DiscountOutsideTheRangeIsRefused) {
   EXPECT_THROW(DiscountedPrice(Currency::FromRaw(100000), -1), EConvertError);
 }
 
+TEST(Money, RoundMoneyRoundsToTheCurrencyDecimalsAsPrinted) {
+  struct Case {
+    int decimals;
+    double amount, expected;
+  } cases[] = {
+      {2, 1.9925, 1.99},                // a four-decimal price as shown
+      {2, 0.085, 0.09},                 // a half goes up, as the price mask prints it
+      {2, 1.005, 1.01},                 // the decimal digits count, not the binary 1.00499...
+      {2, -0.085, -0.09},               // a credit rounds like a charge
+      {2, 265.17 * 20 / 100, 53.03},    // VAT of a sub-total
+      {0, 2.5, 3},                      // a currency without cents
+      {3, 1.2345, 1.235},
+  };
+  TFormatSettings saved = FormatSettings();
+  for (const Case& c : cases) {
+    TFormatSettings fs = saved;
+    fs.CurrencyDecimals = uint8_t(c.decimals);
+    fs.DecimalSeparator = ",";  // the result is a number, whatever the separator
+    SetFormatSettings(fs);
+    EXPECT_DOUBLE_EQ(RoundMoney(c.amount), c.expected) << c.amount << " to " << c.decimals;
+  }
+  SetFormatSettings(saved);
+}
+
 }  // namespace

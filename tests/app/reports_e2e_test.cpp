@@ -2,11 +2,14 @@
 // pdftotext, against a small database.
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <numeric>
 
 #include "app/frmcustomerpicker.h"
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
 #include "app/invwindows.h"
+#include "app/money.h"
 #include "platform/forms/extctrls.h"
 #include "tests/app/inv_fixture.h"
 
@@ -209,6 +212,284 @@ TEST_F(ReportsEndToEnd, AReportThatCannotBeReadOrRunTellsTheUserWhichAndWhy) {
   frmFinReports->btnPreviewReportClick(nullptr);
   EXPECT_NE(ui.LastMessage().find("Missing.qr2' could not be read"), String::npos) << ui.LastMessage();
   EXPECT_EQ(TClosingPreview::Shown, 0);
+}
+
+// ---------------------------------------------------------------- printed figures add up
+
+// An amount as printed ("1,460.88") in cents; -1 when the text is no amount.
+int64_t cents(const String& text) {
+  String digits;
+  bool point = false;
+  int decimals = 0;
+  for (char c : text) {
+    if (c == ',') continue;
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return -1;
+    digits += c;
+    if (point) ++decimals;
+  }
+  if (digits.empty() || !point || decimals != 2) return -1;
+  return std::stoll(digits);
+}
+
+std::vector<String> words(const String& line) {
+  std::vector<String> out;
+  String w;
+  for (char c : line + " ") {
+    if (c == ' ') {
+      if (!w.empty()) out.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  return out;
+}
+
+std::vector<String> linesOf(const String& text) {
+  std::vector<String> out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == String::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// A half cent up, as the page rounds.
+int64_t vatOf(int64_t subTotal, const String& ratePrinted) {
+  int64_t basisPoints = cents(ratePrinted);  // "12.50" is 1250
+  return (subTotal * basisPoints + 5000) / 10000;
+}
+
+// What an invoice or quote page prints: its lines and the three totals.
+struct TPrintedDocument {
+  struct Line {
+    String Product;
+    int64_t Units = 0, Price = 0, Amount = 0;
+  };
+  std::vector<Line> Lines;
+  int64_t SubTotal = -1, VAT = -1, Total = -1;
+  String Rate;
+};
+
+TPrintedDocument readDocument(const String& page, const std::vector<String>& products) {
+  TPrintedDocument d;
+  for (const String& line : linesOf(page)) {
+    std::vector<String> w = words(line);
+    if (w.size() < 2) continue;
+    int64_t last = cents(w.back());
+    if (std::find(products.begin(), products.end(), w[0]) != products.end() && w.size() >= 4) {
+      d.Lines.push_back({w[0], StrToInt64Def(w[1], -1), cents(w[w.size() - 2]), last});
+    } else if (w[w.size() - 2] == "Sub-Total") {
+      d.SubTotal = last;
+    } else if (w[w.size() - 2] == "VAT") {
+      d.VAT = last;
+      auto pct = std::find(w.begin(), w.end(), "%");
+      if (pct != w.begin() && pct != w.end()) d.Rate = *(pct - 1);
+    } else if (w[w.size() - 2] == "Total" && line.find("Description") == String::npos) {
+      d.Total = last;
+    }
+  }
+  return d;
+}
+
+// Every line is its units times its shown price, the sub-total their sum, the VAT the rate of
+// the sub-total to the cent, and the total the sum of the two.
+void expectAddsUp(const TPrintedDocument& d, const String& what, size_t lines) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(d.Lines.size(), lines);
+  int64_t sum = 0;
+  for (const auto& l : d.Lines) {
+    EXPECT_EQ(l.Units * l.Price, l.Amount) << l.Product << ": " << l.Units << " x " << l.Price;
+    sum += l.Amount;
+  }
+  EXPECT_EQ(d.SubTotal, sum);
+  ASSERT_FALSE(d.Rate.empty());
+  EXPECT_EQ(d.VAT, vatOf(d.SubTotal, d.Rate)) << "at " << d.Rate << " %";
+  EXPECT_EQ(d.Total, d.SubTotal + d.VAT);
+}
+
+class PrintedFigures : public ReportsEndToEnd {
+protected:
+  struct TLine {
+    const char* Product;
+    int Units;
+    int Discount;
+  };
+  struct TInvoice {
+    int Number;
+    int Customer;
+    const char* VAT;
+    const char* Days;
+    const char* PaidOn;  // "" when unpaid
+    std::vector<TLine> Lines;
+  };
+  void SetUp() override {
+    ReportsEndToEnd::SetUp();
+    // Prices with three and four decimals, as imports and price updates leave them.
+    exec("INSERT INTO Product VALUES ('P1', 'Pencil', 1.9925), ('P2', 'Paper', 12.345), ('P3', 'Ink', 3.3333),"
+         " ('P4', 'Toner', 88.8888), ('P5', 'Label', 0.005)");
+    for (const TInvoice& inv : invoices) {
+      exec(Format("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Days, Inv_Paid, Inv_PayDate)"
+                  " VALUES (%d, %d, '2026-01-%.2d', %s, '%s', '%s', %s)",
+                  {inv.Number, inv.Customer, inv.Number % 28 + 1, inv.VAT, inv.Days, *inv.PaidOn ? "YES" : "NO",
+                   *inv.PaidOn ? "'" + String(inv.PaidOn) + "'" : String("NULL")}));
+      for (const TLine& l : inv.Lines) {
+        String code = text("SELECT Prod_Code FROM Product WHERE Prod_Description = '" + String(l.Product) + "'");
+        Currency price = Currency::FromDouble(scalar("SELECT Prod_Price FROM Product WHERE Prod_Code = '" + code + "'"));
+        exec(Format("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price)"
+                    " VALUES (%d, '%s', %d, %s, %d, %s)",
+                    {inv.Number, code, l.Units, CurrToStr(price), l.Discount, CurrToStr(DiscountedPrice(price, l.Discount))}));
+      }
+    }
+  }
+  std::vector<String> products{"Pencil", "Paper", "Ink", "Toner", "Label", "Widget", "Gadget", "Bolt"};
+  // Anna Botha (1) owes one invoice in each ageing class; Bongani Dube (2) and she paid three in
+  // February.
+  std::vector<TInvoice> invoices{
+      {1001, 1, "14", "CURRENT", "", {{"Pencil", 7, 0}, {"Gadget", 7, 15}, {"Widget", 3, 33}}},
+      {1002, 1, "15", "30", "", {{"Paper", 11, 5}, {"Ink", 6, 0}, {"Toner", 2, 12}}},
+      {1003, 1, "12.5", "60", "", {{"Label", 3, 0}, {"Ink", 1, 7}, {"Paper", 13, 0}}},
+      {1004, 1, "20", "90", "", {{"Toner", 3, 3}, {"Pencil", 1, 50}}},
+      {1005, 1, "14", "120", "", {{"Gadget", 13, 1}, {"Bolt", 7, 9}}},
+      {1006, 1, "15", "120+", "", {{"Ink", 9, 33}, {"Widget", 1, 0}}},
+      {1007, 2, "14", "CURRENT", "2026-02-10", {{"Paper", 3, 17}, {"Pencil", 19, 3}}},
+      {1008, 2, "15", "CURRENT", "2026-02-11", {{"Toner", 1, 21}, {"Label", 999, 0}}},
+      {1009, 1, "20", "CURRENT", "2026-02-12", {{"Ink", 5, 0}, {"Toner", 7, 45}}},
+  };
+  TPrintedDocument printInvoice(int number) {
+    frmInvNumber->edtInvNumber->SetText(IntToStr(number));
+    return readDocument(exported("inv" + IntToStr(number) + ".pdf", [] { frmInvNumber->btnOKClick(nullptr); }), products);
+  }
+};
+
+TEST_F(PrintedFigures, InvoicesAddUpToTheCentAsPrinted) {
+  for (const TInvoice& inv : invoices) {
+    TPrintedDocument d = printInvoice(inv.Number);
+    expectAddsUp(d, "invoice " + IntToStr(inv.Number), inv.Lines.size());
+    // The invoice windows' grid totals the same amounts.
+    dm->qryInvDetail->Close();
+    dm->qryInvDetail->Params()->Items(0)->SetAsInteger(inv.Number);
+    dm->qryInvDetail->Open();
+    int64_t grid = 0;
+    for (; !dm->qryInvDetail->Eof(); dm->qryInvDetail->Next()) grid += cents(FormatFloat("0.00", dm->qryInvDetailTotal->AsFloat()));
+    EXPECT_EQ(grid, d.SubTotal) << inv.Number;
+  }
+  // The prices keep their four decimals where they are stored.
+  EXPECT_EQ(text("SELECT CAST(Line_Discount_Price AS TEXT) FROM Line WHERE Inv_Number = 1001 AND Prod_Code = 'P1'"), "1.9925");
+  // 7 pencils at 1.9925 are 7 x 1.99, not 13.95.
+  TPrintedDocument first = printInvoice(1001);
+  ASSERT_FALSE(first.Lines.empty());
+  EXPECT_EQ(first.Lines[0].Amount, 1393);
+}
+
+TEST_F(PrintedFigures, QuoteAndItsListTotalAddUp) {
+  exec("INSERT INTO Quote VALUES (500, 2, '2026-03-01', 15)");
+  exec("INSERT INTO QuoteLine (Quote_Number, Prod_Code, QLine_Units, QLine_Price) VALUES"
+       " (500, 'P1', 7, 1.9925), (500, 'P2', 11, 12.345), (500, 'P4', 3, 88.8888), (500, 'P5', 5, 0.005)");
+  selectCustomer("Bongani Dube");
+  frmQuote->LoadQuotes();
+  ASSERT_EQ(dm->qryQuoteTotalQuote_Number->AsInteger(), 500);
+  int64_t listed = cents(FormatFloat("0.00", dm->qryQuoteTotalTotal->AsFloat()));
+  TPrintedDocument d = readDocument(exported("quote.pdf", [] { frmQuote->btnViewInvClick(nullptr); }), products);
+  expectAddsUp(d, "quote 500", 4);
+  EXPECT_EQ(listed, d.Total);
+}
+
+TEST_F(PrintedFigures, StatementRevenueAndUnpaidInvoicesSumThePrintedInvoices) {
+  std::map<int, TPrintedDocument> printed;
+  for (const TInvoice& inv : invoices) printed[inv.Number] = printInvoice(inv.Number);
+
+  // The statement: a row per unpaid invoice at its printed total; the six ageing sums and the
+  // total add up.
+  String statement = exported("stat.pdf", [] {
+    frmCustomerPicker->FormActivate(nullptr);  // the first customer by name is Andile Zulu
+    ASSERT_TRUE(DataModule1->tblCustomer->Locate("Cus_Name", "Anna Botha", {}));
+    frmCustomerPicker->btnOKClick(nullptr);
+  });
+  int64_t rowSum = 0, total = -1;
+  std::vector<int64_t> ageing;
+  int rows = 0;
+  bool ageingNext = false;
+  for (const String& line : linesOf(statement)) {
+    std::vector<String> w = words(line);
+    if (w.empty()) continue;
+    if (ageingNext) {
+      for (const String& x : w) ageing.push_back(cents(x));
+      ageingNext = false;
+    } else if (printed.count(int(StrToInt64Def(w[0], 0)))) {
+      EXPECT_EQ(cents(w.back()), printed[int(StrToInt64(w[0]))].Total) << line;
+      rowSum += cents(w.back());
+      ++rows;
+    } else if (w[0] == "120+") {
+      ageingNext = true;
+    } else if (w.size() == 2 && w[0] == "Total") {
+      total = cents(w[1]);
+    }
+  }
+  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(total, rowSum);
+  ASSERT_EQ(ageing.size(), 6u) << statement;
+  EXPECT_EQ(std::accumulate(ageing.begin(), ageing.end(), int64_t(0)), total);
+  EXPECT_EQ(ageing[0], printed[1006].Total);  // 120+ days
+  EXPECT_EQ(ageing[5], printed[1001].Total);  // current
+
+  // Revenue of February: each paid invoice's printed sub-total, and the VAT they printed.
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 2, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 2, 28));
+  frmDatePicker->ReportKind = 1;
+  String revenue = exported("rev.pdf", [] { frmDatePicker->btnOKClick(nullptr); });
+  int64_t subTotal = -1, vat = -1, revTotal = -1, subSum = 0, vatSum = 0;
+  rows = 0;
+  for (const String& line : linesOf(revenue)) {
+    std::vector<String> w = words(line);
+    if (w.size() < 2) continue;
+    int number = int(StrToInt64Def(w[0], 0));
+    if (printed.count(number)) {
+      EXPECT_EQ(cents(w.back()), printed[number].SubTotal) << line;
+      subSum += cents(w.back());
+      vatSum += printed[number].VAT;
+      ++rows;
+    } else if (w[w.size() - 2] == "Sub-Total") {
+      subTotal = cents(w.back());
+    } else if (w[w.size() - 2] == "VAT") {
+      vat = cents(w.back());
+    } else if (w[w.size() - 2] == "Total") {
+      revTotal = cents(w.back());
+    }
+  }
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(subTotal, subSum);
+  EXPECT_EQ(vat, vatSum);
+  EXPECT_EQ(revTotal, subTotal + vat);
+
+  // All unpaid invoices of January: a page per invoice with the invoice's own figures.
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 1, 31));
+  frmDatePicker->ReportKind = 2;
+  String unpaid = exported("unpaid.pdf", [] { frmDatePicker->btnOKClick(nullptr); });
+  int pages = 0;
+  for (size_t at = 0, end; at < unpaid.size(); at = end + 1) {
+    end = unpaid.find('\f', at);
+    if (end == String::npos) end = unpaid.size();
+    String page = unpaid.substr(at, end - at);
+    TPrintedDocument d = readDocument(page, products);
+    if (d.Lines.empty()) continue;
+    ++pages;
+    int number = 0;
+    for (const auto& [n, doc] : printed)
+      if (page.find(IntToStr(n)) != String::npos) number = n;
+    ASSERT_TRUE(number) << page;
+    expectAddsUp(d, "unpaid invoice " + IntToStr(number), printed[number].Lines.size());
+    EXPECT_EQ(d.Total, printed[number].Total) << number;
+  }
+  EXPECT_EQ(pages, 6);
 }
 
 }  // namespace

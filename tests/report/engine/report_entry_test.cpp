@@ -398,6 +398,26 @@ TEST_F(ReportRun, PrintableBoundsAndTheStoredSize) {
   EXPECT_NEAR(mark->Size()->NativeWidth(), 254, 0.01);
 }
 
+TEST_F(ReportRun, BandsReadBackAtTheirStoredHeight) {
+  // 40 pixels is also the height a new band starts with, so a stored 40 must not be mistaken
+  // for "nothing stored"; a stream without Size.Values keeps its pixel height.
+  for (int pixels : {40, 19, 117}) {
+    TQuillRep* r = NewReport();
+    TQRBand* band = AddBand(r, rbColumnHeader, pixels * 254.0 / 96, "Header", false);
+    ASSERT_EQ(band->Height(), pixels);
+    String text = ComponentToText(r);
+    auto* copy = static_cast<TQuillRep*>(TextToComponent(text, nullptr));
+    owned_.push_back(copy);
+    EXPECT_EQ(copy->Find<TQRBand>("Header")->Height(), pixels) << "with its stored size";
+    size_t at = text.find("Size.Values", text.find("object Header"));
+    ASSERT_NE(at, String::npos);
+    String old = text.substr(0, at) + text.substr(text.find('\n', text.find(')', at)) + 1);
+    auto* older = static_cast<TQuillRep*>(TextToComponent(old, nullptr));
+    owned_.push_back(older);
+    EXPECT_EQ(older->Find<TQRBand>("Header")->Height(), pixels) << "from its pixel height";
+  }
+}
+
 TEST_F(ReportRun, BandsOwnedByTheFormOutliveTheReportSafely) {
   for (bool reportFirst : {true, false}) {
     auto* form = new TComponent(nullptr);
