@@ -1,5 +1,6 @@
 #include "report/dialogs/qrdexpr.h"
 
+#include "platform/core/threads.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/forms.h"
 #include "report/designer/designreport.h"
@@ -31,6 +32,8 @@ bool TQRDExtraFunction::ArgsAre(std::string_view kinds) const {
   }
   return true;
 }
+
+void TQRDExtraFunction::OnUiThread(const std::function<void()>& work) { TThread::Synchronize(nullptr, work); }
 
 double TQRDExtraFunction::Number(int i) const {
   const TQREvResult& r = Arg(i);

@@ -62,6 +62,10 @@ public:
   TQRDExtraFunction() = default;
 
 protected:
+  // Runs work on the UI thread (at once when called there), waiting for it; what it raises
+  // comes back here. Functions that touch windows, elements or dialogs go through it, since a
+  // report may generate on its own thread.
+  static void OnUiThread(const std::function<void()>& work);
   bool ArgsAre(std::string_view kinds) const;
   const TQREvResult& Arg(int i) const { return ArgList[size_t(i)]; }
   // Double value of an integer or float argument.

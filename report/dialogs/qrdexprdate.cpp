@@ -1,6 +1,7 @@
 // Date and time functions on texts in the locale's formats, the message boxes and the colours.
 #include <cmath>
 
+#include "platform/core/threads.h"
 #include "platform/forms/controls.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/dialogs/qrdexpr.h"
@@ -218,9 +219,15 @@ void TQREvCalcTimeFunction::Calculate(TQREvResult& result) {
 namespace {
 
 // The boxes are unguarded: the kind is set first, and what the dialog raises reaches the caller.
+int askUser(const String& text, TMsgDlgButtons buttons) {
+  int answer = mrNone;
+  TThread::Synchronize(nullptr, [&] { answer = MessageDialogHook(text, mtInformation, buttons, 0); });
+  return answer;
+}
+
 void messageBox(const TQREvResult& text, TQREvResult& result, TMsgDlgButtons buttons, int yes) {
   result.SetBool(false);
-  result.BooResult = MessageDialogHook(text.StrResult, mtInformation, buttons, 0) == yes;
+  result.BooResult = askUser(text.StrResult, buttons) == yes;
 }
 
 }  // namespace

@@ -103,147 +103,169 @@ void TQREvCounterFunction::Calculate(TQREvResult& result) {
 }
 
 void TQREvResetExprFunction::Calculate(TQREvResult& result) {
-  result = TQREvResult::Str("");
-  if (!ArgsAre("S")) return;
-  try {
-    if (TQRDesignExpr* e = inFormsOldestFirst<TQRDesignExpr>(Arg(0).StrResult)) e->Reset();
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Str("");
+    if (!ArgsAre("S")) return;
+    try {
+      if (TQRDesignExpr* e = inFormsOldestFirst<TQRDesignExpr>(Arg(0).StrResult)) e->Reset();
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvBandPrintedFunction::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("S")) return;
-  try {
-    if (TQRDesignGroup* g = inFormsOldestFirst<TQRDesignGroup>(Arg(0).StrResult))
-      result = TQREvResult::Bool(g->LastPrintDecision);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("S")) return;
+    try {
+      if (TQRDesignGroup* g = inFormsOldestFirst<TQRDesignGroup>(Arg(0).StrResult))
+        result = TQREvResult::Bool(g->LastPrintDecision);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvPagePrints::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("S")) return;
-  try {
-    TComponent* c = FindReportElement(Arg(0).StrResult, true);
-    if (isReportElement(c)) result = TQREvResult::Int(GetOrdProperty(c, "PagePrints"));
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("S")) return;
+    try {
+      TComponent* c = FindReportElement(Arg(0).StrResult, true);
+      if (isReportElement(c)) result = TQREvResult::Int(GetOrdProperty(c, "PagePrints"));
+    } catch (...) {
+    }
+  });
 }
 
 // ---------------------------------------------------------------- elements
 
 void TQREvGetCaptionFunction::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("S") || !Screen) return;
-  try {
-    for (int i = Screen->FormCount() - 1; i >= 0; --i) {
-      TComponent* c = Screen->Forms(i)->FindComponent(Arg(0).StrResult);
-      if (!c) continue;
-      if (auto* e = DynamicAs<TQRExpr>(c)) {
-        result = TQREvResult::Str(e->GetText());
-        return;
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("S") || !Screen) return;
+    try {
+      for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+        TComponent* c = Screen->Forms(i)->FindComponent(Arg(0).StrResult);
+        if (!c) continue;
+        if (auto* e = DynamicAs<TQRExpr>(c)) {
+          result = TQREvResult::Str(e->GetText());
+          return;
+        }
+        if (HasProperty(c, "Caption")) {
+          String caption;
+          GetStringProperty(c, "Caption", caption);
+          result = TQREvResult::Str(caption);
+          return;
+        }
       }
-      if (HasProperty(c, "Caption")) {
-        String caption;
-        GetStringProperty(c, "Caption", caption);
-        result = TQREvResult::Str(caption);
-        return;
-      }
+    } catch (...) {
     }
-  } catch (...) {
-  }
+  });
 }
 
 void TQREvElementExists::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("S")) return;
-  try {
-    result = TQREvResult::Bool(FindReportElement(Arg(0).StrResult, true) != nullptr);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("S")) return;
+    try {
+      result = TQREvResult::Bool(FindReportElement(Arg(0).StrResult, true) != nullptr);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvPropertyExists::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SS")) return;
-  try {
-    TComponent* c = FindReportElement(Arg(0).StrResult, true);
-    result = TQREvResult::Bool(c && HasProperty(c, Arg(1).StrResult));
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SS")) return;
+    try {
+      TComponent* c = FindReportElement(Arg(0).StrResult, true);
+      result = TQREvResult::Bool(c && HasProperty(c, Arg(1).StrResult));
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvSetColor::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SN")) return;
-  try {
-    TComponent* c = FindReportElement(Arg(0).StrResult, true);
-    if (!isReportElement(c)) return;
-    if (auto* shape = DynamicAs<TQRShape>(c))
-      shape->Brush()->SetColor(TColor(Arg(1).IntResult));
-    else
-      SetOrdProperty(c, "Color", Arg(1).IntResult);
-    result = TQREvResult::Bool(true);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SN")) return;
+    try {
+      TComponent* c = FindReportElement(Arg(0).StrResult, true);
+      if (!isReportElement(c)) return;
+      if (auto* shape = DynamicAs<TQRShape>(c))
+        shape->Brush()->SetColor(TColor(Arg(1).IntResult));
+      else
+        SetOrdProperty(c, "Color", Arg(1).IntResult);
+      result = TQREvResult::Bool(true);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvSetFontColor::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SN")) return;
-  try {
-    TComponent* c = FindReportElement(Arg(0).StrResult, true);
-    if (!c) return;
-    if (auto* shape = DynamicAs<TQRShape>(c)) {
-      shape->Pen()->SetColor(TColor(Arg(1).IntResult));
-      result = TQREvResult::Bool(true);
-      return;
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SN")) return;
+    try {
+      TComponent* c = FindReportElement(Arg(0).StrResult, true);
+      if (!c) return;
+      if (auto* shape = DynamicAs<TQRShape>(c)) {
+        shape->Pen()->SetColor(TColor(Arg(1).IntResult));
+        result = TQREvResult::Bool(true);
+        return;
+      }
+      TFont* font = GetElementFont(Arg(0).StrResult);
+      if (font) font->SetColor(TColor(Arg(1).IntResult));
+      result = TQREvResult::Bool(font != nullptr);
+    } catch (...) {
     }
-    TFont* font = GetElementFont(Arg(0).StrResult);
-    if (font) font->SetColor(TColor(Arg(1).IntResult));
-    result = TQREvResult::Bool(font != nullptr);
-  } catch (...) {
-  }
+  });
 }
 
 void TQREvSetFontSize::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SN")) return;
-  try {
-    TFont* font = GetElementFont(Arg(0).StrResult);
-    if (font) font->SetSize(Arg(1).IntResult);
-    result = TQREvResult::Bool(font != nullptr);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SN")) return;
+    try {
+      TFont* font = GetElementFont(Arg(0).StrResult);
+      if (font) font->SetSize(Arg(1).IntResult);
+      result = TQREvResult::Bool(font != nullptr);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvSetFontName::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SS")) return;
-  try {
-    TFont* font = GetElementFont(Arg(0).StrResult);
-    if (font) font->SetName(Arg(1).StrResult);
-    result = TQREvResult::Bool(font != nullptr);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SS")) return;
+    try {
+      TFont* font = GetElementFont(Arg(0).StrResult);
+      if (font) font->SetName(Arg(1).StrResult);
+      result = TQREvResult::Bool(font != nullptr);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvSetFontStyle::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SBBBB")) return;
-  try {
-    TFont* font = GetElementFont(Arg(0).StrResult);
-    if (font) {
-      TFontStyles style;
-      const TFontStyle order[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
-      for (int i = 0; i < 4; ++i)
-        if (Arg(i + 1).BooResult) style.Include(order[i]);
-      font->SetStyle(style);
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SBBBB")) return;
+    try {
+      TFont* font = GetElementFont(Arg(0).StrResult);
+      if (font) {
+        TFontStyles style;
+        const TFontStyle order[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+        for (int i = 0; i < 4; ++i)
+          if (Arg(i + 1).BooResult) style.Include(order[i]);
+        font->SetStyle(style);
+      }
+      result = TQREvResult::Bool(font != nullptr);
+    } catch (...) {
     }
-    result = TQREvResult::Bool(font != nullptr);
-  } catch (...) {
-  }
+  });
 }
 
 // ---------------------------------------------------------------- properties by name
@@ -260,103 +282,119 @@ TComponent* writableElement(const String& name) {
 }  // namespace
 
 void TQREvSetBooleanProperty::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SSB")) return;
-  try {
-    const String prop = UpperCase(Arg(1).StrResult);
-    if (prop == "BLOCKEDIT" || prop == "BLOCKCHANGE" || prop == "BLOCKDELETE" || prop == "BLOCKMOVE") return;
-    TComponent* c = writableElement(Arg(0).StrResult);
-    if (!c) return;
-    SetBoolProperty(c, Arg(1).StrResult, Arg(2).BooResult);
-    result = TQREvResult::Bool(Arg(2).BooResult);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SSB")) return;
+    try {
+      const String prop = UpperCase(Arg(1).StrResult);
+      if (prop == "BLOCKEDIT" || prop == "BLOCKCHANGE" || prop == "BLOCKDELETE" || prop == "BLOCKMOVE") return;
+      TComponent* c = writableElement(Arg(0).StrResult);
+      if (!c) return;
+      SetBoolProperty(c, Arg(1).StrResult, Arg(2).BooResult);
+      result = TQREvResult::Bool(Arg(2).BooResult);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvSetIntegerProperty::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SSN")) return;
-  try {
-    TComponent* c = writableElement(Arg(0).StrResult);
-    if (!c) return;
-    SetOrdProperty(c, Arg(1).StrResult, Arg(2).IntResult);
-    result = TQREvResult::Int(Arg(2).IntResult);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SSN")) return;
+    try {
+      TComponent* c = writableElement(Arg(0).StrResult);
+      if (!c) return;
+      SetOrdProperty(c, Arg(1).StrResult, Arg(2).IntResult);
+      result = TQREvResult::Int(Arg(2).IntResult);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvSetFloatProperty::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SSF")) return;
-  try {
-    TComponent* c = writableElement(Arg(0).StrResult);
-    if (!c) return;
-    SetFloatProperty(c, Arg(1).StrResult, Arg(2).DblResult);
-    result = TQREvResult::Float(Arg(2).DblResult);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SSF")) return;
+    try {
+      TComponent* c = writableElement(Arg(0).StrResult);
+      if (!c) return;
+      SetFloatProperty(c, Arg(1).StrResult, Arg(2).DblResult);
+      result = TQREvResult::Float(Arg(2).DblResult);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvSetStringProperty::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SSS")) return;
-  try {
-    TComponent* c = writableElement(Arg(0).StrResult);
-    if (!c) return;
-    const String& name = Arg(1).StrResult;
-    const String& value = Arg(2).StrResult;
-    const String prop = UpperCase(name);
-    if (prop == "DATAFIELD" && ElementFlagSet(c, "BlockChange")) return;
-    TStrings* list = nullptr;
-    if (prop == "LINES" || prop == "STRINGS" || prop == "ITEMS") list = DynamicAs<TStrings>(GetObjectProperty(c, name));
-    if (list)
-      list->SetText(value);
-    else
-      SetStringProperty(c, name, value);
-    result = TQREvResult::Str(value);
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SSS")) return;
+    try {
+      TComponent* c = writableElement(Arg(0).StrResult);
+      if (!c) return;
+      const String& name = Arg(1).StrResult;
+      const String& value = Arg(2).StrResult;
+      const String prop = UpperCase(name);
+      if (prop == "DATAFIELD" && ElementFlagSet(c, "BlockChange")) return;
+      TStrings* list = nullptr;
+      if (prop == "LINES" || prop == "STRINGS" || prop == "ITEMS") list = DynamicAs<TStrings>(GetObjectProperty(c, name));
+      if (list)
+        list->SetText(value);
+      else
+        SetStringProperty(c, name, value);
+      result = TQREvResult::Str(value);
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvGetBooleanProperty::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SS")) return;
-  try {
-    if (TComponent* c = FindReportElement(Arg(0).StrResult, true))
-      result = TQREvResult::Bool(GetBoolProperty(c, Arg(1).StrResult));
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SS")) return;
+    try {
+      if (TComponent* c = FindReportElement(Arg(0).StrResult, true))
+        result = TQREvResult::Bool(GetBoolProperty(c, Arg(1).StrResult));
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvGetIntegerProperty::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SS")) return;
-  try {
-    if (TComponent* c = FindReportElement(Arg(0).StrResult, true))
-      result = TQREvResult::Int(GetOrdProperty(c, Arg(1).StrResult));
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SS")) return;
+    try {
+      if (TComponent* c = FindReportElement(Arg(0).StrResult, true))
+        result = TQREvResult::Int(GetOrdProperty(c, Arg(1).StrResult));
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvGetFloatProperty::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SS")) return;
-  try {
-    if (TComponent* c = FindReportElement(Arg(0).StrResult, true))
-      result = TQREvResult::Float(GetFloatProperty(c, Arg(1).StrResult));
-  } catch (...) {
-  }
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SS")) return;
+    try {
+      if (TComponent* c = FindReportElement(Arg(0).StrResult, true))
+        result = TQREvResult::Float(GetFloatProperty(c, Arg(1).StrResult));
+    } catch (...) {
+    }
+  });
 }
 
 void TQREvGetStringProperty::Calculate(TQREvResult& result) {
-  result = TQREvResult::Error("");
-  if (!ArgsAre("SS")) return;
-  try {
-    if (TComponent* c = FindReportElement(Arg(0).StrResult, true)) {
-      String value;
-      GetStringProperty(c, Arg(1).StrResult, value);
-      result = TQREvResult::Str(value);
+  OnUiThread([&] {
+    result = TQREvResult::Error("");
+    if (!ArgsAre("SS")) return;
+    try {
+      if (TComponent* c = FindReportElement(Arg(0).StrResult, true)) {
+        String value;
+        GetStringProperty(c, Arg(1).StrResult, value);
+        result = TQREvResult::Str(value);
+      }
+    } catch (...) {
     }
-  } catch (...) {
-  }
+  });
 }

@@ -2,12 +2,24 @@
 // (as the designer validates them) and while a report prints.
 #include <gtest/gtest.h>
 
+#include "platform/core/threads.h"
+#include "platform/forms/controls.h"
 #include "report/designer/designerfuncs.h"
+#include "report/designer/qrdhlpprocs.h"
 #include "report/designer/runtimeloader.h"
 #include "report/dialogs/qrdexpr.h"
 #include "report/engine/qrshapes.h"
 #include "tests/report/designer/design_support.h"
 #include "tests/report/dialogs/dialogs_support.h"
+
+// "UI" or "worker": the thread an expression is evaluated on.
+class TQREvThreadProbe : public TQREvElementFunction {
+  QM_CLASS(TQREvThreadProbe, TQREvElementFunction)
+public:
+  TQREvThreadProbe() = default;
+  void Calculate(TQREvResult& result) override { result = TQREvResult::Str(IsMainThread() ? "UI" : "worker"); }
+};
+QM_DEFINE_CLASS(TQREvThreadProbe) {}
 
 namespace {
 
@@ -250,4 +262,31 @@ TEST_F(ReportFunctions, NewPageBreaksOnlyWhileARunIsUnderWay) {
   ASSERT_EQ(pages.size(), 4u) << ::testing::PrintToString(pages);
   EXPECT_EQ(pages[1], (std::vector<std::string>{"2", "Item2"}));
   EXPECT_EQ(pages[3], (std::vector<std::string>{"4"}));
+}
+
+TEST_F(ReportFunctions, BoxesAndElementChangesOfAReportThreadRunOnTheUiThread) {
+  ScopedTestPreview preview;
+  FillItems(1);
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "Detail");
+  AddElement<TQRDesignExpr>(detail, "Ask", 0)->SetExpression("IF(YESNOBOX('Go on?'), 'answered yes', 'no')");
+  AddElement<TQRDesignExpr>(detail, "Change", 600)->SetExpression("SETSTRPROP('QRLabel1', 'Caption', 'from the run')");
+  AddElement<TQRDesignExpr>(detail, "Thread", 1200)->SetExpression("'run on ' + ZZTHREADPROBE");
+  RegisterQRFunction(TQREvThreadProbe::StaticClass(), "ZZTHREADPROBE", "ZZTHREADPROBE|test", "T", "7");
+  std::vector<bool> onUiThread;
+  TQRDMessageProc saved = MessageDialogHook;
+  MessageDialogHook = [&](const String&, TMsgDlgType, TMsgDlgButtons, int) {
+    onUiThread.push_back(IsMainThread());
+    return int(mrYes);
+  };
+  Query->Open();
+  Report->PreviewReportModal();
+  MessageDialogHook = saved;
+  UnregisterDesignerFunction("ZZTHREADPROBE");
+  ASSERT_FALSE(onUiThread.empty());
+  for (bool ui : onUiThread) EXPECT_TRUE(ui);
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  auto lines = Joined(Previews().Shown[0]);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "answered yes"), lines.end()) << ::testing::PrintToString(lines);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "run on worker"), lines.end());
+  EXPECT_EQ(Label->Caption(), "from the run");
 }

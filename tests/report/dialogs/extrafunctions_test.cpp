@@ -4,11 +4,13 @@
 
 #include <set>
 
+#include "platform/core/registry.h"
 #include "platform/forms/controls.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/dialogs/qrdexpr.h"
 #include "report/engine/qrexprbuilder.h"
 #include "tests/report/dialogs/dialogs_support.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -304,4 +306,40 @@ TEST(ExtraFunctions, MessageBoxesAskThroughTheDesignersHook) {
   EXPECT_TRUE(asked[0].buttons == mbYesNo);
   EXPECT_TRUE(asked[2].buttons == TMsgDlgButtons{mbOK});
   EXPECT_TRUE(asked[3].buttons == mbOKCancel);
+}
+
+TEST(ExtraFunctions, RegistryAndIniFilesAreReadNeverWritten) {
+  TempDir dir;
+  const String store = dir.file("registry.reg");
+  setenv("QUILLMERE_REGISTRY", store.c_str(), 1);
+  {
+    TRegistry r;
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    r.OpenKey("\\Software\\X", true);
+    r.WriteString("Y", "machine");
+    r.WriteInteger("N", 5);
+    TRegistry u;
+    u.OpenKey("\\Software\\X", true);
+    u.WriteString("Y", "user");
+  }
+  const String ini = dir.file("settings.ini");
+  SafeWriteFile(ini, "[Sec]\nKey=value\n");
+  ExpectFunctionTable({
+      {"READREGISTRY('HKEY_LOCAL_MACHINE', '\\Software\\X', 'Y')", "S:machine"},
+      {"READREGISTRY('hkey_local_machine', 'Software\\X', 'Y')", "S:machine"},
+      {"READREGISTRY('Software', 'X', 'Y')", "S:user"},
+      {"READREGISTRY('Software\\', '\\X', 'Y')", "S:user"},
+      {"READREGISTRY('HKEY_LOCAL_MACHINE', '\\Software\\Nope', 'Y')", "S:"},
+      {"READREGISTRY('HKEY_LOCAL_MACHINE', '\\Software\\X', 'Nope')", "S:"},
+      {"READREGISTRY('HKEY_LOCAL_MACHINE', '\\Software\\X', 'N')", "E:"},
+      {"READREGISTRY('HKEY_LOCAL_MACHINE', '\\Software\\X')", "E:"},
+  });
+  EXPECT_EQ(Eval("READINI('" + ini + "', 'sec', 'KEY')"), "S:value");
+  EXPECT_EQ(Eval("READINI('" + ini + "', 'Sec', 'Other')"), "S:");
+  EXPECT_EQ(Eval("READINI('" + dir.file("missing.ini") + "', 'Sec', 'Key')"), "S:");
+  EXPECT_FALSE(FileExists(dir.file("missing.ini")));
+  TRegistry check;
+  check.SetRootKey(HKEY_LOCAL_MACHINE);
+  EXPECT_FALSE(check.KeyExists("\\Software\\Nope"));
+  unsetenv("QUILLMERE_REGISTRY");
 }
