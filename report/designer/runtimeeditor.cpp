@@ -366,6 +366,11 @@ void TRuntimeComponentEditor::LoadComponents(TStream* Stream) {
   FModified = false;
 }
 
+void TRuntimeComponentEditor::SaveComponents(TStream* Stream) {
+  TRuntimeComponentLoader::SaveComponents(Stream);
+  FModified = false;
+}
+
 void TRuntimeComponentEditor::Clear() {
   ClearSelection();
   GroupCounter = 0;

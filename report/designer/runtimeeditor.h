@@ -122,6 +122,8 @@ public:
 
   void SetParentControl(TComponent* c) override;
   void LoadComponents(TStream* Stream) override;
+  // Saving the report (to a file, a stream, a field) clears Modified.
+  void SaveComponents(TStream* Stream) override;
   void Clear() override;
   void Notification(TComponent* c, TOperation op) override;
 

@@ -83,7 +83,7 @@ public:
   TDataFormat DataFormat = dfText;
   void SaveHeader(TStream* Stream);
   void SaveDatamodule(TStream* Stream);
-  void SaveComponents(TStream* Stream);
+  virtual void SaveComponents(TStream* Stream);
   // Header, data module and report with its flags: a whole report file.
   void SaveToStream(TStream* Stream);
   // Written to a temporary file beside the target first, so a failed save keeps the old file.

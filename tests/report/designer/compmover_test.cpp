@@ -255,6 +255,56 @@ TEST_F(MoverTest, TabWalksReadingOrderAndWraps) {
   foreign->Free();
 }
 
+TEST_F(MoverTest, HoverPicksTheHandleOfASingleSelection) {
+  mover->Add(a);  // frame 65 x 45
+  struct Case {
+    int x, y, mode;
+    TCursor cursor;
+  } cases[] = {
+      {1, 1, dmTopLeft, crSizeNWSE},     {64, 44, dmBottomRight, crSizeNWSE}, {64, 2, dmTopRight, crSizeNESW},
+      {2, 44, dmBottomLeft, crSizeNESW}, {32, 0, dmTopEdge, crSizeNS},        {30, 44, dmBottomEdge, crSizeNS},
+      {0, 22, dmLeftEdge, crSizeWE},     {64, 20, dmRightEdge, crSizeWE},     {30, 20, dmMove, crDefault},
+  };
+  for (const Case& c : cases) {
+    MouseAt(mover->ClientToScreen({c.x, c.y}), maMove);
+    EXPECT_EQ(mover->DragMode(), c.mode) << c.x << "," << c.y;
+    EXPECT_EQ(mover->Cursor(), c.cursor) << c.x << "," << c.y;
+  }
+  // Several selected: moving only.
+  mover->Add(b);
+  MouseAt(mover->ClientToScreen({1, 1}), maMove);
+  EXPECT_EQ(mover->DragMode(), dmMove);
+}
+
+TEST_F(MoverTest, EnterEscapeAndShiftClicks) {
+  std::vector<TObject*> doubles, changes;
+  mover->OnControlDoubleClicked = [&](TObject* s) { doubles.push_back(s); };
+  mover->OnSelectionChanged = [&](TObject* s) { changes.push_back(s); };
+  mover->Add(a);
+  PressKey(mover, VK_RETURN);
+  EXPECT_EQ(doubles, (std::vector<TObject*>{a}));
+  // Shift and a click on a selected element takes it out.
+  mover->Add(b);
+  MouseAt(mover->ClientToScreen({b->Left() - mover->Left() + 5, b->Top() - mover->Top() + 5}), maDown, mbLeft,
+          {ssShift}, 1000);
+  MouseAt(mover->ClientToScreen({b->Left() - mover->Left() + 5, b->Top() - mover->Top() + 5}), maUp, mbLeft,
+          {ssShift});
+  EXPECT_EQ(mover->Selection(), (std::vector<TControl*>{a}));
+  // Esc goes up to the band, then to nothing (the band's parent is the report).
+  PressKey(mover, VK_ESCAPE);
+  EXPECT_EQ(mover->Selection(), (std::vector<TControl*>{band}));
+  PressKey(mover, VK_ESCAPE);
+  EXPECT_EQ(mover->Count(), 0);
+  EXPECT_EQ(changes.back(), nullptr);
+  // An element that goes leaves the selection.
+  mover->Add(a);
+  mover->Add(b);
+  b->Free();
+  b = nullptr;
+  EXPECT_EQ(mover->Selection(), (std::vector<TControl*>{a}));
+  EXPECT_EQ(mover->Width(), 65);
+}
+
 TEST_F(MoverTest, DragMovesOnTheGridAfterTheDelayOnly) {
   uint32_t now = 1000;
   static uint32_t* clock = nullptr;

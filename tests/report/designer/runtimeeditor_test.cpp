@@ -475,7 +475,9 @@ TEST_F(EditorTest, GroupNumbersContinueAfterALoad) {
   editor->GroupSelection();
   EXPECT_EQ(editor->GroupCounter, 2);
   TempDir dir;
+  EXPECT_TRUE(editor->Modified());
   editor->SaveToFile(dir.file("groups.QR2"));
+  EXPECT_FALSE(editor->Modified());
   editor->LoadFromFile(dir.file("groups.QR2"));
   EXPECT_EQ(editor->GroupCounter, 2);
   EXPECT_FALSE(editor->Modified());
