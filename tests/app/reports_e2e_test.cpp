@@ -11,6 +11,7 @@
 #include "app/invwindows.h"
 #include "app/money.h"
 #include "platform/forms/extctrls.h"
+#include "platform/graphics/metafile.h"
 #include "tests/app/inv_fixture.h"
 
 namespace {
@@ -490,6 +491,198 @@ TEST_F(PrintedFigures, StatementRevenueAndUnpaidInvoicesSumThePrintedInvoices) {
     EXPECT_EQ(d.Total, printed[number].Total) << number;
   }
   EXPECT_EQ(pages, 6);
+}
+
+// ---------------------------------------------------------------- every text visible in its place
+
+struct TDrawnBox {
+  int L, T, R, B;
+  String What;
+};
+
+bool overlaps(const TDrawnBox& a, const TDrawnBox& b) { return a.L < b.R && b.L < a.R && a.T < b.B && b.T < a.B; }
+
+// The texts and pictures of a page that something drawn later paints over. A text's box is the
+// background its control filled just before it (or the text's own point); pictures are their
+// rectangles. One pixel of each box's edge is left to frame lines.
+std::vector<String> hiddenOnPage(const TMetafile& page) {
+  std::vector<TDrawnBox> drawn;
+  std::vector<String> hidden;
+  TDrawnBox lastFill{0, 0, 0, 0, ""};
+  auto numbers = [](const String& text) {
+    std::vector<int> v;
+    String n;
+    for (char c : text + " ") {
+      if ((c >= '0' && c <= '9') || (c == '-' && n.empty())) n += c;
+      else {
+        if (!n.empty() && n != "-") v.push_back(std::stoi(n));
+        n.clear();
+      }
+    }
+    return v;
+  };
+  for (const String& line : linesOf(DumpMetafile(page))) {
+    if (StartsText("EMR_RECTANGLE ", line)) {
+      std::vector<int> v = numbers(line.substr(14));
+      TDrawnBox fill{v[0], v[1], v[2], v[3], line};
+      for (const TDrawnBox& d : drawn)
+        if (overlaps(fill, d)) hidden.push_back(d.What + " under " + line);
+      lastFill = fill;
+    } else if (StartsText("EMR_EXTTEXTOUTW ", line)) {
+      size_t quote = line.find('"');
+      std::vector<int> at = numbers(line.substr(16, quote - 16));
+      String text = line.substr(quote + 1, line.size() - quote - 2);
+      if (Trim(text).empty()) continue;
+      TDrawnBox box = lastFill;
+      if (!(at[0] >= box.L && at[0] <= box.R && at[1] >= box.T && at[1] < box.B)) box = {at[0], at[1], at[0] + 1, at[1] + 1, ""};
+      drawn.push_back({box.L + 1, box.T + 1, box.R - 1, box.B - 1, "\"" + text + "\""});
+    } else if (StartsText("EMR_STRETCHDIBITS ", line)) {
+      std::vector<int> v = numbers(line.substr(18));  // x,y wxh rop
+      drawn.push_back({v[0] + 1, v[1] + 1, v[0] + v[2] - 1, v[1] + v[3] - 1, "the picture at " + line.substr(18)});
+    }
+  }
+  return hidden;
+}
+
+// Each row's parts, in their order, on one line of the text read back.
+void expectRows(const String& text, const std::vector<std::vector<String>>& rows, const String& what) {
+  std::vector<String> lines = linesOf(text);
+  for (const auto& row : rows) {
+    bool found = false;
+    for (const String& line : lines) {
+      size_t at = 0;
+      bool all = true;
+      for (const String& part : row) {
+        size_t p = line.find(part, at);
+        if (p == String::npos) {
+          all = false;
+          break;
+        }
+        at = p + part.size();
+      }
+      if (all) found = true;
+    }
+    String joined;
+    for (const String& part : row) joined += "[" + part + "] ";
+    EXPECT_TRUE(found) << what << ": no line holds " << joined << "in\n" << text;
+  }
+}
+
+class ReportLayouts : public ReportsEndToEnd {
+protected:
+  void SetUp() override {
+    ReportsEndToEnd::SetUp();
+    exec("UPDATE Company SET Com_VAT_No = 'VAT 4012345678', Com_Reg_No = 'Reg 2001/012345/07', Com_Tel = '021 555 0000',"
+         " Com_Fax = '021 555 0001', Com_Cell = '082 555 0002', Com_Address1 = '12 Long Street', Com_Address2 = 'Cape Town',"
+         " Com_Address3 = '8001', Com_Bank_Name = 'First Bank', Com_Branch_Code = '250655',"
+         " Com_Bank_Account_No = '62000000001', Com_Members = 'Members: A. Quill, B. Mere',"
+         " Com_Quote_Terms = 'Valid for 30 days from the quote date.'");
+    exec("UPDATE Customer SET Cus_Address1 = '1 Main Road', Cus_Address2 = 'Rondebosch', Cus_Address3 = '7700',"
+         " Cus_VAT_No = '4100000001' WHERE Cus_Code = 1");
+    // A logo, so that a text drawn over it shows.
+    TBitmap logo;
+    logo.SetSize(40, 40);
+    logo.Canvas()->Brush()->SetColor(clNavy);
+    logo.Canvas()->FillRect(TRect{0, 0, 40, 40});
+    logo.SaveToFile(dir.file("logo.bmp"));
+    dm->tblCompany->Refresh();
+    dm->tblCompany->Edit();
+    static_cast<TBlobField*>(dm->tblCompany->FieldByName("Com_Logo"))->LoadFromFile(dir.file("logo.bmp"));
+    dm->tblCompany->Post();
+    exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Order_No, Inv_Days) VALUES"
+         " (1001, 1, '2026-03-02', 14, 'PO-9', '30')");
+    exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+         " (1001, 'W1', 3, 10, 25, 7.5), (1001, 'B1', 4, 2.5, 10, 2.25)");
+    exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Paid, Inv_PayDate) VALUES"
+         " (1002, 1, '2026-02-02', 14, 'YES', '2026-02-20')");
+    exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+         " (1002, 'W1', 5, 10, 0, 10)");
+    exec("INSERT INTO Quote VALUES (500, 1, '2026-03-01', 14)");
+    exec("INSERT INTO QuoteLine (Quote_Number, Prod_Code, QLine_Units, QLine_Price) VALUES (500, 'W1', 2, 10), (500, 'B1', 3, 2.5)");
+    selectCustomer("Anna Botha");
+    frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+    frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 3, 31));
+  }
+  // The report printed by print: its page metafiles, and its text read back.
+  void check(const String& name, const std::function<void()>& print, const std::vector<std::vector<String>>& rows) {
+    SCOPED_TRACE(name);
+    ui.AnswerFile(dir.file(name + ".emf"));
+    print();
+    int pages = 0;
+    for (int n = 1; FileExists(dir.file(name + IntToStr(n) + ".emf")); ++n, ++pages) {
+      TMetafile page;
+      page.LoadFromFile(dir.file(name + IntToStr(n) + ".emf"));
+      for (const String& h : hiddenOnPage(page)) ADD_FAILURE() << "page " << n << ": " << h;
+    }
+    EXPECT_GT(pages, 0);
+    expectRows(exported(name + ".pdf", print), rows, name);
+  }
+  const std::vector<String> companyTop{"Quillmere Traders"};
+};
+
+TEST_F(ReportLayouts, InvoiceAndQuoteShowEveryTextInItsPlace) {
+  const std::vector<std::vector<String>> company{
+      {"Quillmere Traders"}, {"VAT 4012345678"}, {"Reg 2001/012345/07"},
+      {"Address:", "12 Long Street", "Tel:", "021 555 0000"}, {"City:", "Cape Town", "Fax:", "021 555 0001"},
+      {"Postal Code:", "8001", "Cell:", "082 555 0002"}, {"Bank Name:", "First Bank"}, {"Branch Code:", "250655"},
+      {"Account Number:", "62000000001"}, {"Members: A. Quill, B. Mere"}};
+  auto with = [&](std::vector<std::vector<String>> rows) {
+    rows.insert(rows.begin(), company.begin(), company.end());
+    return rows;
+  };
+  check("invoice", [] { frmMainInvoice->btnViewInvClick(nullptr); },
+        with({{"Customer Name:", "Anna Botha", "Invoice Number:", "1001"},
+              {"Address 1:", "1 Main Road", "Order Number:", "PO-9"},
+              {"Address 2:", "Rondebosch", "Invoice Date:", "3/2/2026"},
+              {"Address 3:", "7700", "Contact Name:", "Anna"},
+              {"VAT Number:", "4100000001", "Contact Phone:", "021 555 0101"},
+              {"Product Description", "Units", "Unit Price", "Discount", "Discounted Price", "Total"},
+              {"Widget", "3", "10.00", "25 %", "7.50", "22.50"},
+              {"Bolt", "4", "2.50", "10 %", "2.25", "9.00"},
+              {"Sub-Total", "31.50"}, {"@", "14.00 %", "VAT", "4.41"}, {"Total", "35.91"}}));
+  frmQuote->LoadQuotes();
+  check("quote", [] { frmQuote->btnViewInvClick(nullptr); },
+        with({{"Customer Name:", "Anna Botha", "Quote Number:", "500"},
+              {"Address 1:", "1 Main Road", "Quote Date:", "3/1/2026"},
+              {"Address 2:", "Rondebosch", "Contact Name:", "Anna"},
+              {"Address 3:", "7700", "Contact Phone:", "021 555 0101"},
+              {"VAT Number:", "4100000001"},
+              {"Product Description", "Units", "Unit Price", "Total"},
+              {"Widget", "2", "10.00", "20.00"}, {"Bolt", "3", "2.50", "7.50"},
+              {"Sub-Total", "27.50"}, {"@", "14.00 %", "VAT", "3.85"}, {"Total", "31.35"},
+              {"Terms and Conditions:"}, {"Valid for 30 days from the quote date."}}));
+}
+
+TEST_F(ReportLayouts, StatementRevenueAndUnpaidInvoicesShowEveryTextInItsPlace) {
+  check("statement",
+        [] {
+          DataModule1->tblCustomer->Locate("Cus_Name", "Anna Botha", {});
+          frmCustomerPicker->btnOKClick(nullptr);
+        },
+        {{"Quillmere Traders"}, {"Customer Name:", "Anna Botha", "Date:", "3/2/2026"},
+         {"Address 1:", "1 Main Road", "Contact:", "Anna"}, {"Address 2:", "Rondebosch", "Phone:", "021 555 0101"},
+         {"Address 3:", "7700"}, {"Statement"}, {"Invoice Number", "Invoice Date", "Invoice Days", "Total"},
+         {"1001", "3/2/2026", "30", "35.91"},
+         {"120+ Days", "120 Days", "90 Days", "60 Days", "30 Days", "CURRENT"}, {"35.91"}, {"Total", "35.91"}});
+  frmDatePicker->ReportKind = 1;
+  check("revenue", [] { frmDatePicker->btnOKClick(nullptr); },
+        {{"Customer Revenue Report"}, {"Invoices paid from 1/1/2026 to 3/31/2026"},
+         {"Invoice Number", "Customer Name", "Total"}, {"1002", "Anna Botha", "50.00"},
+         {"Sub-Total", "50.00"}, {"VAT", "7.00"}, {"Total", "57.00"}});
+  frmDatePicker->ReportKind = 2;
+  check("unpaid", [] { frmDatePicker->btnOKClick(nullptr); },
+        {{"Quillmere Traders"}, {"Reg 2001/012345/07"}, {"VAT 4012345678"},
+         {"Tel:", "021 555 0000", "Address:", "12 Long Street"}, {"Fax:", "021 555 0001", "City:", "Cape Town"},
+         {"Cell:", "082 555 0002", "Postal Code:", "8001"},
+         {"Customer Name", "Anna Botha", "Invoice Date", "3/2/2026"},
+         {"Customer Address", "1 Main Road", "Invoice Number", "1001"},
+         {"Customer City", "Rondebosch", "Contact", "Anna"}, {"VAT No.", "4100000001"},
+         {"Unpaid invoices dated from 1/1/2026 to 3/31/2026"},
+         {"Product Description", "Units", "Unit Price", "Discount", "Discounted Price", "Total"},
+         {"Widget", "3", "10.00", "25 %", "7.50", "22.50"}, {"Bolt", "4", "2.50", "10 %", "2.25", "9.00"},
+         {"Bank Name:", "First Bank", "Sub-Total", "31.50"}, {"@", "14.00 %", "VAT", "4.41"},
+         {"Branch Code:", "250655"}, {"Account Number:", "62000000001"}, {"Total", "35.91"},
+         {"Members: A. Quill, B. Mere"}});
 }
 
 }  // namespace
