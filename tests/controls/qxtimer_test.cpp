@@ -101,10 +101,11 @@ TEST(QxTimer, UnthreadedTicksComeFromTheWindowTimer) {
 }
 
 TEST(QxTimer, WithoutSyncEventTheHandlerRunsOnTheWorker) {
+  // Declared before the timer: its destructor still runs the calls the worker queued.
+  std::atomic<int> ticks{0}, onMain{0}, synced{0};
   auto t = std::make_unique<TQxTimer>(nullptr);
   t->SetSyncEvent(false);
   t->SetInterval(2);
-  std::atomic<int> ticks{0}, onMain{0}, synced{0};
   t->SetOnTimer([&](TObject*) {
     if (IsMainThread()) ++onMain;
     t->RunSynchronized([&] {
