@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/core/streaming.h"
+#include "platform/core/weakref.h"
 
 // ---------------------------------------------------------------- TList
 
@@ -925,6 +926,11 @@ void TComponent::BeforeDestruction() {
   state_.Include(csDestroying);
   for (TComponent* c : components_) c->state_.Include(csDestroying);
   // Tell everyone who asked; they drop their references to us.
+  if (life_) {
+    life_->object.store(nullptr, std::memory_order_release);
+    life_->Release();
+    life_ = nullptr;
+  }
   while (!freeNotifies_.empty()) {
     TComponent* c = freeNotifies_.back();
     freeNotifies_.pop_back();
@@ -1092,6 +1098,14 @@ void TComponent::FreeNotification(TComponent* c) {
   if (std::find(c->freeNotifies_.begin(), c->freeNotifies_.end(), this) == c->freeNotifies_.end())
     c->freeNotifies_.push_back(this);
   if (std::find(freeNotifies_.begin(), freeNotifies_.end(), c) == freeNotifies_.end()) freeNotifies_.push_back(c);
+}
+
+TComponentLife* TComponent::AcquireLife() {
+  // Past its free notifications nobody would clear a new block: hand out a cleared one.
+  if (tornDown_ && !life_) return new TComponentLife(nullptr);
+  if (!life_) life_ = new TComponentLife(this);
+  life_->AddRef();
+  return life_;
 }
 
 void TComponent::RemoveFreeNotification(TComponent* c) {

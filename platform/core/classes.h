@@ -15,6 +15,7 @@ class TFiler;
 class TReader;
 class TWriter;
 class TStream;
+struct TComponentLife;
 
 // ---------------------------------------------------------------- TList
 
@@ -449,6 +450,9 @@ public:
   void FreeNotification(TComponent* c);
   void RemoveFreeNotification(TComponent* c);
   virtual void Notification(TComponent* c, TOperation op);
+  // The block the weak references to this component share (platform/core/weakref.h); made on
+  // first use, cleared when the free notifications go out. The caller takes one reference.
+  TComponentLife* AcquireLife();
 
   // Streaming hooks.
   virtual void GetChildren(const TGetChildProc& proc, TComponent* root);
@@ -495,6 +499,7 @@ private:
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;
+  TComponentLife* life_ = nullptr;
   String name_;
   TComponentState state_;
   bool tornDown_ = false;

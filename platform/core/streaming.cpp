@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/core/extended80.h"
+#include "platform/core/scopeguard.h"
 
 namespace {
 
@@ -234,12 +235,19 @@ void forgetItem(TPersistent* item) {
   v.erase(std::remove_if(v.begin(), v.end(), [item](const PendingFixup& f) { return f.instance == item; }), v.end());
 }
 
+// Every component is told, even after one raised, so none stays loading; the first error goes on.
 void finishLoading(const std::vector<TComponent*>& comps) {
+  std::exception_ptr first;
   for (TComponent* c : comps) {
     c->SetState(csReading, false);
-    c->Loaded();
+    try {
+      c->Loaded();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
     c->SetLoadingState(false);
   }
+  if (first) std::rethrow_exception(first);
 }
 
 }  // namespace
@@ -1825,6 +1833,25 @@ void NotifyGlobalLoading() {
 void EndGlobalLoading() {
   auto& g = globalLoading();
   if (g.level > 0 && --g.level == 0 && !g.loaded.empty()) NotifyGlobalLoading();
+}
+
+TGlobalLoadingScope::~TGlobalLoadingScope() noexcept(false) {
+  if (!active_) return;
+  if (std::uncaught_exceptions() == uncaught_) {
+    EndGlobalLoading();
+    return;
+  }
+  try {
+    EndGlobalLoading();
+  } catch (...) {
+  }
+}
+
+void TGlobalLoadingScope::Finish() {
+  if (!active_) return;
+  active_ = false;
+  auto end = ScopeExit([] { EndGlobalLoading(); });
+  NotifyGlobalLoading();
 }
 
 void GlobalFixupReferences() {

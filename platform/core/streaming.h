@@ -7,6 +7,7 @@
 // from it, so every text that went through a round trip is in one canonical layout.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -247,6 +248,21 @@ void ClearSkippedPropertiesLog();
 void BeginGlobalLoading();
 void NotifyGlobalLoading();
 void EndGlobalLoading();
+// Holds one level of global loading for a scope. Finish tells the components read Loaded and
+// ends the level even when a Loaded raises; a scope left without Finish (an error on its way)
+// ends the level too, and a Loaded that raises then is dropped so the first error reaches the caller.
+class TGlobalLoadingScope {
+public:
+  TGlobalLoadingScope() : uncaught_(std::uncaught_exceptions()) { BeginGlobalLoading(); }
+  ~TGlobalLoadingScope() noexcept(false);
+  TGlobalLoadingScope(const TGlobalLoadingScope&) = delete;
+  TGlobalLoadingScope& operator=(const TGlobalLoadingScope&) = delete;
+  void Finish();
+
+private:
+  int uncaught_;
+  bool active_ = true;
+};
 
 // References that could not be resolved yet stay pending (a root created later resolves them).
 // root == nullptr means the pending references of every root.

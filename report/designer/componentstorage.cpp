@@ -1,5 +1,6 @@
 #include "report/designer/componentstorage.h"
 
+#include "platform/core/scopeguard.h"
 #include "report/designer/properties.h"
 
 const TEnumInfo& DataFormatEnum() {
@@ -175,27 +176,16 @@ void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
   if (OnSetName) reader.OnSetName = [this](TReader* r, TComponent* c, String& n) { OnSetName(r, c, n); };
   if (OnReferenceName) reader.OnReferenceName = [this](TReader* r, String& n) { OnReferenceName(r, n); };
 
-  BeginGlobalLoading();
+  TGlobalLoadingScope loading;
   auto release = [&] {
     if (Root->IsWindowedControl() && Root->Owner()) ReleaseOwnedComponents(Root, Root->Owner());
   };
-  try {
+  {
+    // What was read stays with the form, also when the read fails.
+    auto releaseOnFailure = ScopeFail(release);
     reader.ReadRootComponent(Root);
-  } catch (...) {
-    try {
-      release();
-    } catch (...) {
-    }
-    EndGlobalLoading();
-    throw;
   }
-  try {
-    release();
-    if (AfterComponentRead) AfterComponentRead(Root);
-  } catch (...) {
-    EndGlobalLoading();
-    throw;
-  }
-  NotifyGlobalLoading();
-  EndGlobalLoading();
+  release();
+  if (AfterComponentRead) AfterComponentRead(Root);
+  loading.Finish();
 }

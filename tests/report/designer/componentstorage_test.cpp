@@ -101,6 +101,28 @@ public:
   void Clicked(TObject*) { ++clicks; }
 };
 
+// A dataset stand-in whose Loaded opens what is not there; and one that counts its Loaded.
+class TFailingSetT : public TComponent {
+  QM_CLASS(TFailingSetT, TComponent)
+public:
+  explicit TFailingSetT(TComponent* owner) : TComponent(owner) {}
+  void Loaded() override {
+    TComponent::Loaded();
+    throw EComponentError("Table does not exist");
+  }
+};
+
+class TCountingSetT : public TComponent {
+  QM_CLASS(TCountingSetT, TComponent)
+public:
+  explicit TCountingSetT(TComponent* owner) : TComponent(owner) {}
+  int loaded = 0;
+  void Loaded() override {
+    TComponent::Loaded();
+    ++loaded;
+  }
+};
+
 void TCtlT::SetParentCtl(TPanelT* p) {
   if (Parent) {
     auto& v = Parent->children;
@@ -133,11 +155,14 @@ QM_DEFINE_CLASS(TShapeT) {
 }
 QM_DEFINE_CLASS(TRuntimeComponentMover) {}
 QM_DEFINE_CLASS(THostT) { d.Method("Clicked", &THostT::Clicked); }
+QM_DEFINE_CLASS(TFailingSetT) {}
+QM_DEFINE_CLASS(TCountingSetT) {}
 
 namespace {
 
-TClassRegistration reg{TPanelT::StaticClass(), TBandT::StaticClass(), TShapeT::StaticClass(),
-                       TRuntimeComponentMover::StaticClass()};
+TClassRegistration reg{TPanelT::StaticClass(),      TBandT::StaticClass(),
+                       TShapeT::StaticClass(),      TRuntimeComponentMover::StaticClass(),
+                       TFailingSetT::StaticClass(), TCountingSetT::StaticClass(), THostT::StaticClass()};
 
 // ---------------------------------------------------------------- property access by name
 
@@ -386,6 +411,37 @@ TEST(ComponentStorage, ErrorsReachTheCallerAfterTheRelease) {
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(root->Left, 4);
   form->Free();
+}
+
+// A module whose dataset fails in Loaded must not leave loading on for later reads.
+TEST(ComponentStorage, AFailingLoadedEndsTheLoadingLevel) {
+  auto loader = std::make_unique<TComponentLoader>(nullptr);
+  auto* module = new THostT(nullptr);
+  TMemoryStream broken(String("object Module: THostT\r\n  object Broken: TFailingSetT\r\n  end\r\n"
+                              "  object After: TCountingSetT\r\n  end\r\nend\r\n"));
+  EXPECT_THROW(loader->LoadComponent(module, &broken), EComponentError);
+  auto* after = module->Find<TCountingSetT>("After");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->loaded, 1);  // told although the one before it raised
+  for (int i = 0; i < module->ComponentCount(); ++i) EXPECT_FALSE(module->Components(i)->Loading());
+
+  // A window layout read afterwards finishes at once.
+  auto* window = new THostT(nullptr);
+  TextToComponent("object Window: THostT\r\n  object Set1: TCountingSetT\r\n  end\r\nend\r\n", window);
+  EXPECT_FALSE(window->Loading());
+  EXPECT_EQ(window->Find<TCountingSetT>("Set1")->loaded, 1);
+
+  // And so does a second report.
+  auto* form = new TComponent(nullptr);
+  auto* root = new TPanelT(form);
+  TMemoryStream report(String("object Report: TPanelT\r\n  object Band1: TBandT\r\n  end\r\nend\r\n"));
+  loader->LoadComponent(root, &report);
+  EXPECT_FALSE(root->Loading());
+  ASSERT_NE(form->FindComponent("Band1"), nullptr);
+  EXPECT_FALSE(form->FindComponent("Band1")->Loading());
+  form->Free();
+  window->Free();
+  module->Free();
 }
 
 TEST(ComponentStorage, HelpersMoveOwnershipAndKeepReferences) {
