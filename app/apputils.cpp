@@ -1,5 +1,7 @@
 #include "app/apputils.h"
 
+#include "controls/dateedit.h"
+#include "controls/dateutils.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/comctrls.h"
 
@@ -61,4 +63,16 @@ void FillListFromTable(TListView* list, TTable* table, const std::function<void(
   }
   items->EndUpdate();
   table->EnableControls();
+}
+
+bool ReadDateField(TCustomDateEdit* field, TDateTime& date) {
+  if (TryTextToDate(field->DateFormat(), field->Text(), date) && date != 0) return true;
+  String format;
+  for (char c : field->DateFormat()) format += c == '/' ? FormatSettings().DateSeparator : String(1, c);
+  int year, month, day;
+  DecodeDate(Now(), year, month, day);
+  String example = FormatDateByMask(field->DateFormat(), EncodeDate(year, 12, 31));
+  MessageDlg(Format("Please enter a valid date as %s, for example %s.", {format, example}), mtInformation, {mbOK}, 0);
+  FocusIfPossible(field);
+  return false;
 }

@@ -52,3 +52,9 @@ void SearchTable(TWinControl* edtSearch, TTable* table, const String& field, con
 
 // Focuses c when it can take the focus.
 void FocusIfPossible(TWinControl* c);
+
+class TCustomDateEdit;
+// The date a date field holds. An empty or impossible date ("31.02.2026", or a day-first date
+// typed under a month-first setting) is refused with a notice that names the format the field
+// expects, with an example that cannot be misread; the focus goes back to the field.
+bool ReadDateField(TCustomDateEdit* field, TDateTime& date);

@@ -24,6 +24,9 @@ void TfrmDatePicker::btnOKClick(TObject*) {
   // The dates reach the report's query through the financial-reports window; the window stays.
   const char* file = ReportKind == 1 ? "Revenue.qr2" : ReportKind == 2 ? "AllUnpaidInvoices.qr2" : nullptr;
   if (!file) return;
+  // An impossible date would give an empty report that looks like a true one.
+  TDateTime start = 0, end = 0;
+  if (!ReadDateField(DateEdit1, start) || !ReadDateField(DateEdit2, end)) return;
   RunGuarded([&] { PreviewReportFile(file); });
 }
 void TfrmDatePicker::btnCancelClick(TObject*) { Close(); }

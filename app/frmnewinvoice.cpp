@@ -62,12 +62,8 @@ void TfrmNewInvoice::FormActivate(TObject*) {
 }
 
 void TfrmNewInvoice::btnCreateInvClick(TObject*) {
-  TDateTime date = DateEdit1->Date();
-  if (date == 0) {
-    MessageDlg("Please enter a valid date.", mtInformation, {mbOK}, 0);
-    FocusIfPossible(DateEdit1);
-    return;
-  }
+  TDateTime date = 0;
+  if (!ReadDateField(DateEdit1, date)) return;
   String orderNo = edtOrderNo->Text();
   TDataModule1* dm = DataModule1;
   int number = 0;

@@ -56,12 +56,8 @@ void TfrmNewQuote::FormActivate(TObject*) {
 }
 
 void TfrmNewQuote::btnCreateInvClick(TObject*) {
-  TDateTime date = DateEdit1->Date();
-  if (date == 0) {
-    MessageDlg("Please enter a valid date.", mtInformation, {mbOK}, 0);
-    FocusIfPossible(DateEdit1);
-    return;
-  }
+  TDateTime date = 0;
+  if (!ReadDateField(DateEdit1, date)) return;
   TDataModule1* dm = DataModule1;
   int number = 0;
   bool created = RunGuarded([&] {

@@ -32,6 +32,8 @@ protected:
 };
 
 TEST_F(FinReportsTest, DatePickerPreviewsTheReportOfItsKind) {
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 3, 31));
   for (int kind : {0, 1, 2, 3}) {
     frmDatePicker->ReportKind = kind;
     frmDatePicker->btnOKClick(nullptr);
@@ -87,6 +89,8 @@ TEST_F(FinReportsTest, QueryParametersByQueryName) {
 
 TEST_F(FinReportsTest, ReportButtonsOpenThePickersWhichPreview) {
   TUiScript ui;
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 3, 31));
   for (int i = 0; i < 2; ++i)
     ui.AnswerModal("frmDatePicker", [](TCustomForm&) { frmDatePicker->btnOKClick(nullptr); });
   ui.AnswerModal("frmCustomerPicker", [](TCustomForm&) { frmCustomerPicker->btnOKClick(nullptr); });
@@ -208,6 +212,51 @@ TEST_F(FinReportsTest, DatePickerTakesTypedAndPickedDates) {
   params(rev.get());
   EXPECT_EQ(rev->Params()->Items(0)->AsDateTime(), EncodeDate(2026, 1, 15));
   EXPECT_EQ(rev->Params()->Items(1)->AsDateTime(), EncodeDate(2026, 4, 2));
+  w->Hide();
+}
+
+TEST_F(FinReportsTest, DatePickerRefusesImpossibleDatesNamingTheFormat) {
+  struct Case {
+    const char* shortDate;
+    const char* separator;
+    const char* typed;
+    const char* notice;  // "" when the date is taken
+  } cases[] = {
+      // A day-first date typed under a month-first setting, and the other way round.
+      {"M/d/yyyy", "/", "31/12/2026", "Please enter a valid date as MM/DD/YYYY, for example 12/31/2026."},
+      {"dd/MM/yyyy", "/", "12/31/2026", "Please enter a valid date as DD/MM/YYYY, for example 31/12/2026."},
+      {"dd.MM.yyyy", ".", "31.02.2026", "Please enter a valid date as DD.MM.YYYY, for example 31.12.2026."},
+      {"dd.MM.yyyy", ".", "", "Please enter a valid date as DD.MM.YYYY, for example 31.12.2026."},
+      {"dd.MM.yyyy", ".", "28.02.2026", ""},
+      {"M/d/yyyy", "/", "12/31/2026", ""},
+  };
+  TFormatSettings saved = FormatSettings();
+  TfrmDatePicker* w = frmDatePicker;
+  w->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TFormatSettings fs = saved;
+    fs.ShortDateFormat = c.shortDate;
+    fs.DateSeparator = c.separator;
+    SetFormatSettings(fs);
+    printed.clear();
+    TUiScript ui;
+    w->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+    w->DateEdit2->SetText("");
+    TypeText(w->DateEdit2, c.typed);
+    w->ReportKind = 1;
+    ClickControl(w->btnOK);
+    if (*c.notice) {
+      EXPECT_EQ(ui.LastMessage(), c.notice);
+      EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+      EXPECT_TRUE(printed.empty());  // no report of an empty period
+      EXPECT_EQ(w->ActiveControl(), w->DateEdit2);
+    } else {
+      EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+      EXPECT_EQ(printed.size(), 1u);
+    }
+  }
+  SetFormatSettings(saved);
   w->Hide();
 }
 

@@ -91,7 +91,7 @@ TEST_F(NewInvoiceTest, RefusedInputWritesNothing) {
     // A date that does not parse: no invoice, the counter stays.
     f.DateEdit1->SetText("31/02/20x6");
     ClickControl(f.btnCreateInv);
-    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date as MM/DD/YYYY, for example 12/31/2026.");
     EXPECT_EQ(ui.Shown().back().Type, mtInformation);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 0);
     EXPECT_TRUE(f.btnCreateInv->Enabled());
@@ -224,7 +224,7 @@ TEST_F(NewInvoiceTest, RefusalsKeepWhatWasTypedAndOnlyWhatIsShownIsStored) {
     TypeText(f.edtOrderNo, "PO-9");
     TypeText(f.DateEdit1, "3/32/2026");
     ClickControl(f.btnCreateInv);
-    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date as MM/DD/YYYY, for example 12/31/2026.");
     EXPECT_EQ(f.edtOrderNo->Text(), "PO-9");
     EXPECT_EQ(f.DateEdit1->Text(), "3 /32/2026");  // as the date mask took it
     TypeText(f.DateEdit1, "3/5/2026");
@@ -289,7 +289,7 @@ TEST_F(NewInvoiceTest, AnEmptiedDateIsRefusedAndAPickedOneIsStored) {
     PressKey(f.DateEdit1, VK_DELETE);
     EXPECT_EQ(f.DateEdit1->Date(), 0.0);
     ClickControl(f.btnCreateInv);
-    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date as MM/DD/YYYY, for example 12/31/2026.");
     EXPECT_EQ(f.ActiveControl(), f.DateEdit1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 0);  // never an invoice of 30 Dec 1899
     // Alt+Down opens the calendar at today; Right and Enter take the next day.

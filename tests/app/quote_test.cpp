@@ -89,7 +89,7 @@ TEST_F(QuoteTest, RefusalsResetsAndDeletedLines) {
   newQuote([&](TfrmNewQuote& f) {
     f.DateEdit1->SetText("");
     ClickControl(f.btnCreateInv);
-    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date as MM/DD/YYYY, for example 12/31/2026.");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Quote"), 0);
     f.DateEdit1->SetDate(EncodeDate(2026, 3, 3));
     ClickControl(f.btnCreateInv);
@@ -143,7 +143,7 @@ TEST_F(QuoteTest, RefusalsKeepWhatWasTypedAndADoubleClickAddsOneLine) {
   newQuote([&](TfrmNewQuote& f) {
     TypeText(f.DateEdit1, "3/32/2026");
     ClickControl(f.btnCreateInv);
-    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date.");
+    EXPECT_EQ(ui.LastMessage(), "Please enter a valid date as MM/DD/YYYY, for example 12/31/2026.");
     EXPECT_EQ(f.DateEdit1->Text(), "3 /32/2026");  // as the mask took it, not put back to today
     TypeText(f.DateEdit1, "3/6/2026");
     ClickControl(f.btnCreateInv);
