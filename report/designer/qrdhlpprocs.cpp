@@ -433,17 +433,24 @@ TField* CreateCalculatedField(TComponent* Owner, TDataSet* DataSet, const String
                               TClass FieldClass) {
   if (!DataSet) return nullptr;
   if (TField* f = DataSet->FindField(FieldName)) return f;
-  if (!FieldClass) return nullptr;
-  auto* f = DynamicAs<TField>(CreateInstance(FieldClass, Owner));
-  if (!f) return nullptr;
-  f->SetFieldName(FieldName);
-  f->SetSize(Size);
-  f->SetCalculated(true);
-  f->SetDataSet(DataSet);
-  String name = DataSet->Name() + FieldName;
-  if (IsValidIdent(name) && !(Owner && Owner->FindComponent(name))) f->SetName(name);
-  f->SetDisplayLabel(DisplayLabel);
-  SetStringProperty(f, "DisplayFormat", DisplayFormat);
-  SetOrdProperty(f, "Precision", Precision);
+  if (!FieldClass || !FieldClass->InheritsFrom(TField::StaticClass())) return nullptr;
+  TField* f = nullptr;
+  try {
+    f = DynamicAs<TField>(CreateInstance(FieldClass, Owner));
+    if (!f) return nullptr;
+    f->SetFieldName(FieldName);
+    f->SetSize(Size);
+    f->SetCalculated(true);
+    f->SetDataSet(DataSet);
+    String name = DataSet->Name() + FieldName;
+    if (IsValidIdent(name) && !(Owner && Owner->FindComponent(name))) f->SetName(name);
+    f->SetDisplayLabel(DisplayLabel);
+    SetStringProperty(f, "DisplayFormat", DisplayFormat);
+    SetOrdProperty(f, "Precision", Precision);
+  } catch (...) {
+    // An open dataset, for one: no half-made field stays behind.
+    if (f) f->Free();
+    return nullptr;
+  }
   return f;
 }

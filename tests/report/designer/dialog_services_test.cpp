@@ -326,3 +326,57 @@ TEST(DialogContracts, UnitsRoundTripThroughEveryUnit) {
       }
   report->Free();
 }
+
+TEST_F(DesignTest, CalculatedFieldsAndDataSourceLists) {
+  NewWindow();
+  TComponent* module = Query->Owner();
+  Query->FieldDefs().Update();
+  CreateDatasetFields(Query, nullptr);
+  TField* name = Query->FindField("name");
+  EXPECT_EQ(CreateCalculatedField(module, Query, "NAME", 2, "", "", 10, TStringField::StaticClass()), name);
+
+  TField* calc =
+      CreateCalculatedField(module, Query, "Doubled", 3, "0.00", "Twice the amount", 0, TFloatField::StaticClass());
+  ASSERT_NE(calc, nullptr);
+  EXPECT_TRUE(calc->Calculated());
+  EXPECT_EQ(calc->DataSet(), Query);
+  EXPECT_EQ(calc->Name(), "Query1Doubled");
+  EXPECT_EQ(calc->Owner(), module);
+  EXPECT_EQ(calc->DisplayLabel(), "Twice the amount");
+  String format;
+  GetStringProperty(calc, "DisplayFormat", format);
+  EXPECT_EQ(format, "0.00");
+  EXPECT_EQ(GetOrdProperty(calc, "Precision"), 3);
+  EXPECT_EQ(CreateCalculatedField(module, Query, "Other", 0, "", "", 0, TDataSource::StaticClass()), nullptr);
+
+  // An open dataset takes no new field: nothing is left behind.
+  Query->Open();
+  int owned = module->ComponentCount();
+  EXPECT_EQ(CreateCalculatedField(module, Query, "Late", 0, "", "", 0, TFloatField::StaticClass()), nullptr);
+  EXPECT_EQ(module->ComponentCount(), owned);
+  EXPECT_EQ(module->FindComponent("Query1Late"), nullptr);
+
+  EXPECT_EQ(FindDatasource(Query), Source);
+  EXPECT_EQ(FindDatasource(nullptr), nullptr);
+  auto* other = new TDataSource(module);
+  other->SetName("DataSource2");
+  other->SetDataSet(Query);
+  auto* empty = new TDataSource(module);
+  auto* combo = new TComboBox(Form);
+  combo->SetParent(Form);
+  TList sources;
+  sources.Add(Source);
+  sources.Add(other);
+  sources.Add(empty);
+  FillDatasourceCombo(combo, &sources, "(none)", other, Source);
+  ASSERT_EQ(combo->Items()->Count(), 3);
+  EXPECT_EQ(combo->Items()->Get(0), "(none)");
+  EXPECT_EQ(combo->Items()->GetObject(0), nullptr);
+  EXPECT_EQ(combo->Items()->Get(1), "Query1");
+  EXPECT_EQ(combo->Items()->GetObject(1), other);
+  EXPECT_EQ(combo->Items()->Get(2), "");
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  FillDatasourceCombo(combo, &sources, "(none)", nullptr, nullptr);
+  EXPECT_EQ(combo->Items()->Count(), 4);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+}
