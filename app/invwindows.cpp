@@ -71,7 +71,11 @@ int CreateNumberedRow(TTable* table, TField* number, TField* counter, const Stri
   } catch (...) {
     if (company->State() != dsBrowse && company->State() != dsInactive) company->Cancel();
     if (table->State() != dsBrowse && table->State() != dsInactive) table->Cancel();
-    if (db->InTransaction()) db->Rollback();
+    // What failed is the message; a rollback that fails too must not replace it.
+    if (db->InTransaction()) try {
+        db->Rollback();
+      } catch (const std::exception&) {
+      }
     throw;
   }
 }

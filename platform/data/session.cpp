@@ -273,6 +273,14 @@ void TDatabase::RaiseError(int rc, const String& context) const {
                                 {databaseName_, context}));
   if (primary == SQLITE_READONLY)
     throw EDatabaseError(Format("The database '%s' cannot be written: %s", {databaseName_, msg}));
+  String where = context.empty() ? String() : " (" + context + ")";
+  if (primary == SQLITE_FULL)
+    throw EDatabaseError(Format("The database '%s' cannot be written because the disk is full%s; nothing of it "
+                                "was stored. Free some space on the disk and try again.",
+                                {databaseName_, where}));
+  if (primary == SQLITE_IOERR)
+    throw EDatabaseError(Format("The database '%s' cannot be written: the disk reported an error%s: %s",
+                                {databaseName_, where, msg}));
   if (primary == SQLITE_CONSTRAINT) {
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
       throw EDatabaseError("Key violation: " + msg);
@@ -313,15 +321,17 @@ void TDatabase::Commit() {
 
 void TDatabase::Rollback() {
   if (!inTransaction_) throw EDatabaseError("No transaction is active");
-  int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   inTransaction_ = false;
-  CheckResult(rc, "Rollback");
+  // A failed write (a full disk, a trigger's ROLLBACK) may have ended the transaction already;
+  // then there is nothing left to roll back.
+  int rc = sqlite3_get_autocommit(db_) ? SQLITE_OK : sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   // Open datasets drop what they were editing and show what the database holds again.
   for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) {
     if (!ds->Active()) continue;
     ds->Cancel();
     ds->Refresh();
   }
+  CheckResult(rc, "Rollback");
 }
 
 int TDatabase::Execute(const String& sql) {

@@ -181,6 +181,48 @@ TEST_F(NewInvoiceTest, FailedCreateWritesNothingAndClosesTheWindow) {
   }
 }
 
+TEST_F(NewInvoiceTest, AFailedWriteSaysWhatFailedAndTheWindowsShowWhatTheDatabaseHolds) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> setup, undo;
+    const char* said;
+  } cases[] = {
+      // The disk fills up while the invoice is written: the database may take no more pages.
+      {"disk full",
+       {"CREATE TABLE Filler (x BLOB)",
+        "CREATE TRIGGER fill AFTER INSERT ON Invoice BEGIN INSERT INTO Filler VALUES (zeroblob(200000)); END",
+        "PRAGMA max_page_count = 1"},
+       {"PRAGMA max_page_count = 1073741823", "DROP TRIGGER fill"},
+       "the disk is full"},
+      // The database ends the whole transaction itself, before the program's rollback.
+      {"transaction ended",
+       {"CREATE TRIGGER endIt BEFORE UPDATE ON Company BEGIN SELECT RAISE(ROLLBACK, 'Company row is locked'); END"},
+       {"DROP TRIGGER endIt"},
+       "Company row is locked"},
+  };
+  selectCustomer("Anna Botha");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* sql : c.setup) dm->tblInvoice->Database()->Execute(sql);
+    TUiScript script;
+    script.AnswerModal("frmNewInvoice", [&](TCustomForm& f) { ClickControl(static_cast<TfrmNewInvoice&>(f).btnCreateInv); });
+    frmMainInvoice->btnNewInvClick(nullptr);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_NE(script.Messages()[0].find(c.said), String::npos) << script.Messages()[0];
+    EXPECT_EQ(script.Messages()[0].find("cannot rollback"), String::npos) << script.Messages()[0];
+    // Nothing was written, and the windows show no invoice the database does not hold.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 0);
+    EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1001);
+    EXPECT_TRUE(dm->tblInvoice->IsEmpty());
+    EXPECT_EQ(dm->tblCompanyInv_Start_No->AsInteger(), 1001);
+    EXPECT_FALSE(dm->tblInvoice->Database()->InTransaction());
+    for (const char* sql : c.undo) dm->tblInvoice->Database()->Execute(sql);
+  }
+  // With room again, the next invoice takes the number the failed ones did not.
+  openNewInvoice([&](TfrmNewInvoice& f) { ClickControl(f.btnCreateInv); });
+  EXPECT_EQ(rows("SELECT Inv_Number FROM Invoice"), std::vector<String>{"1001"});
+}
+
 TEST_F(NewInvoiceTest, ClosingByTheTitleBarResetsAndLinesKeepTheCreatedNumber) {
   selectCustomer("Anna Botha");
   openNewInvoice([&](TfrmNewInvoice& f) {
