@@ -337,6 +337,22 @@ void DisplayLabelsToFieldNames(TDataSet* DataSet, const String& Labels, String& 
   Names = mapItems(DataSet, Labels, &DisplayLabelToFieldName);
 }
 
+namespace {
+
+// A field of the definition, owned by the dataset's owner and joined to the dataset.
+TField* newDataField(TDataSet* DataSet, TFieldDef* def) {
+  TField* f = def->CreateField(DataSet->Owner());
+  try {
+    f->SetDataSet(DataSet);
+  } catch (...) {
+    f->Free();
+    throw;
+  }
+  return f;
+}
+
+}  // namespace
+
 void CreateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels) {
   if (!DataSet) return;
   TFieldDefs& defs = DataSet->FieldDefs();
@@ -345,15 +361,7 @@ void CreateDatasetFields(TDataSet* DataSet, const TStrings* DisplayLabels) {
   for (int i = 0; i < defs.Count(); ++i) {
     auto* def = static_cast<TFieldDef*>(defs.Items(i));
     TField* f = DataSet->FindField(def->Name);
-    if (!f) {
-      f = def->CreateField(DataSet->Owner());
-      try {
-        f->SetDataSet(DataSet);
-      } catch (...) {
-        f->Free();
-        throw;
-      }
-    }
+    if (!f) f = newDataField(DataSet, def);
     if (!DisplayLabels) continue;
     String label = DisplayLabels->Values(def->Name);
     if (label.empty() && !table.empty()) label = DisplayLabels->Values("\"" + table + "\"." + def->Name);
@@ -414,8 +422,8 @@ void RestoreFieldProperties(TDataSet* DataSet, TList* List) {
   for (int i = 0; i < defs.Count(); ++i) {
     auto* def = static_cast<TFieldDef*>(defs.Items(i));
     TField* f = DataSet->FindField(def->Name);
-    if (!f) f = def->CreateField(DataSet->Owner());
-    if (!f || !List) continue;
+    if (!f) f = newDataField(DataSet, def);
+    if (!List) continue;
     for (int j = 0; j < List->Count(); ++j) {
       auto* p = static_cast<TFieldPropClass*>(List->Get(j));
       if (!p || p->DataSet != DataSet || p->FieldName != def->Name) continue;

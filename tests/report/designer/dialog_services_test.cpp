@@ -380,3 +380,39 @@ TEST_F(DesignTest, CalculatedFieldsAndDataSourceLists) {
   EXPECT_EQ(combo->Items()->Count(), 4);
   EXPECT_EQ(combo->ItemIndex(), 0);
 }
+
+TEST_F(DesignTest, FieldPropertiesSurviveTheFieldsBeingMadeAgain) {
+  NewWindow();
+  Query->FieldDefs().Update();
+  CreateDatasetFields(Query, nullptr);
+  TField* name = Query->FindField("name");
+  name->SetDisplayLabel("Item");
+  name->SetVisible(false);
+  SetStringProperty(Query->FindField("amount"), "DisplayFormat", "#,##0.00");
+  auto* calc = CreateCalculatedField(Query->Owner(), Query, "Extra", 0, "", "Extra", 0, TFloatField::StaticClass());
+  TList saved;
+  SaveFieldProperties(Query, &saved);
+  ASSERT_EQ(saved.Count(), Query->Fields().Count());
+  EXPECT_TRUE(static_cast<TFieldPropClass*>(saved.Get(saved.Count() - 1))->Calculated);
+
+  name->Free();
+  Query->FindField("amount")->Free();
+  RestoreFieldProperties(Query, &saved);
+  for (int i = 0; i < saved.Count(); ++i) delete static_cast<TFieldPropClass*>(saved.Get(i));
+  TField* again = Query->FindField("name");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->DataSet(), Query);
+  EXPECT_EQ(again->DisplayLabel(), "Item");
+  EXPECT_FALSE(again->Visible());
+  String format;
+  GetStringProperty(Query->FindField("amount"), "DisplayFormat", format);
+  EXPECT_EQ(format, "#,##0.00");
+  EXPECT_EQ(Query->FindField("Extra"), calc);
+
+  // Fields whose column is gone go; calculated fields stay.
+  Query->SQL()->SetText("SELECT id, name FROM Items");
+  UpdateDatasetFields(Query, nullptr);
+  EXPECT_EQ(Query->FindField("amount"), nullptr);
+  EXPECT_NE(Query->FindField("name"), nullptr);
+  EXPECT_EQ(Query->FindField("Extra"), calc);
+}
