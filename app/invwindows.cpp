@@ -56,6 +56,9 @@ int CreateNumberedRow(TTable* table, TField* number, TField* counter, const Stri
   TDatabase* db = table->OpenDatabase();
   db->StartTransaction();
   try {
+    // Another desk may have taken numbers since this one read the counter: read the company
+    // row again under the write lock, so the next free number is taken and none is skipped.
+    company->Refresh();
     table->Insert();
     company->Edit();
     int n = int(counter->AsInteger());

@@ -28,8 +28,9 @@ bool DeleteCurrentLine(TQuery* lines, TQuery* del, TField* lineNumber);
 void RunCustomerCommand(const String& methodName);
 
 // Inserts a row into table whose number comes from counter (a field of the company row), lets
-// fill set the rest, advances the counter and posts both as one transaction. A number the
-// table holds already raises takenNotice (with "%d" for the number). On any failure both edits
+// fill set the rest, advances the counter and posts both as one transaction. The counter is
+// read afresh inside the transaction, so a number another desk took a moment ago is passed by.
+// A number the table holds although the counter gives it raises takenNotice (with "%d"). On any failure both edits
 // are cancelled, nothing is written and the exception passes on. Returns the number.
 int CreateNumberedRow(TTable* table, TField* number, TField* counter, const String& takenNotice,
                       const std::function<void()>& fill);

@@ -223,6 +223,35 @@ TEST_F(NewInvoiceTest, AFailedWriteSaysWhatFailedAndTheWindowsShowWhatTheDatabas
   EXPECT_EQ(rows("SELECT Inv_Number FROM Invoice"), std::vector<String>{"1001"});
 }
 
+TEST_F(NewInvoiceTest, ANumberAnotherDeskTookAMomentAgoIsPassedBy) {
+  // The other desk is a second connection to the same file; this desk's windows still show the
+  // company counter as it was.
+  Session()->AddAlias("OtherDesk", file);
+  TDatabase* other = Session()->OpenDatabase("OtherDesk");
+  ASSERT_NE(other, dm->tblInvoice->Database());
+  auto otherDeskCreates = [&](int number, const char* counter) {
+    other->StartTransaction();
+    other->Execute(Format("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date) VALUES (%d, 2, '2026-03-02')", {number}));
+    other->Execute(Format("UPDATE Company SET %s = %d", {String(counter), number + 1}));
+    other->Commit();
+  };
+  ASSERT_EQ(dm->tblCompanyInv_Start_No->AsInteger(), 1001);
+  otherDeskCreates(1001, "Inv_Start_No");
+  selectCustomer("Anna Botha");
+  openNewInvoice([&](TfrmNewInvoice& f) {
+    ClickControl(f.btnCreateInv);
+    EXPECT_EQ(f.Label7->Caption(), "1002");
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    otherDeskCreates(1003, "Inv_Start_No");
+  });
+  openNewInvoice([&](TfrmNewInvoice& f) { ClickControl(f.btnCreateInv); });
+  EXPECT_EQ(rows("SELECT Inv_Number, Cus_Code FROM Invoice ORDER BY 1"),
+            (std::vector<String>{"1001|2", "1002|1", "1003|2", "1004|1"}));
+  EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1005);
+  Session()->CloseDatabase(other);
+  Session()->DeleteAlias("OtherDesk");
+}
+
 TEST_F(NewInvoiceTest, ClosingByTheTitleBarResetsAndLinesKeepTheCreatedNumber) {
   selectCustomer("Anna Botha");
   openNewInvoice([&](TfrmNewInvoice& f) {
