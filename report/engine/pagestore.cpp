@@ -1,6 +1,7 @@
 #include "report/engine/pagestore.h"
 
 #include <climits>
+#include <cerrno>
 #include <cstring>
 #include <random>
 
@@ -84,9 +85,26 @@ int64_t TQRStream::Read(void* buffer, int64_t count) {
   return inMemory_ ? memory_->Read(buffer, count) : file_->Read(buffer, count);
 }
 
+namespace {
+TQRPageFileFactory& pageFileFactory() {
+  static TQRPageFileFactory f;
+  return f;
+}
+}  // namespace
+
+void SetQRPageFileFactory(TQRPageFileFactory factory) { pageFileFactory() = std::move(factory); }
+
 int64_t TQRStream::Write(const void* buffer, int64_t count) {
   TQRLock g(lock_);
-  if (!inMemory_) return file_->Write(buffer, count);
+  if (!inMemory_) {
+    errno = 0;
+    int64_t written = file_->Write(buffer, count);
+    // Say what failed and why (a full disk, mostly), not just that a write fell short.
+    if (written != count)
+      throw EWriteError(Format("The temporary page file %s could not be written: %s",
+                               {tempName_, String(errno ? std::strerror(errno) : "the disk may be full")}));
+    return written;
+  }
   int64_t written = memory_->Write(buffer, count);
   if (memory_->Bytes().size() > uint64_t(limit_)) moveToFile();
   return written;
@@ -95,11 +113,19 @@ int64_t TQRStream::Write(const void* buffer, int64_t count) {
 void TQRStream::moveToFile() {
   String name = CreateTempFile("QRP");
   try {
-    auto file = std::make_unique<TFileStream>(name, fmCreate);
+    errno = 0;
+    std::unique_ptr<TStream> file;
+    if (pageFileFactory()) file = pageFileFactory()(name);
+    else file = std::make_unique<TFileStream>(name, fmCreate);
     file->WriteBuffer(memory_->Memory(), int64_t(memory_->Bytes().size()));
     // Normally the crossing write ended at the end; keep the caller's position regardless.
     file->Seek(memory_->Position(), soBeginning);
     file_ = std::move(file);
+  } catch (const EWriteError& e) {
+    int err = errno;
+    DeleteFile(name);
+    throw EWriteError(Format("The temporary page file %s could not be written: %s",
+                             {name, err ? String(std::strerror(err)) : e.Message()}));
   } catch (...) {
     DeleteFile(name);
     throw;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -59,11 +60,16 @@ private:
 
   TCriticalSection lock_;
   std::unique_ptr<TMemoryStream> memory_;
-  std::unique_ptr<TFileStream> file_;
+  std::unique_ptr<TStream> file_;
   String tempName_;
   bool inMemory_ = true;
   int64_t limit_ = 0;
 };
+
+// Opens the temporary file a page store moves to (a new file of that name); tests install one
+// whose writes fail, as on a full disk. nullptr restores the plain file stream.
+using TQRPageFileFactory = std::function<std::unique_ptr<TStream>(const String& name)>;
+void SetQRPageFileFactory(TQRPageFileFactory factory);
 
 // The adaptive splay-tree prefix coder of page bodies. Bits fill each output byte from its
 // least significant bit up. Encoder and decoder stay in step only when both start fresh, so

@@ -38,6 +38,13 @@ void TQRCustomController::NotifyClients(int code) {
 
 bool TQRCustomController::Cancelled() const { return ParentReport && ParentReport->Cancelled; }
 
+bool TQRCustomController::RunStopped() const {
+  if (!ParentReport) return false;
+  // Lets the window messages through (at most every 15 ms), among them a Cancel.
+  ParentReport->pumpMessages();
+  return ParentReport->Cancelled || (ParentReport->QRPrinter && ParentReport->QRPrinter->Aborted());
+}
+
 void TQRCustomController::PrintBand(TQRCustomBand* band) {
   if (ParentReport && band) ParentReport->PrintBand(band);
 }
@@ -372,7 +379,7 @@ void TQRLoopController::GetValue(TQREvResult& result) { result = TQREvResult::In
 
 void TQRLoopController::Execute() {
   for (Index = 0; Index < PrintCount; ++Index) {
-    if (Cancelled()) break;
+    if (RunStopped()) break;
     UpdateVariable();
     ExecuteBefore();
     PrintBand(Band);
@@ -403,7 +410,7 @@ void TQRStringsController::GetValue(TQREvResult& result) {
 
 void TQRStringsController::Execute() {
   for (Index = 0; Index < Items->Count(); ++Index) {
-    if (Cancelled()) break;
+    if (RunStopped()) break;
     UpdateVariable();
     ExecuteBefore();
     PrintBand(Band);

@@ -57,6 +57,9 @@ protected:
   void PrintGroupFooters();
   void PrintBand(TQRCustomBand* band);
   bool Cancelled() const;
+  // Pumps the run's messages and answers whether it was cancelled or its output aborted; loops
+  // ask it every pass, so no loop outlives a Cancel.
+  bool RunStopped() const;
   TComponent* FMaster = nullptr;
   bool FPrintBefore = false;
 };

@@ -40,6 +40,16 @@ void TQREvEmbeddedFunction::Value(TQRFiFo*, TQREvResult& result) {
     result = TQREvResult::Error(qrexpr::TooDeep);
     return;
   }
+  // Prepared, a computation costs its elements; unprepared, it parses its text first.
+  TQRFiFo* fifo = Evaluator->Prepared() ? Evaluator->FiFo() : nullptr;
+  if (!qrexpr::ChargeVariableSteps(1 + (fifo ? fifo->Count() : int(std::min<size_t>(Expression.size(), 1 << 20))))) {
+    String name;
+    if (TQREvEnvironment* env = Evaluator->Environment)
+      for (int i = 0; i < env->Count() && name.empty(); ++i)
+        if (env->GetObject(i) == this) name = env->Get(i);
+    result = TQREvResult::Error(Format(qrexpr::TooCostly, {name.empty() ? Expression.substr(0, 40) : name}));
+    return;
+  }
   struct Guard {
     TQREvEmbeddedFunction* f;
     explicit Guard(TQREvEmbeddedFunction* fn) : f(fn) {

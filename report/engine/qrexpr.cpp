@@ -319,8 +319,26 @@ void TQREvaluator::Unprepare() {
   QRGlobalEnvironment()->Unprepare();
 }
 
+namespace {
+thread_local int evaluationDepth = 0;
+thread_local int64_t variableSteps = 0;
+}  // namespace
+
+bool qrexpr::ChargeVariableSteps(int steps) {
+  // Asked outside any evaluation (a variable computed on its own): that is the outermost one.
+  if (evaluationDepth == 0) variableSteps = 0;
+  variableSteps += steps;
+  return variableSteps <= VariableStepBudget;
+}
+
 TQREvResult TQREvaluator::Value() {
   if (!prepared_) throw Exception(QRMessage(SqrEvaluatorNotPrepared));
+  struct Depth {
+    Depth() {
+      if (evaluationDepth++ == 0) variableSteps = 0;
+    }
+    ~Depth() { --evaluationDepth; }
+  } depth;
   TQREvResult result;
   fifo_->Start();
   TQREvElement* first = fifo_->Get();

@@ -209,6 +209,15 @@ void QREvalNext(TQRFiFo* fifo, TQREvResult& result);
 // datasets it knows. Environment is searched for variables before the global environment.
 // A prepared evaluator watches the datasets and fields its expression reads: when such a dataset
 // is freed the evaluator is unprepared (and the dataset taken out of its own list, if it has one).
+namespace qrexpr {
+// What the outermost evaluation on this thread may spend on computing variables (elements of
+// their expressions): variables that name each other many times grow exponentially and would
+// hold a run for minutes. False once the budget is spent; the next outermost evaluation starts
+// afresh.
+bool ChargeVariableSteps(int steps);
+inline constexpr int64_t VariableStepBudget = int64_t(1) << 17;
+}  // namespace qrexpr
+
 class TQREvaluator : public TObject {
 public:
   TQREvaluator();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/threads.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/messages.h"
 #include "platform/graphics/graphics.h"
@@ -321,6 +322,7 @@ void TQRPrinter::PrinterBeginDoc() {
   canvas_ = nullptr;
   availablePages_ = 0;
   aborted_ = false;
+  storeError_.clear();
   if (destination_ == qrdPrinter) {
     settings_->ApplySettings();
     topOffset_ = settings_->TopOffset();
@@ -362,7 +364,36 @@ void TQRPrinter::closeMetafilePage(bool store) {
   canvas_ = nullptr;
   metafileCanvas_.reset();  // completes the metafile
   std::unique_ptr<TMetafile> page = std::move(pageMetafile_);
-  if (store) pageList_->AddPage(page.get());
+  if (!store || !storeError_.empty()) return;
+  try {
+    pageList_->AddPage(page.get());
+  } catch (const Exception& e) {
+    // A full disk (or the 2 GB a saved report holds): the run stops at its next record, and
+    // the pages stored so far stay readable.
+    storeError_ = e.Message();
+    aborted_ = true;
+  }
+}
+
+void TQRPrinter::settleStoredPages() {
+  try {
+    // The header counts the pages kept, so a saved run (an aborted one too) reads back whole.
+    pageList_->Finish();
+  } catch (const Exception& e) {
+    if (storeError_.empty()) storeError_ = e.Message();
+  }
+  // After a failed store only the stored pages count; the pages drawn after it are lost.
+  if (!storeError_.empty()) pageCount_ = pageList_->PageCount();
+}
+
+void TQRPrinter::showStoreError() {
+  if (storeError_.empty()) return;
+  String text = Format("The report's pages could not all be stored: %s\nThe %d pages made before that can still "
+                       "be previewed.",
+                       {storeError_, int(pageCount_)});
+  auto show = [text] { MessageDlg(text, mtError, TMsgDlgButtons{mbOK}); };
+  if (IsMainThread()) show();
+  else TThread::Queue(show);
 }
 
 void TQRPrinter::startPrinterPage() {
@@ -402,11 +433,12 @@ void TQRPrinter::PrinterEndDoc() {
     canvas_ = nullptr;
     if (printer_->Printing()) printer_->EndDoc();
   }
+  if (destination_ == qrdMetafile) settleStoredPages();
   status_ = mpFinished;
   pumpMessages();
-  SetAvailablePages(availablePages_ + 1);
-  if (destination_ == qrdMetafile) pageList_->Finish();
-  else if (AfterPrintEvent) AfterPrintEvent(this);
+  SetAvailablePages(storeError_.empty() ? availablePages_ + 1 : int(pageCount_));
+  if (destination_ != qrdMetafile && AfterPrintEvent) AfterPrintEvent(this);
+  showStoreError();
 }
 
 void TQRPrinter::PrinterAbortDoc() {
@@ -416,11 +448,12 @@ void TQRPrinter::PrinterAbortDoc() {
     if (printer_->Printing()) printer_->Abort();
   } else if (pageMetafile_) {
     closeMetafilePage(true);
-    // The header counts the pages kept, so a saved aborted run reads back whole.
-    pageList_->Finish();
+    settleStoredPages();
   }
   canvas_ = nullptr;
   status_ = mpFinished;
+  if (!storeError_.empty()) SetAvailablePages(int(pageCount_));
+  showStoreError();
 }
 
 TMetafile* TQRPrinter::GetPage(int n) {

@@ -221,6 +221,9 @@ public:
   // The run stops at its next record (the cancel button, closing the preview).
   void MarkAborted() { aborted_ = true; }
   bool Aborted() const { return aborted_; }
+  // Why the page store refused a page ("" when it took them all). The run stops at its next
+  // record, the pages stored before stay readable, and the user is told once when it ends.
+  const String& StoreError() const { return storeError_; }
   TQRPrinterStatus Status() const { return status_; }
 
   int PageNumber() const { return pageNumber_; }
@@ -273,6 +276,9 @@ private:
   void setScreenFactors();
   void setPrinterFactors();
   void pumpMessages();
+  void settleStoredPages();
+  void showStoreError();
+  String storeError_;
 
   std::unique_ptr<TPrinter> printer_;
   std::unique_ptr<TPrinterSettings> settings_;

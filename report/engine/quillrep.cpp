@@ -32,11 +32,6 @@ bool isPageBandType(TQRBandType t) {
   return t == rbTitle || t == rbPageHeader || t == rbPageFooter || t == rbOverlay;
 }
 
-int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // How often a run on the UI thread lets the window messages through.
 constexpr int64_t kPumpIntervalMs = 15;
 
@@ -681,8 +676,9 @@ void TCustomQuillRep::WndProc(TMessage& m) {
 
 void TCustomQuillRep::pumpMessages() {
   if (!IsMainThread()) return;
-  int64_t now = nowMs();
-  if (now - lastPump_ < kPumpIntervalMs) return;
+  // The injectable tick count, so tests can show a Cancel is seen within the interval.
+  uint32_t now = GetTickCount();
+  if (uint32_t(now - lastPump_) < kPumpIntervalMs) return;
   lastPump_ = now;
   Application->ProcessMessages();
 }

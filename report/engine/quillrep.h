@@ -214,7 +214,7 @@ private:
   bool destroying_ = false;
   std::atomic<bool> threadOwnsRun_{false};
   bool rebuilding_ = false;
-  int64_t lastPump_ = 0;
+  uint32_t lastPump_ = 0;
   // Printables per band, gathered at the start of a run.
   std::vector<TQRPrintable*> reportPrintables_;
   friend class TQRCustomController;

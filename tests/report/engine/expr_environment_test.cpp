@@ -66,6 +66,30 @@ TEST(QREvEnvironment, LongChainsOfVariablesEndInAnError) {
   env.Unprepare();
 }
 
+TEST(QREvEnvironment, ExponentialChainsOfVariablesEndInAnErrorNamingOne) {
+  // Each variable adds 16 copies of the one before: 16^10 computations if nothing bounds them.
+  TQREvEnvironment env;
+  env.AddFunction("V0", "1");
+  for (int i = 1; i <= 10; ++i) {
+    String sum = "V" + IntToStr(i - 1);
+    for (int k = 1; k < 16; ++k) sum += "+V" + IntToStr(i - 1);
+    env.AddFunction("V" + IntToStr(i), sum);
+  }
+  for (bool prepared : {true, false}) {
+    SCOPED_TRACE(prepared);
+    if (prepared) env.Prepare();
+    EXPECT_EQ(Eval("V3", &env), "I:4096");  // 273 computations: well within the budget
+    String r = Eval("V10 + 1", &env);
+    EXPECT_EQ(r.substr(0, 11), "E:Variable ") << r;
+    EXPECT_NE(r.find("too many steps"), String::npos) << r;
+    EXPECT_EQ(Dump(env.EvaluateVariable("V10")).substr(0, 11), "E:Variable ");
+    // The budget belongs to one evaluation: the next starts afresh.
+    EXPECT_EQ(Eval("V2 * 2", &env), "I:512");
+    EXPECT_EQ(Dump(env.EvaluateVariable("V1")), "I:16");
+    if (prepared) env.Unprepare();
+  }
+}
+
 TEST(QREvEnvironment, ReportPushesRunValuesThroughCachedConstants) {
   TQREvEnvironment env;
   env.AddFunction("PAGENUMBER", "0");
