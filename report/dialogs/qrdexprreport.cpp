@@ -148,7 +148,8 @@ void TQREvGetCaptionFunction::Calculate(TQREvResult& result) {
         TComponent* c = Screen->Forms(i)->FindComponent(Arg(0).StrResult);
         if (!c) continue;
         if (auto* e = DynamicAs<TQRExpr>(c)) {
-          result = TQREvResult::Str(e->GetText());
+          // What the expression printed last.
+          result = TQREvResult::Str(e->PrintCaption);
           return;
         }
         if (HasProperty(c, "Caption")) {

@@ -212,6 +212,7 @@ TEST_F(ReportFunctions, ARunReadsPageStateAndSetsWhatPrintsNext) {
       ->SetExpression("SETSTRPROP('SummaryLabel', 'Caption', 'set by ' + Query1.name)");
   auto* summary = AddBand<TQRDesignBand>(rbSummary, 60, "Summary");
   AddElement<TQRDesignLabel>(summary, "SummaryLabel", 0)->SetCaption("untouched");
+  AddElement<TQRDesignExpr>(summary, "Echo", 600)->SetExpression("'title printed ' + GETCAPTION('QRExpr1')");
   Label->SetCaption("title");
   Expr->SetExpression("'start ' + STR(PAGENUMBER) + ' ' + STR(VERTPRINTPOS)");
   auto lines = Joined(RunPages());
@@ -220,6 +221,9 @@ TEST_F(ReportFunctions, ARunReadsPageStateAndSetsWhatPrintsNext) {
   EXPECT_TRUE(has("count 1"));
   EXPECT_TRUE(has("count 2"));
   EXPECT_TRUE(has("set by Item2"));
+  // The title prints at the top margin of page 1.
+  EXPECT_TRUE(has("start 1 100"));
+  EXPECT_TRUE(has("title printed start 1 100"));
   EXPECT_FALSE(has("untouched"));
   EXPECT_TRUE(PreparedReports().empty());
 }
