@@ -82,6 +82,7 @@ int main() {
   double move = Ms(moves, [&] {
     ++step;
     MouseAt({start.X + step % 37, start.Y + step % 23}, maMove);
+    Application->ProcessMessages();  // the outline's repaint belongs to the move
   });
   if (frame->DragRect().Width == 0) std::printf("no outline was drawn\n");
   double release = Ms(1, [&] { MouseAt({start.X + 13, start.Y + 7}, maUp); });
