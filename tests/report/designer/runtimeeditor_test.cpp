@@ -307,6 +307,27 @@ TEST_F(EditorTest, CopyAndPasteTwoLabelsOntoABand) {
   EXPECT_EQ(pasted[0]->Caption(), "ReportLabel");
 }
 
+TEST_F(EditorTest, ABandTravelsWithItsElements) {
+  fill();
+  editor->SelectControl(true, detail);
+  editor->CopyToClipboard();
+  editor->ClearSelection();
+  int bands = report->ControlCount();
+  editor->PasteFromClipboard();  // nothing selected: onto the report
+  ASSERT_EQ(editor->GetSelectionCount(), 1);
+  auto* copy = DynamicAs<TQRBand>(editor->GetSelected(0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Parent(), report);
+  EXPECT_EQ(report->ControlCount(), bands + 2) << "the band and the frame on the report";
+  ASSERT_EQ(copy->ControlCount(), 1);
+  TControl* inner = copy->Controls(0);
+  EXPECT_EQ(inner->Owner(), form) << "the window owns the pasted band's elements";
+  EXPECT_TRUE(inner->Name().empty()) << c->Name() << " is taken";
+  EXPECT_EQ(inner->Left(), 40);
+  // The original band still has its own element.
+  EXPECT_EQ(c->Parent(), detail);
+}
+
 TEST_F(EditorTest, PastedElementsBelowTheBandArePulledUp) {
   fill();
   TQRShape* low = shape(title, 5, 92, 30, 20);   // 12 below detail's bottom (80) once pasted there
