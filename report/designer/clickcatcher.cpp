@@ -49,6 +49,7 @@ void TMouseClickCatcher::BeforeDestruction() {
 }
 
 void TMouseClickCatcher::SetEnabled(bool Value) {
+  if (!parentControl_) enabled_ = false, registration_.Reset();
   if (Value == enabled_) return;
   if (!Value) {
     if (RubberBanding()) endRubberBand(false);
@@ -62,27 +63,13 @@ void TMouseClickCatcher::SetEnabled(bool Value) {
 }
 
 void TMouseClickCatcher::SetParentControl(TWinControl* c) {
-  if (c == parentControl_) return;
+  if (c == parentControl_.Get()) return;
   if (RubberBanding()) endRubberBand(false);
-  if (parentControl_) parentControl_->RemoveFreeNotification(this);
   parentControl_ = c;
-  if (c) c->FreeNotification(this);
-  else SetEnabled(false);
+  if (!c) SetEnabled(false);
 }
 
-void TMouseClickCatcher::SetBoundsRectControl(TWinControl* c) {
-  if (c == boundsRectControl_) return;
-  if (boundsRectControl_) boundsRectControl_->RemoveFreeNotification(this);
-  boundsRectControl_ = c;
-  if (c) c->FreeNotification(this);
-}
-
-void TMouseClickCatcher::Notification(TComponent* c, TOperation op) {
-  TComponent::Notification(c, op);
-  if (op != opRemove) return;
-  if (c == parentControl_) SetParentControl(nullptr);
-  if (c == boundsRectControl_) SetBoundsRectControl(nullptr);
-}
+void TMouseClickCatcher::SetBoundsRectControl(TWinControl* c) { boundsRectControl_ = c; }
 
 bool TMouseClickCatcher::Catchable(const TControl* c) const {
   if (!c || !parentControl_ || c->Is<TCustomForm>() || IsSelectionFrame(c)) return false;
@@ -109,11 +96,13 @@ TControl* TMouseClickCatcher::elementAt(TWinControl* container, TPoint p) const 
 }
 
 TControl* TMouseClickCatcher::ElementAt(TPoint p) const {
-  return parentControl_ ? elementAt(parentControl_, p) : nullptr;
+  TWinControl* parent = parentControl_;
+  return parent ? elementAt(parent, p) : nullptr;
 }
 
 void TMouseClickCatcher::hook(TMsg& m, bool& handled) {
-  if (!parentControl_ || !m.Target) return;
+  TWinControl* parentControl = parentControl_;
+  if (!parentControl || !m.Target) return;
   auto* target = DynamicAs<TControl>(m.Target);
   if (!target) return;
   TPoint screen = target->ClientToScreen(MessagePoint(m));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/hooks.h"
+#include "platform/core/weakref.h"
 #include "platform/forms/controls.h"
 
 class TFocusOutline;
@@ -23,7 +24,8 @@ public:
   ~TMouseClickCatcher() override;
   void BeforeDestruction() override;
 
-  bool Enabled() const { return enabled_; }
+  // Also off once the parent control went.
+  bool Enabled() const { return enabled_ && parentControl_; }
   // Enabling hooks into the window layer's message chain once (not without a parent control);
   // disabling takes the hook out, so whatever was hooked before sees the messages again.
   void SetEnabled(bool Value);
@@ -32,10 +34,10 @@ public:
   TMouseCatcherOnMultiSelect OnMultiSelect;
 
   // The editing surface; nil disables the catcher.
-  TWinControl* ParentControl() const { return parentControl_; }
+  TWinControl* ParentControl() const { return parentControl_.Get(); }
   void SetParentControl(TWinControl* c);
   // When set, only clicks inside its client area are caught (the visible part of a scrolled surface).
-  TWinControl* BoundsRectControl() const { return boundsRectControl_; }
+  TWinControl* BoundsRectControl() const { return boundsRectControl_.Get(); }
   void SetBoundsRectControl(TWinControl* c);
   bool ForwardMouseEvents = false;
 
@@ -52,8 +54,6 @@ public:
   // The elements a rubber band over this screen rectangle selects, in their reported order.
   std::vector<TControl*> ElementsIn(const TRect& screen) const;
 
-  void Notification(TComponent* c, TOperation op) override;
-
 private:
   void hook(TMsg& m, bool& handled);
   void endRubberBand(bool report);
@@ -63,7 +63,7 @@ private:
   bool enabled_ = false;
   THookRegistration registration_;
   THookRegistration captureWatch_;
-  TWinControl* parentControl_ = nullptr;
-  TWinControl* boundsRectControl_ = nullptr;
+  TWeakRef<TWinControl> parentControl_;
+  TWeakRef<TWinControl> boundsRectControl_;
   std::unique_ptr<TFocusOutline> outline_;
 };

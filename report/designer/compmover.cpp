@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/scopeguard.h"
 #include "platform/forms/designmode.h"
 #include "platform/forms/richedit.h"
 #include "report/designer/properties.h"
@@ -176,10 +177,24 @@ TRuntimeComponentMover::~TRuntimeComponentMover() = default;
 
 void TRuntimeComponentMover::BeforeDestruction() {
   hideOutline();
-  for (TControl* c : selection_) untrack(c);
   selection_.clear();
   SetParentControl(nullptr);
   TCustomControl::BeforeDestruction();
+}
+
+void TRuntimeComponentMover::prune() const {
+  size_t before = selection_.size();
+  selection_.erase(std::remove_if(selection_.begin(), selection_.end(), [](const TWeakRef<TControl>& r) { return !r; }),
+                   selection_.end());
+  if (selection_.size() == before || Destroying()) return;
+  auto* self = const_cast<TRuntimeComponentMover*>(this);
+  if (selection_.empty()) self->ClearSilently();
+  else if (Parent()) self->UpdateBounds();
+}
+
+int TRuntimeComponentMover::Count() const {
+  prune();
+  return int(selection_.size());
 }
 
 TControl* TRuntimeComponentMover::Items(int Index) const {
@@ -187,8 +202,13 @@ TControl* TRuntimeComponentMover::Items(int Index) const {
   return selection_[size_t(Index)];
 }
 
+std::vector<TControl*> TRuntimeComponentMover::Selection() const {
+  prune();
+  return std::vector<TControl*>(selection_.begin(), selection_.end());
+}
+
 bool TRuntimeComponentMover::Selected(const TControl* c) const {
-  return std::find(selection_.begin(), selection_.end(), c) != selection_.end();
+  return c && std::any_of(selection_.begin(), selection_.end(), [c](const TWeakRef<TControl>& r) { return r.Get() == c; });
 }
 
 TPropertyAddons* TRuntimeComponentMover::flags() const {
@@ -205,35 +225,13 @@ TRuntimeComponentMover::Steps TRuntimeComponentMover::steps() const {
 bool TRuntimeComponentMover::anyFlag(const char* name) const {
   TPropertyAddons* f = flags();
   if (!f) return false;
-  return std::any_of(selection_.begin(), selection_.end(), [&](TControl* c) { return f->GetBool(c, name); });
-}
-
-void TRuntimeComponentMover::track(TControl* c) { c->FreeNotification(this); }
-void TRuntimeComponentMover::untrack(TControl* c) { c->RemoveFreeNotification(this); }
-
-void TRuntimeComponentMover::Notification(TComponent* c, TOperation op) {
-  TCustomControl::Notification(c, op);
-  if (op != opRemove) return;
-  if (c == parentControl_) {
-    parentControl_ = nullptr;
-    if (Parent() == c) SetParent(nullptr);
-    ClearSilently();
-    TCustomControl::SetEnabled(false);
-  }
-  auto it = std::find(selection_.begin(), selection_.end(), c);
-  if (it != selection_.end()) {
-    selection_.erase(it);
-    if (selection_.empty() && !Destroying()) ClearSilently();
-    else if (!Destroying() && Parent()) UpdateBounds();
-  }
+  return std::any_of(selection_.begin(), selection_.end(), [&](const TWeakRef<TControl>& c) { return c && f->GetBool(c, name); });
 }
 
 void TRuntimeComponentMover::SetParentControl(TWinControl* c) {
-  if (parentControl_ == c) return;
-  if (parentControl_) parentControl_->RemoveFreeNotification(this);
+  if (parentControl_.Get() == c) return;
   parentControl_ = c;
-  if (c) c->FreeNotification(this);
-  else if (Enabled()) SetEnabled(false);
+  if (!c && Enabled()) SetEnabled(false);
 }
 
 void TRuntimeComponentMover::SetHandleColor(TColor c) {
@@ -256,7 +254,7 @@ void TRuntimeComponentMover::SetEnabled(bool v) {
 void TRuntimeComponentMover::setFrameBounds(int l, int t, int w, int h) { TCustomControl::SetBounds(l, t, w, h); }
 
 void TRuntimeComponentMover::UpdateBounds() {
-  if (selection_.empty()) return;
+  if (Count() == 0) return;
   std::vector<TMoverBounds> b;
   b.reserve(selection_.size());
   for (TControl* c : selection_) b.push_back({c->Left(), c->Top(), c->Width(), c->Height()});
@@ -269,7 +267,7 @@ void TRuntimeComponentMover::focusFrame() {
 }
 
 void TRuntimeComponentMover::addOne(TControl* c) {
-  if (!selection_.empty() && c->Parent() != Parent()) ClearSilently();
+  if (Count() > 0 && c->Parent() != Parent()) ClearSilently();
   if (!selection_.empty()) {
     int l = std::min(Left(), c->Left() - 2);
     int t = std::min(Top(), c->Top() - 2);
@@ -283,8 +281,7 @@ void TRuntimeComponentMover::addOne(TControl* c) {
     TCustomControl::SetEnabled(true);
     SetVisible(true);
   }
-  selection_.push_back(c);
-  track(c);
+  selection_.emplace_back(c);
   Hint = selection_.size() == 1 ? c->Hint : String();
   dragMode_ = dmMove;
   BringToFront();
@@ -307,11 +304,10 @@ void TRuntimeComponentMover::Add(TControl* Control) {
 }
 
 void TRuntimeComponentMover::Remove(TControl* Control) {
-  auto it = std::find(selection_.begin(), selection_.end(), Control);
-  if (it == selection_.end()) return;
+  auto it = std::find_if(selection_.begin(), selection_.end(), [&](const TWeakRef<TControl>& r) { return r.Get() == Control; });
+  if (!Control || it == selection_.end()) return;
   selection_.erase(it);
-  untrack(Control);
-  if (selection_.empty()) ClearSilently();
+  if (Count() == 0) ClearSilently();
   else {
     UpdateBounds();
     Invalidate();
@@ -321,7 +317,6 @@ void TRuntimeComponentMover::Remove(TControl* Control) {
 
 void TRuntimeComponentMover::ClearSilently() {
   SetVisible(false);
-  for (TControl* c : selection_) untrack(c);
   selection_.clear();
   Locked = false;
   mouseIsDown_ = false;
@@ -340,21 +335,21 @@ void TRuntimeComponentMover::Clear() {
 }
 
 void TRuntimeComponentMover::BringSelectionToFront() {
-  if (selection_.empty() || Locked) return;
-  for (TControl* c : selection_) c->BringToFront();
+  if (Count() == 0 || Locked) return;
+  for (TControl* c : Selection()) c->BringToFront();
   BringToFront();
   focusFrame();
 }
 
 void TRuntimeComponentMover::SendSelectionToBack() {
-  if (selection_.empty() || Locked) return;
-  for (TControl* c : selection_) c->SendToBack();
+  if (Count() == 0 || Locked) return;
+  for (TControl* c : Selection()) c->SendToBack();
   BringToFront();
   focusFrame();
 }
 
 void TRuntimeComponentMover::SelectParent() {
-  if (!parentControl_ || selection_.empty()) return;
+  if (!parentControl_ || Count() == 0) return;
   TWinControl* p = selection_.front()->Parent();
   if (p == parentControl_ || !p) {
     Clear();
@@ -365,7 +360,7 @@ void TRuntimeComponentMover::SelectParent() {
 }
 
 void TRuntimeComponentMover::SetBounds(int l, int t, int w, int h) {
-  if (selection_.empty()) {
+  if (Count() == 0) {
     setFrameBounds(l, t, w, h);
     return;
   }
@@ -375,20 +370,17 @@ void TRuntimeComponentMover::SetBounds(int l, int t, int w, int h) {
   if ((moving && anyFlag("BlockMove")) || (sizing && anyFlag("BlockResize"))) return;
   int fl = Left(), ft = Top(), fw = Width(), fh = Height();
   const Steps st = steps();
-  for (TControl* e : std::vector<TControl*>(selection_)) {
+  for (TControl* e : Selection()) {
     int oldH = e->Height();
     int nl = e->Left() - fl + l, nt = e->Top() - ft + t;
     int nw = std::max(st.minW, e->Width() - fw + w);
     int nh = std::max(st.minH, e->Height() - fh + h);
     if (nw != e->Width() || nh != e->Height()) SetBoolProperty(e, "AutoSize", false);
     SetBoolProperty(e, "CompMoverMoving", true);
-    try {
+    {
+      auto moved = ScopeExit([e] { SetBoolProperty(e, "CompMoverMoving", false); });
       e->SetBounds(nl, nt, nw, nh);
-    } catch (...) {
-      SetBoolProperty(e, "CompMoverMoving", false);
-      throw;
     }
-    SetBoolProperty(e, "CompMoverMoving", false);
     auto* band = DynamicAs<TWinControl>(e);
     int grown = e->Height() - oldH;
     if (band && grown != 0) {
@@ -405,7 +397,7 @@ void TRuntimeComponentMover::SetBounds(int l, int t, int w, int h) {
   Locked = false;
   UpdateBounds();
   Invalidate();
-  if (!selection_.empty()) OnResize(this);
+  if (Count() > 0) OnResize(this);
 }
 
 // ---------------------------------------------------------------- finding elements
@@ -439,7 +431,7 @@ bool before(TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; }
 }  // namespace
 
 TControl* TRuntimeComponentMover::NextInReadingOrder(bool Forward) const {
-  if (!parentControl_ || selection_.empty()) return nullptr;
+  if (!parentControl_ || Count() == 0) return nullptr;
   std::vector<TControl*> all;
   collectReadingOrder(parentControl_, this, parentControl_->Owner(), all);
   TPoint ref = selection_.front()->ClientToScreen({0, 0});
@@ -464,7 +456,8 @@ TControl* TRuntimeComponentMover::NextInReadingOrder(bool Forward) const {
 
 bool TRuntimeComponentMover::isDoubleClick(TShiftState shift, uint32_t now) const {
   if (shift.Contains(ssDouble)) return true;
-  return !selection_.empty() && lastClickControl_ == selection_.front() && now - lastClickTick_ < GetDoubleClickTime();
+  return Count() > 0 && lastClickControl_ && lastClickControl_.Get() == selection_.front().Get() &&
+         now - lastClickTick_ < GetDoubleClickTime();
 }
 
 void TRuntimeComponentMover::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -488,12 +481,12 @@ void TRuntimeComponentMover::MouseDown(TMouseButton button, TShiftState shift, i
     bool dbl = button == mbLeft && !isShift && isDoubleClick(shift, now);
     auto remember = [&] {
       lastClickTick_ = now;
-      lastClickControl_ = selection_.empty() ? nullptr : selection_.front();
+      lastClickControl_ = Count() == 0 ? nullptr : selection_.front().Get();
     };
     if (!e) {
       if (p != parentControl_) {
         SelectParent();
-        if (!selection_.empty()) {
+        if (Count() > 0) {
           TControl* first = selection_.front();
           if (button == mbRight) OnControlRightClicked(first, button, shift, x, y);
           else if (dbl) OnControlDoubleClicked(first);
@@ -555,7 +548,7 @@ TMoverBounds TRuntimeComponentMover::dragBounds(TPoint p, TShiftState shift) con
   in.GridY = st.gridY;
   in.MinWidth = st.minW;
   in.MinHeight = st.minH;
-  if (!selection_.empty()) {
+  if (Count() > 0) {
     in.RefWidth = selection_.front()->Width();
     in.RefHeight = selection_.front()->Height();
   }
@@ -584,7 +577,7 @@ void TRuntimeComponentMover::MouseMove(TShiftState shift, int x, int y) {
     showOutline(dragBounds(p, shift));
     return;
   }
-  if (selection_.size() == 1) {
+  if (Count() == 1) {
     TRect r = ClientRect();
     auto near = [](int a, int b) { return std::abs(a - b) < 6; };
     int midX = r.Width() / 2, midY = r.Height() / 2;
@@ -683,7 +676,7 @@ void TRuntimeComponentMover::KeyDown(uint16_t& key, TShiftState shift) {
       }
       break;
     case VK_RETURN:
-      if (selection_.size() == 1 && !mouseIsDown_) OnControlDoubleClicked(selection_.front());
+      if (Count() == 1 && !mouseIsDown_) OnControlDoubleClicked(selection_.front());
       break;
     case VK_ESCAPE:
       SelectParent();
@@ -714,10 +707,11 @@ void TRuntimeComponentMover::KeyDown(uint16_t& key, TShiftState shift) {
 
 void TRuntimeComponentMover::Paint() {
   TCanvas* c = Canvas();
-  bool single = selection_.size() == 1;
+  std::vector<TControl*> selection = Selection();
+  bool single = selection.size() == 1;
   c->Brush()->SetColor(single ? handleColor_ : secondaryColor_);
   auto square = [&](int l, int t) { c->FillRect(Rect(l, t, l + 5, t + 5)); };
-  for (TControl* e : selection_) {
+  for (TControl* e : selection) {
     TRect r = Rect(e->Left() - Left() - 2, e->Top() - Top() - 2, e->Left() - Left() + e->Width() + 2,
                    e->Top() - Top() + e->Height() + 2);
     square(r.Left, r.Top);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/weakref.h"
 #include "platform/forms/controls.h"
 
 class TFocusOutline;
@@ -52,11 +53,12 @@ public:
   ~TRuntimeComponentMover() override;
   void BeforeDestruction() override;
 
-  // The selection, in the order the elements were selected; all share one parent.
-  int Count() const { return int(selection_.size()); }
+  // The selection, in the order the elements were selected; all share one parent. An element
+  // that goes leaves it (the frame refits at the next use).
+  int Count() const;
   TControl* Items(int Index) const;
   bool Selected(const TControl* c) const;
-  const std::vector<TControl*>& Selection() const { return selection_; }
+  std::vector<TControl*> Selection() const;
 
   // Adds the control and the members of its group ("GroupID") and fires OnSelectionChanged with
   // it. A control of another parent replaces the selection. Nil or selected: nothing.
@@ -81,7 +83,7 @@ public:
   // The next (or previous) element in reading order after the first selected one, wrapping.
   TControl* NextInReadingOrder(bool Forward) const;
 
-  TWinControl* ParentControl() const { return parentControl_; }
+  TWinControl* ParentControl() const { return parentControl_.Get(); }
   void SetParentControl(TWinControl* c);
   bool Locked = false;
   TColor HandleColor() const { return handleColor_; }
@@ -113,7 +115,6 @@ public:
   void MouseMove(TShiftState shift, int x, int y) override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   bool WantsKey(uint16_t key, TShiftState shift) const override;
-  void Notification(TComponent* c, TOperation op) override;
 
 protected:
   void Paint() override;
@@ -127,8 +128,8 @@ private:
   bool anyFlag(const char* name) const;
   void addOne(TControl* c);
   void setFrameBounds(int l, int t, int w, int h);
-  void track(TControl* c);
-  void untrack(TControl* c);
+  // Drops elements that went; refits the frame, or clears it when none is left.
+  void prune() const;
   TMoverBounds dragBounds(TPoint p, TShiftState shift) const;
   TPoint clampToParent(TPoint p) const;
   void showOutline(const TMoverBounds& b);
@@ -137,8 +138,8 @@ private:
   void keyMove(int dl, int dt, int dw, int dh);
   bool isDoubleClick(TShiftState shift, uint32_t now) const;
 
-  std::vector<TControl*> selection_;
-  TWinControl* parentControl_ = nullptr;
+  mutable std::vector<TWeakRef<TControl>> selection_;
+  TWeakRef<TWinControl> parentControl_;
   TColor handleColor_ = clBlack;
   TColor secondaryColor_ = TColor(0x808080);
   int dragMode_ = dmMove;
@@ -146,7 +147,7 @@ private:
   TPoint dragStart_;
   uint32_t downTick_ = 0;
   uint32_t lastClickTick_ = 0;
-  TControl* lastClickControl_ = nullptr;
+  TWeakRef<TControl> lastClickControl_;
   TMoverBounds dragRect_;
   std::unique_ptr<TFocusOutline> outline_;
 };

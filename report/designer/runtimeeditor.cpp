@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/scopeguard.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/designmode.h"
 #include "platform/forms/forms.h"
@@ -34,7 +35,6 @@ QM_DEFINE_CLASS(TRuntimeComponentEditor) {
 
 TRuntimeComponentEditor::TRuntimeComponentEditor(TComponent* owner) : TRuntimeComponentLoader(owner) {
   FClickCatcher = new TMouseClickCatcher(this);
-  FClickCatcher->FreeNotification(this);
   FClickCatcher->OnClick = [this](TControl* c, TMouseButton b, TShiftState s, int x, int y, bool& h) {
     clickCaught(c, b, s, x, y, h);
   };
@@ -45,24 +45,16 @@ TRuntimeComponentEditor::TRuntimeComponentEditor(TComponent* owner) : TRuntimeCo
 TRuntimeComponentEditor::~TRuntimeComponentEditor() = default;
 
 void TRuntimeComponentEditor::BeforeDestruction() {
-  if (FClickCatcher) FClickCatcher->Free();
-  if (FMover) FMover->Free();
+  if (TMouseClickCatcher* c = FClickCatcher) c->Free();
+  if (TRuntimeComponentMover* m = FMover) m->Free();
   FUndoList.clear();
   FRedoList.clear();
   TRuntimeComponentLoader::BeforeDestruction();
 }
 
-void TRuntimeComponentEditor::Notification(TComponent* c, TOperation op) {
-  TRuntimeComponentLoader::Notification(c, op);
-  if (op != opRemove) return;
-  if (c == FClickCatcher) FClickCatcher = nullptr;
-  if (c == FMover) FMover = nullptr;
-}
-
 TWinControl* TRuntimeComponentEditor::ParentWinControl() const { return DynamicAs<TWinControl>(ParentControl()); }
 
 void TRuntimeComponentEditor::bindFrame(TRuntimeComponentMover* m) {
-  m->FreeNotification(this);
   m->OnSelectionChanged = [this](TObject* s) { DoSelectionChanged(s); };
   m->OnControlDoubleClicked = [this](TObject* s) { DoControlDoubleClicked(s); };
   m->OnControlRightClicked = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -77,14 +69,15 @@ void TRuntimeComponentEditor::bindFrame(TRuntimeComponentMover* m) {
 
 TRuntimeComponentMover* TRuntimeComponentEditor::Mover() {
   if (!FMover && !Destroying()) {
-    FMover = new TRuntimeComponentMover(this);
-    bindFrame(FMover);
+    auto* m = new TRuntimeComponentMover(this);
+    FMover = m;
+    bindFrame(m);
     if (FActive) {
-      FMover->SetParentControl(ParentWinControl());
-      FMover->SetEnabled(true);
+      m->SetParentControl(ParentWinControl());
+      m->SetEnabled(true);
     }
   }
-  return FMover;
+  return FMover.Get();
 }
 
 // ---------------------------------------------------------------- state
@@ -315,13 +308,7 @@ void TRuntimeComponentEditor::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TRuntimeComponentEditor::writeSnapshot(TMemoryStream* s) {
   // The report tree and its element flags, in binary form (quickest to write and read back).
-  TDataFormat format = DataFormat;
-  DataFormat = dfBinary;
-  struct Restore {
-    TRuntimeComponentEditor* e;
-    TDataFormat f;
-    ~Restore() { e->DataFormat = f; }
-  } restore{this, format};
+  TValueRollback<TDataFormat> binary(DataFormat, dfBinary);
   writeTree(parentControl_, s);
   writeTree(propertyAddons_, s);
 }
@@ -353,10 +340,7 @@ void TRuntimeComponentEditor::Undo() {
 void TRuntimeComponentEditor::LoadComponents(TStream* Stream) {
   TCursorGuard cursor;
   detach();
-  struct Reattach {
-    TRuntimeComponentEditor* e;
-    ~Reattach() { e->attach(); }
-  } reattach{this};
+  auto reattach = ScopeExit([this] { attach(); });
   TRuntimeComponentLoader::LoadComponents(Stream);
   // New groups follow those the report holds already, so they never merge with one.
   GroupCounter = 0;
@@ -382,11 +366,8 @@ void TRuntimeComponentEditor::Clear() {
 void TRuntimeComponentEditor::CopyToClipboard() {
   if (GetSelectionCount() == 0) return;
   TMemoryStream text;
-  propertyAddons_->AutoRemove = false;
-  struct On {
-    TPropertyAddons* a;
-    ~On() { a->AutoRemove = true; }
-  } on{propertyAddons_};
+  // Owners change while the trees are written: no flag may go with them.
+  TValueRollback<bool> keepFlags(propertyAddons_->AutoRemove, false);
   auto saver = std::make_unique<TComponentSaver>(nullptr);
   for (TControl* c : GetSelectionList()) saver->SaveComponent(c, &text);
   Clipboard()->SetAsText(text.Bytes());
@@ -415,16 +396,13 @@ void TRuntimeComponentEditor::PasteFromClipboard() {
     TMemoryStream record;
     ObjectTextToResource(src, record);
     record.SetPosition(0);
-    BeginGlobalLoading();
     TComponent* read = nullptr;
-    try {
+    {
+      BeginGlobalLoading();
+      auto end = ScopeExit([] { EndGlobalLoading(); });
       read = ReadComponentRes(record, nullptr);
-    } catch (...) {
-      EndGlobalLoading();
-      throw;
+      NotifyGlobalLoading();
     }
-    NotifyGlobalLoading();
-    EndGlobalLoading();
     auto* c = DynamicAs<TControl>(read);
     if (!c) {
       read->Free();

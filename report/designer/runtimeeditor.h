@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/weakref.h"
 #include "platform/forms/controls.h"
 #include "report/designer/runtimeloader.h"
 
@@ -51,7 +52,7 @@ public:
   // The last group number given out; after a load, the largest "GroupID" of the report.
   int GroupCounter = 0;
 
-  TMouseClickCatcher* ClickCatcher() const { return FClickCatcher; }
+  TMouseClickCatcher* ClickCatcher() const { return FClickCatcher.Get(); }
   // The selection frame; made again when the report took the old one with a band it freed.
   TRuntimeComponentMover* Mover();
   TWinControl* ParentWinControl() const;
@@ -125,7 +126,6 @@ public:
   // Saving the report (to a file, a stream, a field) clears Modified.
   void SaveComponents(TStream* Stream) override;
   void Clear() override;
-  void Notification(TComponent* c, TOperation op) override;
 
   // A command that changes the report: SetModified takes at most one snapshot inside it.
   class CommandScope {
@@ -157,8 +157,8 @@ private:
   bool FForwardMouseEvents = false;
   int FCommandDepth = 0;
   bool FCommandSnapshot = false;
-  TMouseClickCatcher* FClickCatcher = nullptr;
-  TRuntimeComponentMover* FMover = nullptr;
+  TWeakRef<TMouseClickCatcher> FClickCatcher;
+  TWeakRef<TRuntimeComponentMover> FMover;
   std::vector<std::unique_ptr<TMemoryStream>> FUndoList;
   std::vector<std::unique_ptr<TMemoryStream>> FRedoList;
 };

@@ -248,6 +248,20 @@ TEST_F(EditorTest, ClicksSelectAndTheFrameTakesOverItsOwnArea) {
   EXPECT_TRUE(selection().empty());
 }
 
+TEST_F(EditorTest, ABandFreedUnderTheFrameTakesOnlyTheFrame) {
+  fill();
+  editor->SelectControl(true, a);
+  TRuntimeComponentMover* old = editor->Mover();
+  EXPECT_EQ(old->Parent(), title);
+  title->Free();  // as a dialog deleting the band would: its children go with it, the frame too
+  EXPECT_EQ(editor->GetSelectionCount(), 0);
+  editor->SelectControl(true, c);
+  EXPECT_EQ(selection(), (std::vector<TControl*>{c}));
+  EXPECT_EQ(editor->Mover()->Parent(), detail);
+  click(c, 5, 5);
+  EXPECT_EQ(selection(), (std::vector<TControl*>{c}));
+}
+
 TEST_F(EditorTest, DragThroughTheRealEventPath) {
   fill();
   uint32_t now = 5000;
