@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "platform/core/threads.h"
@@ -1168,6 +1169,11 @@ TQRCreateReportThread::~TQRCreateReportThread() { WaitFor(); }
 
 void TQRCreateReportThread::WaitFor() {
   if (joined_ || !thread_) return;
+  // The run may be waiting for the UI thread (an expression function that asks the user or
+  // changes an element): the UI thread serves it while it waits, or neither would go on.
+  if (IsMainThread())
+    while (!finished_.load())
+      if (!CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   pthread_join(static_cast<pthread_t>(thread_), nullptr);
   joined_ = true;
 }

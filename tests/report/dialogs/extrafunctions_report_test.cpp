@@ -21,6 +21,16 @@ public:
 };
 QM_DEFINE_CLASS(TQREvThreadProbe) {}
 
+// A modal preview that returns at once, so the caller goes on to wait for the run's thread.
+class TImpatientPreview : public TQRPreviewInterface {
+  QM_CLASS(TImpatientPreview, TQRPreviewInterface)
+public:
+  explicit TImpatientPreview(TComponent* owner) : TQRPreviewInterface(owner) {}
+  TComponent* Show(TQRPrinter*) override { return nullptr; }
+  TComponent* ShowModal(TQRPrinter*) override { return nullptr; }
+};
+QM_DEFINE_CLASS(TImpatientPreview) {}
+
 namespace {
 
 class ReportFunctions : public DesignTest {
@@ -293,4 +303,24 @@ TEST_F(ReportFunctions, BoxesAndElementChangesOfAReportThreadRunOnTheUiThread) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "answered yes"), lines.end()) << ::testing::PrintToString(lines);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "run on worker"), lines.end());
   EXPECT_EQ(Label->Caption(), "from the run");
+}
+
+TEST_F(ReportFunctions, WaitingForTheRunsThreadServesItsQuestions) {
+  TClass previous = QRPreviewInterfaceClass();
+  SetQRPreviewInterfaceClass(TImpatientPreview::StaticClass());
+  FillItems(2);
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "Detail");
+  AddElement<TQRDesignExpr>(detail, "Ask", 0)->SetExpression("OKBOX('Next record')");
+  int asked = 0;
+  TQRDMessageProc saved = MessageDialogHook;
+  MessageDialogHook = [&](const String&, TMsgDlgType, TMsgDlgButtons, int) {
+    ++asked;
+    return int(mrOk);
+  };
+  Query->Open();
+  // The run asks on its own thread while this thread waits for it to end.
+  Report->PreviewReportModal();
+  MessageDialogHook = saved;
+  SetQRPreviewInterfaceClass(previous);
+  EXPECT_EQ(asked, 2);
 }
