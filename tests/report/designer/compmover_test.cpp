@@ -305,6 +305,36 @@ TEST_F(MoverTest, EnterEscapeAndShiftClicks) {
   EXPECT_EQ(mover->Width(), 65);
 }
 
+TEST_F(MoverTest, HandlesShowOnASingleSelectionAndCornersOnSeveral) {
+  auto paint = [&](std::vector<std::string>& rows) {
+    TBitmap bmp;
+    bmp.SetWidth(mover->Width());
+    bmp.SetHeight(mover->Height());
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(Rect(0, 0, bmp.Width(), bmp.Height()));
+    mover->PaintControl(bmp.Canvas());
+    rows.clear();
+    // Sample the middle of every possible handle: corners, edge midpoints.
+    for (int y : {2, mover->Height() / 2, mover->Height() - 3}) {
+      std::string row;
+      for (int x : {2, mover->Width() / 2, mover->Width() - 3}) {
+        TColor c = bmp.Canvas()->Pixels(x, y);
+        row += c == clBlack ? '#' : c == TColor(0x808080) ? 'o' : '.';
+      }
+      rows.push_back(row);
+    }
+  };
+  std::vector<std::string> rows;
+  mover->Add(a);
+  paint(rows);
+  EXPECT_EQ(rows, (std::vector<std::string>{"###", "#.#", "###"}));
+  mover->Add(b);
+  paint(rows);
+  // a's corners in grey at the frame's left; b's lie further right, nothing in between.
+  EXPECT_EQ(rows[0][0], 'o');
+  EXPECT_EQ(rows[1], "...");
+}
+
 TEST_F(MoverTest, DragMovesOnTheGridAfterTheDelayOnly) {
   uint32_t now = 1000;
   static uint32_t* clock = nullptr;
