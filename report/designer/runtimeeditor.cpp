@@ -80,6 +80,12 @@ TRuntimeComponentMover* TRuntimeComponentEditor::Mover() {
   return FMover.Get();
 }
 
+TCursor TRuntimeComponentEditor::Cursor() const { return FMover ? FMover->Cursor() : crDefault; }
+
+void TRuntimeComponentEditor::SetCursor(TCursor Value) {
+  if (TRuntimeComponentMover* m = Mover()) m->SetCursor(Value);
+}
+
 // ---------------------------------------------------------------- state
 
 void TRuntimeComponentEditor::SetModified(bool Value) {

@@ -56,6 +56,9 @@ public:
   // The selection frame; made again when the report took the old one with a band it freed.
   TRuntimeComponentMover* Mover();
   TWinControl* ParentWinControl() const;
+  // The cursor over the frame.
+  TCursor Cursor() const;
+  void SetCursor(TCursor Value);
 
   // Steps of moving and sizing and the smallest element; the frame of an editor uses these.
   int GridSizeX = 5;
