@@ -9,7 +9,7 @@ pkgs=(
   qt6-base-dev libsqlite3-dev zlib1g-dev libjpeg-dev libgif-dev
   fonts-liberation xvfb xauth
   qpdf poppler-utils libxml2-utils emf2svg sqlite3
-  cups-daemon cups-client locales unrtf
+  cups-daemon cups-client libcups2-dev locales unrtf
 )
 missing=()
 for p in "${pkgs[@]}"; do

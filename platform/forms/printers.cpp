@@ -1,17 +1,29 @@
-// Printers over Qt's print support (CUPS queues and PDF files) and the recording printer.
+// Printers: CUPS queues (listed and fed through the CUPS library, described by Qt's print
+// support), PDF files, and the recording printer.
 
 #include "platform/forms/printers.h"
 
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
+#include "platform/core/sysutils.h"
+#include "platform/core/threads.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
 #include "platform/forms/printers_p.h"
@@ -135,77 +147,398 @@ TPrinterGeometry GeometryFor(const TPrinterDeviceSettings& s, int xdpi, int ydpi
   return g;
 }
 
-// ---------------------------------------------------------------- Qt devices
+// ---------------------------------------------------------------- PDF output
 
-// Sets up a QPrinter for settings; fileName non-empty writes PDF there.
-void Configure(QPrinter& p, const String& queue, const String& title, const TPrinterDeviceSettings& s,
-               const String& fileName) {
-  if (!fileName.empty()) {
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(ToQ(fileName));
-  } else {
-    p.setPrinterName(ToQ(queue));
-  }
-  p.setDocName(ToQ(title));
-  p.setCreator("Quillmere Creator");
-  p.setPageSize(PageSizeOf(s));
-  p.setPageOrientation(s.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  p.setCopyCount(std::max(1, s.Copies));
-  p.setCollateCopies(s.Collate);
-  p.setDuplex(QtDuplexMode(s.Duplex));
-  p.setPaperSource(QtPaperSource(s.Bin));
-  if (s.XResolution > 0) p.setResolution(s.XResolution);
+// Why a write failed, in the user's words.
+String WriteFailure(int err) {
+  if (err == ENOSPC || err == EDQUOT) return "the disk is full";
+  return std::strerror(err);
 }
 
-// A job on a QPrinter. The page starts at the printable area of the device's geometry, at its
-// resolution, whether the job goes to the queue or into a file, so that positions computed from
-// the geometry land where they should either way.
-class TQtPrintJob : public TPrintJob {
+// The PDF engine does not report failed writes: this device keeps the first one, so a job on a
+// full disk is known to have failed.
+class TPdfFileDevice : public QIODevice {
 public:
-  TQtPrintJob(const String& queue, const String& title, const TPrinterDeviceSettings& s, const String& fileName,
-              const TPrinterGeometry& g)
-      : printer_((EnsureQtApplication(), QPrinter::HighResolution)) {
-    Configure(printer_, queue, title, s, fileName);
-    printer_.setResolution(g.XPixelsPerInch);
-    printer_.setFullPage(true);
-    if (!painter_.begin(&printer_))
-      throw EPrinter(fileName.empty() ? "The printer \"" + queue + "\" cannot start the job"
-                                      : "Cannot write the file \"" + fileName + "\"");
-    painter_.translate(g.PhysicalOffsetX, g.PhysicalOffsetY);
-    canvas_ = std::make_unique<TCanvas>(std::make_unique<TPainterBackend>(&painter_, false), g.XPixelsPerInch);
+  explicit TPdfFileDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly); }
+  ~TPdfFileDevice() override {
+    if (fd_ >= 0) ::close(fd_);
   }
-  ~TQtPrintJob() override {
-    canvas_.reset();
-    if (painter_.isActive()) {
-      printer_.abort();
-      painter_.end();
-    }
+  bool isSequential() const override { return true; }
+  int Error() const { return error_; }
+  bool Flush() {
+    flushBuffer();
+    return error_ == 0;
   }
-  TCanvas* Canvas() override { return canvas_.get(); }
-  void NewPage() override {
-    if (!printer_.newPage()) throw EPrinter("The printer cannot start a new page");
+  // Flushes to the disk and closes; false when anything failed on the way.
+  bool Finish() {
+    if (fd_ < 0) return error_ == 0;
+    flushBuffer();
+    if (!error_ && ::fsync(fd_) != 0) error_ = errno;
+    if (::close(fd_) != 0 && !error_) error_ = errno;
+    fd_ = -1;
+    QIODevice::close();
+    return error_ == 0;
   }
-  void End() override {
-    canvas_.reset();
-    if (!painter_.end()) throw EPrinter("The printer could not finish the job");
-  }
-  void Abort() override {
-    canvas_.reset();
-    printer_.abort();
-    if (painter_.isActive()) painter_.end();
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 len) override {
+    if (error_) return -1;
+    buffer_.append(data, size_t(len));
+    if (buffer_.size() >= 65536) flushBuffer();
+    return error_ ? -1 : len;
   }
 
 private:
-  QPrinter printer_;
-  QPainter painter_;
-  std::unique_ptr<TCanvas> canvas_;
+  void flushBuffer() {
+    size_t done = 0;
+    while (!error_ && fd_ >= 0 && done < buffer_.size()) {
+      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error_ = errno;
+      else if (n == 0) error_ = EIO;
+      else done += size_t(n);
+    }
+    buffer_.clear();
+  }
+  int fd_;
+  int error_ = 0;
+  std::string buffer_;
 };
 
-// Geometry of a QPrinter set up for settings, in its own resolution.
+// A job drawn into a PDF document in a temporary file, handed over by Deliver once complete.
+// The page starts at the printable area of the device's geometry, at its resolution, so that
+// positions computed from the geometry land where they should wherever the document goes.
+class TPdfJob : public TPrintJob {
+public:
+  TPdfJob(String path, int fd, const String& title, const TPrinterDeviceSettings& s, const TPrinterGeometry& g)
+      : path_(std::move(path)), device_(fd), writer_((EnsureQtApplication(), &device_)) {
+    writer_.setTitle(ToQ(title));
+    writer_.setCreator("Quillmere Creator");
+    writer_.setResolution(g.XPixelsPerInch);
+    writer_.setPageLayout(QPageLayout(PageSizeOf(s),
+                                      s.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+    if (!painter_.begin(&writer_)) {
+      ::unlink(path_.c_str());
+      throw EPrinter("Cannot start the document");
+    }
+    painter_.translate(g.PhysicalOffsetX, g.PhysicalOffsetY);
+    canvas_ = std::make_unique<TCanvas>(std::make_unique<TPainterBackend>(&painter_, false), g.XPixelsPerInch);
+  }
+  ~TPdfJob() override { discard(); }
+  TCanvas* Canvas() override { return canvas_.get(); }
+  void NewPage() override {
+    // The engine writes the finished page now, so a full disk shows here, not at the end.
+    if (!writer_.newPage() || !device_.Flush()) throw EPrinter(WriteFailed(device_.Error()));
+  }
+  void End() override {
+    canvas_.reset();
+    if (painter_.isActive()) painter_.end();
+    if (!device_.Finish()) throw EPrinter(WriteFailed(device_.Error()));
+    Deliver(path_);
+    delivered_ = true;
+    ::unlink(path_.c_str());  // gone already when delivering moved it
+  }
+  void Abort() override { discard(); }
+
+protected:
+  // The message for a document that could not be written.
+  virtual String WriteFailed(int err) const = 0;
+  virtual void Deliver(const String& pdf) = 0;
+  // The job ends without its document (called once, whatever the path).
+  virtual void Discarded() {}
+  const String& Path() const { return path_; }
+
+private:
+  void discard() {
+    if (delivered_ || discarded_) return;
+    discarded_ = true;
+    canvas_.reset();
+    if (painter_.isActive()) painter_.end();
+    device_.Finish();
+    ::unlink(path_.c_str());
+    try {
+      Discarded();
+    } catch (...) {
+    }
+  }
+  String path_;
+  TPdfFileDevice device_;
+  QPdfWriter writer_;
+  QPainter painter_;
+  std::unique_ptr<TCanvas> canvas_;
+  bool delivered_ = false;
+  bool discarded_ = false;
+};
+
+// A job into a PDF file. It is written beside the target and replaces it only when complete,
+// so a failed job leaves the file that was there.
+class TFileJob : public TPdfJob {
+public:
+  static std::unique_ptr<TPrintJob> Start(const String& target, const String& title, const TPrinterDeviceSettings& s,
+                                          const TPrinterGeometry& g) {
+    String native = NativePath(target);
+    RemoveDeadSaveLeftovers(ExtractFileDir(native));
+    String tmp = SaveTempName(native);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) throw EPrinter(failure(native, errno));
+    return std::unique_ptr<TPrintJob>(new TFileJob(native, tmp, fd, title, s, g));
+  }
+
+protected:
+  String WriteFailed(int err) const override { return failure(target_, err); }
+  void Deliver(const String& pdf) override {
+    if (::rename(pdf.c_str(), target_.c_str()) != 0) throw EPrinter(failure(target_, errno));
+  }
+
+private:
+  TFileJob(String target, const String& tmp, int fd, const String& title, const TPrinterDeviceSettings& s,
+           const TPrinterGeometry& g)
+      : TPdfJob(tmp, fd, title, s, g), target_(std::move(target)) {}
+  static String failure(const String& target, int err) {
+    String m = "Cannot write the file \"" + target + "\": " + WriteFailure(err) + ".";
+    if (FileExists(target)) m += " The file was left as it was.";
+    return m;
+  }
+  String target_;
+};
+
+// ---------------------------------------------------------------- the print server
+
+using Clock = std::chrono::steady_clock;
+
+// How long the printer list may take: a server that takes the connection and never answers
+// must not hold a window.
+constexpr std::chrono::milliseconds kListLimit{5000};
+// How long one step of a job may stay without an answer.
+constexpr std::chrono::milliseconds kJobStepLimit{30000};
+
+// A connection to the print server (CUPS_SERVER, else the system's) that gives up when an
+// answer has not come by the deadline.
+class TCupsConnection {
+public:
+  explicit TCupsConnection(std::chrono::milliseconds limit) {
+    Extend(limit);
+    errno = 0;
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, int(limit.count()),
+                         nullptr);
+    if (!http_) {
+      connectError_ = errno;
+      return;
+    }
+    httpSetTimeout(http_, 0.2, &TCupsConnection::waited, this);
+  }
+  ~TCupsConnection() {
+    if (http_) httpClose(http_);
+  }
+  TCupsConnection(const TCupsConnection&) = delete;
+  TCupsConnection& operator=(const TCupsConnection&) = delete;
+  http_t* Http() const { return http_; }
+  void Extend(std::chrono::milliseconds limit) { deadline_ = Clock::now() + limit; }
+  // The server was reached (or is configured) but did not answer in time.
+  bool Unanswered() const { return timedOut_ || connectError_ == ETIMEDOUT; }
+  // Why the last request failed.
+  String Reason() const {
+    if (!http_) {
+      if (connectError_ == ETIMEDOUT) return "the print server does not answer.";
+      return "the print server cannot be reached.";
+    }
+    if (timedOut_) return "the print server does not answer.";
+    const char* text = cupsLastErrorString();
+    return text && *text ? String(text) : String("the print server refused the request.");
+  }
+
+private:
+  static int waited(http_t*, void* self) {
+    auto* c = static_cast<TCupsConnection*>(self);
+    if (Clock::now() < c->deadline_) return 1;
+    c->timedOut_ = true;
+    return 0;
+  }
+  http_t* http_ = nullptr;
+  Clock::time_point deadline_;
+  int connectError_ = 0;
+  bool timedOut_ = false;
+};
+
+bool IppFailed(ipp_status_t status) { return status > IPP_STATUS_OK_CONFLICTING; }
+
+// A job on a queue of the print server. The server's job is made when the job starts, so a
+// queue that refuses jobs is known before any page is drawn; the document goes when complete,
+// and the job's state tells whether the server kept it.
+class TCupsJob : public TPdfJob {
+public:
+  static std::unique_ptr<TPrintJob> Start(const String& queue, const String& title, const TPrinterDeviceSettings& s,
+                                          const TPrinterGeometry& g) {
+    String tmp = CreateTempFile("qmprint");
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+      int err = errno;
+      ::unlink(tmp.c_str());
+      throw EPrinter(failure(queue, "the job cannot be written: " + WriteFailure(err) + "."));
+    }
+    std::unique_ptr<TCupsJob> job(new TCupsJob(queue, title, tmp, fd, s, g));
+    job->create(s);
+    return job;
+  }
+
+protected:
+  String WriteFailed(int err) const override {
+    return failure(queue_, "the job cannot be written: " + WriteFailure(err) + ".");
+  }
+
+  void Deliver(const String& pdf) override {
+    TCupsConnection c(kJobStepLimit);
+    if (!c.Http()) throw EPrinter(failure(queue_, c.Reason()));
+    String doc = title_.empty() ? String("Document") : title_;
+    if (cupsStartDocument(c.Http(), queue_.c_str(), jobId_, doc.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+      throw EPrinter(failure(queue_, gone() ? kGone : c.Reason()));
+    int fd = ::open(pdf.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EPrinter(failure(queue_, String(std::strerror(errno)) + "."));
+    std::vector<char> buf(65536);
+    bool sent = true;
+    for (;;) {
+      ssize_t n = ::read(fd, buf.data(), buf.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        sent = n == 0;
+        break;
+      }
+      c.Extend(kJobStepLimit);
+      if (cupsWriteRequestData(c.Http(), buf.data(), size_t(n)) != HTTP_STATUS_CONTINUE) {
+        sent = false;
+        break;
+      }
+    }
+    ::close(fd);
+    c.Extend(kJobStepLimit);
+    ipp_status_t status = cupsFinishDocument(c.Http(), queue_.c_str());
+    if (!sent || IppFailed(status)) throw EPrinter(failure(queue_, gone() ? kGone : c.Reason()));
+    sent_ = true;
+    checkState(c);
+  }
+
+  void Discarded() override {
+    if (jobId_ <= 0 || sent_) return;
+    TCupsConnection c(std::chrono::milliseconds(3000));
+    if (c.Http()) cupsCancelJob2(c.Http(), queue_.c_str(), jobId_, 0);
+  }
+
+private:
+  TCupsJob(String queue, String title, const String& tmp, int fd, const TPrinterDeviceSettings& s,
+           const TPrinterGeometry& g)
+      : TPdfJob(tmp, fd, title, s, g), queue_(std::move(queue)), title_(std::move(title)) {}
+
+  static String failure(const String& queue, const String& why) {
+    return "The printer \"" + queue + "\" did not print the job: " + why;
+  }
+
+  static constexpr const char* kGone = "the printer was removed from the print server.";
+  // Whether the queue went while the job was drawn: the server then speaks only of the job.
+  bool gone() const {
+    TCupsConnection c(std::chrono::milliseconds(3000));
+    if (!c.Http()) return false;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    String uri = "ipp://localhost/printers/" + queue_.substr(0, queue_.find('/'));
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    static const char* const wanted[] = {"printer-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    ippDelete(cupsDoRequest(c.Http(), request, "/"));
+    return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+  }
+
+  void create(const TPrinterDeviceSettings& s) {
+    cups_option_t* options = nullptr;
+    int count = 0;
+    if (s.Copies > 1) {
+      count = cupsAddOption("copies", std::to_string(s.Copies).c_str(), count, &options);
+      count = cupsAddOption("multiple-document-handling",
+                            s.Collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies",
+                            count, &options);
+    }
+    const char* sides = s.Duplex == DMDUP_VERTICAL     ? "two-sided-long-edge"
+                        : s.Duplex == DMDUP_HORIZONTAL ? "two-sided-short-edge"
+                                                       : "one-sided";
+    count = cupsAddOption("sides", sides, count, &options);
+    QByteArray media = PageSizeOf(s).key().toUtf8();
+    if (!media.isEmpty()) count = cupsAddOption("media", media.constData(), count, &options);
+    TCupsConnection c(kJobStepLimit);
+    if (c.Http()) jobId_ = cupsCreateJob(c.Http(), queue_.c_str(), title_.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    if (jobId_ <= 0) throw EPrinter(failure(queue_, c.Reason()));
+  }
+
+  // A job the server cancelled or aborted at once (its queue went, its printer failed) did not
+  // print, though the server took the document.
+  void checkState(TCupsConnection& c) {
+    c.Extend(kJobStepLimit);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    String uri = "ipp://localhost/jobs/" + std::to_string(jobId_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-state-message", "job-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(c.Http(), request, "/");
+    if (!response) return;  // the document is with the server; its state is not ours to wait for
+    int state = ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
+    String why;
+    if (ipp_attribute_t* m = ippFindAttribute(response, "job-state-message", IPP_TAG_TEXT))
+      why = ippGetString(m, 0, nullptr) ? ippGetString(m, 0, nullptr) : "";
+    if (why.empty())
+      if (ipp_attribute_t* r = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
+        why = ippGetString(r, 0, nullptr) ? ippGetString(r, 0, nullptr) : "";
+    ippDelete(response);
+    if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
+      throw EPrinter(failure(queue_, String(state == IPP_JSTATE_CANCELED ? "the job was cancelled" : "the job was aborted") +
+                                         (why.empty() ? String(".") : " (" + why + ").")));
+  }
+
+  String queue_;
+  String title_;
+  int jobId_ = 0;
+  bool sent_ = false;
+};
+
+// What the print server lists.
+struct TServerList {
+  std::vector<String> Queues;
+  String Default;
+  bool Unanswered = false;  // the server was there but gave no answer in time
+};
+
+TServerList ReadServerList() {
+  TServerList r;
+  TCupsConnection c(kListLimit);
+  if (!c.Http()) {
+    r.Unanswered = c.Unanswered();
+    return r;
+  }
+  cups_dest_t* dests = nullptr;
+  int n = cupsGetDests2(c.Http(), &dests);
+  if (c.Unanswered()) {
+    cupsFreeDests(n, dests);
+    r.Unanswered = true;
+    return r;
+  }
+  for (int i = 0; i < n; ++i) {
+    String name = dests[i].name;
+    if (dests[i].instance) name += String("/") + dests[i].instance;
+    r.Queues.push_back(name);
+    if (dests[i].is_default) r.Default = name;
+  }
+  cupsFreeDests(n, dests);
+  return r;
+}
+
+// Geometry of a QPrinter set up for a queue, in its own resolution.
 TPrinterGeometry QtGeometry(const String& queue, const TPrinterDeviceSettings& s) {
   EnsureQtApplication();
   QPrinter p(QPrinter::HighResolution);
-  Configure(p, queue, "", s, String());
+  p.setPrinterName(ToQ(queue));
+  p.setPageSize(PageSizeOf(s));
+  p.setPageOrientation(s.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (s.XResolution > 0) p.setResolution(s.XResolution);
   int dpi = p.resolution();
   QRect full = p.pageLayout().fullRectPixels(dpi);
   QRect paint = p.pageLayout().paintRectPixels(dpi);
@@ -220,46 +553,64 @@ TPrinterGeometry QtGeometry(const String& queue, const TPrinterDeviceSettings& s
   return g;
 }
 
-// A queue of the system's print service.
+// A queue of the system's print service. What its driver offers is read when first asked, so
+// listing the queues asks the server once.
 class TSystemPrinter : public TPrinterDevice {
 public:
-  explicit TSystemPrinter(const QPrinterInfo& info) : name_(FromQ(info.printerName())) {
-    caps_.Fields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES | DM_COLLATE |
-                   DM_DEFAULTSOURCE;
-    for (const QPageSize& ps : info.supportedPageSizes()) {
-      int code = CodeOfPageSize(ps);
-      if (code && std::find(caps_.PaperCodes.begin(), caps_.PaperCodes.end(), code) == caps_.PaperCodes.end())
-        caps_.PaperCodes.push_back(code);
-    }
-    std::sort(caps_.PaperCodes.begin(), caps_.PaperCodes.end());
-    auto duplex = info.supportedDuplexModes();
-    caps_.Duplex = duplex.contains(QPrinter::DuplexLongSide) || duplex.contains(QPrinter::DuplexShortSide);
-    if (caps_.Duplex) caps_.Fields |= DM_DUPLEX;
-    caps_.Bins = {DMBIN_AUTO};
-    caps_.MaxCopies = 999;
-    auto res = info.supportedResolutions();
-    caps_.XResolution = caps_.YResolution = res.isEmpty() ? 300 : res.last();
-    defaults_.Fields = caps_.Fields;
-    int code = CodeOfPageSize(info.defaultPageSize());
-    defaults_.PaperCode = code ? code : DMPAPER_A4;
-    QPrinter::DuplexMode d = info.defaultDuplexMode();
-    defaults_.Duplex = d == QPrinter::DuplexLongSide ? DMDUP_VERTICAL
-                       : d == QPrinter::DuplexShortSide ? DMDUP_HORIZONTAL
-                                                        : DMDUP_SIMPLEX;
-  }
+  explicit TSystemPrinter(String name) : name_(std::move(name)) {}
   String Name() const override { return name_; }
-  TPrinterCapabilities Capabilities() const override { return caps_; }
-  TPrinterDeviceSettings DefaultSettings() const override { return defaults_; }
+  TPrinterCapabilities Capabilities() const override {
+    load();
+    return caps_;
+  }
+  TPrinterDeviceSettings DefaultSettings() const override {
+    load();
+    return defaults_;
+  }
   TPrinterGeometry Geometry(const TPrinterDeviceSettings& s) const override { return QtGeometry(name_, s); }
   std::unique_ptr<TPrintJob> StartJob(const String& title, const TPrinterDeviceSettings& s,
                                       const String& fileName) override {
-    return std::make_unique<TQtPrintJob>(name_, title, s, fileName, Geometry(s));
+    if (!fileName.empty()) return TFileJob::Start(fileName, title, s, Geometry(s));
+    return TCupsJob::Start(name_, title, s, Geometry(s));
   }
 
 private:
+  void load() const {
+    if (loaded_) return;
+    loaded_ = true;
+    EnsureQtApplication();
+    caps_.Fields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES | DM_COLLATE |
+                   DM_DEFAULTSOURCE;
+    caps_.Bins = {DMBIN_AUTO};
+    caps_.MaxCopies = 999;
+    caps_.XResolution = caps_.YResolution = 300;
+    defaults_.PaperCode = DMPAPER_A4;
+    QPrinterInfo info = QPrinterInfo::printerInfo(ToQ(name_));
+    if (!info.isNull()) {
+      for (const QPageSize& ps : info.supportedPageSizes()) {
+        int code = CodeOfPageSize(ps);
+        if (code && std::find(caps_.PaperCodes.begin(), caps_.PaperCodes.end(), code) == caps_.PaperCodes.end())
+          caps_.PaperCodes.push_back(code);
+      }
+      std::sort(caps_.PaperCodes.begin(), caps_.PaperCodes.end());
+      auto duplex = info.supportedDuplexModes();
+      caps_.Duplex = duplex.contains(QPrinter::DuplexLongSide) || duplex.contains(QPrinter::DuplexShortSide);
+      if (caps_.Duplex) caps_.Fields |= DM_DUPLEX;
+      auto res = info.supportedResolutions();
+      if (!res.isEmpty()) caps_.XResolution = caps_.YResolution = res.last();
+      int code = CodeOfPageSize(info.defaultPageSize());
+      if (code) defaults_.PaperCode = code;
+      QPrinter::DuplexMode d = info.defaultDuplexMode();
+      defaults_.Duplex = d == QPrinter::DuplexLongSide ? DMDUP_VERTICAL
+                         : d == QPrinter::DuplexShortSide ? DMDUP_HORIZONTAL
+                                                          : DMDUP_SIMPLEX;
+    }
+    defaults_.Fields = caps_.Fields;
+  }
   String name_;
-  TPrinterCapabilities caps_;
-  TPrinterDeviceSettings defaults_;
+  mutable bool loaded_ = false;
+  mutable TPrinterCapabilities caps_;
+  mutable TPrinterDeviceSettings defaults_;
 };
 
 class TFilePrinter : public TPrinterDevice {
@@ -294,7 +645,7 @@ public:
       if (!dlg->Execute()) throw EAbort("");
       target = dlg->FileName;
     }
-    return std::make_unique<TQtPrintJob>(name_, title, s, target, Geometry(s));
+    return TFileJob::Start(target, title, s, Geometry(s));
   }
 
 private:
@@ -418,6 +769,59 @@ std::shared_ptr<TPrinterDevice>& filePrinter() {
   return f;
 }
 
+// The system's list, read on first use and kept: reading it asks the print server, and a
+// server that does not answer must cost its wait once, not at every window or run.
+struct SystemList {
+  bool read = false;
+  bool unanswered = false;
+  Clock::time_point readAt;
+  std::vector<std::shared_ptr<TPrinterDevice>> devices;
+  String defaultName;
+};
+
+SystemList& systemList() {
+  static SystemList l;
+  return l;
+}
+
+// A server that did not answer is not asked again for this long, even when a list is refreshed.
+constexpr std::chrono::seconds kUnansweredRetry{60};
+
+const char* const kUnansweredNotice =
+    "The print server does not answer, so the printers cannot be listed. Only \"Print to File (PDF)\" "
+    "is offered until the print server answers.";
+
+void tellUnanswered() {
+  auto show = [] {
+    if (Application) MessageDlg(kUnansweredNotice, mtWarning, TMsgDlgButtons{mbOK}, 0);
+  };
+  if (IsMainThread()) show();
+  else TThread::Queue(show);
+}
+
+// Called with the list mutex held; true when this call read the list and found no answer.
+bool readSystemList(bool again) {
+  SystemList& l = systemList();
+  if (l.read && !again) return false;
+  if (l.read && l.unanswered && Clock::now() - l.readAt < kUnansweredRetry) return false;
+  TServerList server = ReadServerList();
+  SystemList fresh;
+  fresh.read = true;
+  fresh.unanswered = server.Unanswered;
+  fresh.readAt = Clock::now();
+  for (const String& q : server.Queues) {
+    // A queue keeps its object (and what was read of its driver) from one reading to the next.
+    std::shared_ptr<TPrinterDevice> d;
+    for (auto& old : l.devices)
+      if (old != filePrinter() && old->Name() == q) d = old;
+    fresh.devices.push_back(d ? d : std::make_shared<TSystemPrinter>(q));
+  }
+  fresh.devices.push_back(filePrinter());
+  fresh.defaultName = server.Default;
+  l = std::move(fresh);
+  return l.unanswered;
+}
+
 }  // namespace
 
 struct TScopedPrinterDevices::Saved {
@@ -436,37 +840,47 @@ TScopedPrinterDevices::~TScopedPrinterDevices() {
   overrideList() = std::move(saved_->previous);
 }
 
-std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices() {
+std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices(bool reread) {
+  bool unanswered;
+  std::vector<std::shared_ptr<TPrinterDevice>> r;
   {
     std::lock_guard<std::mutex> g(listMutex());
     if (overrideList().overridden) return overrideList().devices;
+    unanswered = readSystemList(reread);
+    r = systemList().devices;
   }
-  EnsureQtApplication();
-  std::vector<std::shared_ptr<TPrinterDevice>> r;
-  for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-    if (!info.isNull()) r.push_back(std::make_shared<TSystemPrinter>(info));
-  r.push_back(filePrinter());
+  if (unanswered) tellUnanswered();
   return r;
 }
 
 String DefaultPrinterName() {
-  {
-    std::lock_guard<std::mutex> g(listMutex());
-    const DeviceList& l = overrideList();
-    if (l.overridden) {
-      if (l.defaultIndex >= 0 && l.defaultIndex < int(l.devices.size())) return l.devices[l.defaultIndex]->Name();
-      return "";
-    }
+  std::vector<std::shared_ptr<TPrinterDevice>> devices;
+  String name;
+  if (!KnownPrinterDevices(devices, name)) {
+    PrinterDevices();
+    KnownPrinterDevices(devices, name);
   }
-  EnsureQtApplication();
-  return FromQ(QPrinterInfo::defaultPrinterName());
+  return name;
+}
+
+bool KnownPrinterDevices(std::vector<std::shared_ptr<TPrinterDevice>>& devices, String& defaultName) {
+  std::lock_guard<std::mutex> g(listMutex());
+  const DeviceList& o = overrideList();
+  if (o.overridden) {
+    devices = o.devices;
+    bool has = o.defaultIndex >= 0 && o.defaultIndex < int(o.devices.size());
+    defaultName = has ? o.devices[o.defaultIndex]->Name() : String();
+    return true;
+  }
+  if (!systemList().read) return false;
+  devices = systemList().devices;
+  defaultName = systemList().defaultName;
+  return true;
 }
 
 // ---------------------------------------------------------------- TPrinter
 
-TPrinter::TPrinter() : printers_(std::make_unique<TStringList>()), idleCanvas_(std::make_unique<TCanvas>()) {
-  Refresh();
-}
+TPrinter::TPrinter() : printers_(std::make_unique<TStringList>()), idleCanvas_(std::make_unique<TCanvas>()) {}
 
 TPrinter::~TPrinter() {
   if (job_) {
@@ -479,8 +893,13 @@ TPrinter::~TPrinter() {
 
 void TPrinter::Refresh() {
   checkPrinting("change the list of printers");
-  String current = index_ >= 0 ? PrinterName() : String();
-  devices_ = PrinterDevices();
+  takeList(true);
+}
+
+void TPrinter::takeList(bool reread) {
+  String current = listed_ && index_ >= 0 ? PrinterName() : String();
+  listed_ = true;
+  devices_ = PrinterDevices(reread);
   printers_->Clear();
   for (auto& d : devices_) printers_->Add(d->Name());
   String def = DefaultPrinterName();
@@ -493,7 +912,10 @@ void TPrinter::Refresh() {
   ResetDeviceSettings();
 }
 
-int TPrinter::SelectedIndex() const { return index_ >= 0 ? index_ : defaultIndex_; }
+int TPrinter::SelectedIndex() const {
+  listed();
+  return index_ >= 0 ? index_ : defaultIndex_;
+}
 
 TPrinterDevice* TPrinter::Device() const {
   int i = SelectedIndex();
@@ -507,6 +929,7 @@ String TPrinter::PrinterName() const {
 
 void TPrinter::SetPrinterIndex(int index) {
   checkPrinting("select another printer");
+  listed();
   if (index < -1 || index >= int(devices_.size())) throw EPrinter("Printer selected is not valid");
   if (index == index_) return;
   index_ = index;
@@ -515,6 +938,7 @@ void TPrinter::SetPrinterIndex(int index) {
 }
 
 bool TPrinter::SelectPrinter(const String& name) {
+  listed();
   for (size_t i = 0; i < devices_.size(); ++i) {
     if (SameText(devices_[i]->Name(), name)) {
       SetPrinterIndex(int(i));
@@ -530,6 +954,7 @@ void TPrinter::ResetDeviceSettings() {
 }
 
 void TPrinter::SetDeviceSettings(const TPrinterDeviceSettings& s) {
+  listed();
   TPrinterDevice* d = Device();
   uint32_t take = s.Fields & (d ? d->Capabilities().Fields : 0);
   if (take & DM_ORIENTATION) settings_.Orientation = s.Orientation;
@@ -550,6 +975,7 @@ TPrinterCapabilities TPrinter::Capabilities() const {
 }
 
 TPrinterGeometry TPrinter::Geometry() const {
+  listed();
   TPrinterDevice* d = Device();
   if (!d) {
     TPrinterGeometry g;
@@ -566,11 +992,13 @@ TPrinterGeometry TPrinter::Geometry() const {
 
 void TPrinter::SetOrientation(TPrinterOrientation o) {
   checkPrinting("change the orientation");
+  listed();
   settings_.Orientation = o;
 }
 
 void TPrinter::SetCopies(int n) {
   checkPrinting("change the copies");
+  listed();
   settings_.Copies = std::max(1, n);
 }
 

@@ -166,10 +166,15 @@ private:
 
 // The printers the program offers: the system's queues (CUPS) in the system's order, then the
 // file printer; or, while installed, a list of the caller's (tests install recording printers so
-// that nothing depends on the machine).
-std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices();
+// that nothing depends on the machine). The system's list is read from the print server on first
+// use and kept (reread: read it again); a server that gives no answer within a few seconds
+// leaves the file printer alone, says so once in a warning, and is not asked again for a minute.
+std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices(bool reread = false);
 // The name of the system's default printer ("" when it has none).
 String DefaultPrinterName();
+// The list and the default printer as far as they are known without asking the print server;
+// false before the system's list was first read.
+bool KnownPrinterDevices(std::vector<std::shared_ptr<TPrinterDevice>>& devices, String& defaultName);
 // Replaces the list for the life of the object and restores the previous list after.
 class TScopedPrinterDevices {
 public:
@@ -184,7 +189,8 @@ private:
 };
 
 // The class library's printer object. Selecting a printer takes its driver defaults; the
-// device settings stay with the object until changed or reset.
+// device settings stay with the object until changed or reset. The list of printers is taken
+// when first needed, so making the object never waits on the print server.
 class TPrinter : public TObject {
 public:
   TPrinter();
@@ -192,8 +198,12 @@ public:
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
 
-  // The names of the printers, read when the object was made or last refreshed.
-  TStrings* Printers() const { return printers_.get(); }
+  // The names of the printers, taken when first needed or last refreshed.
+  TStrings* Printers() const {
+    listed();
+    return printers_.get();
+  }
+  // Reads the list of printers again.
   void Refresh();
   // -1 while the default printer is selected (the index it stands at is returned then only by
   // SelectedIndex); selecting -1 selects the default again. EPrinter for an index out of range.
@@ -206,7 +216,10 @@ public:
   String PrinterName() const;
   TPrinterDevice* Device() const;
 
-  TPrinterDeviceSettings DeviceSettings() const { return settings_; }
+  TPrinterDeviceSettings DeviceSettings() const {
+    listed();
+    return settings_;
+  }
   // Takes the fields the record carries that the device supports; the rest keep their values.
   void SetDeviceSettings(const TPrinterDeviceSettings& s);
   // Back to the driver's defaults.
@@ -214,9 +227,9 @@ public:
   TPrinterCapabilities Capabilities() const;
   TPrinterGeometry Geometry() const;
 
-  TPrinterOrientation Orientation() const { return settings_.Orientation; }
+  TPrinterOrientation Orientation() const { return DeviceSettings().Orientation; }
   void SetOrientation(TPrinterOrientation o);
-  int Copies() const { return settings_.Copies; }
+  int Copies() const { return DeviceSettings().Copies; }
   void SetCopies(int n);
 
   String Title;
@@ -239,6 +252,11 @@ public:
 
 private:
   void checkPrinting(const char* what) const;
+  void listed() const {
+    if (!listed_) const_cast<TPrinter*>(this)->takeList(false);
+  }
+  void takeList(bool reread);
+  bool listed_ = false;
   std::unique_ptr<TStringList> printers_;
   std::vector<std::shared_ptr<TPrinterDevice>> devices_;
   int index_ = -1;

@@ -130,10 +130,12 @@ void TCustomQuillRep::BeforeDestruction() {
 }
 
 void TCustomQuillRep::takeDefaultPrinterPaper() {
-  // Only a printer the system names as its default; the file printer is no one's paper.
-  String name = DefaultPrinterName();
-  if (name.empty()) return;
-  for (const auto& d : PrinterDevices()) {
+  // Only a printer the system names as its default; the file printer is no one's paper. Only
+  // as far as the list is known already: making a report never waits on the print server.
+  std::vector<std::shared_ptr<TPrinterDevice>> devices;
+  String name;
+  if (!KnownPrinterDevices(devices, name) || name.empty()) return;
+  for (const auto& d : devices) {
     if (d->Name() != name) continue;
     int code = d->DefaultSettings().PaperCode;
     for (int i = int(TQRPaperSize::Letter); i < int(TQRPaperSize::Custom); ++i)

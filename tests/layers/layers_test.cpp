@@ -34,12 +34,13 @@ std::string LibraryOf(const std::string& header) {
     return "libjpeg";
   if (header == "zlib.h") return "zlib";
   if (header == "gif_lib.h") return "giflib";
+  if (header.rfind("cups/", 0) == 0) return "CUPS";
   if (header.rfind("gtest/", 0) == 0 || header.rfind("gmock/", 0) == 0) return "GoogleTest";
   if (header.rfind("benchmark/", 0) == 0) return "Google Benchmark";
   return {};
 }
 
-const std::set<std::string> kLibraries = {"Qt", "SQLite", "libjpeg", "zlib", "giflib"};
+const std::set<std::string> kLibraries = {"Qt", "SQLite", "libjpeg", "zlib", "giflib", "CUPS"};
 
 std::string Trim(std::string s) {
   auto sp = [](unsigned char c) { return std::isspace(c); };

@@ -18,3 +18,81 @@ std::string TestDataDir() {
   const char* d = std::getenv("QM_TEST_DATA");
   return d ? d : QM_TEST_DATA_DIR;
 }
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+struct TSilentServer::State {
+  std::atomic<int> connections{0};
+  std::atomic<bool> stop{false};
+  std::vector<int> held;
+  std::thread thread;
+};
+
+TSilentServer::TSilentServer() : socket_(dir_.file("silent.sock")), state_(new State) {
+  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket_.c_str());
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  State* s = state_;
+  int fd = fd_;
+  s->thread = std::thread([s, fd] {
+    while (!s->stop) {
+      int c = ::accept(fd, nullptr, nullptr);
+      if (c < 0) break;
+      if (s->stop) {
+        ::close(c);
+        break;
+      }
+      ++s->connections;
+      s->held.push_back(c);  // kept open, never read or answered
+    }
+  });
+}
+
+TSilentServer::~TSilentServer() {
+  if (fd_ >= 0) {
+    state_->stop = true;
+    ::shutdown(fd_, SHUT_RDWR);
+    // Wakes the accept in case shutdown does not.
+    int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket_.c_str());
+    ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    state_->thread.join();
+    ::close(c);
+    ::close(fd_);
+    for (int h : state_->held) ::close(h);
+  }
+  delete state_;
+}
+
+int TSilentServer::Connections() const { return state_->connections; }
+
+bool RunTestInChild(const std::string& env, const std::string& filter, std::string* output) {
+  std::string cmd = env + " /proc/" + std::to_string(::getpid()) +
+                    "/exe --gtest_also_run_disabled_tests --gtest_filter='" + filter + "' 2>&1";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  if (output) *output = out;
+  // Judged by its test result: a leak report of a system library at exit may set the exit code.
+  return out.find("[  PASSED  ] 1 test.") != std::string::npos &&
+         out.find("ERROR: AddressSanitizer") == std::string::npos && out.find("runtime error") == std::string::npos;
+}

@@ -16,3 +16,28 @@ private:
 
 // The folder of checked-in test data (tests/data).
 std::string TestDataDir();
+
+// A print server that takes every connection on a local socket and never answers: what a hung
+// server looks like to its clients. Counts the connections taken.
+class TSilentServer {
+public:
+  TSilentServer();
+  ~TSilentServer();
+  TSilentServer(const TSilentServer&) = delete;
+  TSilentServer& operator=(const TSilentServer&) = delete;
+  bool Listening() const { return fd_ >= 0; }
+  const std::string& Socket() const { return socket_; }
+  int Connections() const;
+
+private:
+  struct State;
+  TempDir dir_;
+  std::string socket_;
+  int fd_ = -1;
+  State* state_ = nullptr;
+};
+
+// Runs one test of this test program (filter names it; disabled tests run too) in a fresh process
+// whose environment adds env ("NAME=value ..."), so what a library reads once per process (the
+// print server) can differ. True when that test passed; output gets what it printed.
+bool RunTestInChild(const std::string& env, const std::string& filter, std::string* output = nullptr);

@@ -262,6 +262,82 @@ TEST(FilePrinter, LinesStayVectorStrokes) {
   EXPECT_EQ(images, "");
 }
 
+// A file system of a few kilobytes of its own, so that a disk can fill up (mounting needs root).
+class TSmallDisk {
+public:
+  TSmallDisk() {
+    int rc = -1;
+    Shell("mount -t tmpfs -o size=96k tmpfs '" + dir_.path() + "' 2>/dev/null", &rc);
+    mounted_ = rc == 0;
+  }
+  ~TSmallDisk() {
+    if (mounted_) Shell("umount '" + dir_.path() + "'");
+  }
+  bool Mounted() const { return mounted_; }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  // Fills the disk, then frees about `spare` bytes.
+  void Fill(size_t spare) {
+    std::string block(4096, 'x');
+    {
+      std::ofstream f(file("filler"), std::ios::binary);
+      while (f.write(block.data(), block.size())) f.flush();
+    }
+    ::truncate(file("filler").c_str(), std::max<off_t>(0, off_t(FileSizeOf(file("filler"))) - off_t(spare)));
+  }
+  std::vector<std::string> Files() const { return Shell("ls -A '" + dir_.path() + "'").empty() ? std::vector<std::string>{} : split(Shell("ls -A '" + dir_.path() + "'")); }
+
+private:
+  static std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> r;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) r.push_back(line);
+    return r;
+  }
+  TempDir dir_;
+  bool mounted_ = false;
+};
+
+TEST(FilePrinter, AFullDiskKeepsTheFileThatWasThereAndSaysSo) {
+  struct Case {
+    const char* name;
+    int pages;
+    size_t spare;  // what the disk has left when the job starts
+  };
+  // Many pages fill the disk while they are drawn; one page fills it when the document ends.
+  const Case cases[] = {{"while drawing", 400, 64 * 1024}, {"at the end", 1, 4 * 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << "a small disk cannot be mounted here";
+    const std::string target = disk.file("invoice.pdf");
+    const std::string old = "%PDF-1.4 the invoice printed yesterday\n";
+    std::ofstream(target, std::ios::binary) << old;
+    disk.Fill(c.spare);
+    TScopedPrinterDevices devices({NewFilePrinter("PDF", target)});
+    TPrinter printer;
+    String message;
+    try {
+      printer.BeginDoc();
+      for (int n = 1; n <= c.pages; ++n) {
+        if (n > 1) printer.NewPage();
+        TCanvas* canvas = printer.Canvas();
+        canvas->Font()->SetSize(12);
+        for (int line = 0; line < 40; ++line)
+          canvas->TextOut(600, 600 + line * 250, "Page " + std::to_string(n) + " line " + std::to_string(line));
+      }
+      printer.EndDoc();
+    } catch (const EPrinter& e) {
+      message = e.Message();
+      if (printer.Printing()) printer.Abort();
+    }
+    EXPECT_NE(message.find("the disk is full"), std::string::npos) << message;
+    EXPECT_NE(message.find(target), std::string::npos) << message;
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == old) << "the old file was replaced";
+    EXPECT_EQ(disk.Files(), (std::vector<std::string>{"filler", "invoice.pdf"}));
+  }
+}
+
 // ---------------------------------------------------------------- through a CUPS server
 
 // A CUPS daemon of the test's own: configuration, spool and logs in a temporary folder,
@@ -326,6 +402,9 @@ public:
     return rc == 0;
   }
   std::string Output(const std::string& name) const { return root_ + "/out/" + name + ".pdf"; }
+  // The command line of an administration tool (lpadmin, cupsreject ...) on this server.
+  std::string Admin(const char* name) const { return tool(name) + " -h '" + socket_ + "'"; }
+  pid_t Pid() const { return pid_; }
 
 private:
   static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
@@ -411,6 +490,108 @@ TEST(CupsPrinting, AJobThroughARealServerArrivesAsThePdfThatWasPrinted) {
   TPrinter printer;
   PrintThreePages(printer);
   EXPECT_EQ(PdfPageTexts(dir.file("same.pdf")), Expected());
+}
+
+// Run in a child of the next test, on a queue that fails in the way QM_CUPS_CASE names.
+TEST(CupsPrinting, DISABLED_AFailingJobRaisesWhichPrinterAndWhy) {
+  const char* queue = std::getenv("QM_CUPS_QUEUE");
+  const char* failure = std::getenv("QM_CUPS_CASE");
+  const char* midJob = std::getenv("QM_CUPS_MIDJOB");  // run between the two pages
+  ASSERT_TRUE(queue && failure && std::getenv("CUPS_SERVER"));
+  TPrinter printer;
+  ASSERT_TRUE(printer.SelectPrinter(queue)) << "the queue is not listed";
+  printer.Title = "Statement";
+  try {
+    printer.BeginDoc();
+    printer.Canvas()->TextOut(100, 100, "First page");
+    if (midJob) ASSERT_EQ(std::system(midJob), 0) << midJob;
+    printer.NewPage();
+    printer.Canvas()->TextOut(100, 100, "Second page");
+    printer.EndDoc();
+    ADD_FAILURE() << "the job was reported as printed";
+  } catch (const EPrinter& e) {
+    std::printf("MESSAGE: %s\n", e.Message().c_str());
+  }
+  EXPECT_FALSE(printer.Printing());
+}
+
+TEST(CupsPrinting, AJobThatFailsIsReportedWithThePrinterAndTheReason) {
+  TCupsServer cups;
+  if (!cups.Running()) GTEST_SKIP() << "cupsd cannot start here: " << cups.Log();
+  struct Case {
+    const char* name;
+    std::string setUp;   // run before the job
+    std::string midJob;  // run between its pages
+    const char* reason;  // what the message says
+  };
+  // The server's own stop comes last: nothing runs on it after.
+  std::vector<Case> cases = {
+      {"QmRefusing", cups.Admin("cupsreject") + " QmRefusing", "", "not accepting jobs"},
+      {"QmRemoved", "", cups.Admin("lpadmin") + " -x QmRemoved", "was removed"},
+      {"QmStopped", "", "kill -TERM " + std::to_string(cups.Pid()) + " && sleep 1", "cannot be reached"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(cups.AddQueue(c.name)) << cups.Log();
+    if (!c.setUp.empty()) ASSERT_EQ(std::system(c.setUp.c_str()), 0) << c.setUp;
+    std::string out;
+    bool passed = RunTestInChild("CUPS_SERVER='" + cups.Socket() + "' QM_CUPS_QUEUE=" + c.name + " QM_CUPS_CASE=" +
+                                     c.name + (c.midJob.empty() ? "" : " QM_CUPS_MIDJOB=\"" + c.midJob + "\""),
+                                 "CupsPrinting.DISABLED_AFailingJobRaisesWhichPrinterAndWhy", &out);
+    ASSERT_TRUE(passed) << out;
+    size_t at = out.find("MESSAGE: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string message = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(message.find(std::string("\"") + c.name + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    // Nothing reached the device.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(FileExists(cups.Output(c.name)));
+  }
+}
+
+// ---------------------------------------------------------------- a print server that never answers
+
+// Run in a child of the next test, whose print server takes connections and never answers.
+TEST(PrinterList, DISABLED_ASilentServerLeavesTheFilePrinter) {
+  ASSERT_TRUE(std::getenv("CUPS_SERVER"));
+  TempDir dir;
+  TUiScript ui;
+  TPrinter printer;
+  ASSERT_EQ(printer.Printers()->Count(), 1);
+  EXPECT_EQ(printer.PrinterName(), "Print to File (PDF)");
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].find("print server does not answer"), std::string::npos);
+  EXPECT_EQ(ui.Shown()[0].Type, mtWarning);
+  // Printing still works, into a file.
+  printer.FileName = dir.file("still.pdf");
+  printer.BeginDoc();
+  printer.EndDoc();
+  EXPECT_TRUE(FileExists(dir.file("still.pdf")));
+  if (!std::getenv("QM_LATER")) return;
+  // Later printer objects, and refreshing the list at once, neither ask nor warn again.
+  TPrinter later;
+  EXPECT_EQ(later.Printers()->Count(), 1);
+  later.Refresh();
+  EXPECT_EQ(DefaultPrinterName(), "");
+  EXPECT_EQ(ui.Messages().size(), 1u);
+}
+
+TEST(PrinterList, ASilentServerCostsOneShortWait) {
+  TSilentServer server;
+  ASSERT_TRUE(server.Listening());
+  const std::string env = "CUPS_SERVER='" + server.Socket() + "'";
+  const char* child = "PrinterList.DISABLED_ASilentServerLeavesTheFilePrinter";
+  auto start = std::chrono::steady_clock::now();
+  std::string out;
+  ASSERT_TRUE(RunTestInChild(env, child, &out)) << out;
+  // A few seconds, not the minutes a client waits by default.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  int oneReading = server.Connections();
+  EXPECT_GE(oneReading, 1);
+  // The same reading, then more printer objects and a refresh: no more connections.
+  ASSERT_TRUE(RunTestInChild(env + " QM_LATER=1", child, &out)) << out;
+  EXPECT_EQ(server.Connections(), 2 * oneReading);
 }
 
 }  // namespace

@@ -346,6 +346,28 @@ TEST_F(ReportRun, PreviewOnTheUiThreadAndTheMessagesOfTheRun) {
   EXPECT_EQ(r->Zoom(), 50);
 }
 
+// Run in a child of the next test, whose print server takes connections and never answers.
+TEST(ReportAndPrintServer, DISABLED_MakeReportsAndPrinterObjects) {
+  ASSERT_TRUE(std::getenv("CUPS_SERVER"));
+  for (int i = 0; i < 5; ++i) {
+    auto* r = new TQuillRep(nullptr);
+    // The page the settings give until the printers are known.
+    EXPECT_TRUE(r->Page()->PaperSize() == TQRPaperSize::A4 || r->Page()->PaperSize() == TQRPaperSize::Letter);
+    r->Free();
+  }
+  TPrinter printer;
+}
+
+TEST(ReportAndPrintServer, MakingReportsNeverAsksThePrintServer) {
+  TSilentServer server;
+  ASSERT_TRUE(server.Listening());
+  std::string out;
+  EXPECT_TRUE(RunTestInChild("CUPS_SERVER='" + server.Socket() + "'",
+                             "ReportAndPrintServer.DISABLED_MakeReportsAndPrinterObjects", &out))
+      << out;
+  EXPECT_EQ(server.Connections(), 0);
+}
+
 TEST_F(ReportRun, NewReportTakesTheDefaultPrintersPaperAndForgetsAFreedDataSet) {
   TRecordingPrinterOptions o;
   o.Defaults.PaperCode = DMPAPER_LETTER;
