@@ -86,6 +86,14 @@ bool ExecutePrintDialog(TPrintDialogData& d) {
   bool ok;
   if (DialogHookInstalled() || QGuiApplication::platformName() == "offscreen") {
     ok = RunDialogRequest(r) == mrOk;
+  } else if (d.Printer && PrintServerUnanswered()) {
+    // Qt's dialog asks the print server itself and would hang on one that does not answer: the
+    // file printer, the only one listed then, is taken, and its own file dialog follows.
+    TStrings* listed = d.Printer->Printers();
+    d.PrinterName = listed->Count() > 0 ? listed->Strings(listed->Count() - 1) : String();
+    d.PrintToFile = false;
+    d.Range = prAllPages;
+    ok = !d.PrinterName.empty();
   } else {
     ok = RunQtPrintDialog(d);
   }

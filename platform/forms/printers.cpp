@@ -863,6 +863,11 @@ String DefaultPrinterName() {
   return name;
 }
 
+bool PrintServerUnanswered() {
+  std::lock_guard<std::mutex> g(listMutex());
+  return !overrideList().overridden && systemList().read && systemList().unanswered;
+}
+
 bool KnownPrinterDevices(std::vector<std::shared_ptr<TPrinterDevice>>& devices, String& defaultName) {
   std::lock_guard<std::mutex> g(listMutex());
   const DeviceList& o = overrideList();

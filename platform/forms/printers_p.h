@@ -7,3 +7,6 @@ QPrinter::DuplexMode QtDuplexMode(int duplex);
 int DuplexCodeOf(QPrinter::DuplexMode mode);
 QPrinter::PaperSource QtPaperSource(int bin);
 int BinCodeOf(QPrinter::PaperSource source);
+
+// Whether the last reading of the system's printer list found a print server that did not answer.
+bool PrintServerUnanswered();

@@ -17,7 +17,49 @@ std::shared_ptr<TRecordingPrinter> recorder() {
   return std::make_shared<TRecordingPrinter>(o);
 }
 
+// A printer whose jobs fail when handed over, as a job on a queue that went away does.
+class TFailingPrinter : public TRecordingPrinter {
+public:
+  std::unique_ptr<TPrintJob> StartJob(const String& title, const TPrinterDeviceSettings& s,
+                                      const String& fileName) override {
+    struct Job : TPrintJob {
+      std::unique_ptr<TPrintJob> inner;
+      TCanvas* Canvas() override { return inner->Canvas(); }
+      void NewPage() override { inner->NewPage(); }
+      void End() override {
+        inner->Abort();
+        throw EPrinter("The printer \"Recorder\" did not print the job: it was removed.");
+      }
+      void Abort() override { inner->Abort(); }
+    };
+    auto job = std::make_unique<Job>();
+    job->inner = TRecordingPrinter::StartJob(title, s, fileName);
+    return job;
+  }
+};
+
 }  // namespace
+
+TEST_F(ReportRun, AFailedPrintReachesTheCallerAndIsNotTakenForPrinted) {
+  auto failing = std::make_shared<TFailingPrinter>();
+  TScopedPrinterDevices devices({failing});
+  FillItems(20);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(r, rbDetail, 200, "Detail");
+  int afterPrint = 0;
+  r->AfterPrint = [&](TObject*) { ++afterPrint; };
+  // Printing the report, and printing its prepared pages again.
+  EXPECT_THROW(r->Print(), EPrinter);
+  EXPECT_TRUE(r->Available);
+  r->Prepare();
+  ASSERT_TRUE(r->QRPrinter);
+  EXPECT_THROW(r->QRPrinter->Print(), EPrinter);
+  EXPECT_FALSE(r->QRPrinter->Printer()->Printing());
+  EXPECT_EQ(afterPrint, 0);
+  ASSERT_EQ(failing->Jobs().size(), 2u);
+  EXPECT_TRUE(failing->Jobs()[0].Aborted && failing->Jobs()[1].Aborted);
+}
 
 TEST_F(ReportRun, PrintGoesToThePrinterAndAPrintDuringARunIsIgnored) {
   auto rec = recorder();
