@@ -605,6 +605,22 @@ TEST_F(AppSession, AdministrationHintsAndExit) {
   if (!frmMain) objects.erase(objects.begin());  // freed by its close
 }
 
+// Run in a child of the next test, whose print server takes connections and never answers.
+TEST_F(AppSession, DISABLED_StartsWithoutThePrintServer) {
+  ASSERT_TRUE(std::getenv("CUPS_SERVER"));
+  EXPECT_EQ(objects.size(), ApplicationClassNames().size());
+}
+
+TEST(AppStartup, StartUpNeverAsksThePrintServer) {
+  TSilentServer server;
+  ASSERT_TRUE(server.Listening());
+  std::string out;
+  EXPECT_TRUE(RunTestInChild("CUPS_SERVER='" + server.Socket() + "'", "AppSession.DISABLED_StartsWithoutThePrintServer",
+                             &out))
+      << out;
+  EXPECT_EQ(server.Connections(), 0);
+}
+
 TEST(AppStartup, SplashStaysUntilItsTimerHasFired) {
   Application->ResetTerminated();
   uint32_t start = GetTickCount();
