@@ -243,14 +243,8 @@ public:
   void Abort() override { discard(); }
 
 protected:
-  // The message for a document that could not be written.
-  virtual String WriteFailed(int err) const = 0;
-  virtual void Deliver(const String& pdf) = 0;
-  // The job ends without its document (called once, whatever the path).
-  virtual void Discarded() {}
-  const String& Path() const { return path_; }
-
-private:
+  // Ends a job left without End or Abort; a derived job calls it from its own destructor, where
+  // its Discarded still runs.
   void discard() {
     if (delivered_ || discarded_) return;
     discarded_ = true;
@@ -263,6 +257,13 @@ private:
     } catch (...) {
     }
   }
+  // The message for a document that could not be written.
+  virtual String WriteFailed(int err) const = 0;
+  virtual void Deliver(const String& pdf) = 0;
+  // The job ends without its document (called once, whatever the path).
+  virtual void Discarded() {}
+
+private:
   String path_;
   TPdfFileDevice device_;
   QPdfWriter writer_;
@@ -382,6 +383,7 @@ public:
     job->create(s);
     return job;
   }
+  ~TCupsJob() override { discard(); }
 
 protected:
   String WriteFailed(int err) const override {
@@ -799,11 +801,23 @@ void tellUnanswered() {
   else TThread::Queue(show);
 }
 
-// Called with the list mutex held; true when this call read the list and found no answer.
+// One reading at a time; the list mutex is not held meanwhile, so what is known stays at hand.
+std::mutex& readMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// True when this call read the list and found no answer.
 bool readSystemList(bool again) {
-  SystemList& l = systemList();
-  if (l.read && !again) return false;
-  if (l.read && l.unanswered && Clock::now() - l.readAt < kUnansweredRetry) return false;
+  std::lock_guard<std::mutex> reading(readMutex());
+  std::vector<std::shared_ptr<TPrinterDevice>> known;
+  {
+    std::lock_guard<std::mutex> g(listMutex());
+    const SystemList& l = systemList();
+    if (l.read && !again) return false;
+    if (l.read && l.unanswered && Clock::now() - l.readAt < kUnansweredRetry) return false;
+    known = l.devices;
+  }
   TServerList server = ReadServerList();
   SystemList fresh;
   fresh.read = true;
@@ -812,14 +826,15 @@ bool readSystemList(bool again) {
   for (const String& q : server.Queues) {
     // A queue keeps its object (and what was read of its driver) from one reading to the next.
     std::shared_ptr<TPrinterDevice> d;
-    for (auto& old : l.devices)
+    for (auto& old : known)
       if (old != filePrinter() && old->Name() == q) d = old;
     fresh.devices.push_back(d ? d : std::make_shared<TSystemPrinter>(q));
   }
   fresh.devices.push_back(filePrinter());
   fresh.defaultName = server.Default;
-  l = std::move(fresh);
-  return l.unanswered;
+  std::lock_guard<std::mutex> g(listMutex());
+  systemList() = std::move(fresh);
+  return server.Unanswered;
 }
 
 }  // namespace
@@ -841,16 +856,13 @@ TScopedPrinterDevices::~TScopedPrinterDevices() {
 }
 
 std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices(bool reread) {
-  bool unanswered;
-  std::vector<std::shared_ptr<TPrinterDevice>> r;
   {
     std::lock_guard<std::mutex> g(listMutex());
     if (overrideList().overridden) return overrideList().devices;
-    unanswered = readSystemList(reread);
-    r = systemList().devices;
   }
-  if (unanswered) tellUnanswered();
-  return r;
+  if (readSystemList(reread)) tellUnanswered();
+  std::lock_guard<std::mutex> g(listMutex());
+  return systemList().devices;
 }
 
 String DefaultPrinterName() {

@@ -404,6 +404,7 @@ public:
   std::string Output(const std::string& name) const { return root_ + "/out/" + name + ".pdf"; }
   // The command line of an administration tool (lpadmin, cupsreject ...) on this server.
   std::string Admin(const char* name) const { return tool(name) + " -h '" + socket_ + "'"; }
+  static std::string Tool(const char* name) { return tool(name); }
   pid_t Pid() const { return pid_; }
 
 private:
@@ -501,6 +502,12 @@ TEST(CupsPrinting, DISABLED_AFailingJobRaisesWhichPrinterAndWhy) {
   TPrinter printer;
   ASSERT_TRUE(printer.SelectPrinter(queue)) << "the queue is not listed";
   printer.Title = "Statement";
+  if (std::getenv("QM_CUPS_ABORT")) {
+    printer.BeginDoc();
+    printer.Canvas()->TextOut(100, 100, "First page");
+    printer.Abort();
+    return;
+  }
   try {
     printer.BeginDoc();
     printer.Canvas()->TextOut(100, 100, "First page");
@@ -548,6 +555,20 @@ TEST(CupsPrinting, AJobThatFailsIsReportedWithThePrinterAndTheReason) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(FileExists(cups.Output(c.name)));
   }
+}
+
+TEST(CupsPrinting, AnAbortedJobLeavesNothingOnTheServer) {
+  TCupsServer cups;
+  if (!cups.Running()) GTEST_SKIP() << "cupsd cannot start here: " << cups.Log();
+  ASSERT_TRUE(cups.AddQueue("QmAborted")) << cups.Log();
+  std::string out;
+  ASSERT_TRUE(RunTestInChild("CUPS_SERVER='" + cups.Socket() + "' QM_CUPS_QUEUE=QmAborted QM_CUPS_CASE=abort QM_CUPS_ABORT=1",
+                             "CupsPrinting.DISABLED_AFailingJobRaisesWhichPrinterAndWhy", &out))
+      << out;
+  // The job made when printing began is cancelled, not left waiting for its document.
+  EXPECT_EQ(Shell(cups.Tool("lpstat") + " -h '" + cups.Socket() + "' -o QmAborted 2>&1"), "");
+  EXPECT_NE(Shell(cups.Tool("lpstat") + " -h '" + cups.Socket() + "' -W completed -o QmAborted 2>&1"), "");
+  EXPECT_FALSE(FileExists(cups.Output("QmAborted")));
 }
 
 // ---------------------------------------------------------------- a print server that never answers
