@@ -10,6 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QM_BUILD_DIR:-$root/build}-fuzz
 secs=${QM_FUZZ_SECONDS:-15}
 jobs=${QM_JOBS:-$(nproc)}
+# Fonts keep process-wide caches in system libraries; the tests' suppressions list only those.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
 targets=()
 for src in "$root"/fuzz/fuzz_*.cpp; do
