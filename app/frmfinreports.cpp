@@ -8,6 +8,7 @@
 #include "app/printseam.h"
 #include "app/reportexport.h"
 #include "report/designer/designerfuncs.h"
+#include "report/engine/qrprogress.h"
 
 TfrmFinReports* frmFinReports = nullptr;
 
@@ -213,12 +214,31 @@ void TfrmFinReports::ReportDesignerDialog1AfterPreview(TObject*) {
   // No clicks reach the window while its pages are written.
   bool wasEnabled = Enabled();
   SetEnabled(false);
+  // The pages are written one by one under the engine's progress window, whose Cancel stops
+  // the export between two pages.
+  std::unique_ptr<TQRProgressForm> progress(new TQRProgressForm(nullptr));
+  progress->SetCaption("Exporting");
+  bool cancelled = false;
+  progress->CancelButton->OnClick = [&cancelled](TObject*) { cancelled = true; };
   try {
     TQRPrinter* printer = qrd_ && qrd_->QReport() ? qrd_->QReport()->QRPrinter : nullptr;
-    ExportReportPages(printer, SaveDialog2->FileName);
+    progress->Show();
+    uint32_t shownAt = 0;
+    ExportReportPages(printer, SaveDialog2->FileName, [&](int page, int count) {
+      // Repainted a few times a second, not for every page of a long report.
+      if (page == 1 || page == count || GetTickCount() - shownAt >= 100) {
+        progress->Gauge->SetPosition(int(int64_t(page) * 100 / count));
+        progress->Info->SetCaption(Format("Page %d of %d", {page, count}));
+        Application->ProcessMessages();
+        shownAt = GetTickCount();
+      }
+      return !cancelled;
+    });
   } catch (const std::exception& e) {
+    progress->Hide();
     MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK});
   }
+  progress->Hide();
   SetEnabled(wasEnabled);
 }
 

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "platform/graphics/graphics.h"
@@ -16,19 +23,98 @@ const char* const kFonts[14] = {"Helvetica",     "Helvetica-Bold", "Helvetica-Ob
                                 "Times-Roman",   "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
                                 "Symbol",        "ZapfDingbats"};
 
-String deflate(std::string_view data) {
-  uLongf size = compressBound(uLong(data.size()));
-  String out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-    throw EStreamError("Compression error");
-  out.resize(size);
+// Deflate at the default level. Page images take the run-length strategy: a page is mostly
+// long runs of one colour, which it finds at a fraction of the time of a full match search.
+String deflate(std::string_view data, int strategy = Z_DEFAULT_STRATEGY) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, strategy) != Z_OK) throw EStreamError("Compression error");
+  String out(deflateBound(&z, uLong(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = uInt(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  int rc = ::deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw EStreamError("Compression error");
   return out;
 }
 
 String pad2(int v) { return v < 10 ? "0" + IntToStr(v) : IntToStr(v); }
 
 }  // namespace
+
+// A few threads that compress and stage page images while the caller draws the next pages. At
+// most a few images wait, so memory does not grow with the page count. The first failure is
+// raised again by the next Add or by Finish.
+class TPDFImageWorkers {
+public:
+  TPDFImageWorkers() {
+    unsigned n = std::max(1u, std::min(3u, std::thread::hardware_concurrency()));
+    for (unsigned k = 0; k < n; ++k) threads_.emplace_back([this] { loop(); });
+  }
+  ~TPDFImageWorkers() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      stop_ = true;
+      jobs_.clear();
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  void Add(std::function<void()> job) {
+    std::unique_lock<std::mutex> l(m_);
+    done_.wait(l, [&] { return jobs_.size() < threads_.size() || error_; });
+    rethrow();
+    jobs_.push_back(std::move(job));
+    work_.notify_one();
+  }
+  void Finish() {
+    std::unique_lock<std::mutex> l(m_);
+    done_.wait(l, [&] { return (jobs_.empty() && running_ == 0) || error_; });
+    rethrow();
+  }
+
+private:
+  void rethrow() {
+    if (!error_) return;
+    std::exception_ptr e = error_;
+    error_ = nullptr;
+    std::rethrow_exception(e);
+  }
+  void loop() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> l(m_);
+        work_.wait(l, [&] { return stop_ || !jobs_.empty(); });
+        if (stop_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++running_;
+      }
+      std::exception_ptr failed;
+      try {
+        job();
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> l(m_);
+        --running_;
+        if (failed && !error_) error_ = failed;
+      }
+      done_.notify_all();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable work_, done_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  std::exception_ptr error_;
+  int running_ = 0;
+  bool stop_ = false;
+};
 
 QM_DEFINE_CLASS(TPDFFont) {}
 
@@ -59,6 +145,7 @@ TPrintPDF1::~TPrintPDF1() {
 }
 
 void TPrintPDF1::removeTempFiles() {
+  workers_.reset();  // no image is written any more
   for (const String& f : tempFiles_) DeleteFile(f);
   tempFiles_.clear();
 }
@@ -96,9 +183,18 @@ String TPrintPDF1::literal(std::string_view text) const {
 void TPrintPDF1::appendObject() {
   offset_ += obj_.Size();
   offsets_.push_back(offset_);
-  doc_.Seek(0, soEnd);
-  doc_.WriteBuffer(obj_.Memory(), obj_.Size());
+  if (out_) {
+    writeOut(obj_.Bytes());
+  } else {
+    doc_.Seek(0, soEnd);
+    doc_.WriteBuffer(obj_.Memory(), obj_.Size());
+  }
   obj_.Clear();
+}
+
+void TPrintPDF1::writeOut(std::string_view bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
+    throw EWriteError(Format("Cannot write file %s", {FileName}));
 }
 
 void TPrintPDF1::beginContent() {
@@ -171,6 +267,16 @@ void TPrintPDF1::BeginDoc() {
 
 void TPrintPDF1::DrawImageRows(int X, int Y, int width, int height,
                                const std::function<const uint8_t*(int row)>& rowBGR) {
+  drawImage(X, Y, width, height, 3, rowBGR);
+}
+
+void TPrintPDF1::DrawGrayImageRows(int X, int Y, int width, int height,
+                                   const std::function<const uint8_t*(int row)>& rowGray) {
+  drawImage(X, Y, width, height, 1, rowGray);
+}
+
+void TPrintPDF1::drawImage(int X, int Y, int width, int height, int channels,
+                           const std::function<const uint8_t*(int row)>& rows) {
   if (!open_) throw EInvalidOperation("The PDF document has not been begun");
   if (width <= 0 || height <= 0) return;  // nothing to show, and no empty image object
   int i = ++imageCount_;
@@ -190,30 +296,29 @@ void TPrintPDF1::DrawImageRows(int X, int Y, int width, int height,
   writeLine(content_, "/Im" + IntToStr(i) + " Do");
   writeLine(content_, "Q");
 
-  String data;
-  data.reserve(size_t(width) * 3 * size_t(height));
-  for (int r = 0; r < height; ++r) data.append(reinterpret_cast<const char*>(rowBGR(r)), size_t(width) * 3);
-  if (Compress) data = deflate(data);
-
-  TMemoryStream img;
-  writeLine(img, "<< /Type /XObject");
-  writeLine(img, "/Subtype /Image");
-  writeLine(img, "/Width " + IntToStr(width));
-  writeLine(img, "/Height " + IntToStr(height));
-  writeLine(img, "/ColorSpace /DeviceRGB");
-  writeLine(img, "/BitsPerComponent 8");
-  writeLine(img, "/Length " + IntToStr(int64_t(data.size())));
-  writeLine(img, "/Name /Im" + IntToStr(i));
-  if (Compress) writeLine(img, "/Filter [/FlateDecode]");
-  writeLine(img, ">>");
-  writeLine(img, "stream");
-  img.WriteString(data);
+  auto data = std::make_shared<String>();
+  data->reserve(size_t(width) * size_t(channels) * size_t(height));
+  for (int r = 0; r < height; ++r) data->append(reinterpret_cast<const char*>(rows(r)), size_t(width) * size_t(channels));
 
   // Staged in the system's temporary folder under a unique name, so the working folder is
   // never written and a user's file is never overwritten.
   String path = CreateTempFile("~tmpim");
   tempFiles_.push_back(path);
-  img.SaveToFile(path);
+  // Compressing is most of an export's work: it runs beside the drawing of the next pages.
+  bool compress = Compress;
+  if (!workers_) workers_ = std::make_unique<TPDFImageWorkers>();
+  workers_->Add([data, path, compress, width, height, channels, i] {
+    String bytes = compress ? deflate(*data, Z_RLE) : std::move(*data);
+    String head = "<< /Type /XObject\r\n/Subtype /Image\r\n/Width " + IntToStr(width) + "\r\n/Height " +
+                  IntToStr(height) + "\r\n" + (channels == 1 ? "/ColorSpace /DeviceGray" : "/ColorSpace /DeviceRGB") +
+                  "\r\n/BitsPerComponent 8\r\n/Length " + IntToStr(int64_t(bytes.size())) + "\r\n/Name /Im" +
+                  IntToStr(i) + "\r\n" + (compress ? "/Filter [/FlateDecode]\r\n" : "") + ">>\r\nstream\r\n";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
+              std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) throw EWriteError(Format("Cannot write file %s", {path}));
+  });
 }
 
 void TPrintPDF1::DrawImage(int X, int Y, TBitmap* bitmap) {
@@ -265,8 +370,29 @@ void TPrintPDF1::EndDoc() {
   } cleanup{this};
 
   endContent();
+  if (workers_) workers_->Finish();
   const int P = pageNumber_;
   const int N = imageCount_;
+
+  // The rest goes straight to a file beside the target, one page image at a time, so the
+  // document is never held in memory whole; the target is replaced only when it is complete.
+  String target = NativePath(FileName);
+  RemoveDeadSaveLeftovers(ExtractFileDir(target));
+  String tmp = SaveTempName(target);
+  out_ = std::fopen(tmp.c_str(), "wb");
+  if (!out_) throw EFCreateError(Format("Cannot create file %s", {FileName}));
+  struct Output {
+    TPrintPDF1* w;
+    String tmp;
+    bool done = false;
+    ~Output() {
+      if (w->out_) std::fclose(w->out_);
+      w->out_ = nullptr;
+      if (!done) DeleteFile(tmp);
+    }
+  } output{this, tmp};
+  writeOut(doc_.Bytes());
+  doc_.Clear();
 
   int outlines = ++objectCount_;
   writeLine(obj_, IntToStr(outlines) + " 0 obj");
@@ -325,6 +451,7 @@ void TPrintPDF1::EndDoc() {
     writeLine(obj_, "\r\nendstream");
     writeLine(obj_, "endobj");
     appendObject();
+    DeleteFile(tempFiles_[size_t(i - 1)]);
   }
 
   for (int k = 0; k < P; ++k) {
@@ -350,7 +477,7 @@ void TPrintPDF1::EndDoc() {
   appendObject();
 
   int size = catalog + 1;
-  doc_.Seek(0, soEnd);
+  doc_.Clear();
   writeLine(doc_, "xref");
   writeLine(doc_, "0 " + IntToStr(size));
   writeLine(doc_, "0000000000 65535 f");
@@ -366,6 +493,12 @@ void TPrintPDF1::EndDoc() {
   writeLine(doc_, "startxref");
   writeLine(doc_, IntToStr(offsets_.back()));
   writeLine(doc_, "%%EOF");
+  writeOut(doc_.Bytes());
+  doc_.Clear();
 
-  SafeWriteFile(FileName, doc_.Bytes());
+  bool flushed = std::fflush(out_) == 0 && ::fsync(fileno(out_)) == 0;
+  bool closed = std::fclose(out_) == 0;
+  out_ = nullptr;
+  if (!flushed || !closed || !RenameFile(tmp, target)) throw EWriteError(Format("Cannot write file %s", {FileName}));
+  output.done = true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A PDF 1.4 writer for documents whose pages show bitmaps (the export of previewed pages).
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/classes.h"
@@ -42,6 +44,8 @@ public:
   void DrawImage(int X, int Y, TBitmap* bitmap);
   // The same from rows of width x 3 bytes in blue-green-red order, top row first.
   void DrawImageRows(int X, int Y, int width, int height, const std::function<const uint8_t*(int row)>& rowBGR);
+  // A grey picture from rows of width bytes, one a pixel: a third of the data of a colour one.
+  void DrawGrayImageRows(int X, int Y, int width, int height, const std::function<const uint8_t*(int row)>& rowGray);
   // Invisible text at (X, Y) points from the top of the page, Size points high: the words of a
   // page image, so the document can be searched and its text extracted.
   void TextOut(int X, int Y, const String& text, int size);
@@ -54,6 +58,8 @@ private:
   void beginContent();
   void endContent();
   void writeLine(TMemoryStream& s, std::string_view line);
+  void writeOut(std::string_view bytes);
+  void drawImage(int X, int Y, int width, int height, int channels, const std::function<const uint8_t*(int row)>& rows);
   String literal(std::string_view text) const;
   void removeTempFiles();
 
@@ -68,4 +74,6 @@ private:
   std::vector<int> contents_;
   std::vector<String> tempFiles_;
   int64_t contentHeader_ = 0;
+  std::FILE* out_ = nullptr;  // the document's file while EndDoc writes it
+  std::unique_ptr<class TPDFImageWorkers> workers_;
 };

@@ -28,14 +28,18 @@ std::unique_ptr<TMetafile> copyPage(TMetafile* page) {
   return mf;
 }
 
-// The page on a white bitmap of the page's size, drawn whole.
+// The page drawn whole on bmp, white and of the page's size.
+void drawPage(TBitmap& bmp, TMetafile* page) {
+  bmp.SetPixelFormat(pf32bit);
+  if (bmp.Width() != page->Width() || bmp.Height() != page->Height()) bmp.SetSize(page->Width(), page->Height());
+  bmp.Canvas()->Brush()->SetColor(clWhite);
+  bmp.Canvas()->FillRect(TRect{0, 0, page->Width(), page->Height()});
+  bmp.Canvas()->StretchDraw(TRect{0, 0, page->Width(), page->Height()}, page);
+}
+
 std::unique_ptr<TBitmap> pageBitmap(TMetafile* page) {
   auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf32bit);
-  bmp->SetSize(page->Width(), page->Height());
-  bmp->Canvas()->Brush()->SetColor(clWhite);
-  bmp->Canvas()->FillRect(TRect{0, 0, page->Width(), page->Height()});
-  bmp->Canvas()->StretchDraw(TRect{0, 0, page->Width(), page->Height()}, page);
+  drawPage(*bmp, page);
   return bmp;
 }
 
@@ -134,7 +138,66 @@ int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& bas
   return written;
 }
 
-int ExportReportPages(TQRPrinter* printer, const String& fileName) {
+namespace {
+
+void setUpPDF(TPrintPDF1& pdf, const String& base, bool landscape) {
+  pdf.Compress = true;
+  pdf.FileName = base + ".pdf";
+  pdf.Keywords = "QuillReport Export to PDF";
+  pdf.Subject = "Full Report Export";
+  pdf.TITLE = ExtractFileName(base + ".pdf");
+  pdf.Producer = "QuillReport, https://quillmere.example";
+  pdf.Author = "QuillReport Quillmere Creator";
+  pdf.Creator = "Exported by Quillmere Creator";
+  // The page's own shape decides the orientation; the writer fits each page uncut.
+  pdf.PageWidth = landscape ? 842 : 596;
+  pdf.PageHeight = landscape ? 596 : 842;
+}
+
+// One page of the document: the page image, its rows turned from the bitmap's blue-green-red
+// to the red-green-blue the writer declares, and the page's words as invisible text.
+void addPDFPage(TPrintPDF1& pdf, TBitmap* b, const std::vector<TMetafileText>& texts) {
+  const int w = b->Width(), h = b->Height();
+  // Most report pages hold only greys: stored as such they are a third of the data. One pass
+  // takes the greys and stops at the first colour.
+  static thread_local std::vector<uint8_t> grays;
+  grays.resize(size_t(w) * size_t(h));
+  bool gray = true;
+  for (int r = 0; gray && r < h; ++r) {
+    const auto* in = static_cast<const uint8_t*>(b->ScanLine(r));
+    uint8_t* out = grays.data() + size_t(r) * size_t(w);
+    for (int x = 0; x < w; ++x) {
+      uint8_t v = in[4 * x];
+      if (v != in[4 * x + 1] || v != in[4 * x + 2]) {
+        gray = false;
+        break;
+      }
+      out[x] = v;
+    }
+  }
+  if (gray) {
+    pdf.DrawGrayImageRows(0, 0, w, h, [&](int r) { return grays.data() + size_t(r) * size_t(w); });
+  } else {
+    std::vector<uint8_t> row(size_t(w) * 3);
+    pdf.DrawImageRows(0, 0, w, h, [&](int r) {
+      const auto* in = static_cast<const uint8_t*>(b->ScanLine(r));
+      for (int x = 0; x < w; ++x) {
+        row[size_t(3 * x)] = in[4 * x + 2];
+        row[size_t(3 * x + 1)] = in[4 * x + 1];
+        row[size_t(3 * x + 2)] = in[4 * x];
+      }
+      return row.data();
+    });
+  }
+  if (w <= 0 || h <= 0) return;
+  // The writer's fit: the limiting side meets the page edge.
+  double scale = std::min(double(pdf.PageWidth) / w, double(pdf.PageHeight) / h);
+  for (const TMetafileText& t : texts) pdf.TextOut(int(t.X * scale), int(t.Y * scale), t.Text, std::max(1, int(10 * scale)));
+}
+
+}  // namespace
+
+int ExportReportPages(TQRPrinter* printer, const String& fileName, const TExportProgress& progress) {
   String ext = ExportFormatOf(fileName);
   if (ext.empty()) {
     MessageDlg("Reports cannot be exported as \"" + ExtractFileExt(fileName) +
@@ -144,24 +207,82 @@ int ExportReportPages(TQRPrinter* printer, const String& fileName) {
   }
   String base = ChangeFileExt(fileName, "");
   // The printer object is read once: the page count of the finished run.
-  int count = printer ? printer->PageCount() : 0;
-  if (ext == ".emf") {
+  const int count = printer ? printer->PageCount() : 0;
+  if (ext == ".pdf" && count == 0) throw EListError("The report has no pages to export");
+  // Calls page(n, metafile) for every page in turn; false when stopped.
+  auto eachPage = [&](const std::function<void(int, TMetafile*)>& page) {
     for (int n = 1; n <= count; ++n) {
-      std::unique_ptr<TMetafile> page(printer->GetPage(n));
-      if (!page) break;
-      copyPage(page.get())->SaveToFile(base + IntToStr(n) + ".emf");
-      Application->ProcessMessages();
+      if (progress && !progress(n, count)) return false;
+      std::unique_ptr<TMetafile> mf(printer->GetPage(n));
+      if (!mf) break;
+      page(n, mf.get());
     }
-    return count;
+    return true;
+  };
+  int written = 0;
+  if (ext == ".emf") {
+    eachPage([&](int n, TMetafile* mf) {
+      copyPage(mf)->SaveToFile(base + IntToStr(n) + ".emf");
+      ++written;
+    });
+  } else if (ext == ".bmp") {
+    eachPage([&](int n, TMetafile* mf) {
+      pageBitmap(mf)->SaveToFile(base + IntToStr(n) + ".bmp");
+      ++written;
+    });
+  } else if (ext == ".jpg") {
+    eachPage([&](int n, TMetafile* mf) {
+      TJPEGImage jpeg;
+      jpeg.SetCompressionQuality(100);
+      jpeg.Assign(pageBitmap(mf).get());
+      jpeg.SaveToFile(base + IntToStr(n) + ".jpg");
+      ++written;
+    });
+  } else if (ext == ".pmk") {
+    TGIFImage gif;
+    for (const char* line : {"Quillmere Creator report export", "Made by Quillmere", "QuillReport pages",
+                             "Quillmere Creator", "https://quillmere.example"})
+      gif.Comment()->Add(line);
+    gif.SetBackgroundColor(TColor(0xFFFFFF));
+    gif.SetLooping(true);
+    gif.SetRepeatCount(0);
+    bool finished = false;
+    // The frames added so far are saved even when a later page fails.
+    try {
+      finished = eachPage([&](int, TMetafile* mf) {
+        int index = gif.AddFrame(pageBitmap(mf).get());
+        gif.Frames(index)->SetDelayTime(5000);
+      });
+    } catch (...) {
+      if (gif.Count() > 0) gif.SaveToFile(base + ".pmk");
+      throw;
+    }
+    if (finished && gif.Count() > 0) {
+      gif.SaveToFile(base + ".pmk");
+      written = 1;
+    }
+  } else if (ext == ".pdf") {
+    auto owned = std::make_unique<TPrintPDF1>(nullptr);
+    TPrintPDF1& pdf = *owned;
+    TBitmap b;  // one page at a time, drawn again for each
+    bool begun = false;
+    // An unfinished document is never written: the writer keeps it beside the target until
+    // EndDoc and removes it when freed without one.
+    bool finished = eachPage([&](int n, TMetafile* mf) {
+      drawPage(b, mf);
+      if (!begun) {
+        setUpPDF(pdf, base, b.Width() > b.Height());
+        pdf.BeginDoc();
+        begun = true;
+      }
+      if (n > 1) pdf.NewPage();
+      addPDFPage(pdf, &b, MetafileTexts(*mf));
+    });
+    if (finished && begun) {
+      pdf.EndDoc();
+      written = 1;
+    }
   }
-  TPageBitmaps pages;
-  TPageTexts texts;
-  for (int n = 1; n <= count; ++n) {
-    std::unique_ptr<TMetafile> page(printer->GetPage(n));
-    if (!page) break;
-    pages.push_back(pageBitmap(page.get()));
-    if (ext == ".pdf") texts.push_back(MetafileTexts(*page));
-    Application->ProcessMessages();
-  }
-  return ExportPreviewPages(pages, ext, base, &texts);
+  Application->ProcessMessages();
+  return written;
 }

@@ -2,6 +2,7 @@
 // Export of the pages of a previewed report: enhanced metafiles, bitmaps, JPEG pictures, one
 // animated GIF (".pmk") or one PDF document, all named after the file the user chose.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,13 +19,18 @@ using TPageTexts = std::vector<std::vector<TMetafileText>>;
 // The formats by their extension, lower case with the dot; "" when ext is none of them.
 String ExportFormatOf(const String& fileName);
 
+// Told before each page is exported (from 1 to count); false stops the export.
+using TExportProgress = std::function<bool(int page, int count)>;
+
 // Writes every page of the printer object's finished run for fileName: ".emf" pages as
 // base1.emf, base2.emf ...; ".bmp" and ".jpg" likewise; ".pmk" one looping GIF with a frame per
 // page; ".pdf" one document with a page per report page. The extension is compared ignoring
 // case; base is the name without it. An unknown extension shows a notice and writes nothing.
-// A report without pages writes nothing; for ".pdf" that raises an error.
+// Pages are made, written and freed one at a time, so memory does not grow with the page count.
+// A report without pages writes nothing; for ".pdf" that raises an error. Stopped by progress,
+// the pages written as files so far stay, and no GIF or PDF is written.
 // Returns the number of files written. Errors raise; files finished before stay.
-int ExportReportPages(TQRPrinter* printer, const String& fileName);
+int ExportReportPages(TQRPrinter* printer, const String& fileName, const TExportProgress& progress = {});
 
 // Writes the page bitmaps in the format ext (lower case, with the dot) under base.
 int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& base, const TPageTexts* texts = nullptr);

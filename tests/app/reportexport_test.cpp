@@ -135,6 +135,45 @@ TEST_F(ReportExportTest, PdfHasAPagePerReportPageAndRedStaysRed) {
   }
 }
 
+TEST_F(ReportExportTest, GreyPagesAreStoredAsGreyImagesAndColouredOnesInColour) {
+  auto coloured = run(1);
+  auto grey = std::make_unique<TQRPrinter>();
+  grey->SetPaperSize(TQRPaperSize::A4);
+  grey->PrinterBeginDoc();
+  grey->PrinterNewPage();
+  grey->Canvas()->TextOut(grey->XPos(100), grey->YPos(100), "Black on white");
+  grey->PrinterEndDoc();
+  ExportReportPages(coloured.get(), at("colour.pdf"));
+  ExportReportPages(grey.get(), at("grey.pdf"));
+  EXPECT_NE(readFile(at("colour.pdf")).find("/ColorSpace /DeviceRGB"), String::npos);
+  String pdf = readFile(at("grey.pdf"));
+  ASSERT_NE(pdf.find("/ColorSpace /DeviceGray"), String::npos);
+  size_t s = pdf.find("stream\r\n", pdf.find("/Subtype /Image"));
+  size_t len = std::stoul(pdf.substr(pdf.find("/Length ", pdf.find("/Subtype /Image")) + 8));
+  EXPECT_EQ(inflate(pdf.substr(s + 8, len)).size(), 794u * 1123u);  // a byte a pixel
+}
+
+TEST_F(ReportExportTest, ProgressSeesEveryPageAndStoppingWritesNoDocument) {
+  auto p = run(3);
+  struct Case {
+    const char* chosen;
+    std::vector<String> files;  // what stays when the export stops before page 3
+  } cases[] = {{"rep.pdf", {}}, {"rep.pmk", {}}, {"rep.bmp", {"rep1.bmp", "rep2.bmp"}}, {"rep.emf", {"rep1.emf", "rep2.emf"}}};
+  for (const Case& c : cases) {
+    TempDir d;
+    std::vector<String> seen;
+    ExportReportPages(p.get(), d.path() + "/" + c.chosen, [&](int page, int count) {
+      seen.push_back(IntToStr(page) + "/" + IntToStr(count));
+      return page < 3;
+    });
+    EXPECT_EQ(seen, (std::vector<String>{"1/3", "2/3", "3/3"})) << c.chosen;
+    EXPECT_EQ(filesIn(d.path()), c.files) << c.chosen;  // no half document, no temporary file
+  }
+  TempDir d;
+  EXPECT_EQ(ExportReportPages(p.get(), d.path() + "/rep.pdf", [](int, int) { return true; }), 1);
+  EXPECT_EQ(filesIn(d.path()), std::vector<String>{"rep.pdf"});
+}
+
 TEST_F(ReportExportTest, ZeroPagesIsAnErrorForPdfAndWritesNothingElse) {
   auto p = run(0);
   for (const char* name : {"rep.bmp", "rep.jpg", "rep.emf", "rep.pmk"}) EXPECT_EQ(ExportReportPages(p.get(), at(name)), 0) << name;

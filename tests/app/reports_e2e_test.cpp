@@ -12,6 +12,7 @@
 #include "app/money.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/metafile.h"
+#include "report/engine/qrprogress.h"
 #include "tests/app/inv_fixture.h"
 
 namespace {
@@ -120,6 +121,35 @@ TEST_F(ReportsEndToEnd, TheFiveReportFilesLoadWithTheirNamedQueries) {
     EXPECT_EQ(loader->QReport()->DataSet(), q) << c.file;
     dialog->FreeForm();
   }
+}
+
+TEST_F(ReportsEndToEnd, TheExportShowsItsProgressAndCancelStopsIt) {
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES (1001, 1, '2026-03-02', 14)");
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+       " (1001, 'W1', 3, 10, 0, 10)");
+  // The user presses Cancel on the progress window as soon as it shows.
+  TQRProgressForm* seen = nullptr;
+  String info;
+  std::unique_ptr<TTimer> user(new TTimer(nullptr));
+  user->SetInterval(1);
+  user->OnTimer = [&](TObject*) {
+    if (auto* f = DynamicAs<TQRProgressForm>(Screen->ActiveForm()); f && f->Visible()) {
+      seen = f;
+      info = f->Info->Caption();
+      ClickControl(f->CancelButton);
+    }
+  };
+  ui.AnswerFile(dir.file("cancelled.pdf"));
+  frmInvNumber->edtInvNumber->SetText("1001");
+  frmInvNumber->btnOKClick(nullptr);
+  user->SetEnabled(false);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(info, "Page 1 of 1");
+  EXPECT_FALSE(FileExists(dir.file("cancelled.pdf")));
+  EXPECT_FALSE(DynamicAs<TQRProgressForm>(Screen->ActiveForm()));  // gone with the export
+  // Without Cancel the document is written.
+  user.reset();
+  exported("written.pdf", [] { frmInvNumber->btnOKClick(nullptr); });
 }
 
 TEST_F(ReportsEndToEnd, InvoiceWithTwoDiscountedLinesPrintsAndExportsToPdf) {
