@@ -6,6 +6,7 @@
 #include "platform/forms/controls.h"
 #include "report/designer/designbands.h"
 #include "report/designer/properties.h"
+#include "report/designer/qrdloader.h"
 #include "report/designer/qrdprocs.h"
 #include "report/engine/qrbands.h"
 
@@ -228,4 +229,18 @@ void TQRepDesigner::Notification(TComponent* c, TOperation op) {
   TRuntimeComponentEditor::Notification(c, op);
   if (op == opRemove && c == FDatafieldListWindow) FDatafieldListWindow = nullptr;
   if (op == opRemove && c == FDatafieldListbox) FDatafieldListbox = nullptr;
+}
+
+void TQRepDesigner::UpdateExpressionSQL(TDataSet* DataSet) {
+  if (!DataSet) return;
+  auto* module = DynamicAs<TRuntimeDatamodule>(DataSet->Owner());
+  if (!module && DatamoduleCount() > 0) module = GetDatamodule(0);
+  auto* sql = DynamicAs<TStrings>(GetObjectProperty(DataSet, "SQL"));
+  if (sql && sql->Text().find("%%") != String::npos) {
+    if (module) module->SetExpressionSQL(DataSet, sql);
+    ExpandSQLPlaceholders(DataSet, QReport());
+  } else if (module) {
+    TStringList none;
+    module->SetExpressionSQL(DataSet, &none);
+  }
 }

@@ -75,6 +75,10 @@ public:
   // element, or nullptr when Source is no data-field list or carries no offered field.
   TControl* DropDatafield(TObject* Source, TControl* Target, int X, int Y);
 
+  // After a query was edited: SQL holding "%%" expressions is kept unexpanded as the dataset's
+  // ExpressionSQL entry and expanded in the query; other SQL drops the entry.
+  void UpdateExpressionSQL(TDataSet* DataSet);
+
   void Notification(TComponent* c, TOperation op) override;
   void DefineProperties(TFiler* filer) override;
 

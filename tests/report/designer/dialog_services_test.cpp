@@ -9,6 +9,8 @@
 #include "report/designer/properties.h"
 #include "report/designer/qrdcontrols.h"
 #include "report/designer/qrdprocs.h"
+#include "report/designer/qrepdesigner.h"
+#include "report/designer/runtimedatamodule.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "tests/report/designer/design_support.h"
 
@@ -415,4 +417,22 @@ TEST_F(DesignTest, FieldPropertiesSurviveTheFieldsBeingMadeAgain) {
   EXPECT_EQ(Query->FindField("amount"), nullptr);
   EXPECT_NE(Query->FindField("name"), nullptr);
   EXPECT_EQ(Query->FindField("Extra"), calc);
+}
+
+TEST_F(DesignTest, EditedQueriesKeepTheirExpressionSqlUnexpanded) {
+  NewWindow();
+  auto* designer = new TQRepDesigner(Form);
+  designer->SetName("Designer1");
+  designer->SetQReport(Report);
+  TRuntimeDatamodule* module = Loader->GetDatamodule(0);
+  auto* query = new TQuery(module);
+  query->SetName("Priced");
+  query->SQL()->SetText("SELECT * FROM Items\r\nWHERE amount >= %%10 * 2%%");
+  designer->UpdateExpressionSQL(query);
+  EXPECT_EQ(module->ExpressionSQL()->Values("Priced"), "SELECT * FROM Items\\~nWHERE amount >= %%10 * 2%%\\~n");
+  EXPECT_EQ(query->SQL()->Text(), "SELECT * FROM Items\r\nWHERE amount >= 20\r\n");
+  query->SQL()->SetText("SELECT * FROM Items");
+  designer->UpdateExpressionSQL(query);
+  EXPECT_EQ(module->ExpressionSQL()->IndexOfName("Priced"), -1);
+  EXPECT_EQ(query->SQL()->Text(), "SELECT * FROM Items\r\n");
 }
