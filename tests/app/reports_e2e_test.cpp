@@ -247,8 +247,8 @@ TEST_F(ReportsEndToEnd, AReportThatCannotBeReadOrRunTellsTheUserWhichAndWhy) {
 
 // ---------------------------------------------------------------- printed figures add up
 
-// An amount as printed ("1,460.88") in cents; -1 when the text is no amount.
-int64_t cents(const String& text) {
+// An amount as printed ("1,460.88", "11.728") in thousandths; -1 when the text is no amount.
+int64_t amountOf(const String& text) {
   String digits;
   bool point = false;
   int decimals = 0;
@@ -262,8 +262,8 @@ int64_t cents(const String& text) {
     digits += c;
     if (point) ++decimals;
   }
-  if (digits.empty() || !point || decimals != 2) return -1;
-  return std::stoll(digits);
+  if (digits.empty() || !point || decimals < 2 || decimals > 3) return -1;
+  return std::stoll(digits) * (decimals == 2 ? 10 : 1);
 }
 
 std::vector<String> words(const String& line) {
@@ -292,10 +292,12 @@ std::vector<String> linesOf(const String& text) {
   return out;
 }
 
-// A half cent up, as the page rounds.
-int64_t vatOf(int64_t subTotal, const String& ratePrinted) {
-  int64_t basisPoints = cents(ratePrinted);  // "12.50" is 1250
-  return (subTotal * basisPoints + 5000) / 10000;
+// The VAT of a sub-total (both in thousandths) to the currency's decimals, a half up, as the
+// page rounds.
+int64_t vatOf(int64_t subTotal, const String& ratePrinted, int decimals) {
+  int64_t basisPoints = amountOf(ratePrinted) / 10;  // "12.50" is 1250
+  int64_t step = decimals == 3 ? 1 : decimals == 2 ? 10 : 1000;
+  return (subTotal * basisPoints + 5000 * step) / (10000 * step) * step;
 }
 
 // What an invoice or quote page prints: its lines and the three totals.
@@ -314,9 +316,9 @@ TPrintedDocument readDocument(const String& page, const std::vector<String>& pro
   for (const String& line : linesOf(page)) {
     std::vector<String> w = words(line);
     if (w.size() < 2) continue;
-    int64_t last = cents(w.back());
+    int64_t last = amountOf(w.back());
     if (std::find(products.begin(), products.end(), w[0]) != products.end() && w.size() >= 4) {
-      d.Lines.push_back({w[0], StrToInt64Def(w[1], -1), cents(w[w.size() - 2]), last});
+      d.Lines.push_back({w[0], StrToInt64Def(w[1], -1), amountOf(w[w.size() - 2]), last});
     } else if (w[w.size() - 2] == "Sub-Total") {
       d.SubTotal = last;
     } else if (w[w.size() - 2] == "VAT") {
@@ -332,17 +334,18 @@ TPrintedDocument readDocument(const String& page, const std::vector<String>& pro
 
 // Every line is its units times its shown price, the sub-total their sum, the VAT the rate of
 // the sub-total to the cent, and the total the sum of the two.
-void expectAddsUp(const TPrintedDocument& d, const String& what, size_t lines) {
+void expectAddsUp(const TPrintedDocument& d, const String& what, size_t lines, int decimals = 2) {
   SCOPED_TRACE(what);
   ASSERT_EQ(d.Lines.size(), lines);
   int64_t sum = 0;
   for (const auto& l : d.Lines) {
     EXPECT_EQ(l.Units * l.Price, l.Amount) << l.Product << ": " << l.Units << " x " << l.Price;
+    EXPECT_GT(l.Price, 0) << l.Product;
     sum += l.Amount;
   }
   EXPECT_EQ(d.SubTotal, sum);
   ASSERT_FALSE(d.Rate.empty());
-  EXPECT_EQ(d.VAT, vatOf(d.SubTotal, d.Rate)) << "at " << d.Rate << " %";
+  EXPECT_EQ(d.VAT, vatOf(d.SubTotal, d.Rate, decimals)) << "at " << d.Rate << " %";
   EXPECT_EQ(d.Total, d.SubTotal + d.VAT);
 }
 
@@ -409,7 +412,7 @@ TEST_F(PrintedFigures, InvoicesAddUpToTheCentAsPrinted) {
     dm->qryInvDetail->Params()->Items(0)->SetAsInteger(inv.Number);
     dm->qryInvDetail->Open();
     int64_t grid = 0;
-    for (; !dm->qryInvDetail->Eof(); dm->qryInvDetail->Next()) grid += cents(FormatFloat("0.00", dm->qryInvDetailTotal->AsFloat()));
+    for (; !dm->qryInvDetail->Eof(); dm->qryInvDetail->Next()) grid += amountOf(FormatFloat("0.000", dm->qryInvDetailTotal->AsFloat()));
     EXPECT_EQ(grid, d.SubTotal) << inv.Number;
   }
   // The prices keep their four decimals where they are stored.
@@ -417,7 +420,21 @@ TEST_F(PrintedFigures, InvoicesAddUpToTheCentAsPrinted) {
   // 7 pencils at 1.9925 are 7 x 1.99, not 13.95.
   TPrintedDocument first = printInvoice(1001);
   ASSERT_FALSE(first.Lines.empty());
-  EXPECT_EQ(first.Lines[0].Amount, 1393);
+  EXPECT_EQ(first.Lines[0].Amount, 13930);
+}
+
+TEST_F(PrintedFigures, ACurrencyWithThreeDecimalsAddsUpToItsOwnDecimals) {
+  TFormatSettings saved = FormatSettings();
+  TFormatSettings fs = saved;
+  fs.CurrencyDecimals = 3;
+  SetFormatSettings(fs);
+  TPrintedDocument d = printInvoice(1002);
+  SetFormatSettings(saved);
+  expectAddsUp(d, "invoice 1002 in thousandths", 3, 3);
+  // 11 reams of paper at 12.345 less 5 %: 11.7278 stored, 11.728 shown and charged.
+  ASSERT_FALSE(d.Lines.empty());
+  EXPECT_EQ(d.Lines[0].Price, 11728);
+  EXPECT_EQ(d.Lines[0].Amount, 129008);
 }
 
 TEST_F(PrintedFigures, QuoteAndItsListTotalAddUp) {
@@ -427,7 +444,7 @@ TEST_F(PrintedFigures, QuoteAndItsListTotalAddUp) {
   selectCustomer("Bongani Dube");
   frmQuote->LoadQuotes();
   ASSERT_EQ(dm->qryQuoteTotalQuote_Number->AsInteger(), 500);
-  int64_t listed = cents(FormatFloat("0.00", dm->qryQuoteTotalTotal->AsFloat()));
+  int64_t listed = amountOf(FormatFloat("0.000", dm->qryQuoteTotalTotal->AsFloat()));
   TPrintedDocument d = readDocument(exported("quote.pdf", [] { frmQuote->btnViewInvClick(nullptr); }), products);
   expectAddsUp(d, "quote 500", 4);
   EXPECT_EQ(listed, d.Total);
@@ -452,16 +469,16 @@ TEST_F(PrintedFigures, StatementRevenueAndUnpaidInvoicesSumThePrintedInvoices) {
     std::vector<String> w = words(line);
     if (w.empty()) continue;
     if (ageingNext) {
-      for (const String& x : w) ageing.push_back(cents(x));
+      for (const String& x : w) ageing.push_back(amountOf(x));
       ageingNext = false;
     } else if (printed.count(int(StrToInt64Def(w[0], 0)))) {
-      EXPECT_EQ(cents(w.back()), printed[int(StrToInt64(w[0]))].Total) << line;
-      rowSum += cents(w.back());
+      EXPECT_EQ(amountOf(w.back()), printed[int(StrToInt64(w[0]))].Total) << line;
+      rowSum += amountOf(w.back());
       ++rows;
     } else if (w[0] == "120+") {
       ageingNext = true;
     } else if (w.size() == 2 && w[0] == "Total") {
-      total = cents(w[1]);
+      total = amountOf(w[1]);
     }
   }
   EXPECT_EQ(rows, 6);
@@ -483,16 +500,16 @@ TEST_F(PrintedFigures, StatementRevenueAndUnpaidInvoicesSumThePrintedInvoices) {
     if (w.size() < 2) continue;
     int number = int(StrToInt64Def(w[0], 0));
     if (printed.count(number)) {
-      EXPECT_EQ(cents(w.back()), printed[number].SubTotal) << line;
-      subSum += cents(w.back());
+      EXPECT_EQ(amountOf(w.back()), printed[number].SubTotal) << line;
+      subSum += amountOf(w.back());
       vatSum += printed[number].VAT;
       ++rows;
     } else if (w[w.size() - 2] == "Sub-Total") {
-      subTotal = cents(w.back());
+      subTotal = amountOf(w.back());
     } else if (w[w.size() - 2] == "VAT") {
-      vat = cents(w.back());
+      vat = amountOf(w.back());
     } else if (w[w.size() - 2] == "Total") {
-      revTotal = cents(w.back());
+      revTotal = amountOf(w.back());
     }
   }
   EXPECT_EQ(rows, 3);
