@@ -6,15 +6,35 @@
 #include "platform/forms/controls.h"
 #include "report/designer/designbands.h"
 #include "report/designer/properties.h"
+#include "platform/core/scopeguard.h"
+#include "platform/core/sysutils.h"
+#include "platform/forms/clipbrd.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/forms.h"
+#include "report/designer/commandbindings.h"
+#include "report/designer/compmover.h"
+#include "report/designer/ctrlfactory.h"
+#include "report/designer/designctrls.h"
+#include "report/designer/designerfuncs.h"
+#include "report/designer/elementdialogs.h"
+#include "report/designer/elementmenu.h"
+#include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrdloader.h"
 #include "report/designer/qrdprocs.h"
+#include "report/designer/qrdutils.h"
+#include "report/designer/runtimemessages.h"
 #include "report/engine/qrbands.h"
+#include "report/engine/qrctrls.h"
+#include "report/engine/qrshapes.h"
 
 QM_DEFINE_CLASS(TQRepDesigner) {
   using D = TQRepDesigner;
   d.Obj<TDesignQuillReport>("QReport", &D::QReport, &D::SetQReport);
   d.Str("ReportFileExtension", &D::ReportFileExtension);
   d.Str("BackupFileExtension", &D::BackupFileExtension);
+  d.Str("DefaultOpenDir", &D::DefaultOpenDir);
+  d.Str("DefaultSaveDir", &D::DefaultSaveDir);
+  d.Str("DefaultFileFilter", &D::DefaultFileFilter);
   d.Bool("SaveBackupFiles", &D::SaveBackupFiles, false);
   d.Bool("SaveLoadPrinterSetup", &D::SaveLoadPrinterSetup, false);
   d.Bool("AllowSQLEdit", &D::AllowSQLEdit, true);
@@ -42,6 +62,11 @@ QM_DEFINE_CLASS(TQRepDesigner) {
   d.Event("BandBeforePrint", &D::BandBeforePrint);
   d.Event("DBImageBeforePrint", &D::DBImageBeforePrint);
   d.Event("BeforeGetQueryParams", &D::BeforeGetQueryParams);
+  d.Event("OnEditProperties", &D::OnEditProperties);
+  d.Event("OnDesignStateChanged", &D::OnDesignStateChanged);
+  d.Event("OnDeleteElement", &D::OnDeleteElement);
+  d.Event("OnBeforeCopyToClipboard", &D::OnBeforeCopyToClipboard);
+  d.Event("OnShowInfo", &D::OnShowInfo);
 }
 
 static TClassRegistration reg{TRuntimeComponentEditor::StaticClass(), TQRepDesigner::StaticClass()};
@@ -51,6 +76,11 @@ TQRepDesigner::TQRepDesigner(TComponent* owner)
   FBandNameFont->SetName("MS Sans Serif");
   FBandNameFont->SetColor(TColor(0xC0C0C0));
   FBandNameFont->SetHeight(20);
+  FCtrlFactory = TQRepDesigner::CreateCtrlFactory();
+  FMenuItems = new TQRMenuItems(this);
+  FSpeedButtons = new TQRSpeedButtons(this);
+  // The window may replace them with a language file's.
+  FillDesignerRuntimeMessages(RuntimeMessages());
   if (!Designing()) CreateDatafieldListWindow(this);
 }
 
@@ -58,7 +88,11 @@ TQRepDesigner::~TQRepDesigner() {
   SetDatafieldListWindow(nullptr);
   SetDatafieldListbox(nullptr);
   delete FBandNameFont;
+  delete FMenuItems;
+  delete FSpeedButtons;
 }
+
+TQRDCtrlFactory* TQRepDesigner::CreateCtrlFactory() { return new TQRDCtrlFactory(this); }
 
 void TQRepDesigner::repaintBands() {
   TDesignQuillReport* report = QReport();
@@ -243,4 +277,559 @@ void TQRepDesigner::UpdateExpressionSQL(TDataSet* DataSet) {
     TStringList none;
     module->SetExpressionSQL(DataSet, &none);
   }
+}
+
+// ---------------------------------------------------------------- files
+
+bool TQRepDesigner::reportFailure(const std::exception& e) {
+  if (ShowErrors) QRDMessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}, 0);
+  return false;
+}
+
+void TQRepDesigner::LoadFromStream(TStream* Stream) {
+  auto normal = ScopeExit([this] { SetInsertMode(imNormal); });
+  TDesignQuillReport* report = QReport();
+  const bool prepareAutomatically = report && report->PrepareAutomatically;
+  TQuillRepPrinterSettings kept;
+  int printerIndex = -1;
+  const bool keep = report && !SaveLoadPrinterSetup;
+  if (keep) {
+    printerIndex = report->PrinterSettings()->PrinterIndex;
+    AssignPrinterSettings(report->PrinterSettings(), &kept);
+  }
+  uint8_t word[2] = {0, 0};
+  const int64_t got = Stream->Read(word, 2);
+  Stream->Seek(-got, soCurrent);
+  if (got == 2 && uint16_t(word[0] | (word[1] << 8)) <= QRDOldestRefusedVersion) {
+    const String text =
+        "Loading reports from older QRDesigner versions not supported with current QRDESIGNER.INC settings.";
+    QRDMessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
+    throw EQRDOlderFormat(text);
+  }
+  TRuntimeComponentEditor::LoadFromStream(Stream);
+  report = QReport();
+  if (report) {
+    report->PrepareAutomatically = prepareAutomatically;
+    if (keep) {
+      AssignPrinterSettings(&kept, report->PrinterSettings());
+      report->PrinterSettings()->PrinterIndex = printerIndex;
+    }
+  }
+  PrepareDatasets(FieldDisplayLabels());
+  UpdateDatafieldList();
+  Stream->SetPosition(0);
+  if (report) report->RestoreDesignCaptions();
+}
+
+void TQRepDesigner::Clear() {
+  ClearSelection();
+  if (TDesignQuillReport* r = QReport()) r->ResetReport();
+  TRuntimeComponentEditor::Clear();
+}
+
+bool TQRepDesigner::TryLoadFromStream(TStream* Stream) {
+  try {
+    LoadFromStream(Stream);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TQRepDesigner::OpenReportFile(const String& FileName) {
+  String name = FileName;
+  if (name.empty()) {
+    TOpenDialog dialog(Owner());
+    dialog.InitialDir = DefaultOpenDir;
+    dialog.Options = TOpenOptions{ofPathMustExist, ofFileMustExist, ofEnableSizing};
+    dialog.DefaultExt = ReportFileExtension.substr(std::min<size_t>(1, ReportFileExtension.size()), 10);
+    dialog.Filter = "Reports|*" + ReportFileExtension;
+    if (!dialog.Execute()) return false;
+    name = dialog.FileName;
+  }
+  try {
+    LoadFromFile(name);
+    this->FileName = name;
+    return true;
+  } catch (const EQRDOlderFormat&) {
+    return false;  // its message was shown already
+  } catch (const std::exception& e) {
+    return reportFailure(e);
+  }
+}
+
+bool TQRepDesigner::SaveToStream(TStream* Stream) {
+  auto rewind = ScopeExit([Stream] { Stream->SetPosition(0); });
+  try {
+    if (TDesignQuillReport* r = QReport()) Header()->ReportTitle = r->ReportTitle;
+    TRuntimeComponentLoader::SaveToStream(Stream);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TQRepDesigner::writeReportFile(const String& Name) {
+  const bool wasModified = Modified();
+  try {
+    // The whole file is made in memory first: nothing on disk is touched until it is complete.
+    TMemoryStream ms;
+    if (TDesignQuillReport* r = QReport()) Header()->ReportTitle = r->ReportTitle;
+    TRuntimeComponentLoader::SaveToStream(&ms);
+    if (SaveBackupFiles && FileExists(Name)) {
+      // A copy, not a rename: the report stays under its own name whatever happens next.
+      TFileStream previous(Name, fmOpenRead | fmShareDenyWrite);
+      TMemoryStream bytes;
+      bytes.CopyFrom(previous, 0);
+      SafeWriteFile(ChangeFileExt(Name, BackupFileExtension), bytes.Bytes());
+    }
+    SafeWriteFile(Name, ms.Bytes());
+    FileName = Name;
+    return true;
+  } catch (const std::exception& e) {
+    if (wasModified && !Modified()) {
+      // Writing the tree cleared the mark; the report is still not saved. No snapshot for this.
+      const bool undo = UndoEnabled();
+      TRuntimeComponentEditor::SetUndoEnabled(false);
+      SetModified(true);
+      TRuntimeComponentEditor::SetUndoEnabled(undo);
+    }
+    return reportFailure(e);
+  }
+}
+
+namespace {
+void prepareSaveDialog(TSaveDialog& dialog, const String& extension) {
+  dialog.Options = TOpenOptions{ofOverwritePrompt, ofPathMustExist, ofEnableSizing};
+  dialog.DefaultExt = extension.substr(std::min<size_t>(1, extension.size()), 10);
+  dialog.Filter = "Reports|*" + dialog.DefaultExt;
+}
+}  // namespace
+
+bool TQRepDesigner::SaveReportFile(const String& Name) {
+  String name = Name;
+  if (name.empty()) {
+    TSaveDialog dialog(Owner());
+    prepareSaveDialog(dialog, ReportFileExtension);
+    dialog.InitialDir = DefaultSaveDir;
+    if (!dialog.Execute()) return false;
+    name = dialog.FileName;
+  }
+  return writeReportFile(name);
+}
+
+bool TQRepDesigner::SaveReportFileAs(const String& Name) {
+  TSaveDialog dialog(Owner());
+  prepareSaveDialog(dialog, ReportFileExtension);
+  String dir = ExtractFilePath(Name);
+  dialog.InitialDir = dir.empty() ? DefaultSaveDir : dir;
+  dialog.FileName = ExtractFileName(Name);
+  if (!dialog.Execute()) return false;
+  return writeReportFile(dialog.FileName);
+}
+
+bool TQRepDesigner::SaveToBlobField(TField* Field) {
+  auto* blob = DynamicAs<TBlobField>(Field);
+  if (!blob) return false;
+  TMemoryStream ms;
+  if (!SaveToStream(&ms)) return false;
+  try {
+    blob->LoadFromStream(ms);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TQRepDesigner::TryLoadFromBlobField(TField* Field) {
+  try {
+    LoadFromBlobField(Field);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TQRepDesigner::ConfirmLeaveReport() {
+  if (!Modified()) return true;
+  return QRDMessageDlg(GetRuntimeMessage(RuntimeMessages(), "Report not saved"), mtConfirmation,
+                       TMsgDlgButtons{mbOK, mbCancel}, 0) == mrOk;
+}
+
+int TQRepDesigner::Zoom() const {
+  TDesignQuillReport* r = QReport();
+  return r ? r->Zoom() : 100;
+}
+
+void TQRepDesigner::SetZoom(int Value) {
+  TDesignQuillReport* r = QReport();
+  if (Value <= 10 || !r) return;
+  r->SetZoom(std::min(Value, 300));
+  UpdateMoverFrame();
+}
+
+void TQRepDesigner::UpdateMoverFrame() { RefreshSelection(); }
+
+// ---------------------------------------------------------------- inserting
+
+void TQRepDesigner::SetInsertMode(uint16_t Value) {
+  if (Value == FInsertMode) return;
+  FInsertMode = Value;
+  OnDesignStateChanged(this, Value);
+  const TCursor cursor = Value != imNormal ? AddCursor : crDefault;
+  if (TWinControl* report = ParentWinControl()) {
+    report->SetCursor(cursor);
+    if (TComponent* owner = report->Owner())
+      for (int i = 0; i < owner->ComponentCount(); ++i) {
+        auto* c = DynamicAs<TControl>(owner->Components(i));
+        if (c && c->Parent() && (c->Parent() == report || c->Parent()->Is<TQRCustomBand>())) c->SetCursor(cursor);
+      }
+  }
+  if (Active()) SetCursor(cursor);
+  if (Value == imNormal) SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::NormalDesign), true);
+  SetForwardMouseEvents(Value != imNormal);
+}
+
+TControl* TQRepDesigner::placeElement(uint16_t Mode, TWinControl* Parent, int X, int Y) {
+  TQRDCtrlFactory* f = FCtrlFactory;
+  switch (Mode) {
+    case imLabel: return f->AddLabel(Parent, X, Y);
+    case imExpression: return f->AddExpr(Parent, X, Y);
+    case imSysData: return f->AddSysData(Parent, X, Y);
+    case imShape: return f->AddShape(Parent, X, Y);
+    case imImage: return f->AddImage(Parent, X, Y);
+    case imMemo: return f->AddMemo(Parent, X, Y);
+    case imRichtext: return f->AddRichText(Parent, X, Y);
+    case imDBText:
+    case imDBImage:
+    case imDBRichtext: {
+      TDataSource* source = GetFirstDataSource(ParentControl());
+      if (!source) return nullptr;
+      TControl* c = Mode == imDBText    ? static_cast<TControl*>(f->AddDBText(Parent, X, Y))
+                    : Mode == imDBImage ? static_cast<TControl*>(f->AddDBImage(Parent, X, Y))
+                                        : static_cast<TControl*>(f->AddDBRichText(Parent, X, Y));
+      SetObjectProperty(c, "DataSet", source->DataSet());
+      return c;
+    }
+    default:
+      break;
+  }
+  if (Mode < imFirstExtra) return nullptr;
+  // An extra kind that cannot be made is left out without a word.
+  try {
+    TComponent* owner = Parent->Owner() ? Parent->Owner() : Owner();
+    TControl* c = CreateExtraControl(Mode, owner);
+    if (!c) return nullptr;
+    auto drop = ScopeFail([c] { c->Free(); });
+    c->SetParent(Parent);
+    c->SetBounds(X, Y, c->Width(), c->Height());
+    return c;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void TQRepDesigner::finishNewElement(TControl* Element) {
+  TWeakRef<TControl> element = Element;
+  {
+    // An editor that fails takes the new element with it.
+    auto drop = ScopeFail([&element] { if (element) element->Free(); });
+    AfterReportComponentCreated(Element);
+    if (AutoEditAfterInsert && element) {
+      TControl* edited = element;
+      if (!EditProperties(edited)) {
+        if (element) element->Free();
+        return;
+      }
+      element = edited;
+    }
+  }
+  if (element) {
+    SelectControl(true, element);
+    if (TRuntimeComponentMover* m = Mover(); m && m->CanFocus()) m->SetFocus();
+  }
+}
+
+void TQRepDesigner::DoControlLeftClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TRuntimeComponentEditor::DoControlLeftClicked(Sender, Button, Shift, X, Y);
+  auto* clicked = DynamicAs<TControl>(Sender);
+  TWinControl* report = ParentWinControl();
+  if (FInsertMode == imNormal || !clicked || !report) return;
+  CommandScope command(this);
+  const uint16_t mode = FInsertMode;
+  auto done = ScopeExit([this] {
+    if (KeepInsertMode) SetInsertMode(FInsertMode);
+    else SetInsertMode(imNormal);
+  });
+  if (mode == imBand || mode == imSubdetail || mode == imGroup || mode == imChildBand) {
+    SetModified(true);
+    TQRCustomBand* band = mode == imSubdetail ? static_cast<TQRCustomBand*>(FCtrlFactory->AddSubDetail(report, -1))
+                          : mode == imGroup   ? static_cast<TQRCustomBand*>(FCtrlFactory->AddGroup(report, -1))
+                          : mode == imChildBand
+                              ? static_cast<TQRCustomBand*>(FCtrlFactory->AddChildBand(report, -1))
+                              : static_cast<TQRCustomBand*>(FCtrlFactory->AddBand(report, rbTitle, -1));
+    String name;
+    MakeUniqueComponentName(band->Owner(), "BAND", false, name);
+    band->SetName(name);
+    SetStringProperty(band, "Caption", "");
+    finishNewElement(band);
+    return;
+  }
+  TWinControl* parent;
+  TPoint at = Point(X, Y);
+  if (clicked->Is<TQRCustomBand>() || clicked == report) parent = static_cast<TWinControl*>(clicked);
+  else {
+    parent = clicked->Parent() ? clicked->Parent() : report;
+    at = parent->ScreenToClient(clicked->ClientToScreen(at));
+  }
+  SetModified(true);
+  ClearSelection();
+  if (TControl* element = placeElement(mode, parent, at.X, at.Y)) finishNewElement(element);
+}
+
+// ---------------------------------------------------------------- editing
+
+TControl* TQRepDesigner::FirstSelected() const { return GetSelectionCount() > 0 ? GetSelected(0) : nullptr; }
+
+bool TQRepDesigner::EditProperties(TControl*& Component) {
+  if (!Component) return false;
+  if (GetSelectionCount() >= 2) {
+    ElementPropertyDialogs().DBText(this, Owner(), nullptr);
+    return true;
+  }
+  bool result = false;
+  OnEditProperties(this, Component, result);
+  if (!result) return false;
+  SetModified(true);
+  if (Component) {
+    Component->Invalidate();
+    if (Component->Parent()) Component->Parent()->Invalidate();
+  }
+  UpdateMoverFrame();
+  UpdateSelectionState();
+  return true;
+}
+
+bool TQRepDesigner::EditSelectedProperties() {
+  TControl* first = FirstSelected();
+  return first && EditProperties(first);
+}
+
+void TQRepDesigner::DoControlDoubleClicked(TObject* Sender) {
+  TRuntimeComponentEditor::DoControlDoubleClicked(Sender);
+  auto* c = DynamicAs<TControl>(Sender);
+  if (!c || GetAddonBool(c, "BlockEdit")) return;
+  EditProperties(c);
+}
+
+void TQRepDesigner::DoControlRightClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TRuntimeComponentEditor::DoControlRightClicked(Sender, Button, Shift, X, Y);
+  auto* c = DynamicAs<TControl>(Sender);
+  if (!c) return;
+  const TPoint at = c->ClientToScreen({X, Y});
+  const int code = ShowElementMenu(c, PropertyAddons()->GetIntDef(c, "GroupID"), at.X, at.Y, GetSelectionCount(),
+                                   RuntimeMessages(), false);
+  RunElementCommand(code, c);
+}
+
+void TQRepDesigner::RunElementCommand(int Code, TControl* Element) {
+  if (!Element || Code < 0) return;
+  CommandScope command(this);
+  if (Code == emEnabled || (Code >= emBringToFront && Code <= emUngroupAll)) SetModified(true);
+  const bool blocked = GetAddonBool(Element, "BlockEdit");
+  switch (Code) {
+    case emEnabled:
+      if (blocked) break;
+      if (HasProperty(Element, "EditorEnabled"))
+        SetBoolProperty(Element, "EditorEnabled", !GetBoolProperty(Element, "EditorEnabled"));
+      else if (HasProperty(Element, "Enabled"))
+        SetBoolProperty(Element, "Enabled", !GetBoolProperty(Element, "Enabled"));
+      break;
+    case emProperties: {
+      if (blocked) break;
+      SetModified(true);
+      TControl* edited = Element;
+      if (EditProperties(edited) && GetSelectionCount() <= 1 && edited && edited != ParentControl())
+        SelectControl(true, edited);
+      break;
+    }
+    case emOptions:
+      EditElementOptions(this, Element);
+      break;
+    case emBringToFront:
+      BringSelectionToFront();
+      break;
+    case emSendToBack:
+      SendSelectionToBack();
+      break;
+    case emGroup:
+      // The editor's numbering: new groups continue above the largest number the report holds.
+      GroupSelection();
+      break;
+    case emUngroup:
+      PropertyAddons()->RemoveValue(Element, "GroupID");
+      if (TRuntimeComponentMover* m = Mover()) m->Remove(Element);
+      UpdateMoverFrame();
+      break;
+    case emUngroupAll:
+      for (TControl* c : GetSelectionList()) PropertyAddons()->RemoveValue(c, "GroupID");
+      ClearSelection();
+      UpdateMoverFrame();
+      break;
+    default:
+      break;
+  }
+}
+
+void TQRepDesigner::AlignTextLeft() {
+  SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextRightAlign), false);
+  SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextCenter), false);
+  CommandScope command(this);
+  SetModified(true);
+  SetTextAlignment(0);
+}
+
+void TQRepDesigner::AlignTextRight() {
+  SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextLeftAlign), false);
+  SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextCenter), false);
+  CommandScope command(this);
+  SetModified(true);
+  SetTextAlignment(1);
+}
+
+void TQRepDesigner::AlignTextCenter() {
+  SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextLeftAlign), false);
+  SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextRightAlign), false);
+  CommandScope command(this);
+  SetModified(true);
+  SetTextAlignment(2);
+}
+
+void TQRepDesigner::SetUndoEnabled(bool Value) {
+  TRuntimeComponentEditor::SetUndoEnabled(Value);
+  if (TComponent* undo = FMenuItems->Get(TQRMenuItems::Undo); undo && HasProperty(undo, "Visible"))
+    SetBoolProperty(undo, "Visible", Value);
+}
+
+void TQRepDesigner::HookCommands() {
+  FMenuItems->HookControls();
+  FSpeedButtons->HookControls();
+}
+
+void TQRepDesigner::DoSelectionChanged(TObject* Sender) {
+  TRuntimeComponentEditor::DoSelectionChanged(Sender);
+  UpdateSelectionState();
+}
+
+void TQRepDesigner::UpdateSelectionState() {
+  const int n = GetSelectionCount();
+  // The style buttons show the first element's font, or the report's with nothing selected.
+  TObject* source = n > 0 ? static_cast<TObject*>(GetSelected(0)) : ParentControl();
+  if (auto* font = source ? DynamicAs<TFont>(GetObjectProperty(source, "Font")) : nullptr) {
+    const std::pair<TQRSpeedButtons::Binding, TFontStyle> styles[] = {
+        {TQRSpeedButtons::FontBold, fsBold}, {TQRSpeedButtons::FontItalic, fsItalic},
+        {TQRSpeedButtons::FontUnderline, fsUnderline}};
+    for (auto [b, style] : styles) {
+      TComponent* button = FSpeedButtons->Get(b);
+      const bool has = font->Style().Contains(style);
+      if (n <= 1) SetDownOrChecked(button, has);
+      else if (!has) SetDownOrChecked(button, false);
+    }
+  }
+  FMenuItems->EnableGroups(n);
+  FSpeedButtons->EnableGroups(n);
+  FSpeedButtons->ReleaseTextAlignment();
+}
+
+// ---------------------------------------------------------------- clipboard and delete
+
+TWinControl* TQRepDesigner::GetPasteTarget() { return TRuntimeComponentEditor::GetPasteTarget(); }
+
+void TQRepDesigner::CopyToClipboard() {
+  if (GetSelectionCount() == 0) return;
+  TList list;
+  for (TControl* c : GetSelectionList()) list.Add(c);
+  bool doCopy = true;
+  OnBeforeCopyToClipboard(&list, doCopy);
+  if (!doCopy || GetSelectionCount() == 0) return;
+  for (TComponent* paste : {FSpeedButtons->Get(TQRSpeedButtons::PasteFromClipboard),
+                            FMenuItems->Get(TQRMenuItems::PasteFromClipboard)})
+    if (paste && HasProperty(paste, "Enabled")) SetBoolProperty(paste, "Enabled", true);
+  TRuntimeComponentEditor::CopyToClipboard();
+}
+
+void TQRepDesigner::PasteFromClipboard() {
+  const String text = Clipboard()->AsText();
+  if (text.compare(0, 6, "object") == 0) {
+    TRuntimeComponentEditor::PasteFromClipboard();
+    if (TDesignQuillReport* r = QReport()) r->RestoreDesignCaptions();
+    return;
+  }
+  const bool picture = text.empty() && Clipboard()->HasPicture();
+  if (text.empty() && !picture) return;
+  TWinControl* target = GetPasteTarget();
+  if (!target) return;
+  CommandScope command(this);
+  SetModified(true);
+  ClearSelectionSilently();
+  TControl* element;
+  if (picture) {
+    TQRImage* image = FCtrlFactory->AddImage(target, 0, 0);
+    Clipboard()->AssignTo(image->Picture());
+    image->SetBounds(image->Left(), image->Top(), std::min(image->Width(), target->Width()),
+                     std::min(image->Height(), target->Height()));
+    element = image;
+  } else if (text.find('\n') != String::npos) {
+    // Clipboard text from other programs here ends its lines with a line feed alone.
+    TQRMemo* memo = FCtrlFactory->AddMemo(target, 0, 0);
+    memo->Lines()->SetText(text);
+    element = memo;
+  } else {
+    TQRLabel* label = FCtrlFactory->AddLabel(target, 0, 0);
+    SetStringProperty(label, "Caption", text);
+    SetBoolProperty(label, "AutoSize", true);
+    element = label;
+  }
+  AfterReportComponentCreated(element);
+  AddToSelection(element);
+  if (TDesignQuillReport* r = QReport()) r->RestoreDesignCaptions();
+}
+
+void TQRepDesigner::clearParentBandReferences(TControl* Band) {
+  TComponent* owner = Band->Owner();
+  if (!owner) return;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    TComponent* c = owner->Components(i);
+    if (c != Band && HasProperty(c, "ParentBand") && GetObjectProperty(c, "ParentBand") == Band)
+      SetObjectProperty(c, "ParentBand", nullptr);
+  }
+}
+
+void TQRepDesigner::DeleteSelection() {
+  if (GetSelectionCount() == 0) return;
+  TControl* first = GetSelected(0);
+  if (!OnDeleteElement && first->Is<TQRCustomBand>()) {
+    if (GetSelectionCount() == 1) {
+      if (GetAddonBool(first, "BlockDelete")) return;
+      if (!AskRuntimeMessage(RuntimeMessages(), "Delete band")) return;
+    } else if (!AskRuntimeMessage(RuntimeMessages(), "Delete selected bands")) {
+      return;
+    }
+  }
+  CommandScope command(this);
+  SetModified(true);
+  // Weak: a selected element on a selected band goes with the band.
+  std::vector<TWeakRef<TControl>> doomed;
+  for (TControl* c : GetSelectionList()) doomed.emplace_back(c);
+  ClearSelectionSilently();
+  for (TWeakRef<TControl>& ref : doomed) {
+    TControl* c = ref;
+    if (!c || GetAddonBool(c, "BlockDelete")) continue;
+    bool doDelete = true;
+    OnDeleteElement(this, c, doDelete);
+    if (!doDelete || !ref) continue;
+    if (c->Is<TQRCustomBand>()) clearParentBandReferences(c);
+    c->Free();
+  }
+  ClearSelection();
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The report designer component: the editor of one design-time report, with the preferences the
-// designer settings file keeps, the lists and events the designer's dialogs read, the data sources
-// it offers, the data-field list window and the drop of a field from it. The window side (opening
-// and saving with backups, insert modes, selection, pasting, the font tool bar) comes with the
-// designer window.
+// The report designer component: the editor of one design-time report. It opens and saves report
+// files (keeping a backup when asked, never losing the old file to a failed save), places bands and
+// elements in insert mode, pastes components, text and pictures, deletes with confirmations, runs
+// the context menu's commands, keeps the window's command bindings in step with the selection, and
+// holds the preferences, lists and events that the designer's dialogs read.
 
 #include "platform/graphics/graphics.h"
 #include "report/designer/reportdialog.h"
@@ -12,6 +12,29 @@
 class TControl;
 class TTreeView;
 class TWinControl;
+class TField;
+class TQRDCtrlFactory;
+class TQRMenuItems;
+class TQRSpeedButtons;
+class TQRepDesigner;
+
+// Insert modes: 0 selects and moves; the others place a new band or element with the next click.
+enum : uint16_t {
+  imNormal = 0, imBand = 2, imLabel = 3, imDBText = 4, imExpression = 5, imSysData = 6, imShape = 7,
+  imImage = 8, imDBImage = 9, imMemo = 10, imRichtext = 11, imDBRichtext = 12, imSubdetail = 13,
+  imGroup = 14, imChildBand = 15, imFirstExtra = 16
+};
+
+using TQRDEditPropertiesEvent = TEvent<TQRepDesigner*, TControl*&, bool&>;
+using TQRDDesignStateChangedEvent = TEvent<TQRepDesigner*, uint16_t>;
+using TQRDDeleteElementEvent = TEvent<TQRepDesigner*, TControl*, bool&>;
+using TQRDBeforeCopyEvent = TEvent<TList*, bool&>;
+using TQRDShowInfoEvent = TEvent<TComponent*, String&>;
+
+// A report file's first word at most this marks a file of an older library version.
+constexpr uint16_t QRDOldestRefusedVersion = 1030;
+// Raised after the older-format message was shown, so callers do not show it again.
+QM_EXCEPTION(EQRDOlderFormat, Exception)
 
 class TQRepDesigner : public TRuntimeComponentEditor, public TQRDDesignerLists {
   QM_CLASS(TQRepDesigner, TRuntimeComponentEditor)
@@ -22,8 +45,84 @@ public:
   TDesignQuillReport* QReport() const { return DynamicAs<TDesignQuillReport>(ParentControl()); }
   void SetQReport(TDesignQuillReport* r) { SetParentControl(r); }
 
+  // ---- files
+  // Opens a report file (asking for one through an open dialog when FileName is empty). A failure
+  // shows its message when ShowErrors is set, and gives false.
+  bool OpenReportFile(const String& FileName);
+  // Saves (asking for a name when FileName is empty). The file is written beside the target and
+  // replaces it only when complete; the backup, when asked for, is a copy of the previous file.
+  bool SaveReportFile(const String& FileName);
+  // Saves under a name chosen in a save dialog that proposes FileName.
+  bool SaveReportFileAs(const String& FileName);
+  // The whole report file; the stream is at its start afterwards, whatever happened.
+  bool SaveToStream(TStream* Stream);
+  bool SaveToBlobField(TField* Field);
+  bool TryLoadFromBlobField(TField* Field);
+  bool TryLoadFromStream(TStream* Stream);
+  // Refuses files of an older version (message, then EQRDOlderFormat); the report's printer
+  // settings stay unless SaveLoadPrinterSetup; the insert mode is 0 afterwards.
+  void LoadFromStream(TStream* Stream) override;
+  void Clear() override;
+  // Failed opens and saves show the error's message (off where a caller reports them itself).
+  bool ShowErrors = true;
+  // Asks "Report not saved" when the report is modified; true to go on.
+  bool ConfirmLeaveReport();
+
+  // Reads 100 without a report; values of 10 or less are refused, more than 300 give 300.
+  int Zoom() const;
+  void SetZoom(int Value);
+
+  // ---- inserting
+  uint16_t InsertMode() const { return FInsertMode; }
+  void SetInsertMode(uint16_t Value);
+  // Set by the window when an element button was pressed with Shift: placing keeps the mode.
+  bool KeepInsertMode = false;
+  TCursor AddCursor = crDefault;
+  TQRDCtrlFactory* CtrlFactory() const { return FCtrlFactory; }
+  virtual TQRDCtrlFactory* CreateCtrlFactory();
+
+  // ---- editing
+  // Edits one element's properties through OnEditProperties (two or more selected: the data-field
+  // dialog for the whole selection). The element may come back replaced (a band of another kind).
+  bool EditProperties(TControl*& Component);
+  bool EditSelectedProperties();
+  TControl* FirstSelected() const;
+  void AlignTextLeft();
+  void AlignTextCenter();
+  void AlignTextRight();
+  // Enables the bound commands by selection count and sets the font buttons from the selection.
+  void UpdateSelectionState();
+  void UpdateMoverFrame();
+
+  TQRMenuItems* MenuItems() const { return FMenuItems; }
+  TQRSpeedButtons* SpeedButtons() const { return FSpeedButtons; }
+  // Hooks the bound menu entries and buttons to their commands (the window calls it once set up).
+  void HookCommands();
+
+  TQRDEditPropertiesEvent OnEditProperties;
+  TQRDDesignStateChangedEvent OnDesignStateChanged;
+  TQRDDeleteElementEvent OnDeleteElement;
+  TQRDBeforeCopyEvent OnBeforeCopyToClipboard;
+  TQRDShowInfoEvent OnShowInfo;
+
+  TWinControl* GetPasteTarget() override;
+  void DoSelectionChanged(TObject* Sender) override;
+  void DoControlLeftClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoControlDoubleClicked(TObject* Sender) override;
+  void DoControlRightClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void SetUndoEnabled(bool Value) override;
+  void CopyToClipboard() override;
+  void PasteFromClipboard() override;
+  void DeleteSelection() override;
+  // Runs a context-menu command (the codes of ShowElementMenu) on Element.
+  void RunElementCommand(int Code, TControl* Element);
+
   String ReportFileExtension = ".QR2";
   String BackupFileExtension = ".BAK";
+  String DefaultOpenDir;
+  String DefaultSaveDir;
+  // Kept for stored designers; the file dialogs build their filters from ReportFileExtension.
+  String DefaultFileFilter;
   bool SaveBackupFiles = false;
   bool SaveLoadPrinterSetup = false;
   bool AllowSQLEdit = true;
@@ -84,6 +183,15 @@ public:
 
 private:
   void repaintBands();
+  bool reportFailure(const std::exception& e);
+  bool writeReportFile(const String& FileName);
+  void finishNewElement(TControl* Element);
+  TControl* placeElement(uint16_t Mode, TWinControl* Parent, int X, int Y);
+  void clearParentBandReferences(TControl* Band);
+  uint16_t FInsertMode = imNormal;
+  TQRDCtrlFactory* FCtrlFactory = nullptr;
+  TQRMenuItems* FMenuItems = nullptr;
+  TQRSpeedButtons* FSpeedButtons = nullptr;
   bool FShowBandNames = true;
   bool FShowDatafieldListbox = true;
   TTreeView* FDatafieldListbox = nullptr;

@@ -1,0 +1,653 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/core/scopeguard.h"
+#include "platform/core/sysutils.h"
+#include "platform/forms/clipbrd.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/testdriver.h"
+#include "platform/forms/toolbar.h"
+#include "report/designer/commandbindings.h"
+#include "report/designer/ctrlfactory.h"
+#include "report/designer/designbands.h"
+#include "report/designer/designctrls.h"
+#include "report/designer/designerfuncs.h"
+#include "report/designer/designreport.h"
+#include "report/designer/elementdialogs.h"
+#include "report/designer/elementmenu.h"
+#include "report/designer/properties.h"
+#include "report/designer/qrepdesigner.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+String fileBytes(const String& path) {
+  TFileStream f(path, fmOpenRead);
+  TMemoryStream m;
+  m.CopyFrom(f, 0);
+  return m.Bytes();
+}
+
+// A shown window with a design report holding a title band with one label, edited by a designer.
+class DesignerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application->Initialize();
+    Clipboard()->Clear();
+    form = new TForm(nullptr);
+    form->AfterConstruction();
+    form->SetName("DesignWindow");
+    form->SetBounds(0, 0, 900, 700);
+    report = new TDesignQuillReport(form);
+    report->SetName("QuillReport");
+    report->SetParent(form);
+    designer = new TQRepDesigner(form);
+    designer->SetName("QRepDesigner1");
+    designer->SetQReport(report);
+    designer->AutoEditAfterInsert = false;
+    title = designer->CtrlFactory()->AddBand(report, rbTitle, 100);
+    label = designer->CtrlFactory()->AddLabel(title, 20, 20);
+    SetStringProperty(label, "Caption", "Hello");
+    form->Show();
+    Screen->SetActiveForm(form);
+    designer->SetActive(true);
+  }
+  void TearDown() override {
+    Clipboard()->Clear();
+    form->Free();
+  }
+  int count(TClass cls) const {
+    int n = 0;
+    for (int i = 0; i < form->ComponentCount(); ++i) n += form->Components(i)->InheritsFrom(cls);
+    return n;
+  }
+  TempDir dir;
+  TForm* form = nullptr;
+  TDesignQuillReport* report = nullptr;
+  TQRepDesigner* designer = nullptr;
+  TQRBand* title = nullptr;
+  TQRLabel* label = nullptr;
+};
+
+// ---------------------------------------------------------------- files
+
+TEST_F(DesignerTest, FilesOfOlderVersionsAreRefusedWithOneMessage) {
+  struct Case {
+    String bytes;
+    bool refused;
+  };
+  const Case cases[] = {{"\x06\x04", true}, {"\x05\x04", true}, {String("\0\0", 2), true}, {"\x07\x04", false}};
+  for (int i = 0; i < 4; ++i) {
+    TUiScript ui;
+    TMemoryStream s(cases[i].bytes + "rest");
+    EXPECT_FALSE(designer->TryLoadFromStream(&s)) << i;
+    const bool older = !ui.Messages().empty() && ui.Messages()[0].find("older QRDesigner") != String::npos;
+    EXPECT_EQ(older, cases[i].refused) << i;
+    EXPECT_LE(ui.Messages().size(), 1u) << i;
+    EXPECT_EQ(designer->InsertMode(), imNormal);
+  }
+  // A refused file opened from the window shows the message once, not again as an error.
+  String path = dir.path() + "/old.QR2";
+  SafeWriteFile(path, String("\x06\x04rest"));
+  TUiScript ui;
+  EXPECT_FALSE(designer->OpenReportFile(path));
+  EXPECT_EQ(ui.Messages().size(), 1u);
+}
+
+TEST_F(DesignerTest, SavedReportOpensAgainAndSaveToStreamRewinds) {
+  TMemoryStream s;
+  ASSERT_TRUE(designer->SaveToStream(&s));
+  EXPECT_EQ(s.Position(), 0);
+  EXPECT_EQ(s.Bytes().compare(0, 6, "object"), 0);
+  String path = dir.path() + "/Invoice.QR2";
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  label->Free();
+  ASSERT_TRUE(designer->OpenReportFile(path));
+  EXPECT_EQ(designer->FileName, path);
+  auto* again = DynamicAs<TQRLabel>(form->FindComponent("QRDesignLabel1") ? form->FindComponent("QRDesignLabel1")
+                                                                           : nullptr);
+  int labels = count(TQRLabel::StaticClass());
+  EXPECT_EQ(labels, 1);
+  (void)again;
+}
+
+TEST_F(DesignerTest, BackupsKeepThePreviousVersion) {
+  String path = dir.path() + "/Report.QR2";
+  String backup = dir.path() + "/Report.BAK";
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  EXPECT_FALSE(FileExists(backup)) << "no backup unless asked";
+  designer->SaveBackupFiles = true;
+  const String first = fileBytes(path);
+  SetStringProperty(label, "Caption", "Second");
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  EXPECT_EQ(fileBytes(backup), first);
+  const String second = fileBytes(path);
+  SetStringProperty(label, "Caption", "Third");
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  EXPECT_EQ(fileBytes(backup), second) << "an older backup is replaced";
+  EXPECT_NE(fileBytes(path).find("Third"), String::npos);
+}
+
+TEST_F(DesignerTest, SaveFailingHalfWayKeepsTheOldFileAndSaysSo) {
+  String path = dir.path() + "/Report.QR2";
+  designer->SaveBackupFiles = true;
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  const String before = fileBytes(path), backup = fileBytes(dir.path() + "/Report.BAK");
+  SetStringProperty(label, "Caption", "Changed");
+  designer->SetModified(true);
+  designer->OnSaveUserData = [](TStream* s) {
+    s->Write("partial", 7);
+    throw EWriteError("No space left on device");
+  };
+  TUiScript ui;
+  EXPECT_FALSE(designer->SaveReportFile(path));
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_EQ(fileBytes(dir.path() + "/Report.BAK"), backup);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].find("No space left"), String::npos);
+  EXPECT_TRUE(designer->Modified()) << "a failed save leaves the report unsaved";
+  // Only the report file is in the folder (and its backup): no temporary file is left behind.
+  TSearchRec sr;
+  int files = 0;
+  for (int r = FindFirst(dir.path() + "/*", faAnyFile & ~faDirectory, sr); r == 0; r = FindNext(sr)) ++files;
+  FindClose(sr);
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(DesignerTest, ConfirmLeaveReportAsksOnlyWhenModified) {
+  {
+    TUiScript ui;
+    EXPECT_TRUE(designer->ConfirmLeaveReport());
+    EXPECT_TRUE(ui.Messages().empty());
+  }
+  designer->SetModified(true);
+  TUiScript ui;
+  ui.AnswerMessage(mrCancel);
+  EXPECT_FALSE(designer->ConfirmLeaveReport());
+  ui.AnswerMessage(mrOk);
+  EXPECT_TRUE(designer->ConfirmLeaveReport());
+}
+
+// ---------------------------------------------------------------- zoom
+
+TEST_F(DesignerTest, ZoomIsClampedAndStepsStopAtTheLimits) {
+  const std::pair<int, int> writes[] = {{5, 100}, {11, 11}, {500, 300}};
+  for (auto [value, expected] : writes) {
+    report->SetZoom(100);
+    designer->SetZoom(value);
+    EXPECT_EQ(designer->Zoom(), expected) << value;
+  }
+  TQRMenuItems* menu = designer->MenuItems();
+  report->SetZoom(100);
+  std::vector<int> in, out;
+  for (int i = 0; i < 3; ++i) {
+    menu->OnZoomIn(nullptr);
+    in.push_back(designer->Zoom());
+  }
+  EXPECT_EQ(in, (std::vector<int>{200, 300, 300}));
+  report->SetZoom(100);
+  for (int i = 0; i < 4; ++i) {
+    menu->OnZoomOut(nullptr);
+    out.push_back(designer->Zoom());
+  }
+  EXPECT_EQ(out, (std::vector<int>{50, 25, 12, 12}));
+}
+
+// ---------------------------------------------------------------- inserting
+
+TEST_F(DesignerTest, PlacingAnElementReturnsToNormalUnlessShiftWasHeld) {
+  std::vector<int> states;
+  designer->OnDesignStateChanged = [&](TQRepDesigner*, uint16_t m) { states.push_back(m); };
+  designer->SetInsertMode(imShape);
+  EXPECT_TRUE(designer->ForwardMouseEvents());
+  designer->DoControlLeftClicked(title, mbLeft, {}, 30, 40);
+  EXPECT_EQ(designer->InsertMode(), imNormal);
+  EXPECT_FALSE(designer->ForwardMouseEvents());
+  EXPECT_EQ(states, (std::vector<int>{imShape, imNormal}));
+  ASSERT_EQ(count(TQRDesignShape::StaticClass()), 1);
+  TControl* shape = designer->FirstSelected();
+  ASSERT_TRUE(shape && shape->Is<TQRDesignShape>());
+  EXPECT_EQ(shape->Parent(), title);
+  EXPECT_EQ(shape->Left(), 30);
+  EXPECT_EQ(shape->Top(), 40);
+  EXPECT_TRUE(designer->Modified());
+
+  designer->KeepInsertMode = true;
+  designer->SetInsertMode(imLabel);
+  // A click on an element places on its parent, at the point in the parent's pixels.
+  designer->DoControlLeftClicked(label, mbLeft, {}, 5, 5);
+  designer->DoControlLeftClicked(title, mbLeft, {}, 200, 10);
+  EXPECT_EQ(designer->InsertMode(), imLabel);
+  EXPECT_EQ(count(TQRDesignLabel::StaticClass()), 3);
+  EXPECT_EQ(designer->FirstSelected()->Left(), 200);
+}
+
+TEST_F(DesignerTest, EveryBandAndElementKindCanBePlaced) {
+  const std::pair<uint16_t, TClass> kinds[] = {
+      {imBand, TQRDesignBand::StaticClass()},          {imSubdetail, TQRDesignSubdetail::StaticClass()},
+      {imGroup, TQRDesignGroup::StaticClass()},        {imChildBand, TQRDesignChildBand::StaticClass()},
+      {imLabel, TQRDesignLabel::StaticClass()},        {imExpression, TQRDesignExpr::StaticClass()},
+      {imSysData, TQRDesignSysdata::StaticClass()},    {imShape, TQRDesignShape::StaticClass()},
+      {imImage, TQRDesignImage::StaticClass()},        {imMemo, TQRDesignMemo::StaticClass()},
+      {imRichtext, TQRDesignRichtext::StaticClass()}};
+  for (auto [mode, cls] : kinds) {
+    const int before = count(cls);
+    designer->SetInsertMode(mode);
+    designer->DoControlLeftClicked(title, mbLeft, {}, 10, 10);
+    EXPECT_EQ(count(cls), before + 1) << mode;
+    EXPECT_EQ(designer->FirstSelected()->ClassType(), cls) << mode;
+  }
+  EXPECT_TRUE(form->FindComponent("BAND1"));
+  String path = dir.path() + "/All.QR2";
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  ASSERT_TRUE(designer->OpenReportFile(path));
+  EXPECT_EQ(count(TQRDesignRichtext::StaticClass()), 1);
+}
+
+TEST_F(DesignerTest, DataElementWithoutDataSourceIsNotPlaced) {
+  TUiScript ui;
+  designer->SetInsertMode(imDBText);
+  designer->DoControlLeftClicked(title, mbLeft, {}, 10, 10);
+  EXPECT_EQ(count(TQRDBText::StaticClass()), 0);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(designer->InsertMode(), imNormal);
+}
+
+TEST_F(DesignerTest, CancelledEditAfterInsertFreesTheElement) {
+  designer->AutoEditAfterInsert = true;
+  bool confirm = false;
+  TControl* edited = nullptr;
+  designer->OnEditProperties = [&](TQRepDesigner*, TControl*& c, bool& result) {
+    edited = c;
+    result = confirm;
+  };
+  designer->SetInsertMode(imShape);
+  designer->DoControlLeftClicked(title, mbLeft, {}, 10, 10);
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(count(TQRShape::StaticClass()), 0);
+  EXPECT_EQ(designer->GetSelectionCount(), 0);
+  confirm = true;
+  designer->SetInsertMode(imShape);
+  designer->DoControlLeftClicked(title, mbLeft, {}, 10, 10);
+  EXPECT_EQ(count(TQRShape::StaticClass()), 1);
+  EXPECT_EQ(designer->FirstSelected(), edited);
+  // An editor that fails takes the new element with it.
+  designer->OnEditProperties = [](TQRepDesigner*, TControl*&, bool&) { RaiseDesignerNotAvailable(); };
+  designer->SetInsertMode(imShape);
+  EXPECT_THROW(designer->DoControlLeftClicked(title, mbLeft, {}, 10, 10), EReportDesignerNotAvailable);
+  EXPECT_EQ(count(TQRShape::StaticClass()), 1);
+}
+
+// ---------------------------------------------------------------- clipboard and delete
+
+TEST_F(DesignerTest, PastedTextBecomesALabelOrAMemo) {
+  Clipboard()->SetAsText("One line");
+  designer->PasteFromClipboard();
+  auto* pasted = DynamicAs<TQRDesignLabel>(designer->FirstSelected());
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->Parent(), report) << "nothing selected: the report takes it";
+  String caption;
+  GetStringProperty(pasted, "Caption", caption);
+  EXPECT_EQ(caption, "One line");
+  EXPECT_TRUE(GetBoolProperty(pasted, "AutoSize"));
+  EXPECT_EQ(pasted->Left(), 0);
+  EXPECT_EQ(pasted->Top(), 0);
+
+  designer->SelectControl(true, label);
+  Clipboard()->SetAsText("First\r\nSecond");
+  designer->PasteFromClipboard();
+  auto* memo = DynamicAs<TQRDesignMemo>(designer->FirstSelected());
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(memo->Parent(), title) << "a selected element's parent takes it";
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ((*memo->Lines())[1], "Second");
+}
+
+TEST_F(DesignerTest, VetoedCopyLeavesClipboardAndPasteCommands) {
+  auto* paste = new TMenuItem(form);
+  paste->SetEnabled(false);
+  designer->MenuItems()->Set(TQRMenuItems::PasteFromClipboard, paste);
+  Clipboard()->SetAsText("kept");
+  designer->SelectControl(true, label);
+  int asked = 0;
+  designer->OnBeforeCopyToClipboard = [&](TList* list, bool& doCopy) {
+    asked = list->Count();
+    doCopy = false;
+  };
+  designer->CopyToClipboard();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Clipboard()->AsText(), "kept");
+  EXPECT_FALSE(paste->Enabled());
+  designer->OnBeforeCopyToClipboard = nullptr;
+  designer->CopyToClipboard();
+  EXPECT_EQ(Clipboard()->AsText().compare(0, 6, "object"), 0);
+  EXPECT_TRUE(paste->Enabled());
+}
+
+TEST_F(DesignerTest, DeletingBandsAsksRespectsBlockDeleteAndClearsParentBand) {
+  auto* child = designer->CtrlFactory()->AddChildBand(report, 40);
+  SetObjectProperty(child, "ParentBand", title);
+  designer->PropertyAddons()->SetBool(title, "BlockDelete", true);
+  designer->SelectControl(true, title);
+  {
+    TUiScript ui;
+    designer->DeleteSelection();
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(form->FindComponent(title->Name()), title);
+  }
+  designer->PropertyAddons()->SetBool(title, "BlockDelete", false);
+  {
+    TUiScript ui;
+    ui.AnswerMessage(mrCancel);
+    designer->DeleteSelection();
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_TRUE(form->FindComponent(title->Name()));
+  }
+  TUiScript ui;
+  ui.AnswerMessage(mrOk, "Delete selected band");
+  const String name = title->Name();
+  designer->SelectControl(true, title);
+  designer->DeleteSelection();
+  EXPECT_FALSE(form->FindComponent(name));
+  EXPECT_EQ(GetObjectProperty(child, "ParentBand"), nullptr);
+  EXPECT_EQ(count(TQRLabel::StaticClass()), 0) << "the band's elements go with it";
+  EXPECT_EQ(designer->GetSelectionCount(), 0);
+}
+
+TEST_F(DesignerTest, DeleteHandlerDecidesPerElementWithoutQuestion) {
+  auto* other = designer->CtrlFactory()->AddLabel(title, 100, 20);
+  designer->SelectControl(true, label);
+  designer->AddToSelection(other);
+  designer->OnDeleteElement = [&](TQRepDesigner*, TControl* c, bool& doDelete) { doDelete = c == other; };
+  TUiScript ui;
+  designer->DeleteSelection();
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(count(TQRLabel::StaticClass()), 1);
+  EXPECT_TRUE(form->FindComponent(label->Name()));
+}
+
+// ---------------------------------------------------------------- command bindings
+
+TEST_F(DesignerTest, CommandGroupsFollowTheSelectionCount) {
+  TQRMenuItems* menu = designer->MenuItems();
+  TQRSpeedButtons* buttons = designer->SpeedButtons();
+  auto item = [&](TQRMenuItems::Binding b) {
+    auto* m = new TMenuItem(form);
+    menu->Set(b, m);
+    return m;
+  };
+  auto button = [&](TQRSpeedButtons::Binding b) {
+    auto* s = new TSpeedButton(form);
+    buttons->Set(b, s);
+    return s;
+  };
+  // One representative of each of the six groups.
+  TMenuItem* menuSelection = item(TQRMenuItems::Delete);
+  TMenuItem* menuAlign = item(TQRMenuItems::AlignTop);
+  TMenuItem* menuSpace = item(TQRMenuItems::EqualSpaceVertical);
+  TSpeedButton* buttonSelection = button(TQRSpeedButtons::TextCenter);
+  TSpeedButton* buttonAlign = button(TQRSpeedButtons::AlignCenterHorizontal);
+  TSpeedButton* buttonSpace = button(TQRSpeedButtons::AlignEqualSpaceHorizontal);
+  TControl* elements[] = {label, designer->CtrlFactory()->AddLabel(title, 100, 10),
+                          designer->CtrlFactory()->AddLabel(title, 200, 10)};
+  for (int n = 0; n <= 3; ++n) {
+    designer->ClearSelection();
+    for (int i = 0; i < n; ++i) designer->AddToSelection(elements[i]);
+    EXPECT_EQ(menuSelection->Enabled(), n >= 1) << n;
+    EXPECT_EQ(buttonSelection->Enabled(), n >= 1) << n;
+    EXPECT_EQ(menuAlign->Enabled(), n >= 2) << n;
+    EXPECT_EQ(buttonAlign->Enabled(), n >= 2) << n;
+    EXPECT_EQ(menuSpace->Enabled(), n >= 3) << n;
+    EXPECT_EQ(buttonSpace->Enabled(), n >= 3) << n;
+  }
+}
+
+TEST_F(DesignerTest, HookedControlsRunTheirCommands) {
+  TQRSpeedButtons* buttons = designer->SpeedButtons();
+  auto* bold = new TSpeedButton(form);
+  auto* italic = new TSpeedButton(form);
+  auto* underline = new TSpeedButton(form);
+  italic->SetGroupIndex(3);
+  buttons->Set(TQRSpeedButtons::FontBold, bold);
+  buttons->Set(TQRSpeedButtons::FontItalic, italic);
+  buttons->Set(TQRSpeedButtons::FontUnderline, underline);
+  auto* newMemo = new TSpeedButton(form);
+  newMemo->SetGroupIndex(1);
+  buttons->Set(TQRSpeedButtons::NewMemo, newMemo);
+  auto* zoomIn = new TMenuItem(form);
+  designer->MenuItems()->Set(TQRMenuItems::ZoomIn, zoomIn);
+  designer->HookCommands();
+  EXPECT_EQ(bold->GroupIndex(), 29998);
+  EXPECT_EQ(italic->GroupIndex(), 3) << "a group the window chose stays";
+  EXPECT_EQ(underline->GroupIndex(), 29997);
+  EXPECT_TRUE(bold->AllowAllUp);
+
+  newMemo->Click();
+  EXPECT_EQ(designer->InsertMode(), imMemo);
+  EXPECT_TRUE(newMemo->Down());
+  zoomIn->Click();
+  EXPECT_EQ(designer->Zoom(), 200);
+
+  designer->SelectControl(true, label);
+  bold->Click();
+  ASSERT_TRUE(bold->Down());
+  EXPECT_TRUE(label->Font()->Style().Contains(fsBold));
+  // A freed control leaves an empty binding behind.
+  zoomIn->Free();
+  EXPECT_EQ(designer->MenuItems()->Get(TQRMenuItems::ZoomIn), nullptr);
+  designer->HookCommands();
+}
+
+TEST(SpeedButtonModes, NewButtonsSetTheirInsertCodes) {
+  std::map<String, int> modes;
+  for (int b = 0; b < TQRSpeedButtons::Count; ++b) {
+    int m = TQRSpeedButtons::InsertModeOf(TQRSpeedButtons::Binding(b));
+    if (m >= 0) modes[TQRSpeedButtons::HandlerName(TQRSpeedButtons::Binding(b))] = m;
+  }
+  const std::map<String, int> expected = {
+      {"OnNormalDesign", 0}, {"OnNewBand", 2},      {"OnNewLabel", 3},     {"OnNewDBText", 4},
+      {"OnNewExpression", 5}, {"OnNewSysData", 6},  {"OnNewShape", 7},     {"OnNewImage", 8},
+      {"OnNewDBImage", 9},   {"OnNewMemo", 10},     {"OnNewRichtext", 11}, {"OnNewDBRichtext", 12},
+      {"OnNewSubdetail", 13}, {"OnNewGroup", 14},   {"OnNewChildBand", 15}, {"OnNewChart", 16},
+      {"OnNewCheckbox", 17}, {"OnNewGrid", 18},     {"OnNewDBBarcode", 19}, {"OnNewBarcode", 20}};
+  EXPECT_EQ(modes, expected);
+}
+
+// ---------------------------------------------------------------- context menu
+
+TEST_F(DesignerTest, ContextMenuEntriesFollowTheSelection) {
+  auto codes = [](const std::vector<TElementMenuEntry>& entries) {
+    std::vector<int> r;
+    for (const auto& e : entries) r.push_back(e.Code);
+    return r;
+  };
+  const TStrings* msgs = designer->RuntimeMessages();
+  EXPECT_TRUE(ElementMenuEntries(report, 0, 0, msgs, false).empty());
+  EXPECT_EQ(codes(ElementMenuEntries(report, 0, 0, msgs, true)), (std::vector<int>{1, -1, 3}));
+
+  auto grouped = ElementMenuEntries(label, 4, 1, msgs, false);
+  EXPECT_EQ(codes(grouped), (std::vector<int>{0, -1, 1, 2, -1, 4, 5, -1, 6, 7, 8}));
+  EXPECT_EQ(grouped.back().Caption, "Ungroup all elements");
+
+  auto three = ElementMenuEntries(label, 0, 3, msgs, false);
+  EXPECT_EQ(codes(three), (std::vector<int>{0, -1, 1, 2, -1, 4, 5, -1, 6}));
+  EXPECT_TRUE(three[0].Checked);
+  EXPECT_FALSE(three[0].Enabled);
+
+  EXPECT_EQ(codes(ElementMenuEntries(title, 0, 1, msgs, true)), (std::vector<int>{0, -1, 1, 2, -1, 3, -1, 4, 5}));
+  label->SetEnabled(false);
+  auto single = ElementMenuEntries(label, 0, 1, msgs, false);
+  EXPECT_EQ(codes(single), (std::vector<int>{0, -1, 1, 2, -1, 4, 5}));
+  EXPECT_FALSE(single[0].Checked);
+  EXPECT_TRUE(single[0].Enabled);
+  // An element with neither "EditorEnabled" nor "Enabled": checked and not to be chosen.
+  auto* plain = new TComponent(form);
+  auto neither = ElementMenuEntries(plain, 0, 1, msgs, false);
+  EXPECT_TRUE(neither[0].Checked);
+  EXPECT_FALSE(neither[0].Enabled);
+}
+
+TEST_F(DesignerTest, GroupCommandContinuesAboveLoadedGroups) {
+  auto* other = designer->CtrlFactory()->AddLabel(title, 100, 20);
+  designer->PropertyAddons()->SetInt(label, "GroupID", 7);
+  TMemoryStream s;
+  ASSERT_TRUE(designer->SaveToStream(&s));
+  ASSERT_TRUE(designer->TryLoadFromStream(&s));
+  TControl* loadedOther = DynamicAs<TControl>(form->FindComponent(other->Name()));
+  ASSERT_TRUE(loadedOther);
+  designer->SelectControl(true, loadedOther);
+  designer->RunElementCommand(emGroup, loadedOther);
+  EXPECT_EQ(designer->PropertyAddons()->GetIntDef(loadedOther, "GroupID"), 8);
+  designer->RunElementCommand(emUngroup, loadedOther);
+  EXPECT_EQ(designer->PropertyAddons()->GetIntDef(loadedOther, "GroupID"), 0);
+}
+
+// ---------------------------------------------------------------- dispatcher and registry
+
+class DispatchTest : public DesignerTest {
+protected:
+  void SetUp() override {
+    DesignerTest::SetUp();
+    saved = ElementPropertyDialogs();
+    TElementPropertyDialogs& d = ElementPropertyDialogs();
+    auto stub = [this](const char* name) {
+      return [this, name](TQRepDesigner*, TComponent*, TControl*) {
+        opened = name;
+        return true;
+      };
+    };
+    d.ReportOptions = [this](TQRepDesigner*, TControl*) {
+      opened = "report";
+      return true;
+    };
+    d.DBText = stub("dbtext");
+    d.Shape = stub("shape");
+    d.Expression = stub("expression");
+    d.ChildBand = stub("child");
+    d.Group = stub("group");
+    d.Subdetail = stub("subdetail");
+    d.Richtext = stub("richtext");
+    d.DBRichtext = stub("dbrichtext");
+    d.SysData = stub("sysdata");
+    d.Image = stub("image");
+    d.DBImage = stub("dbimage");
+    d.Label = stub("label");
+    d.Memo = stub("memo");
+    d.Band = [this](TQRepDesigner*, TComponent*, TControl*& band) {
+      opened = "band";
+      band = replacement ? replacement : band;
+      return true;
+    };
+  }
+  void TearDown() override {
+    ElementPropertyDialogs() = saved;
+    DesignerTest::TearDown();
+  }
+  String dispatch(TControl* c) {
+    opened.clear();
+    bool result = false;
+    EditElementProperties(designer, c, result);
+    return opened;
+  }
+  TElementPropertyDialogs saved;
+  String opened;
+  TControl* replacement = nullptr;
+};
+
+TEST_F(DispatchTest, EachClassOpensItsDialog) {
+  auto make = [&](TControl* c) {
+    c->SetParent(c->Is<TQRCustomBand>() ? static_cast<TWinControl*>(report) : title);
+    return c;
+  };
+  const std::pair<TControl*, const char*> cases[] = {
+      {report, "report"},
+      {make(new TQRDesignDBText(form)), "dbtext"},
+      {make(new TQRDesignShape(form)), "shape"},
+      {make(new TQRDesignExpr(form)), "expression"},
+      {make(new TQRDesignChildBand(form)), "child"},
+      {make(new TQRDesignGroup(form)), "group"},
+      {make(new TQRDesignSubdetail(form)), "subdetail"},
+      {make(new TQRDesignRichtext(form)), "richtext"},
+      {make(new TQRDesignDBRichtext(form)), "dbrichtext"},
+      {make(new TQRDesignSysdata(form)), "sysdata"},
+      {make(new TQRDesignImage(form)), "image"},
+      {make(new TQRDesignDBImage(form)), "dbimage"},
+      {label, "label"},
+      {make(new TQRDesignMemo(form)), "memo"},
+      {make(new TQRDesignLoopband(form)), "band"},
+      {make(new TQRDesignStringsband(form)), "band"},
+      {title, "band"},
+      {make(new TQRShape(form)), ""},  // an engine shape is no design element
+  };
+  for (auto [c, expected] : cases) EXPECT_EQ(dispatch(c), expected) << c->ClassName();
+}
+
+TEST_F(DispatchTest, UnknownClassLeavesTheResultAndABandComesBackReplaced) {
+  TControl* c = new TSpeedButton(form);
+  bool result = true;
+  EditElementProperties(designer, c, result);
+  EXPECT_TRUE(result);
+  result = false;
+  EditElementProperties(designer, c, result);
+  EXPECT_FALSE(result);
+
+  replacement = designer->CtrlFactory()->AddGroup(report, 30);
+  TControl* band = title;
+  result = false;
+  EditElementProperties(designer, band, result);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(band, replacement);
+}
+
+TEST_F(DispatchTest, MissingDialogSaysTheDesignerIsNotAvailable) {
+  ElementPropertyDialogs() = saved;
+  TControl* c = label;
+  bool result = false;
+  EXPECT_THROW(EditElementProperties(designer, c, result), EReportDesignerNotAvailable);
+}
+
+class ExtraShape : public TQRDesignShape {
+  QM_CLASS(ExtraShape, TQRDesignShape)
+public:
+  explicit ExtraShape(TComponent* owner) : TQRDesignShape(owner) {}
+};
+QM_DEFINE_CLASS(ExtraShape) {}
+
+TEST_F(DispatchTest, RegistryMatchesTheExactClassOnly) {
+  RegisterExtraControl(40, TQRDesignShape::StaticClass(),
+                       [this](TQRepDesigner*, TControl*, bool& r) {
+                         opened = "extra";
+                         r = true;
+                       },
+                       nullptr, "Extra");
+  auto unregister = ScopeExit([] { UnregisterExtraControl(40); });
+  EXPECT_EQ(FindExtraControlByCode(40)->Hint, "Extra");
+  EXPECT_EQ(FindExtraControlByCode(41), nullptr);
+  EXPECT_EQ(FindExtraControlByClass(ExtraShape::StaticClass()), nullptr);
+  auto* exact = new TQRDesignShape(form);
+  exact->SetParent(title);
+  auto* derived = new ExtraShape(form);
+  derived->SetParent(title);
+  EXPECT_TRUE(IsExtraControl(exact));
+  EXPECT_FALSE(IsExtraControl(derived));
+  EXPECT_EQ(dispatch(exact), "extra");
+  EXPECT_EQ(dispatch(derived), "shape");
+
+  // The insert mode of the code places one.
+  designer->SetInsertMode(40);
+  designer->DoControlLeftClicked(title, mbLeft, {}, 15, 25);
+  TControl* placed = designer->FirstSelected();
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->ClassType(), TQRDesignShape::StaticClass());
+  EXPECT_EQ(placed->Left(), 15);
+  // A code without an entry places nothing, silently.
+  designer->SetInsertMode(41);
+  designer->DoControlLeftClicked(title, mbLeft, {}, 15, 25);
+  EXPECT_EQ(designer->InsertMode(), imNormal);
+}
+
+}  // namespace
