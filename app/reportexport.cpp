@@ -251,7 +251,11 @@ int ExportReportPages(TQRPrinter* printer, const String& fileName, const TExport
     try {
       finished = eachPage([&](int, TMetafile* mf) {
         int index = gif.AddFrame(pageBitmap(mf).get());
-        gif.Frames(index)->SetDelayTime(5000);
+        TGIFFrame* frame = gif.Frames(index);
+        frame->SetDelayTime(5000);
+        // Encoded now, in page order as saving would, and kept only compressed.
+        frame->EncodeBitmap();
+        frame->ReleaseBitmap();
       });
     } catch (...) {
       if (gif.Count() > 0) gif.SaveToFile(base + ".pmk");

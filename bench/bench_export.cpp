@@ -2,7 +2,7 @@
 // of a busy month) to one PDF the way the export after a preview does, page by page, and prints
 // the time, the time per 1,000 pages and the peak memory of the process.
 // Targets: 1,000 pages in under 10 s; peak memory under 200 MB whatever the page count.
-//   bench_export [pages]
+//   bench_export [pages] [extension]   (".pdf" by default; ".pmk", ".bmp" ... export the same way)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   const int pages = argc > 1 ? std::atoi(argv[1]) : 1005;
   String dir = GetTempDir() + "qm_bench_export";
   ForceDirectories(dir);
-  String saved = dir + "/report.QRP", pdf = dir + "/report.pdf";
+  String ext = argc > 2 ? argv[2] : ".pdf";
+  String saved = dir + "/report.QRP", pdf = dir + "/report" + ext;
 
   {
     TQRStream stream(QRPageStreamMemoryLimit);
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
   cpu = cpuSeconds() - cpu;
   mainCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpu;
 
-  std::printf("%d pages to PDF: %.2f s, %.2f s per 1,000 pages (target < 10), %.0f pages/s\n", printer.PageCount(),
-              elapsed, elapsed * 1000 / printer.PageCount(), printer.PageCount() / elapsed);
+  std::printf("%d pages to %s: %.2f s, %.2f s per 1,000 pages (target < 10), %.0f pages/s\n", printer.PageCount(),
+              ext.c_str(), elapsed, elapsed * 1000 / printer.PageCount(), printer.PageCount() / elapsed);
   // The drawing thread's own time bounds the export on an idle machine; the rest is the
   // compressing threads beside it.
   std::printf("processor time: %.2f s in all threads, %.2f s in the drawing thread (%.2f s per 1,000 pages)\n", cpu,

@@ -293,6 +293,10 @@ void TGIFFrame::EncodeBitmap() {
   }
 }
 
+void TGIFFrame::ReleaseBitmap() {
+  if (HasRaster()) bitmap_.reset();
+}
+
 // ---------------------------------------------------------------- images
 
 TGIFImage::TGIFImage() {

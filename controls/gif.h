@@ -58,6 +58,9 @@ public:
   void Draw(TCanvas* canvas, const TRect& r, bool transparent);
   // Encodes the bitmap as raster data (reducing true colour to 256 colours).
   void EncodeBitmap();
+  // Frees the decoded pixels once the raster data holds them (Bitmap decodes them again), so
+  // a long animation keeps only its compressed frames.
+  void ReleaseBitmap();
   // The frame as the file holds it: raster item, extensions, placement, timing.
   TGIFFrameData& Data();
   bool HasRaster() const { return !d_.Item->Raster.empty(); }

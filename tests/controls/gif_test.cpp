@@ -103,6 +103,23 @@ TEST(GifImage, PageExportRoundTripsThroughGiflibAndBack) {
   EXPECT_EQ(Save(back), bytes) << "a read picture is written back unchanged";
 }
 
+TEST(GifImage, FramesEncodedAsTheyComeAndReleasedSaveTheSameFile) {
+  // A long export keeps only compressed frames: encoding each one as it is added and freeing
+  // its pixels writes the very file that encoding them all at the save writes.
+  std::unique_ptr<TGIFImage> whole = Export(3);
+  std::unique_ptr<TGIFImage> released = Export(0);
+  for (int i = 0; i < 3; ++i) {
+    auto page = Page(31 + i, 17, i);
+    TGIFFrame* f = released->Frames(released->AddFrame(page.get()));
+    f->SetDelayTime(5000);
+    f->EncodeBitmap();
+    f->ReleaseBitmap();
+    EXPECT_FALSE(f->HasBitmap());
+  }
+  EXPECT_EQ(Save(*released), Save(*whole));
+  EXPECT_EQ(PixelOf(released->Frames(2)->Bitmap(), 3, 1), PixelOf(whole->Frames(2)->Bitmap(), 3, 1));
+}
+
 TEST(GifImage, ReadsGiflibFilesAndDecodesTheFirstFrame) {
   std::vector<giflib::Frame> frames(2);
   for (auto& fr : frames) {
