@@ -52,8 +52,32 @@ void collectDataSetsOf(TComponent* holder, TList* list, int depth) {
 
 // ---------------------------------------------------------------- settings classes
 
-QM_DEFINE_CLASS(TQuillRepPrinterSettings) {}
-QM_DEFINE_CLASS(TQRCompositePrinterSettings) {}
+namespace {
+// Copies come from report files too: held to what the designer's settings accept.
+int storedCopies(int copies) { return std::clamp(copies, 1, 9999); }
+}  // namespace
+
+// Stored with the report; the printer index names a printer of this machine and stays out.
+QM_DEFINE_CLASS(TQuillRepPrinterSettings) {
+  using S = TQRPrinterSettings;
+  d.Int("Copies", &S::Copies, &S::Copies, 1);
+  d.Bool("Duplex", &S::Duplex, &S::Duplex, false);
+  d.Int("FirstPage", &S::FirstPage, &S::FirstPage, 0);
+  d.Int("LastPage", &S::LastPage, &S::LastPage, 0);
+  d.Enum("OutputBin", &S::OutputBin, &S::OutputBin, QRBinEnum(), int(TQRBin::Auto));
+}
+
+// A composite report has no page of its own, so its settings carry the paper and orientation.
+QM_DEFINE_CLASS(TQRCompositePrinterSettings) {
+  using S = TQRPrinterSettings;
+  d.Int("Copies", &S::Copies, &S::Copies, 1);
+  d.Bool("Duplex", &S::Duplex, &S::Duplex, false);
+  d.Int("FirstPage", &S::FirstPage, &S::FirstPage, 0);
+  d.Int("LastPage", &S::LastPage, &S::LastPage, 0);
+  d.Enum("Orientation", &S::Orientation, &S::Orientation, PrinterOrientationEnum(), int(poPortrait));
+  d.Enum("OutputBin", &S::OutputBin, &S::OutputBin, QRBinEnum(), int(TQRBin::Auto));
+  d.Enum("PaperSize", &S::PaperSize, &S::PaperSize, QRPaperSizeEnum(), int(TQRPaperSize::Letter));
+}
 
 // ---------------------------------------------------------------- print set-up seam
 
@@ -770,7 +794,7 @@ void TCustomQuillRep::CreateReport(bool composite) {
             p->SetPaperLength(rnd(FPage->NativeLength()));
           }
           p->SetOrientation(FPage->Orientation());
-          p->SetCopies(FPrinterSettings->Copies);
+          p->SetCopies(storedCopies(FPrinterSettings->Copies));
           p->SetOutputBin(FPrinterSettings->OutputBin);
           // The report's duplex choice reaches the job, like its bin.
           p->SetDuplex(FPrinterSettings->Duplex);
@@ -1260,7 +1284,7 @@ void TQRCompositeReport::Print() {
     p->SetPrinterIndex(FPrinterSettings->PrinterIndex);
     p->SetPaperSize(FPrinterSettings->PaperSize);
     p->SetOrientation(FPrinterSettings->Orientation);
-    p->SetCopies(FPrinterSettings->Copies);
+    p->SetCopies(storedCopies(FPrinterSettings->Copies));
     p->SetOutputBin(FPrinterSettings->OutputBin);
     p->SetDuplex(FPrinterSettings->Duplex);
     p->SetFirstPage(FPrinterSettings->FirstPage);

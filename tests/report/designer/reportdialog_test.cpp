@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "platform/core/streaming.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
@@ -365,6 +366,47 @@ TEST(FieldClassNames, ResolveToTheDatasetLayersFieldKinds) {
     // Bases (of kind unknown, and the binary base of the byte fields) are not a type's own class.
     if (c.type != ftUnknown && k != TBinaryField::StaticClass()) EXPECT_EQ(DefaultFieldClass(c.type), k) << c.name;
   }
+}
+
+// The report's print settings are stored in its file; the loader takes them only when told to.
+TEST_F(DesignTest, PrinterSettingsTravelInTheReportFile) {
+  NewWindow();
+  TQuillRepPrinterSettings* ps = Report->PrinterSettings();
+  ps->Copies = 3;
+  ps->Duplex = true;
+  ps->OutputBin = TQRBin::Lower;
+  ps->FirstPage = 2;
+  ps->LastPage = 5;
+  String file = SaveFile("printer.QR2");
+  for (bool take : {true, false}) {
+    NewWindow();
+    Loader->SaveLoadPrinterSetup = take;
+    Loader->LoadFromFile(file);
+    ps = Report->PrinterSettings();
+    EXPECT_EQ(ps->Copies, take ? 3 : 1) << take;
+    EXPECT_EQ(ps->Duplex, take) << take;
+    EXPECT_EQ(ps->OutputBin, take ? TQRBin::Lower : TQRBin::Auto) << take;
+    EXPECT_EQ(ps->FirstPage, take ? 2 : 0) << take;
+    EXPECT_EQ(ps->LastPage, take ? 5 : 0) << take;
+  }
+  // Defaults are not written; the machine's printer index never is.
+  NewWindow();
+  Report->PrinterSettings()->PrinterIndex = 2;
+  String text = ComponentToText(Report);
+  EXPECT_EQ(text.find("PrinterSettings."), String::npos) << text;
+
+  // A composite report has no page, so its settings carry paper and orientation too.
+  auto* composite = new TQRCompositeReport(Form);
+  composite->SetName("Composite");
+  composite->PrinterSettings()->PaperSize = TQRPaperSize::A5;
+  composite->PrinterSettings()->Orientation = poLandscape;
+  composite->PrinterSettings()->Copies = 2;
+  auto* copy = static_cast<TQRCompositeReport*>(TextToComponent(ComponentToText(composite), nullptr));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->PrinterSettings()->PaperSize, TQRPaperSize::A5);
+  EXPECT_EQ(copy->PrinterSettings()->Orientation, poLandscape);
+  EXPECT_EQ(copy->PrinterSettings()->Copies, 2);
+  copy->Free();
 }
 
 TEST_F(DesignTest, DialogSettingsReplaceWhatTheFileStored) {
