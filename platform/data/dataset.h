@@ -254,6 +254,8 @@ public:
   void DefineProperties(TFiler* filer) override;
 
 private:
+  void writeValue(TWriter* w) const;
+  void readValue(TReader* r);
   TDataCell value_;
 };
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/streaming.h"
 #include "platform/data/dataset.h"
 
 // ---------------------------------------------------------------- enumerations
@@ -447,7 +448,51 @@ void TParam::Assign(TPersistent* src) {
   TCollectionItem::Assign(src);
 }
 
-void TParam::DefineProperties(TFiler*) {}
+// The value is stored as a typed value after the published properties: numbers as numbers,
+// dates as dates, money as currency, so a stored parameter reads back with its type.
+void TParam::DefineProperties(TFiler* filer) {
+  TCollectionItem::DefineProperties(filer);
+  filer->DefineProperty(
+      "Value", [this](TReader* r) { readValue(r); }, [this](TWriter* w) { writeValue(w); }, !IsNull());
+}
+
+void TParam::writeValue(TWriter* w) const {
+  const TDataCell& c = value_;
+  switch (c.kind) {
+    case TDataCell::Null: w->WriteValue(vaNull); return;
+    case TDataCell::Blob: w->WriteBinary(c.s); return;
+    case TDataCell::Text: w->WriteString(c.s); return;
+    case TDataCell::Int:
+      if (DataType == ftBoolean) w->WriteBoolean(c.i != 0);
+      else w->WriteInteger(c.i);
+      return;
+    case TDataCell::Real:
+      switch (DataType) {
+        case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: w->WriteDate(c.d); return;
+        case ftCurrency: case ftBCD: case ftFMTBcd: w->WriteCurrency(Currency::FromDouble(c.d)); return;
+        default: w->WriteFloat(c.d); return;
+      }
+  }
+}
+
+void TParam::readValue(TReader* r) {
+  switch (r->NextValue()) {
+    case vaInt8: case vaInt16: case vaInt32: case vaInt64: value_ = TDataCell::FromInt(r->ReadInt64()); break;
+    case vaExtended: case vaSingle: case vaDouble: case vaCurrency: case vaDate:
+      value_ = TDataCell::FromReal(r->ReadFloat());
+      break;
+    case vaFalse: case vaTrue: value_ = TDataCell::FromInt(r->ReadBoolean() ? 1 : 0); break;
+    case vaString: case vaLString: case vaWString: case vaUTF8String: value_ = TDataCell::FromText(r->ReadString()); break;
+    case vaBinary: value_ = TDataCell::FromBlob(r->ReadBinary()); break;
+    case vaNull: case vaNil: r->ReadValue(); value_ = TDataCell{}; return;
+    default:
+      // Not a value a parameter can hold: skipped, the parameter stays without one.
+      r->SkipValue();
+      value_ = TDataCell{};
+      return;
+  }
+  Bound = true;
+}
 
 TParams::TParams(TPersistent* owner) : TCollection(TParam::StaticClass()), owner_(owner) {}
 

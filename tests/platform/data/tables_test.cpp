@@ -254,4 +254,45 @@ TEST(DataStreamingTest, TablesQueriesAndFieldsRoundTripThroughTheTextForm) {
   back->Free();
 }
 
+// A parameter's value is stored typed and reads back as it was; one without a value stays null.
+TEST(DataStreamingTest, ParameterValuesRoundTripTyped) {
+  TDataModule* dm = TDataModule::CreateNew(nullptr);
+  dm->SetName("dmParams");
+  auto* q = new TQuery(dm);
+  q->SetName("qry");
+  q->SQL()->SetText("SELECT :i, :f, :zero, :c, :d, :b, :s, :none, :blob");
+  TParams* ps = q->Params();
+  ps->ParamByName("i")->SetAsInteger(-70000);
+  ps->ParamByName("f")->SetAsFloat(2.5);
+  ps->ParamByName("zero")->SetAsFloat(0);
+  ps->ParamByName("c")->SetAsCurrency(12.34);
+  ps->ParamByName("d")->SetAsDate(46000);
+  ps->ParamByName("b")->SetAsBoolean(true);
+  ps->ParamByName("s")->SetAsString("O'Neil");
+  ps->ParamByName("none")->DataType = ftInteger;
+  ps->ParamByName("blob")->SetAsBlob(String("\0\xff", 2));
+  String text = ComponentToText(dm);
+  dm->Free();
+  for (const char* line : {"Value = -70000", "Value = 2.5", "Value = 0", "Value = 'O''Neil'", "Value = True"})
+    EXPECT_NE(text.find(line), String::npos) << line << "\n" << text;
+
+  TDataModule* back = TDataModule::CreateNew(nullptr);
+  TextToComponent(text, back);
+  EXPECT_TRUE(LastReadSkippedProperties().empty());
+  TParams* p2 = back->Find<TQuery>("qry")->Params();
+  EXPECT_EQ(p2->ParamByName("i")->AsInteger(), -70000);
+  EXPECT_EQ(p2->ParamByName("f")->AsFloat(), 2.5);
+  EXPECT_FALSE(p2->ParamByName("zero")->IsNull());
+  EXPECT_EQ(p2->ParamByName("zero")->AsFloat(), 0);
+  EXPECT_EQ(p2->ParamByName("c")->AsCurrency(), 12.34);
+  EXPECT_EQ(p2->ParamByName("c")->DataType, ftCurrency);
+  EXPECT_EQ(p2->ParamByName("d")->AsDateTime(), 46000);
+  EXPECT_EQ(p2->ParamByName("d")->DataType, ftDate);
+  EXPECT_TRUE(p2->ParamByName("b")->AsBoolean());
+  EXPECT_EQ(p2->ParamByName("s")->AsString(), "O'Neil");
+  EXPECT_TRUE(p2->ParamByName("none")->IsNull());
+  EXPECT_EQ(p2->ParamByName("blob")->Cell().s, String("\0\xff", 2));
+  back->Free();
+}
+
 }  // namespace

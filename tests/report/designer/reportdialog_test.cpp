@@ -116,6 +116,25 @@ TEST_F(InvoiceReport, ReportFileWithEveryPartPreviewsThroughTheDialog) {
   EXPECT_TRUE(PreparedReports().empty());
 }
 
+// The query's parameter value is part of the file: without a handler to fill it the report
+// opens its query with the stored value.
+TEST_F(InvoiceReport, StoredParameterValueOpensTheQuery) {
+  Build();
+  Loader->GetDatamodule(0)->RemoveParamPrompt(Query, "MinAmount");
+  Query->ParamByName("MinAmount")->SetAsFloat(40);
+  String file = SaveFile("items.QR2");
+  CloseWindow();
+
+  ScopedTestPreview preview;
+  TOwnerForm owner;
+  auto* dialog = new TReportPrinterDialog(owner.get());
+  ASSERT_TRUE(dialog->Preview(file));
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  std::vector<std::string> texts = Joined(Previews().Shown[0]);
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(has(texts, "Item" + std::to_string(i)), i >= 4) << i;
+  EXPECT_TRUE(has(texts, "Total 150"));
+}
+
 TEST_F(InvoiceReport, ModalPreviewShowsTheSamePages) {
   Build();
   String file = SaveFile("items.QR2");
