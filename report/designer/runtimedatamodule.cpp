@@ -83,6 +83,8 @@ void TRuntimeDatamodule::GetExpressionSQL(TDataSet* DataSet, String& Text) const
   Text.clear();
   if (!DataSet) return;
   Text = DecodeAddonLineBreaks(expressionSQL_->Values(DataSet->Name()));
+  // Files of earlier versions also marked the break after the last line.
+  if (EndsText("\r\n", Text)) Text.resize(Text.size() - 2);
   if (Text.empty())
     if (auto* sql = DynamicAs<TStrings>(GetObjectProperty(DataSet, "SQL"))) Text = sql->Text();
 }
@@ -90,6 +92,8 @@ void TRuntimeDatamodule::GetExpressionSQL(TDataSet* DataSet, String& Text) const
 void TRuntimeDatamodule::SetExpressionSQL(TDataSet* DataSet, const TStrings* SQL) {
   if (!DataSet) return;
   String text = SQL ? SQL->Text() : String();
+  // Breaks between lines only: the text of a list ends with one after its last line.
+  if (EndsText("\r\n", text)) text.resize(text.size() - 2);
   text = StringReplace(text, "\r\n", "\\~n", rfReplaceAll);
   int i = expressionSQL_->IndexOfName(DataSet->Name());
   if (text.empty()) {

@@ -126,10 +126,15 @@ TEST_F(Module, ExpressionSqlLines) {
   TStringList sql;
   sql.SetText("SELECT *\r\nFROM X\r\nWHERE %%A%%");
   m->SetExpressionSQL(q, &sql);
-  EXPECT_EQ(m->ExpressionSQL()->Values("Query1"), "SELECT *\\~nFROM X\\~nWHERE %%A%%\\~n");
+  // Breaks between the lines only: three lines, two markers.
+  EXPECT_EQ(m->ExpressionSQL()->Values("Query1"), "SELECT *\\~nFROM X\\~nWHERE %%A%%");
   String text;
   m->GetExpressionSQL(q, text);
-  EXPECT_EQ(text, sql.Text());
+  EXPECT_EQ(text, "SELECT *\r\nFROM X\r\nWHERE %%A%%");
+  // Files of earlier versions marked the last line's break too; they read the same.
+  m->ExpressionSQL()->SetText("Query1=SELECT *\\~nFROM X\\~nWHERE %%A%%\\~n");
+  m->GetExpressionSQL(q, text);
+  EXPECT_EQ(text, "SELECT *\r\nFROM X\r\nWHERE %%A%%");
   m->RenameExpressionSQL("Query1", "Sales");
   EXPECT_EQ(m->ExpressionSQL()->Names(0), "Sales");
   m->RenameExpressionSQL("Sales", "Query1");

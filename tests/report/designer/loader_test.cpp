@@ -52,7 +52,7 @@ TEST(ReportFile, FullFileInAndOutKeepsEveryTree) {
   for (const char* part :
        {"object Header: TComponentFileHeader", "ReportTitle = 'Invoices'", "UserData = {", "4142",
         "object RuntimeDatamodule: TRuntimeDatamodule", "'Query1.MinTotal'",
-        "'Query1=SELECT * FROM Invoice\\~nWHERE Total > %%MinTotal%%\\~n'", "object Query1: TQuery",
+        "'Query1=SELECT * FROM Invoice\\~nWHERE Total > %%MinTotal%%'", "object Query1: TQuery",
         "object DataSource2: TDataSource", "DataSet = Query1", "object QuillReport: TQuillRep",
         "DataSet = RuntimeDatamodule.Query1", "object DBText1: TTestDBText", "object TPropertyAddons",
         "Component = ReportWindow.DBText1", "'BlockMove=True'", "Component = ReportWindow.DetailBand1",
@@ -80,7 +80,7 @@ TEST(ReportFile, FullFileInAndOutKeepsEveryTree) {
   EXPECT_TRUE(m->IsParamPrompted(q, "MinTotal"));
   String sql;
   m->GetExpressionSQL(q, sql);
-  EXPECT_EQ(sql, "SELECT * FROM Invoice\r\nWHERE Total > %%MinTotal%%\r\n");
+  EXPECT_EQ(sql, "SELECT * FROM Invoice\r\nWHERE Total > %%MinTotal%%");
   // Loading lays the bands out on the page once; from then on a file reads and writes unchanged.
   w.Loader->OnSaveUserData = [](TStream* s) { s->WriteString("AB"); };
   String again = w.SaveText();
