@@ -289,24 +289,41 @@ void TQRDesignSysdata::Print(int ofsX, int ofsY) {
 QM_DEFINE_CLASS(TQRDesignMemo) { defineFollowing(d); }
 void TQRDesignMemo::Print(int ofsX, int ofsY) {
   followBand(this, *this, ofsX, ofsY, [this](int x, int y) {
-    // A memo continuing on a new page keeps the lines it started with.
-    if (!FinishedPrinting) {
-      TQRMemo::Print(x, y);
-      return;
+    // The expanded lines stay until the memo has finished: a page that continues it goes on
+    // from the same lines, without markers and without the deleted ones.
+    if (!expandedPending_) {
+      savedLines_.Assign(Lines());
+      expandedPending_ = true;
+      try {
+        ExpandTextPlaceholders(ParentReport, Lines());
+      } catch (...) {
+        restoreLines();
+        throw;
+      }
     }
-    TStringList saved;
-    saved.Assign(Lines());
+    SetText("");
     try {
-      ExpandTextPlaceholders(ParentReport, Lines());
-      SetText("");
       TQRMemo::Print(x, y);
     } catch (...) {
-      Lines()->Assign(&saved);
+      restoreLines();
       throw;
     }
-    Lines()->Assign(&saved);
-    SetText("");
+    if (FinishedPrinting) restoreLines();
   });
+}
+
+void TQRDesignMemo::AfterPrint() {
+  // A run that stopped half-way through the memo leaves its design lines in place too.
+  restoreLines();
+  TQRMemo::AfterPrint();
+}
+
+void TQRDesignMemo::restoreLines() {
+  if (!expandedPending_) return;
+  expandedPending_ = false;
+  Lines()->Assign(&savedLines_);
+  savedLines_.Clear();
+  SetText("");
 }
 
 QM_DEFINE_CLASS(TQRDesignShape) { defineFollowing(d); }
@@ -507,6 +524,15 @@ void TQRDesignRichtext::Print(int ofsX, int ofsY) {
     }
     if (FinishedPrinting) restore();
   });
+}
+
+void TQRDesignRichtext::AfterPrint() {
+  // A run that stopped half-way through the text leaves its design text in place too.
+  if (expandedPending_) {
+    (ParentRichEdit() ? ParentRichEdit() : RichEdit())->SetDocument(savedDocument_);
+    expandedPending_ = false;
+  }
+  TQRRichText::AfterPrint();
 }
 
 QM_DEFINE_CLASS(TQRDesignDBRichtext) {

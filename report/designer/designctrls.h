@@ -94,9 +94,15 @@ class TQRDesignMemo : public TQRMemo, public TDesignElementProps {
 public:
   explicit TQRDesignMemo(TComponent* owner) : TQRMemo(owner) {}
   void Print(int ofsX, int ofsY) override;
+  void AfterPrint() override;
 
 protected:
   void Paint() override;
+
+private:
+  void restoreLines();
+  bool expandedPending_ = false;
+  TStringList savedLines_;
 };
 
 class TQRDesignShape : public TQRShape, public TDesignElementProps {
@@ -136,6 +142,7 @@ class TQRDesignRichtext : public TQRRichText, public TDesignElementProps {
 public:
   explicit TQRDesignRichtext(TComponent* owner);
   void Print(int ofsX, int ofsY) override;
+  void AfterPrint() override;
   void DefineProperties(TFiler* filer) override;
   bool EditorEnabled = true;
 

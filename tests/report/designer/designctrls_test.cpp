@@ -128,6 +128,27 @@ TEST_F(ElementRun, MemoPlaceholdersAndDeletedLines) {
   EXPECT_EQ(memo->Lines()->Text(), design);
 }
 
+// A memo that continues on the next page goes on from its expanded lines: no markers, no
+// deleted line, every line once; the design lines are back after the run.
+TEST_F(ElementRun, MemoContinuingOnTheNextPageKeepsItsExpandedLines) {
+  Window(1);
+  auto* memo = AddElement<TQRDesignMemo>(detail, "Memo", 0, 1000, 60);
+  memo->SetAutoStretch(true);
+  String text;
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 90; ++i) {
+    text += "Line " + IntToStr(i) + " %%'v'+'" + IntToStr(i) + "'%%\r\n";
+    expected.push_back("Line " + std::to_string(i) + " v" + std::to_string(i));
+    if (i % 10 == 0) text += "%DEL\r\n";
+  }
+  memo->Lines()->SetText(text);
+  const String design = memo->Lines()->Text();
+  auto pages = RunPages();
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(Joined(pages), expected);
+  EXPECT_EQ(memo->Lines()->Text(), design);
+}
+
 TEST_F(ElementRun, RichTextPlaceholdersKeepFormatsAndTheText) {
   Window(1);
   auto* rich = AddElement<TQRDesignRichtext>(detail, "Rich", 0, 1500, 100);
