@@ -876,9 +876,12 @@ void TCustomQuillRep::CreateReport(bool composite) {
 }
 
 double TCustomQuillRep::PaperLength() {
-  // The printer object is given the report's paper at the start of every run, so the page
-  // length in force is the page's own.
-  return FPage->NativeLength();
+  // The paper the printer object took, which is not the report's when the printer refused
+  // that size. Its sizes are portrait ones; a custom size was given in the page's own terms.
+  const TPrinterSettings* s = QRPrinter ? QRPrinter->PrinterSettings() : nullptr;
+  if (!s) return FPage->NativeLength();
+  if (s->Orientation() == poPortrait || s->PaperSize() == TQRPaperSize::Custom) return s->PaperLength();
+  return s->PaperWidth();
 }
 
 int TCustomQuillRep::AvailableSpace() {
@@ -931,7 +934,8 @@ void TCustomQuillRep::NewPage() {
 
 void TCustomQuillRep::EndPage() {
   if (PageNumber > 0) {
-    CurrentY = rnd(FPage->NativeLength() - FPage->NativeBottomMargin() - FooterHeight);
+    // The footers stand where the room for the page's bands ended.
+    CurrentY = rnd(PaperLength() - FPage->NativeBottomMargin() - FooterHeight);
     CurrentX = rnd(FPage->NativeLeftMargin());
     if (!(FinalPage && !Options.Contains(LastPageFooter))) PrintBand(BandOfType(rbPageFooter));
     for (TQRPrintable* p : reportPrintables_)

@@ -1,6 +1,7 @@
 // The run of a report: where every band lands (page/column Band@Y in native units) on A4
 // (2970 long) with 100 margins, so the printable area runs from Y 100 to 2870.
 
+#include "platform/forms/printers.h"
 #include "tests/report/engine/run_support.h"
 
 using Lines = std::vector<std::string>;
@@ -113,6 +114,27 @@ TEST_F(ReportRun, BandThatFitsNoFreshPageMovesOnOnceWithoutBlankPages) {
   EXPECT_EQ(Run(r), (Lines{"1/1 Header@100", "1/1 Detail@160", "1/1 Detail@260", "1/1 Footer@2830",
                            "2/1 Header@100", "2/1 Summary@160", "2/1 Footer@2830"}));
   EXPECT_EQ(r->QRPrinter->PageCount(), 2);
+}
+
+// A printer that offers only Letter (2794 long) for an A4 report: the room on each page and
+// the place of the footers come from the paper the printer object took.
+TEST_F(ReportRun, RoomOnThePageComesFromThePrintersPaper) {
+  TRecordingPrinterOptions o;
+  o.PaperCodes = {DMPAPER_LETTER};
+  o.Defaults.PaperCode = DMPAPER_LETTER;
+  TScopedPrinterDevices devices({std::make_shared<TRecordingPrinter>(o)});
+  FillItems(11);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(r, rbPageHeader, 60, "Header");
+  AddBand(r, rbDetail, 250, "Detail");
+  AddBand(r, rbPageFooter, 40, "Footer");
+  Lines expected{"1/1 Header@100"};
+  for (int y = 160; y <= 2160; y += 250) expected.push_back("1/1 Detail@" + std::to_string(y));
+  expected.insert(expected.end(), {"1/1 Footer@2654", "2/1 Header@100", "2/1 Detail@160", "2/1 Detail@410",
+                                   "2/1 Footer@2654"});
+  EXPECT_EQ(Run(r), expected);
+  EXPECT_EQ(r->QRPrinter->PaperSize(), TQRPaperSize::Letter);
 }
 
 TEST_F(ReportRun, LinkedBandsStartOnTheSamePage) {
