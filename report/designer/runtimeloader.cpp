@@ -471,6 +471,15 @@ void TRuntimeComponentLoader::SaveToStream(TStream* Stream) {
 
 void TRuntimeComponentLoader::SaveToFile(const String& Name) {
   TMemoryStream ms;
-  SaveToStream(&ms);
+  SaveComponents(&ms);
   SafeWriteFile(NativePath(Name), ms.Bytes());
+}
+
+void TRuntimeComponentLoader::SaveToBlobField(TField* Field) {
+  auto* blob = DynamicAs<TBlobField>(Field);
+  if (!blob) throw Exception(Format("Field '%s' holds no report: it is not a blob field", {Field ? Field->FieldName() : String()}));
+  TMemoryStream ms;
+  SaveComponents(&ms);
+  ms.SetPosition(0);
+  blob->LoadFromStream(ms);
 }

@@ -86,8 +86,10 @@ public:
   virtual void SaveComponents(TStream* Stream);
   // Header, data module and report with its flags: a whole report file.
   void SaveToStream(TStream* Stream);
-  // Written to a temporary file beside the target first, so a failed save keeps the old file.
+  // The report with its flags only, what LoadComponentsFromFile and LoadComponentsFromBlobField
+  // read. The file is written beside the target first, so a failed save keeps the old file.
   void SaveToFile(const String& FileName);
+  void SaveToBlobField(TField* Field);
   // The editor marks its report modified (a dataset was edited through an interface).
   virtual void MarkModified() {}
 

@@ -837,7 +837,3 @@ void TQRSysData::AfterPrint() {
   TQRCustomLabel::AfterPrint();
   setDesignCaption();
 }
-
-static TClassRegistration printableControls{TQRLabel::StaticClass(),  TQRMemo::StaticClass(),
-                                            TQRDBText::StaticClass(), TQRExpr::StaticClass(),
-                                            TQRDBCalc::StaticClass(), TQRSysData::StaticClass()};

@@ -1,6 +1,10 @@
 #include "report/engine/qrdatasetlister.h"
 
 #include "platform/data/dbtables.h"
+#include "report/engine/qrbands.h"
+#include "report/engine/qrctrls.h"
+#include "report/engine/qrshapes.h"
+#include "report/engine/quillrep.h"
 
 namespace {
 
@@ -19,8 +23,11 @@ void AddOwned(TStringList* list, TComponent* owner, bool recurse) {
   }
 }
 
-// Stored report files name these classes; the report classes register themselves.
-TClassRegistration registration{TTable::StaticClass(), TQuery::StaticClass()};
+// The engine's classes known by name to component streams, and no others: report files name
+// the designer's classes, which register themselves.
+TClassRegistration registration{TQuillRep::StaticClass(), TQRBand::StaticClass(),     TQRGroup::StaticClass(),
+                                TQRSubDetail::StaticClass(), TQRExpr::StaticClass(),  TQRShape::StaticClass(),
+                                TTable::StaticClass(),    TQuery::StaticClass(),      TQRChildBand::StaticClass()};
 
 }  // namespace
 

@@ -245,5 +245,3 @@ void EditQREnvironment(TQREvEnvironment* environment, bool allowGlobal) {
   }
   f->Free();
 }
-
-static TClassRegistration envEditorClasses{TQREnvironmentEditor::StaticClass()};

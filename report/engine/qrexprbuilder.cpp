@@ -548,5 +548,3 @@ bool ShowExpressionBuilder(const String& title, String& expression, TComponent* 
   f->Free();
   return ok;
 }
-
-static TClassRegistration builderClasses{TQRExpressionBuilder::StaticClass(), TWordWrapEdit::StaticClass()};

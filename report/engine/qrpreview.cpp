@@ -592,6 +592,3 @@ TQRExportFilterLibrary* QRExportFilterLibrary() {
   static TQRExportFilterLibrary library;
   return &library;
 }
-
-static TClassRegistration previewClasses{TQRPreview::StaticClass(), TQRStandardPreview::StaticClass(),
-                                         TQRStandardPreviewInterface::StaticClass()};

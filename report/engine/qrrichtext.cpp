@@ -192,5 +192,3 @@ void TQRDBRichText::AfterPrint() {
   FBound = false;
   TQRCustomRichText::AfterPrint();
 }
-
-static TClassRegistration richTextClasses{TQRRichText::StaticClass(), TQRDBRichText::StaticClass()};

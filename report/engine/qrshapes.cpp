@@ -322,6 +322,3 @@ void TQRDBImage::Paint() {
   TRect r = ClientRect();
   c->TextRect(r, (r.Right - c->TextWidth(text)) / 2, (r.Bottom - c->TextHeight(text)) / 2, text);
 }
-
-static TClassRegistration graphicControls{TQRShape::StaticClass(), TQRImage::StaticClass(),
-                                          TQRDBImage::StaticClass()};

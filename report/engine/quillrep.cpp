@@ -1356,11 +1356,3 @@ void TQRCompositeReport::Print() {
   delete p;
   if (OnFinished.Assigned()) OnFinished(this);
 }
-
-// Stored reports name these classes.
-static TClassRegistration reportClasses{
-    TQuillRep::StaticClass(),       TQRBand::StaticClass(),        TQRChildBand::StaticClass(),
-    TQRGroup::StaticClass(),        TQRSubDetail::StaticClass(),   TQRLoopBand::StaticClass(),
-    TQRStringsBand::StaticClass(),  TQRCompositeReport::StaticClass(), TQRPrintable::StaticClass(),
-    TQRFrame::StaticClass(),        TQRBandSize::StaticClass(),    TQRPage::StaticClass(),
-    TQRPrintableSize::StaticClass(), TQuillRepBands::StaticClass(), TQRSubDetailGroupBands::StaticClass()};

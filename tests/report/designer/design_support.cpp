@@ -181,6 +181,8 @@ std::vector<std::vector<std::string>> DesignTest::RunPages() {
 
 String DesignTest::SaveFile(const String& name) {
   String path = dir_.file(name);
-  Loader->SaveToFile(path);
+  TMemoryStream ms;
+  Loader->SaveToStream(&ms);
+  ms.SaveToFile(path);
   return path;
 }

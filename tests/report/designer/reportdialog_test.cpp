@@ -342,15 +342,25 @@ TEST_F(DesignTest, ReportTextNamingEveryRegisteredClassLoads) {
     EXPECT_EQ(f->ClassName(), fields[i - 1]);
   }
 
-  // A class outside the registrations (the label sheets' helper band is one).
-  String bad = header + module + "object QuillReport: TDesignQuillReport\r\n  object X: TQREChildBand\r\n  end\r\nend\r\n";
-  NewWindow();
-  TMemoryStream ms(bad);
-  try {
-    Loader->LoadFromStream(&ms);
-    ADD_FAILURE() << "loaded";
-  } catch (const Exception& e) {
-    EXPECT_NE(String(e.what()).find("TQREChildBand"), String::npos) << e.what();
+  // The engine's own list, where its dataset lister starts.
+  for (const char* c : {"TQuillRep", "TQRBand", "TQRGroup", "TQRSubDetail", "TQRExpr", "TQRShape", "TTable", "TQuery",
+                        "TQRChildBand"})
+    EXPECT_TRUE(GetClass(c)) << c;
+  // Classes outside the registrations are refused: the label sheets' helper band, the engine's
+  // other bands and controls, its windows.
+  for (const char* c : {"TQREChildBand", "TQRLoopBand", "TQRStringsBand", "TQRLabel", "TQRMemo", "TQRDBText",
+                        "TQRSysData", "TQRImage", "TQRDBImage", "TQRRichText", "TQRDBRichText", "TQRCompositeReport",
+                        "TQRPreview"}) {
+    String bad = header + module + "object QuillReport: TDesignQuillReport\r\n  object X: " + c +
+                 "\r\n  end\r\nend\r\n";
+    NewWindow();
+    TMemoryStream ms(bad);
+    try {
+      Loader->LoadFromStream(&ms);
+      ADD_FAILURE() << c << " loaded";
+    } catch (const EClassNotFound& e) {
+      EXPECT_NE(String(e.what()).find(String("Class ") + c + " not found"), String::npos) << e.what();
+    }
   }
 }
 
@@ -387,6 +397,52 @@ TEST(FieldClassNames, ResolveToTheDatasetLayersFieldKinds) {
   }
 }
 
+// The savers of the report alone write the report and its flags, and the loaders of the report
+// alone read them back, from a file or a blob field.
+TEST_F(DesignTest, ReportTreesAloneGoThroughAFileAndABlobField) {
+  NewWindow();
+  auto* band = AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
+  auto* label = AddElement<TQRDesignLabel>(band, "Label1", 0);
+  label->SetText("kept");
+  Loader->PropertyAddons()->SetBool(label, "BlockMove", true);
+  String path = dir_.file("trees.QR2");
+  Loader->SaveToFile(path);
+  TMemoryStream file;
+  file.LoadFromFile(path);
+  EXPECT_EQ(file.Bytes().rfind("object QuillReport: TDesignQuillReport", 0), 0u) << file.Bytes();
+  EXPECT_EQ(file.Bytes().find("TRuntimeDatamodule"), String::npos);
+  EXPECT_NE(file.Bytes().find("TPropertyAddons"), String::npos);
+
+  Exec("CREATE TABLE Stored (id INTEGER, report BLOB)");
+  Exec("INSERT INTO Stored VALUES (1, NULL)");
+  auto* stored = new TTable(Form);
+  stored->SetDatabaseName("DesignRun");
+  stored->SetTableName("Stored");
+  stored->Open();
+  stored->Edit();
+  EXPECT_THROW(Loader->SaveToBlobField(stored->FieldByName("id")), Exception);
+  Loader->SaveToBlobField(stored->FieldByName("report"));
+  stored->Post();
+  EXPECT_EQ(stored->FieldByName("report")->AsString(), file.Bytes());
+
+  auto expectLoaded = [this] {
+    auto* l = DynamicAs<TQRDesignLabel>(Form->FindComponent("Label1"));
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->GetText(), "kept");
+    EXPECT_TRUE(Loader->GetAddonBool(l, "BlockMove"));
+  };
+  NewWindow();
+  Loader->LoadComponentsFromFile(path);
+  expectLoaded();
+  NewWindow();
+  auto* again = new TTable(Form);
+  again->SetDatabaseName("DesignRun");
+  again->SetTableName("Stored");
+  again->Open();
+  Loader->LoadComponentsFromBlobField(again->FieldByName("report"));
+  expectLoaded();
+}
+
 // The report's print settings are stored in its file; the loader takes them only when told to.
 TEST_F(DesignTest, PrinterSettingsTravelInTheReportFile) {
   NewWindow();
@@ -420,8 +476,8 @@ TEST_F(DesignTest, PrinterSettingsTravelInTheReportFile) {
   composite->PrinterSettings()->PaperSize = TQRPaperSize::A5;
   composite->PrinterSettings()->Orientation = poLandscape;
   composite->PrinterSettings()->Copies = 2;
-  auto* copy = static_cast<TQRCompositeReport*>(TextToComponent(ComponentToText(composite), nullptr));
-  ASSERT_TRUE(copy);
+  auto* copy = new TQRCompositeReport(nullptr);
+  TextToComponent(ComponentToText(composite), copy);
   EXPECT_EQ(copy->PrinterSettings()->PaperSize, TQRPaperSize::A5);
   EXPECT_EQ(copy->PrinterSettings()->Orientation, poLandscape);
   EXPECT_EQ(copy->PrinterSettings()->Copies, 2);

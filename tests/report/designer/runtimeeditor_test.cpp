@@ -513,7 +513,8 @@ TEST_F(EditorTest, GroupNumbersContinueAfterALoad) {
   EXPECT_TRUE(editor->Modified());
   editor->SaveToFile(dir.file("groups.QR2"));
   EXPECT_FALSE(editor->Modified());
-  editor->LoadFromFile(dir.file("groups.QR2"));
+  editor->Clear();
+  editor->LoadComponentsFromFile(dir.file("groups.QR2"));
   EXPECT_EQ(editor->GroupCounter, 2);
   EXPECT_FALSE(editor->Modified());
   auto* c2 = static_cast<TControl*>(form->FindComponent("Shape3"));
@@ -533,7 +534,8 @@ TEST_F(EditorTest, AReportFileIsEditedSavedAndReadBack) {
   form->Free();
   form = nullptr;
   build("EditorWindow");
-  editor->LoadFromFile(path);
+  editor->Clear();
+  editor->LoadComponentsFromFile(path);
   editor->SetActive(true);
   editor->SetUndoEnabled(true);
   auto find = [&](const char* n) { return static_cast<TControl*>(form->FindComponent(n)); };
@@ -560,7 +562,8 @@ TEST_F(EditorTest, AReportFileIsEditedSavedAndReadBack) {
   form->Free();
   form = nullptr;
   build("EditorWindow");
-  editor->LoadFromFile(path);
+  editor->Clear();
+  editor->LoadComponentsFromFile(path);
   struct Want {
     const char* name;
     const char* parent;

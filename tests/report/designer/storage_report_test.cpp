@@ -9,7 +9,7 @@
 
 namespace {
 
-// A window with an engine report whose bands and labels the window owns, as a form holds them.
+// A window with an engine report whose bands and texts the window owns, as a form holds them.
 struct EngineWindow {
   TForm* Form = nullptr;
   TQuillRep* Report = nullptr;
@@ -33,10 +33,10 @@ struct EngineWindow {
     b->SetName(name);
     b->SetParent(Report);
     b->SetBandType(type);
-    auto* l = new TQRLabel(Form);
-    l->SetName(name + "Label");
-    l->SetParent(b);
-    l->SetCaption(text);
+    auto* e = new TQRExpr(Form);
+    e->SetName(name + "Text");
+    e->SetParent(b);
+    e->SetExpression("'" + text + "'");
   }
   std::vector<std::string> Printed() {
     Report->Prepare();

@@ -2,6 +2,10 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/data/session.h"
+#include "report/engine/qrbands.h"
+#include "report/engine/qrctrls.h"
+#include "report/engine/qrrichtext.h"
+#include "report/engine/qrshapes.h"
 
 RunTrace& Trace() {
   static RunTrace t;
@@ -14,6 +18,12 @@ QM_DEFINE_CLASS(TStretchMark) {
   d.Int("LineHeight", &TStretchMark::LineHeight);
 }
 static TClassRegistration testMarks{TTraceMark::StaticClass(), TStretchMark::StaticClass()};
+// Reports of the engine's own controls, stored and read back by these tests; the engine itself
+// leaves them unknown by name, since report files name the designer's classes.
+static TClassRegistration engineControls{
+    TQRLoopBand::StaticClass(), TQRStringsBand::StaticClass(), TQRLabel::StaticClass(),    TQRMemo::StaticClass(),
+    TQRDBText::StaticClass(),   TQRDBCalc::StaticClass(),      TQRSysData::StaticClass(),  TQRImage::StaticClass(),
+    TQRDBImage::StaticClass(),  TQRRichText::StaticClass(),    TQRDBRichText::StaticClass()};
 
 namespace {
 std::string where(TQRPrintable* p) {
