@@ -93,15 +93,15 @@ void MakeIdentifier(const String& Text, String& Name) {
 // ---------------------------------------------------------------- base interface
 
 TqrbaseDatasetInterface::TqrbaseDatasetInterface(TComponent* owner)
-    : TComponent(owner), FieldDisplayLabels(new TStringList()), DatabaseNames(new TStringList()),
-      TableNames(new TStringList()), IndexDisplayLabels(new TStringList()) {}
+    : TComponent(owner), FieldLabels(new TStringList()), DatabaseNames(new TStringList()),
+      TableNames(new TStringList()), IndexLabels(new TStringList()) {}
 
 TqrbaseDatasetInterface::~TqrbaseDatasetInterface() {
   UnregisterDatasetInterface(this);
-  delete FieldDisplayLabels;
+  delete FieldLabels;
   delete DatabaseNames;
   delete TableNames;
-  delete IndexDisplayLabels;
+  delete IndexLabels;
 }
 
 void TqrbaseDatasetInterface::AfterConstruction() {
@@ -114,8 +114,12 @@ TClass TqrbaseDatasetInterface::DatasourceClass() const { return TDataSource::St
 
 TDataSet* TqrbaseDatasetInterface::CreateDataset(TComponent* AOwner) {
   if (!RuntimeEditor) throw Exception("RuntimeEditor not assigned!");
-  auto* ds = DynamicAs<TDataSet>(CreateInstance(DatasetClass(), AOwner));
-  if (!ds) throw Exception("RuntimeEditor not assigned!");
+  TClass cls = DatasetClass();
+  // Checked before creating, so nothing of another kind is left with the owner.
+  if (!cls || !cls->InheritsFrom(TDataSet::StaticClass()))
+    throw Exception(Format("Cannot create a dataset of class %s", {cls ? cls->ClassName : String("(none)")}));
+  auto* ds = DynamicAs<TDataSet>(CreateInstance(cls, AOwner));
+  if (!ds) throw Exception(Format("Cannot create a dataset of class %s", {cls->ClassName}));
   MarkReadingOnly(ds);  // a report's dataset, as if read from its file
   if (AfterDatasetCreated) AfterDatasetCreated(ds);
   return ds;

@@ -24,10 +24,10 @@ public:
   TDataSetNotifyEvent AfterDatasetCreated;
   TEvent<TObject*> AfterDatasourceCreated;
   TOnDatasetEditEvent OnDatasetEdit;
-  TStringList* FieldDisplayLabels;
+  TStringList* FieldLabels;
   TStringList* DatabaseNames;
   TStringList* TableNames;
-  TStringList* IndexDisplayLabels;
+  TStringList* IndexLabels;
   // The designer the interface serves (its editor); creating and editing need it.
   TRuntimeComponentLoader* RuntimeEditor = nullptr;
   String MenuTitle = "Dataset";
@@ -60,7 +60,7 @@ public:
   bool UniDirectional = false;
   bool RequestLive = false;
   // Told after a query was edited successfully (the designer updates its expression SQL).
-  std::function<void(TDataSet*)> OnQueryEdited;
+  std::function<void(TDataSet*)> AfterQueryEdit;
   TDataSet* CreateDataset(TComponent* AOwner) override;
 
   virtual int GetParamCount(TDataSet* Dataset) { return 0; }

@@ -69,35 +69,37 @@ void printRotated(TQRCustomLabel* e, uint16_t degree, const String& caption, int
   }
   TFont font;
   font.Assign(e->Font());
-  if (p->Destination() == qrdPrinter) {
-    // Placed in screen pixels over the unzoomed element, then carried over to the device.
-    const int zoom = std::max(1, e->GetZoom());
-    TRect client = Rect(0, 0, RoundEven(e->Width() * 100.0 / zoom), RoundEven(e->Height() * 100.0 / zoom));
-    TRect start = client;
-    CalcRotatedTextRect(e, &font, align, start, zoom, true, ofsX, ofsY, caption);
-    r.Left += RoundEven(double(start.Left) * r.Width() / std::max(1, client.Width()));
-    r.Top += RoundEven(double(start.Top) * r.Height() / std::max(1, client.Height()));
-  } else {
-    CalcRotatedTextRect(e, &font, align, r, e->GetZoom(), true, ofsX, ofsY, caption);
-  }
+  const int zoom = std::max(1, e->GetZoom());
+  // On a printer the text is placed over the unzoomed element in screen pixels and carried over
+  // to the device by the placement itself.
+  if (p->Destination() == qrdPrinter)
+    r = Rect(0, 0, RoundEven(e->Width() * 100.0 / zoom), RoundEven(e->Height() * 100.0 / zoom));
+  CalcRotatedTextRect(e, &font, align, r, zoom, true, ofsX, ofsY, caption);
   font.SetOrientation(degree);
   c->SetFont(&font);
   c->TextRect(clip, r.Left, r.Top, caption);
 }
 
-// The element's frame in the design view, at the zoom of the view.
+// The element's own frame in the design view, at the zoom of the view.
+void paintOwnFrame(TQRPrintable* e, bool smaller) {
+  if (!e->Frame()->AnyFrame()) return;
+  const double f = e->GetZoom() * (ScreenPixelsPerInch() / 254.0) / 100;
+  TRect r = e->ClientRect();
+  if (smaller) {
+    --r.Right;
+    --r.Bottom;
+  }
+  e->Frame()->PaintIt(e->Canvas(), r, f, f);
+}
+
+void paintComponentFrame(TQRPrintable* e) {
+  if (auto* report = DynamicAs<TDesignQuillReport>(e->ParentReport)) report->PaintComponentFrame(e);
+}
+
 // The element's own frame, then the designer's component frame around it.
 void paintFrame(TQRPrintable* e, bool smaller) {
-  if (e->Frame()->AnyFrame()) {
-    const double f = e->GetZoom() * (ScreenPixelsPerInch() / 254.0) / 100;
-    TRect r = e->ClientRect();
-    if (smaller) {
-      --r.Right;
-      --r.Bottom;
-    }
-    e->Frame()->PaintIt(e->Canvas(), r, f, f);
-  }
-  if (auto* report = DynamicAs<TDesignQuillReport>(e->ParentReport)) report->PaintComponentFrame(e);
+  paintOwnFrame(e, smaller);
+  paintComponentFrame(e);
 }
 
 // A rotated caption in the design view: one line from the start point, clipped to the element.
@@ -571,6 +573,20 @@ void TQRDesignShape::Paint() {
 void TQRDesignRichtext::Paint() {
   TQRRichText::Paint();
   if (!IsPrinting) paintFrame(this, false);
+}
+
+// The data rich text paints as a printable and takes the component frame; it has no frame of
+// its own besides the printable's.
+void TQRDesignDBRichtext::Paint() {
+  TQRDBRichText::Paint();
+  if (!IsPrinting) paintComponentFrame(this);
+}
+
+// The data image's caption fills the element, so its frame is drawn again over it; the data
+// image shows no component frame.
+void TQRDesignDBImage::Paint() {
+  TQRDBImage::Paint();
+  if (!IsPrinting) paintOwnFrame(this, true);
 }
 
 void TQRDesignImage::Paint() {

@@ -135,6 +135,9 @@ public:
   // when the name has no extension; the name's case is not significant).
   void LoadFieldPicture(TPicture* Picture);
   TQRDDBImageBeforePrintEvent UserBeforePrint;
+
+protected:
+  void Paint() override;
 };
 
 class TQRDesignRichtext : public TQRRichText, public TDesignElementProps {
@@ -160,6 +163,9 @@ public:
   explicit TQRDesignDBRichtext(TComponent* owner);
   void Print(int ofsX, int ofsY) override;
   bool EditorEnabled = true;
+
+protected:
+  void Paint() override;
 };
 
 // The rich-text placeholder rule: each "%%expression%%" is replaced by its value (an unclosed

@@ -179,8 +179,20 @@ void CalcRotatedTextRectWH(TControl* Element, int W, int H, TAlignment Alignment
     if (D != 1800) Rect.Top += (CH - BH) / 2;
     else Rect.Top += CH - BH;
   }
-  (void)OffsetX;
-  (void)OffsetY;
+  // On a printer the start point found in the unzoomed element is carried over to the element's
+  // place on the page, in the same proportions.
+  auto* printable = Printing ? DynamicAs<TQRPrintable>(Element) : nullptr;
+  TQRPrinter* p = printable ? printable->QRPrinter : nullptr;
+  if (!p || p->Destination() != qrdPrinter) return;
+  const double fx = Rect.Right != 0 ? double(Rect.Left) / Rect.Right : 0;
+  const double fy = Rect.Bottom != 0 ? double(Rect.Top) / Rect.Bottom : 0;
+  const TQRPrintableSize* s = printable->Size();
+  Rect.Left = p->XPos(s->NativeLeft() + OffsetX);
+  Rect.Right = p->XPos(s->NativeLeft() + OffsetX + s->NativeWidth());
+  Rect.Left += RoundEven((Rect.Right - Rect.Left) * fx);
+  Rect.Top = p->YPos(s->NativeTop() + OffsetY);
+  Rect.Bottom = p->YPos(s->NativeTop() + OffsetY + s->NativeHeight());
+  Rect.Top += RoundEven((Rect.Bottom - Rect.Top) * fy);
 }
 
 void AssignPrinterSettings(TQuillRepPrinterSettings* Source, TQuillRepPrinterSettings* Dest) {

@@ -428,6 +428,18 @@ TEST_F(DesignTest, OnTheDesignerElementsAndBandsShowFramesNamesAndScriptMarks) {
   EXPECT_NE(plain->Canvas()->Pixels(0, mid), clRed);
   EXPECT_EQ(framed->Canvas()->Pixels(0, mid), clRed);
   EXPECT_EQ(framed->Canvas()->Pixels(shape->Width() - 1, mid), clRed);
+  // The data rich text takes the component frame; the data image keeps its own frame over its
+  // caption and takes no component frame.
+  auto* dbRich = AddElement<TQRDesignDBRichtext>(band, "DBRich", 700, 200, 200);
+  std::unique_ptr<TBitmap> rich(painted(dbRich));
+  EXPECT_EQ(rich->Canvas()->Pixels(dbRich->Width() - 1, dbRich->Height() / 2), clRed);
+  auto* dbImage = AddElement<TQRDesignDBImage>(band, "DBImage", 1000, 200, 200);
+  dbImage->SetColor(clYellow);
+  dbImage->Frame()->SetColor(clBlue);
+  dbImage->Frame()->SetDrawLeft(true);
+  std::unique_ptr<TBitmap> image(painted(dbImage));
+  EXPECT_EQ(image->Canvas()->Pixels(0, dbImage->Height() / 2), clBlue);
+  EXPECT_NE(image->Canvas()->Pixels(dbImage->Width() - 1, dbImage->Height() / 2), clRed);
 
   // Band names in the designer's font, at the top left; the script marker at the top right.
   designer->BandNameFont()->SetColor(clBlue);

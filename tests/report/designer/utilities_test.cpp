@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "platform/forms/printers.h"
 #include "platform/forms/stdctrls.h"
 #include "report/designer/datasetinterfaces.h"
+#include "report/designer/designctrls.h"
 #include "report/designer/designerfuncs.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrdprocs.h"
+#include "report/designer/qrdutils.h"
 #include "report/designer/runtimemessages.h"
 #include "tests/report/designer/loader_support.h"
 
@@ -239,6 +242,36 @@ TEST(DesignerText, RotatedTextPlacement) {
   eP->Free();
 }
 
+// On a printer the start point lands at the element's place on the page, in the proportions it
+// has within the unzoomed element (here the right edge, a sixth down).
+TEST(DesignerText, RotatedTextStartsAtTheElementsPlaceOnThePrinter) {
+  TRecordingPrinterOptions o;
+  o.XResolution = o.YResolution = 600;
+  o.OffsetX = o.OffsetY = 0;
+  TScopedPrinterDevices devices({std::make_shared<TRecordingPrinter>(o)});
+  TQRPrinter p;
+  p.SetDestination(qrdPrinter);
+  p.PrinterBeginDoc();
+  auto* label = new TQRDesignLabel(nullptr);
+  label->SetBounds(0, 0, 100, 60);
+  label->SetDegree(2700);
+  TRect start{0, 0, 100, 60};
+  CalcRotatedTextRectWH(label, 40, 10, taCenter, start, 100, true, 200, 300);
+  EXPECT_EQ(start.Left, 100);  // without a printer object: within the element
+  EXPECT_EQ(start.Top, 10);
+  label->QRPrinter = &p;
+  TRect r{0, 0, 100, 60};
+  CalcRotatedTextRectWH(label, 40, 10, taCenter, r, 100, true, 200, 300);
+  const TQRPrintableSize* s = label->Size();
+  const int top = p.YPos(s->NativeTop() + 300), bottom = p.YPos(s->NativeTop() + 300 + s->NativeHeight());
+  EXPECT_EQ(r.Left, p.XPos(s->NativeLeft() + 200 + s->NativeWidth()));
+  EXPECT_EQ(r.Top, top + RoundEven((bottom - top) / 6.0));
+  EXPECT_GT(r.Top, 300 * 600 / 254);
+  label->QRPrinter = nullptr;
+  label->Free();
+  p.PrinterAbortDoc();
+}
+
 TEST(DatasetInterfaces, RegistryLookupsAndDisplayTexts) {
   int before = DatasetInterfaceCount();
   auto* first = new TQRDesignBDETableInterface(nullptr);
@@ -306,6 +339,11 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
   TQRDesignBDEQueryInterface& intf = *intfP;
   intf.RuntimeEditor = w.Loader;
   intf.DatabaseName = "Quillmere";
+  // The lists and the query-edited notification the dialogs use.
+  EXPECT_EQ(intf.FieldLabels->Count() + intf.IndexLabels->Count() + intf.DatabaseNames->Count() +
+                intf.TableNames->Count(),
+            0);
+  EXPECT_FALSE(intf.AfterQueryEdit);
   TDataSet* created = nullptr;
   intf.AfterDatasetCreated = [&](TDataSet* ds) { created = ds; };
   auto* ds = DynamicAs<TQuery>(intf.CreateDataset(m));
@@ -358,6 +396,30 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
   EXPECT_EQ(m->ExpressionSQL()->Names(0), "Query2");
   QRDMessageDlg = saved;
   intfP->Free();
+}
+
+// An interface whose class makes no dataset.
+class TDataSourceInterface : public TqrbaseDatasetInterface {
+public:
+  explicit TDataSourceInterface(TComponent* owner) : TqrbaseDatasetInterface(owner) {}
+  bool Edit(TComponent*, TDataSet*, bool) override { return false; }
+  TClass DatasetClass() const override { return TDataSource::StaticClass(); }
+};
+
+TEST(DatasetInterfaces, ACreationThatFailsNamesTheClass) {
+  ReportWindow w("ReportWindow");
+  TRuntimeDatamodule* m = w.Loader->GetDatamodule(0);
+  auto* intf = new TDataSourceInterface(nullptr);
+  intf->RuntimeEditor = w.Loader;
+  const int before = m->ComponentCount();
+  try {
+    intf->CreateDataset(m);
+    ADD_FAILURE() << "created";
+  } catch (const Exception& e) {
+    EXPECT_EQ(String(e.what()), "Cannot create a dataset of class TDataSource");
+  }
+  EXPECT_EQ(m->ComponentCount(), before);
+  intf->Free();
 }
 
 // A designer that records being marked modified.
