@@ -429,7 +429,7 @@ TEST_F(DesignTest, EditedQueriesKeepTheirExpressionSqlUnexpanded) {
   query->SetName("Priced");
   query->SQL()->SetText("SELECT * FROM Items\r\nWHERE amount >= %%10 * 2%%");
   designer->UpdateExpressionSQL(query);
-  EXPECT_EQ(module->ExpressionSQL()->Values("Priced"), "SELECT * FROM Items\\~nWHERE amount >= %%10 * 2%%\\~n");
+  EXPECT_EQ(module->ExpressionSQL()->Values("Priced"), "SELECT * FROM Items\\~nWHERE amount >= %%10 * 2%%");
   EXPECT_EQ(query->SQL()->Text(), "SELECT * FROM Items\r\nWHERE amount >= 20\r\n");
   query->SQL()->SetText("SELECT * FROM Items");
   designer->UpdateExpressionSQL(query);
