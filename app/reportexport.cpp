@@ -156,11 +156,11 @@ void setUpPDF(TPrintPDF1& pdf, const String& base, bool landscape) {
 
 // One page of the document: the page image, its rows turned from the bitmap's blue-green-red
 // to the red-green-blue the writer declares, and the page's words as invisible text.
-void addPDFPage(TPrintPDF1& pdf, TBitmap* b, const std::vector<TMetafileText>& texts) {
+// grays is the caller's buffer, kept from page to page.
+void addPDFPage(TPrintPDF1& pdf, TBitmap* b, const std::vector<TMetafileText>& texts, std::vector<uint8_t>& grays) {
   const int w = b->Width(), h = b->Height();
   // Most report pages hold only greys: stored as such they are a third of the data. One pass
   // takes the greys and stops at the first colour.
-  static thread_local std::vector<uint8_t> grays;
   grays.resize(size_t(w) * size_t(h));
   bool gray = true;
   for (int r = 0; gray && r < h; ++r) {
@@ -269,6 +269,7 @@ int ExportReportPages(TQRPrinter* printer, const String& fileName, const TExport
     auto owned = std::make_unique<TPrintPDF1>(nullptr);
     TPrintPDF1& pdf = *owned;
     TBitmap b;  // one page at a time, drawn again for each
+    std::vector<uint8_t> grays;
     bool begun = false;
     // An unfinished document is never written: the writer keeps it beside the target until
     // EndDoc and removes it when freed without one.
@@ -280,7 +281,7 @@ int ExportReportPages(TQRPrinter* printer, const String& fileName, const TExport
         begun = true;
       }
       if (n > 1) pdf.NewPage();
-      addPDFPage(pdf, &b, MetafileTexts(*mf));
+      addPDFPage(pdf, &b, MetafileTexts(*mf), grays);
     });
     if (finished && begun) {
       pdf.EndDoc();

@@ -124,32 +124,37 @@ TEST_F(ReportsEndToEnd, TheFiveReportFilesLoadWithTheirNamedQueries) {
 }
 
 TEST_F(ReportsEndToEnd, TheExportShowsItsProgressAndCancelStopsIt) {
-  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES (1001, 1, '2026-03-02', 14)");
-  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
-       " (1001, 'W1', 3, 10, 0, 10)");
+  // Five unpaid invoices: five pages, each taking longer than the user's reaction below.
+  for (int n = 1001; n <= 1005; ++n) {
+    exec(Format("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES (%d, 1, '2026-01-15', 14)", {n}));
+    exec(Format("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price)"
+                " VALUES (%d, 'W1', 3, 10, 0, 10)", {n}));
+  }
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 1, 31));
+  frmDatePicker->ReportKind = 2;
   // The user presses Cancel on the progress window as soon as it shows.
-  TQRProgressForm* seen = nullptr;
+  bool seen = false;
   String info;
   std::unique_ptr<TTimer> user(new TTimer(nullptr));
   user->SetInterval(1);
   user->OnTimer = [&](TObject*) {
-    if (auto* f = DynamicAs<TQRProgressForm>(Screen->ActiveForm()); f && f->Visible()) {
-      seen = f;
+    if (auto* f = DynamicAs<TQRProgressForm>(Screen->ActiveForm()); f && f->Visible() && !seen) {
+      seen = true;
       info = f->Info->Caption();
       ClickControl(f->CancelButton);
     }
   };
   ui.AnswerFile(dir.file("cancelled.pdf"));
-  frmInvNumber->edtInvNumber->SetText("1001");
-  frmInvNumber->btnOKClick(nullptr);
+  frmDatePicker->btnOKClick(nullptr);
   user->SetEnabled(false);
   ASSERT_TRUE(seen);
-  EXPECT_EQ(info, "Page 1 of 1");
+  EXPECT_TRUE(StartsText("Page ", info) && info.find(" of 5") != String::npos) << info;
   EXPECT_FALSE(FileExists(dir.file("cancelled.pdf")));
   EXPECT_FALSE(DynamicAs<TQRProgressForm>(Screen->ActiveForm()));  // gone with the export
   // Without Cancel the document is written.
   user.reset();
-  exported("written.pdf", [] { frmInvNumber->btnOKClick(nullptr); });
+  exported("written.pdf", [] { frmDatePicker->btnOKClick(nullptr); });
 }
 
 TEST_F(ReportsEndToEnd, InvoiceWithTwoDiscountedLinesPrintsAndExportsToPdf) {
