@@ -669,7 +669,6 @@ protected:
     EXPECT_GT(pages, 0);
     expectRows(exported(name + ".pdf", print), rows, name);
   }
-  const std::vector<String> companyTop{"Quillmere Traders"};
 };
 
 TEST_F(ReportLayouts, InvoiceAndQuoteShowEveryTextInItsPlace) {
