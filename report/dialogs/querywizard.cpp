@@ -149,6 +149,39 @@ String QueryWizardTableFromSQL(const TStrings* SQL, const TQRDatabaseSettings& S
   return Trim(rest.substr(0, end));
 }
 
+// ---------------------------------------------------------------- the filter rows
+
+void ArrangeQueryWizardRows(TQueryWizardRow (&Rows)[QueryWizardFilterRows]) {
+  const int n = QueryWizardFilterRows;
+  int bottom = n - 1;
+  for (int r = n - 2; r >= 0; --r) {
+    if (Rows[r].HasField()) continue;
+    for (int k = r; k < bottom; ++k) {
+      Rows[k].Field = Rows[k + 1].Field;
+      Rows[k].Comparison = Rows[k + 1].Comparison;
+      Rows[k].Value = Rows[k + 1].Value;
+      if (k > 0) Rows[k].Connector = Rows[k + 1].Connector;
+    }
+    Rows[bottom].Field = -1;
+    Rows[bottom].Comparison = -1;
+    Rows[bottom].Value.clear();
+    Rows[bottom].Connector = -1;
+    --bottom;
+  }
+  for (int r = 0; r < n; ++r) {
+    TQueryWizardRow& row = Rows[r];
+    row.CompEnabled = row.HasField();
+    if (row.CompEnabled && row.Comparison < 0) row.Comparison = 0;
+    if (r == 0) {
+      row.FieldEnabled = true;
+      row.ConnectorEnabled = false;
+    } else {
+      row.FieldEnabled = row.ConnectorEnabled = Rows[r - 1].HasField();
+      if (row.ConnectorEnabled && row.Connector < 0) row.Connector = 0;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- the component
 
 const TEnumInfo& QueryWizardPageEnum() {

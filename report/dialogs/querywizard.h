@@ -68,6 +68,23 @@ void BuildQueryWizardSQL(const TQueryWizardState& State, const TQRDatabaseSettin
 // table delimiters; "" otherwise. With no right table delimiter a blank or the end ends the name.
 String QueryWizardTableFromSQL(const TStrings* SQL, const TQRDatabaseSettings& Settings);
 
+// ---------------------------------------------------------------- the filter rows
+
+// One filter row as its controls hold it. Field is the field list's selection (0 the empty item,
+// -1 nothing); Connector the "AND"/"OR" choice above the row (0, 1, -1 nothing).
+struct TQueryWizardRow {
+  int Field = -1;
+  int Comparison = -1;
+  String Value;
+  int Connector = -1;
+  bool FieldEnabled = true, CompEnabled = false, ConnectorEnabled = false;
+  bool HasField() const { return Field > 0; }
+};
+constexpr int QueryWizardFilterRows = 10;
+// Moves the rows below an empty one up (with their connectors), then sets what is enabled: a
+// row's comparison and value when it has a field, the next row's field list and connector too.
+void ArrangeQueryWizardRows(TQueryWizardRow (&Rows)[QueryWizardFilterRows]);
+
 // ---------------------------------------------------------------- the component
 
 enum TQueryWizardPage : uint8_t { qwpTable, qwpSort, qwpFilter, qwpSQL, qwpPreview };
@@ -79,6 +96,9 @@ class TqrdQueryWizard : public TComponent {
 public:
   explicit TqrdQueryWizard(TComponent* owner);
   ~TqrdQueryWizard() override;
+
+  // Runs the "SQL Wizard" dialog; on OK rewrites SQL and returns true.
+  bool Execute();
 
   TOnGetTableFieldsEvent OnGetTableFields;
   TStrings* AvailableTables() const { return FAvailableTables; }

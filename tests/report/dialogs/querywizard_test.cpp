@@ -7,7 +7,9 @@
 #include "platform/core/streaming.h"
 #include "platform/data/dbtables.h"
 #include "platform/data/session.h"
+#include "platform/forms/testdriver.h"
 #include "report/dialogs/querywizard.h"
+#include "report/dialogs/wizqueryedit.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -22,6 +24,7 @@ protected:
     exec("insert into Customer values (1, 'Smith', 'Paris', '2020-01-05', 10.5), "
          "(2, 'Smythe', 'London', '2021-03-01', 0), (3, 'O''Brien', 'Paris', '2019-07-07', null), "
          "(4, 'Jones', 'Berlin', null, 99)");
+    exec("create table Invoice (InvNo integer, CustNo integer, Total real)");
     owner = std::make_unique<TComponent>(nullptr);
   }
   void TearDown() override {
@@ -47,6 +50,21 @@ protected:
   TqrdQueryWizardField custNo{"CustNo", "CustNo", ftInteger}, name{"Name", "Name", ftString},
       city{"City", "City", ftString}, since{"Since", "Since", ftDate}, balance{"Balance", "Balance", ftFloat};
 };
+
+// A wizard over the fixture's tables that reads the fields through a query.
+TqrdQueryWizard* NewWizard(TComponent* owner) {
+  auto* w = new TqrdQueryWizard(owner);
+  w->AvailableTables()->SetText("Customer.DB\r\nInvoice.DB");
+  w->OnGetTableFields = [owner](const String& table, TqrdQueryWizardFields* list) {
+    auto* q = new TQuery(owner);
+    q->SetDatabaseName("QMWizard");
+    q->SQL()->SetText("select * from " + table);
+    q->FieldDefs().Update();
+    AddQueryWizardFields(&q->FieldDefs(), list);
+    q->Free();
+  };
+  return w;
+}
 
 TQRDatabaseSettings preset(TQRDDatabaseDelimiterType t) {
   TQRDatabaseSettings s(nullptr);
@@ -164,6 +182,108 @@ TEST_F(WizardDb, TypedValuesCannotChangeTheStatement) {
   TStringList count;
   count.SetText("select * from Customer");
   EXPECT_EQ(run(&count).size(), 4u);
+}
+
+TEST_F(WizardDb, TheDialogBuildsAStatementThatRuns) {
+  TqrdQueryWizard* w = NewWizard(owner.get());
+  w->SQL()->SetText("select *\r\nfrom 'invoice.db' q1");
+  TUiScript ui;
+  String shown;
+  ui.AnswerModal("WizQueryEditForm", [&](TCustomForm& form) {
+    auto& f = static_cast<TWizQueryEditForm&>(form);
+    EXPECT_EQ(f.GetText(), "SQL Wizard");
+    EXPECT_EQ(f.TableComboBox->GetText(), "Invoice.DB");
+    PickItem(f.TableComboBox, "Customer.DB");
+    f.TabbedNotebook1->SelectNextPage(true);  // sort order: the fields are read on leaving the table
+    EXPECT_EQ(f.SortFieldComboBox[0]->Items()->Text(), "\r\nCustNo\r\nName\r\nCity\r\nSince\r\nBalance\r\n");
+    PickItem(f.SortFieldComboBox[0], "Name");
+    ClickControl(f.DescendingRadioButton[0]);
+    f.TabbedNotebook1->SelectNextPage(true);
+    PickItem(f.FieldComboBox[0], "Name");
+    PickItem(f.CompComboBox[0], "is like");
+    TypeText(f.ValueEdit[0], "Sm");
+    EXPECT_TRUE(f.FieldComboBox[1]->Enabled());
+    EXPECT_FALSE(f.FieldComboBox[2]->Enabled());
+    PickItem(f.FieldComboBox[1], "City");
+    PickItem(f.BoolOpComboBox[0], "OR");
+    TypeText(f.ValueEdit[1], "Paris");
+    f.TabbedNotebook1->SelectNextPage(true);
+    shown = f.SQLMemo->Lines()->Text();
+    ClickControl(f.OKButton);
+  });
+  ASSERT_TRUE(w->Execute());
+  const String expected =
+      "select * from 'Customer.DB' q1\r\nwhere (q1.Name LIKE 'Sm%')\r\nor (q1.City = 'Paris')\r\n"
+      "order by q1.Name DESC\r\n";
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(w->SQL()->Text(), expected);
+  EXPECT_EQ(run(w->SQL()), (std::vector<int>{2, 1, 3}));
+}
+
+TEST_F(WizardDb, TheDialogRefusesValuesAndKeepsRowsPacked) {
+  TqrdQueryWizard* w = NewWizard(owner.get());
+  w->SQL()->SetText("select 1");
+  TUiScript ui;
+  ui.AnswerModal("WizQueryEditForm", [&](TCustomForm& form) {
+    auto& f = static_cast<TWizQueryEditForm&>(form);
+    f.TabbedNotebook1->SelectNextPage(true);
+    f.TabbedNotebook1->SelectNextPage(true);
+    const char* fields[] = {"CustNo", "Name", "City", "Balance"};
+    for (int i = 0; i < 4; ++i) {
+      PickItem(f.FieldComboBox[i], fields[i]);
+      PickIndex(f.CompComboBox[i], i);
+      TypeText(f.ValueEdit[i], String("v") + char('0' + i));
+      if (i) PickIndex(f.BoolOpComboBox[i - 1], i % 2);
+    }
+    // Clearing row 2 moves rows 3 and 4 up with their comparisons, values and connectors.
+    PickIndex(f.FieldComboBox[1], 0);
+    EXPECT_EQ(f.FieldComboBox[1]->GetText(), "City");
+    EXPECT_EQ(f.CompComboBox[1]->ItemIndex(), 2);
+    EXPECT_EQ(f.ValueEdit[1]->GetText(), "v2");
+    EXPECT_EQ(f.BoolOpComboBox[0]->ItemIndex(), 0);
+    EXPECT_EQ(f.FieldComboBox[2]->GetText(), "Balance");
+    EXPECT_EQ(f.BoolOpComboBox[1]->ItemIndex(), 1);
+    EXPECT_TRUE(f.FieldComboBox[3]->Enabled());
+    EXPECT_EQ(f.FieldComboBox[3]->ItemIndex(), -1);
+    EXPECT_FALSE(f.CompComboBox[3]->Enabled());
+    EXPECT_FALSE(f.ValueEdit[3]->Enabled());
+    for (int i = 4; i < QueryWizardFilterRows; ++i) EXPECT_FALSE(f.FieldComboBox[i]->Enabled()) << i;
+
+    // "v0" is no number for CustNo: a notice names the field and the dialog stays open.
+    ClickControl(f.OKButton);
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    EXPECT_NE(ui.LastMessage().find("\"CustNo\""), String::npos) << ui.LastMessage();
+    ClickControl(f.CancelButton);
+  });
+  EXPECT_FALSE(w->Execute());
+  EXPECT_EQ(w->SQL()->Text(), "select 1\r\n");
+}
+
+TEST_F(WizardDb, PagesLeftOutAndAnotherTable) {
+  TqrdQueryWizard* w = NewWizard(owner.get());
+  w->Pages = {qwpTable, qwpFilter, qwpSQL, qwpPreview};
+  TUiScript ui;
+  ui.AnswerModal("WizQueryEditForm", [&](TCustomForm& form) {
+    auto& f = static_cast<TWizQueryEditForm&>(form);
+    EXPECT_EQ(f.PageIndexOf(qwpSort), -1);
+    EXPECT_EQ(f.PageIndexOf(qwpFilter), 1);
+    EXPECT_EQ(f.PageIndexOf(qwpPreview), 3);
+    EXPECT_EQ(f.TableComboBox->GetText(), "Customer.DB");
+    f.TabbedNotebook1->SelectNextPage(true);
+    EXPECT_EQ(f.TabbedNotebook1->ActivePage(), f.Sheets[qwpFilter]);
+    PickItem(f.FieldComboBox[0], "Name");
+    TypeText(f.ValueEdit[0], "x");
+    PickItem(f.FieldComboBox[1], "CustNo");
+    TypeText(f.ValueEdit[1], "4");
+    // Invoice has CustNo but no Name: the remaining row still begins the where clause.
+    f.TabbedNotebook1->SelectNextPage(false);
+    PickItem(f.TableComboBox, "Invoice.DB");
+    f.TabbedNotebook1->SelectNextPage(true);
+    ClickControl(f.OKButton);
+  });
+  ASSERT_TRUE(w->Execute());
+  EXPECT_EQ(w->SQL()->Text(), "select * from 'Invoice.DB' q1\r\nwhere (q1.CustNo = 4)\r\n");
+  EXPECT_TRUE(run(w->SQL()).empty());
 }
 
 TEST(QueryWizard, FindsTheTableOfAStatement) {
