@@ -1,8 +1,20 @@
 #include "report/designer/convertform.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
+#include "platform/data/datasource.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/forms.h"
+#include "report/designer/designreport.h"
+#include "report/designer/properties.h"
+#include "report/designer/qrdhlpprocs.h"
+#include "report/designer/qrepdesigner.h"
+#include "report/engine/quillrep.h"
+
+QM_DEFINE_CLASS(TReaderErrorClass) { d.Method("_ReaderError", &TReaderErrorClass::_ReaderError); }
 
 void TReaderErrorClass::_ReaderError(TReader*, const String&, bool& Handled) { Handled = true; }
 
@@ -175,4 +187,153 @@ void FormTextToFile(const String& Source, const String& Target) {
   TFileStream out(Target, fmCreate);
   resource.SetPosition(0);
   out.CopyFrom(resource, resource.Size());
+}
+
+void ReadFormFile(const String& FileName, TComponent* Root) {
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  const uint32_t size = ReadResHeader(file);
+  TMemoryStream data;
+  data.CopyFrom(file, size);
+  data.SetPosition(0);
+  TReader reader(data);
+  TReaderErrorClass* handler = new TReaderErrorClass(nullptr);
+  auto freeHandler = ScopeExit([&] { handler->Free(); });
+  reader.OnError = [handler](TReader* r, const String& m, bool& handled) { handler->_ReaderError(r, m, handled); };
+  reader.ReadRootComponent(Root);
+}
+
+namespace {
+
+// The components of owners whose object property Prop refers to Target.
+std::vector<TComponent*> referencesTo(std::initializer_list<TComponent*> owners, const char* Prop, TComponent* Target) {
+  std::vector<TComponent*> found;
+  for (TComponent* owner : owners)
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+      TComponent* c = owner->Components(i);
+      // A field's own dataset is not a link to re-make: the field moves with it.
+      if (c != Target && !DynamicAs<TField>(c) && HasProperty(c, Prop) && GetObjectProperty(c, Prop) == Target)
+        found.push_back(c);
+      else if (auto* f = DynamicAs<TField>(c); f && SameText(Prop, "LookupDataSet") && f->LookupDataSet() == Target)
+        found.push_back(c);
+    }
+  return found;
+}
+
+void moveTo(TComponent* c, TComponent* from, TComponent* to) {
+  from->RemoveComponent(c);
+  to->InsertComponent(c);
+}
+
+}  // namespace
+
+void MoveDataComponents(TComponent* Form, TComponent* Datamodule) {
+  std::vector<TDataSet*> reopen;
+  for (int i = Form->ComponentCount() - 1; i >= 0; --i) {
+    if (i >= Form->ComponentCount()) continue;  // a dataset took its fields along
+    TComponent* c = Form->Components(i);
+    auto* dataSet = DynamicAs<TDataSet>(c);
+    if (!dataSet && !DynamicAs<TDataSource>(c)) continue;
+    const char* linkProp = dataSet ? "DataSet" : "DataSource";
+    const char* otherProp = dataSet ? "LookupDataSet" : "MasterSource";
+    // Components already moved may refer to it too: they are looked at in the module.
+    std::vector<TComponent*> links = referencesTo({Form, Datamodule}, linkProp, c);
+    std::vector<TComponent*> others = referencesTo({Form, Datamodule}, otherProp, c);
+
+    std::vector<TComponent*> fields;
+    if (dataSet)
+      for (int k = 0; k < Form->ComponentCount(); ++k)
+        if (auto* f = DynamicAs<TField>(Form->Components(k)); f && f->DataSet() == dataSet) fields.push_back(f);
+    moveTo(c, Form, Datamodule);
+    for (TComponent* f : fields) moveTo(f, Form, Datamodule);
+
+    for (TComponent* k : links) SetObjectProperty(k, linkProp, c);
+    if (dataSet) {
+      // A lookup field cannot be re-linked while its dataset is open.
+      for (TComponent* k : others) {
+        TDataSet* owner = static_cast<TField*>(k)->DataSet();
+        if (owner && owner->Active()) {
+          owner->Close();
+          if (std::find(reopen.begin(), reopen.end(), owner) == reopen.end()) reopen.push_back(owner);
+        }
+        static_cast<TField*>(k)->SetLookupDataSet(dataSet);
+      }
+    } else {
+      for (TComponent* k : others) SetObjectProperty(k, otherProp, c);
+    }
+  }
+  for (TDataSet* ds : reopen) ds->Open();
+}
+
+namespace {
+
+String freeName(TComponent* owner, const String& base) {
+  String name = base;
+  for (int n = 2; owner->FindComponent(name); ++n) name = base + IntToStr(n);
+  return name;
+}
+
+void giveDataSources(TComponent* form) {
+  std::vector<TComponent*> snapshot;
+  for (int i = 0; i < form->ComponentCount(); ++i) snapshot.push_back(form->Components(i));
+  for (TComponent* c : snapshot) {
+    auto* ds = DynamicAs<TDataSet>(c);
+    if (!ds) continue;
+    const bool linked = std::any_of(snapshot.begin(), snapshot.end(), [ds](TComponent* k) {
+      auto* src = DynamicAs<TDataSource>(k);
+      return src && src->DataSet() == ds;
+    });
+    if (linked) continue;
+    // Owned by the form, not by the dataset, so that it moves into the data module and is saved.
+    auto* src = new TDataSource(form);
+    src->SetName(freeName(form, "ds" + ds->Name()));
+    src->SetDataSet(ds);
+  }
+}
+
+}  // namespace
+
+bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, bool Wrap) {
+  TCursorGuard hourglass(crHourGlass);
+  const String target = TargetFile.empty() ? ChangeFileExt(SourceFile, ".QR2") : TargetFile;
+  // The intermediate forms live in the temporary folder: the target is written only by the
+  // designer's save, so a conversion that fails leaves an existing report as it was.
+  String textFile, formFile;
+  auto removeTemps = ScopeExit([&] {
+    if (!textFile.empty()) DeleteFile(textFile);
+    if (!formFile.empty()) DeleteFile(formFile);
+  });
+  TForm* form = nullptr;
+  auto freeForm = ScopeExit([&] {
+    if (form) form->Free();
+  });
+  try {
+    textFile = CreateTempFile("qmconvert");
+    formFile = CreateTempFile("qmconvert");
+    if (IsBinaryFormFile(SourceFile)) {
+      FormFileToText(SourceFile, textFile);
+      FilterFormText(textFile, textFile, Wrap);
+    } else {
+      FilterFormText(SourceFile, textFile, Wrap);
+    }
+    FormTextToFile(textFile, formFile);
+
+    form = new TForm(Application);
+    ReadFormFile(formFile, form);
+    if (form->ComponentCount() == 0 || !DynamicAs<TQuillRep>(form->Components(0))) return false;
+
+    auto* designer = new TQRepDesigner(form);
+    giveDataSources(form);
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* report = DynamicAs<TDesignQuillReport>(form->Components(i))) {
+        designer->SetQReport(report);
+        report->SetName("QuillReport");
+      }
+    if (!designer->QReport()) return false;
+    MoveDataComponents(form, designer->GetDatamodule(0));
+    designer->UseDatamodules = true;
+    return designer->SaveReportFile(target);
+  } catch (const std::exception& e) {
+    QRDMessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
 }

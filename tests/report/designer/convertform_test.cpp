@@ -102,3 +102,227 @@ TEST(FilterFormText, TableMapsEveryOldNameOnce) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- whole conversions
+
+#include "platform/core/scopeguard.h"
+#include "platform/core/streaming.h"
+#include "platform/forms/dialogs.h"
+#include "report/designer/properties.h"
+#include "report/designer/qrdhlpprocs.h"
+#include "report/engine/qrctrls.h"
+#include "tests/report/designer/design_support.h"
+
+namespace {
+
+// Items with a lookup: Orders(item, qty) looks up the item's name in Items.
+class ConvertForm : public DesignTest {
+protected:
+  void SetUp() override {
+    DesignTest::SetUp();
+    FillItems(3);
+    Exec("CREATE TABLE Orders (item INTEGER, qty INTEGER)");
+    Exec("INSERT INTO Orders VALUES (2, 5)");
+    Exec("INSERT INTO Orders VALUES (3, 7)");
+    // Temporary files go to a folder of this test alone, so leftovers can be counted.
+    const char* tmp = std::getenv("TMPDIR");
+    previousTmp = tmp ? tmp : "";
+    ForceDirectories(dir_.file("tmp"));
+    setenv("TMPDIR", dir_.file("tmp").c_str(), 1);
+    previousMessage = QRDMessageDlg;
+    QRDMessageDlg = [this](const String& text, TMsgDlgType, TMsgDlgButtons, int) {
+      messages.push_back(text);
+      return int(mrOk);
+    };
+  }
+  void TearDown() override {
+    QRDMessageDlg = previousMessage;
+    if (previousTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", previousTmp.c_str(), 1);
+    if (source) source->Free();
+    DesignTest::TearDown();
+  }
+  TQuery* query(const String& name, const String& sql) {
+    auto* q = new TQuery(source);
+    q->SetName(name);
+    q->SetDatabaseName("DesignRun");
+    q->SQL()->SetText(sql);
+    return q;
+  }
+  // A layout form as the engine's classes write it: a report over Items with a title and a
+  // detail band, a data text bound to Items and the Items/Orders queries.
+  void buildSource() {
+    source = new TForm(nullptr);
+    source->AfterConstruction();
+    source->SetName("frmLayout");
+    auto* report = new TQuillRep(source);
+    report->SetName("QuillRep1");
+    report->SetParent(source);
+    items = query("Items", "SELECT * FROM Items ORDER BY id");
+    report->SetDataSet(items);
+    auto* detail = new TQRBand(source);
+    detail->SetName("Detail");
+    detail->SetParent(report);
+    detail->SetBandType(rbDetail);
+    auto* text = new TQRDBText(source);
+    text->SetName("NameText");
+    text->SetParent(detail);
+    text->SetDataSet(items);
+    text->SetDataField("name");
+    orders = query("Orders", "SELECT * FROM Orders");
+  }
+  String writeText(const String& name, const String& extra = "") {
+    String text = ComponentToText(source);
+    // A handler assignment as a form made elsewhere carries it.
+    const size_t at = text.find("    object Detail");
+    if (at != String::npos) text.insert(at, "    BeforePrint = QuillRep1BeforePrint\r\n");
+    text += extra;
+    const String path = dir_.file(name);
+    SafeWriteFile(path, text);
+    return path;
+  }
+  int leftovers() const {
+    TSearchRec sr;
+    int n = 0;
+    if (FindFirst(GetTempDir() + "qmconvert*", faAnyFile, sr) == 0) {
+      do ++n;
+      while (FindNext(sr) == 0);
+      FindClose(sr);
+    }
+    return n;
+  }
+  // Opens the report file in a fresh window and runs it; the texts of the pages.
+  std::vector<std::string> runFile(const String& path) {
+    NewWindow();
+    Loader->LoadFromFile(path);
+    TRuntimeDatamodule* m = Loader->GetDatamodule(0);
+    for (int i = 0; i < m->ComponentCount(); ++i)
+      if (auto* ds = DynamicAs<TDataSet>(m->Components(i)); ds && !ds->Active()) ds->Open();
+    Report->Prepare();
+    return Joined(PrinterTexts(Report->QRPrinter));
+  }
+
+  TForm* source = nullptr;
+  TQuery* items = nullptr;
+  TQuery* orders = nullptr;
+  std::vector<String> messages;
+  TQRDMessageProc previousMessage;
+  String previousTmp;
+};
+
+TEST_F(ConvertForm, TextAndBinaryFormsBecomeReportFilesThatRun) {
+  buildSource();
+  const String text = writeText("Layout.dfm");
+  const String binary = dir_.file("LayoutBin.dfm");
+  FormTextToFile(text, binary);
+  ASSERT_TRUE(IsBinaryFormFile(binary));
+  ASSERT_FALSE(IsBinaryFormFile(text));
+  for (const String& path : {text, binary}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(ConvertFormToReport(path, "", false));  // beside the source, as ".QR2"
+    const String target = ChangeFileExt(path, ".QR2");
+    ASSERT_TRUE(FileExists(target));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(leftovers(), 0);
+    const std::vector<std::string> pages = runFile(target);
+    for (const char* name : {"Item1", "Item2", "Item3"})
+      EXPECT_NE(std::find(pages.begin(), pages.end(), name), pages.end()) << name;
+    // The element is re-linked to the query that moved into the report's data module.
+    TComponent* element = Form->FindComponent("NameText");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->ClassName(), String("TQRDesignDBText"));
+    EXPECT_EQ(GetObjectProperty(element, "DataSet"), Loader->GetDatamodule(0)->FindComponent("Items"));
+    EXPECT_EQ(Report->DataSet(), Loader->GetDatamodule(0)->FindComponent("Items"));
+    CloseWindow();
+  }
+}
+
+TEST_F(ConvertForm, ASourceWithoutAReportGivesFalseSilently) {
+  source = new TForm(nullptr);
+  source->AfterConstruction();
+  source->SetName("frmData");
+  query("Items", "SELECT * FROM Items");
+  const String path = writeText("Data.dfm");
+  EXPECT_FALSE(ConvertFormToReport(path, dir_.file("Data.QR2"), false));
+  EXPECT_FALSE(FileExists(dir_.file("Data.QR2")));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConvertForm, ABrokenFormLeavesTheTargetAsItWasAndNoTemporaryFile) {
+  buildSource();
+  const String target = dir_.file("Kept.QR2");
+  SafeWriteFile(target, "an existing report\r\n");
+  struct Case {
+    const char* name;
+    String text;
+  } cases[] = {
+      {"unparsable", "object Form1: TForm\r\n  object Rep: TQuillRep\r\n    Left = = 4\r\n  end\r\nend\r\n"},
+      {"truncated", "object Form1: TForm\r\n  object Rep: TQuillRep\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const String path = dir_.file(String(c.name) + ".dfm");
+    SafeWriteFile(path, c.text);
+    EXPECT_FALSE(ConvertFormToReport(path, target, false));
+    EXPECT_EQ(messages.size(), 1u);  // reported like every other failure
+    TFileStream kept(target, fmOpenRead);
+    TMemoryStream bytes;
+    bytes.CopyFrom(kept, 0);
+    EXPECT_EQ(bytes.Bytes(), "an existing report\r\n");
+    EXPECT_EQ(leftovers(), 0);
+  }
+}
+
+TEST_F(ConvertForm, MovingKeepsReferencesAndReopensLookupOwners) {
+  buildSource();
+  auto* itemsSource = new TDataSource(source);
+  itemsSource->SetName("ItemsSource");
+  itemsSource->SetDataSet(items);
+  orders->SetDataSource(itemsSource);  // parameters from the master
+  auto* name = new TStringField(source);
+  name->SetName("OrdersName");
+  name->SetFieldName("name");
+  name->SetFieldKind(fkLookup);
+  name->KeyFields = "item";
+  name->LookupKeyFields = "id";
+  name->LookupResultField = "name";
+  name->SetLookupDataSet(items);
+  name->SetDataSet(orders);
+  orders->SQL()->SetText("SELECT item, qty FROM Orders");
+  auto* item = new TIntegerField(source);
+  item->SetName("OrdersItem");
+  item->SetFieldName("item");
+  item->SetDataSet(orders);
+  auto* qty = new TIntegerField(source);
+  qty->SetName("OrdersQty");
+  qty->SetFieldName("qty");
+  qty->SetDataSet(orders);
+  orders->SetDataSource(nullptr);
+  items->Open();
+  orders->Open();
+  ASSERT_EQ(orders->FieldByName("name")->AsString(), "Item2");
+  orders->SetDataSource(itemsSource);
+
+  int ordersClosed = 0;
+  orders->AfterClose = [&](TDataSet*) { ++ordersClosed; };
+  auto* module = new TDataModule(nullptr);
+  auto freeModule = ScopeExit([&] { module->Free(); });
+  TComponent* report = source->FindComponent("QuillRep1");
+  TComponent* text = source->FindComponent("NameText");
+  MoveDataComponents(source, module);
+
+  for (TComponent* c : std::initializer_list<TComponent*>{items, orders, itemsSource, name, item, qty})
+    EXPECT_EQ(c->Owner(), module) << c->Name();
+  EXPECT_EQ(report->Owner(), source);
+  EXPECT_EQ(GetObjectProperty(report, "DataSet"), items);
+  EXPECT_EQ(GetObjectProperty(text, "DataSet"), items);
+  EXPECT_EQ(itemsSource->DataSet(), items);
+  EXPECT_EQ(orders->DataSource(), itemsSource);
+  EXPECT_EQ(name->LookupDataSet(), items);
+  EXPECT_EQ(name->DataSet(), orders);
+  EXPECT_EQ(ordersClosed, 1);
+  EXPECT_TRUE(orders->Active());
+}
+
+}  // namespace
