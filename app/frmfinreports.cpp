@@ -7,6 +7,7 @@
 #include "app/frmmain.h"
 #include "app/printseam.h"
 #include "app/reportexport.h"
+#include "report/designer/convertform.h"
 #include "report/designer/designerfuncs.h"
 #include "report/engine/qrprogress.h"
 
@@ -118,7 +119,7 @@ void withDesigner(F&& f) {
 
 void TfrmFinReports::Button1Click(TObject*) {
   if (!OpenDialog2->Execute() || !SaveDialog1->Execute()) return;
-  withDesigner([] { RaiseDesignerNotAvailable(); });
+  ConvertFormToReport(OpenDialog2->FileName, SaveDialog1->FileName, false);
 }
 
 void TfrmFinReports::btnDateRevenueClick(TObject*) {

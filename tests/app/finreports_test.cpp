@@ -129,6 +129,20 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   ui.AnswerFile(dir.file("form.dfm")).CancelFile();
   w->Button1Click(nullptr);
   EXPECT_EQ(ui.Messages().size(), 2u);
+  // With both, the chosen form becomes the chosen report file; a form that cannot be read is
+  // reported and writes nothing.
+  SafeWriteFile(dir.file("form.dfm"),
+                "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n    object Title: TQRBand\r\n"
+                "      BandType = rbTitle\r\n    end\r\n  end\r\nend\r\n");
+  ui.AnswerFile(dir.file("form.dfm")).AnswerFile(dir.file("Converted.qr2"));
+  w->Button1Click(nullptr);
+  EXPECT_EQ(ui.Messages().size(), 2u);
+  EXPECT_TRUE(FileExists(dir.file("Converted.qr2")));
+  SafeWriteFile(dir.file("broken.dfm"), "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n");
+  ui.AnswerFile(dir.file("broken.dfm")).AnswerFile(dir.file("Broken.qr2"));
+  w->Button1Click(nullptr);
+  EXPECT_EQ(ui.Messages().size(), 3u);
+  EXPECT_FALSE(FileExists(dir.file("Broken.qr2")));
 
   // The window's dataset interfaces serve its datasets; editing one raises the designer's notice.
   auto* designer = new TRuntimeComponentLoader(nullptr);
