@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/frmsplash.h"
+#include "platform/core/scopeguard.h"
 #include "platform/data/session.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/regional.h"
@@ -23,26 +24,21 @@ const std::vector<String>& ApplicationClassNames() {
 
 void ShowSplashUntilTimerFires() {
   auto* splash = static_cast<TfrmSplashscreen*>(CreateInstance(TfrmSplashscreen::StaticClass(), Application));
-  try {
-    uint32_t start = GetTickCount();
-    unsigned interval = splash->Timer1->Interval();
-    splash->Show();
-    splash->Update();
-    // Waits in the event loop, so the splash paints and animates until the timer has fired.
-    // A system timer may fire a little early; the splash still stays its whole interval.
-    for (;;) {
-      while (splash->Timer1->Enabled() && !Application->Terminated()) Application->HandleMessage();
-      uint32_t elapsed = GetTickCount() - start;
-      if (elapsed >= interval || Application->Terminated()) break;
-      splash->Timer1->SetInterval(interval - elapsed);
-      splash->Timer1->SetEnabled(true);
-    }
-  } catch (...) {
-    splash->Free();
-    throw;
+  auto freeSplash = ScopeExit([splash] { splash->Free(); });
+  uint32_t start = GetTickCount();
+  unsigned interval = splash->Timer1->Interval();
+  splash->Show();
+  splash->Update();
+  // Waits in the event loop, so the splash paints and animates, until the tick count says the
+  // whole interval has passed; the timer wakes the loop at least every 100 ms to look.
+  for (;;) {
+    uint32_t elapsed = GetTickCount() - start;
+    if (elapsed >= interval || Application->Terminated()) break;
+    splash->Timer1->SetInterval(std::min(interval - elapsed, 100u));
+    splash->Timer1->SetEnabled(true);
+    while (splash->Timer1->Enabled() && !Application->Terminated()) Application->HandleMessage();
   }
   splash->Hide();
-  splash->Free();
 }
 
 std::vector<TComponent*> CreateApplicationObjects() {

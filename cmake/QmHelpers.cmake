@@ -19,13 +19,16 @@ function(qm_library name dir)
   endif()
 endfunction()
 
-# qm_test(NAME DIR DEPS...): one GoogleTest executable of every test source in DIR.
+# qm_test(NAME DIR DEPS...): one GoogleTest executable of every test source in DIR, run as one
+# test in a shuffled order, so tests that depend on each other's leftovers show up; only failures
+# are printed (GTEST_RANDOM_SEED=N repeats an order, --gtest_filter picks tests when run by hand).
 function(qm_test name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main qm_testsupport)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest qm_testsupport)
+  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

@@ -843,16 +843,37 @@ struct TScopedPrinterDevices::Saved {
   DeviceList previous;
 };
 
+namespace {
+std::unique_ptr<TPrinter>& globalPrinter();
+}  // namespace
+
+// The program's printer object lists the devices again (not while it prints: a job keeps its
+// device); one that has not listed them yet does so when first asked anyway.
+void TScopedPrinterDevices::refreshProgramPrinter() {
+  TPrinter* p = globalPrinter().get();
+  if (p && p->listed_ && !p->Printing()) p->takeList(false);
+}
+
 TScopedPrinterDevices::TScopedPrinterDevices(std::vector<std::shared_ptr<TPrinterDevice>> devices, int defaultIndex)
     : saved_(std::make_unique<Saved>()) {
-  std::lock_guard<std::mutex> g(listMutex());
-  saved_->previous = overrideList();
-  overrideList() = DeviceList{true, std::move(devices), defaultIndex};
+  {
+    std::lock_guard<std::mutex> g(listMutex());
+    saved_->previous = overrideList();
+    overrideList() = DeviceList{true, std::move(devices), defaultIndex};
+  }
+  refreshProgramPrinter();
 }
 
 TScopedPrinterDevices::~TScopedPrinterDevices() {
-  std::lock_guard<std::mutex> g(listMutex());
-  overrideList() = std::move(saved_->previous);
+  {
+    std::lock_guard<std::mutex> g(listMutex());
+    overrideList() = std::move(saved_->previous);
+  }
+  try {
+    refreshProgramPrinter();
+  } catch (...) {
+    // A system list that cannot be read shows up at the next Refresh; the list is restored.
+  }
 }
 
 std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices(bool reread) {

@@ -175,7 +175,8 @@ String DefaultPrinterName();
 // The list and the default printer as far as they are known without asking the print server;
 // false before the system's list was first read.
 bool KnownPrinterDevices(std::vector<std::shared_ptr<TPrinterDevice>>& devices, String& defaultName);
-// Replaces the list for the life of the object and restores the previous list after.
+// Replaces the list for the life of the object and restores the previous list after; the
+// program's printer object (Printer()) lists the devices anew both times.
 class TScopedPrinterDevices {
 public:
   explicit TScopedPrinterDevices(std::vector<std::shared_ptr<TPrinterDevice>> devices, int defaultIndex = 0);
@@ -184,6 +185,7 @@ public:
   TScopedPrinterDevices& operator=(const TScopedPrinterDevices&) = delete;
 
 private:
+  static void refreshProgramPrinter();
   struct Saved;
   std::unique_ptr<Saved> saved_;
 };
@@ -251,6 +253,8 @@ public:
   TCanvas* Canvas();
 
 private:
+  // Lists the installed devices anew, from the list already known (no print server is asked).
+  friend class TScopedPrinterDevices;
   void checkPrinting(const char* what) const;
   void listed() const {
     if (!listed_) const_cast<TPrinter*>(this)->takeList(false);

@@ -161,7 +161,7 @@ TFormatSettings LocaleFormatSettings(std::string_view localeName) {
 
   fs.DecimalSeparator = FromQ(loc.decimalPoint());
   fs.ThousandSeparator = FromQ(loc.groupSeparator());
-  if (fs.DecimalSeparator == ",") fs.ListSeparator = ";";
+  if (fs.DecimalSeparator == ",") fs.ListSeparator = String(1, ';');
   QString sym = loc.currencySymbol(QLocale::CurrencySymbol);
   if (!sym.isEmpty()) fs.CurrencyString = FromQ(sym);
   currencyFormats(loc, fs);

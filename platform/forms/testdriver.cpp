@@ -28,50 +28,50 @@ TUiScript::TUiScript() : registration_(AddDialogHook([this](TDialogRequest& r) {
 TUiScript::~TUiScript() = default;
 
 TUiScript& TUiScript::AnswerMessage(int result, const String& containing) {
-  answers_.push_back({dkMessage, result, "", containing, {}});
+  answers_.push_back({dkMessage, result, "", containing, {}, {}});
   return *this;
 }
 TUiScript& TUiScript::AnswerInput(const String& value) {
-  answers_.push_back({dkInput, mrOk, value, "", {}});
+  answers_.push_back({dkInput, mrOk, value, "", {}, {}});
   return *this;
 }
 TUiScript& TUiScript::CancelInput() {
-  answers_.push_back({dkInput, mrCancel, "", "", {}});
+  answers_.push_back({dkInput, mrCancel, "", "", {}, {}});
   return *this;
 }
 TUiScript& TUiScript::AnswerModal(const String& formName, std::function<void(TCustomForm&)> act) {
-  answers_.push_back({dkModalForm, mrNone, "", formName, std::move(act)});
+  answers_.push_back({dkModalForm, mrNone, "", formName, std::move(act), {}});
   return *this;
 }
 TUiScript& TUiScript::AnswerFile(const String& path) {
-  answers_.push_back({dkOpenFile, mrOk, path, "", {}});
+  answers_.push_back({dkOpenFile, mrOk, path, "", {}, {}});
   return *this;
 }
 TUiScript& TUiScript::CancelFile() {
-  answers_.push_back({dkOpenFile, mrCancel, "", "", {}});
+  answers_.push_back({dkOpenFile, mrCancel, "", "", {}, {}});
   return *this;
 }
 TUiScript& TUiScript::AnswerColor(TColor c) {
-  answers_.push_back({dkColor, mrOk, IntToStr(c), "", {}});
+  answers_.push_back({dkColor, mrOk, IntToStr(c), "", {}, {}});
   return *this;
 }
 TUiScript& TUiScript::AnswerFont(const String& name, int size) {
-  answers_.push_back({dkFont, mrOk, name + "," + IntToStr(size), "", {}});
+  answers_.push_back({dkFont, mrOk, name + "," + IntToStr(size), "", {}, {}});
   return *this;
 }
 TUiScript& TUiScript::AnswerPopup(const String& item) {
-  answers_.push_back({dkPopupMenu, mrOk, item, "", {}});
+  answers_.push_back({dkPopupMenu, mrOk, item, "", {}, {}});
   return *this;
 }
 
 TUiScript& TUiScript::AnswerPrint(std::function<void(TPrintDialogData&)> act) {
-  Answer a{dkPrint, mrOk, "", "", {}};
+  Answer a{dkPrint, mrOk, "", "", {}, {}};
   a.PrintAct = std::move(act);
   answers_.push_back(std::move(a));
   return *this;
 }
 TUiScript& TUiScript::CancelPrint() {
-  answers_.push_back({dkPrint, mrCancel, "", "", {}});
+  answers_.push_back({dkPrint, mrCancel, "", "", {}, {}});
   return *this;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -19,11 +20,13 @@
 #include "app/frmupdateprice.h"
 #include "app/frmvat.h"
 #include "app/startup.h"
+#include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
 #include "platform/data/dbsetup.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/testdriver.h"
 #include "report/engine/pagestore.h"
+#include "report/engine/qrpage.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -139,6 +142,7 @@ TEST_F(AppSession, MainWindowActivationAndNavigation) {
   frmMain->FormActivate(frmMain);
   EXPECT_EQ(frmMain->CurrentInvNumber, 0);
   EXPECT_EQ(frmMain->CurrentQuoteNumber, 0);
+  ASSERT_FALSE(frmMain->AppPath.empty());
   EXPECT_EQ(frmMain->AppPath.back(), '/');
 
   sql("INSERT INTO Customer (Cus_Code, Cus_Name) VALUES (1, 'Anna')");
@@ -623,11 +627,18 @@ TEST(AppStartup, StartUpNeverAsksThePrintServer) {
 
 TEST(AppStartup, SplashStaysUntilItsTimerHasFired) {
   Application->ResetTerminated();
+  // A clock ten times as fast: the splash waits its whole interval by the tick count.
+  static const auto realStart = std::chrono::steady_clock::now();
+  SetTickCountOverride([]() -> uint32_t {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart);
+    return uint32_t(ms.count() * 10);
+  });
+  auto restoreClock = ScopeExit([] { SetTickCountOverride(nullptr); });
   uint32_t start = GetTickCount();
   int frames = 0;
   // The splash animates while it waits: its animator has frames to step through.
   auto probe = std::make_unique<TTimer>(nullptr);
-  probe->SetInterval(100);
+  probe->SetInterval(20);
   probe->OnTimer = [&](TObject*) {
     if (frmSplashscreen) frames = frmSplashscreen->QxGIFAnimator1->Image()->Count();
   };
@@ -646,16 +657,24 @@ TEST(AppStartup, AnUnreadableAliasFileStopsTheProgramAndNamesIt) {
     String utf16("\xFF\xFE[\0A\0l\0", 8);
     f.WriteBuffer(utf16.data(), int64_t(utf16.size()));
   }
+  // Start-up sets the program's path, formats, page measurement and title: all put back after.
+  String program = ProgramPath(), title = Application->Title();
+  bool usMeasurement = QRUSMeasurement();
+  auto restore = ScopeExit([&] {
+    unsetenv("QUILLMERE_DBENGINE_INI");
+    SetProgramPath(program);
+    Application->SetTitle(title);
+    Session()->ReloadConfig();
+    SetFormatSettings(TFormatSettings());
+    SetQRUSMeasurement(usMeasurement);
+  });
   setenv("QUILLMERE_DBENGINE_INI", ini.c_str(), 1);
   TUiScript ui;
-  char name[] = "quillmere";
-  char* argv[] = {name, nullptr};
+  String name = program;
+  char* argv[] = {name.data(), nullptr};
   EXPECT_EQ(RunQuillmere(1, argv), 1);
   EXPECT_NE(ui.LastMessage().find("'" + ini + "' could not be read"), String::npos) << ui.LastMessage();
   EXPECT_EQ(frmMain, nullptr);  // no window was made
-  unsetenv("QUILLMERE_DBENGINE_INI");
-  Session()->ReloadConfig();
-  SetFormatSettings(TFormatSettings());
 }
 
 TEST(AppStartup, EveryLayoutReadsWithoutSkippedProperties) {

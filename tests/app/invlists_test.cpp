@@ -252,7 +252,9 @@ TEST_F(InvoiceListsTest, SearchFindsTheFirstCustomerByPrefixIgnoringCase) {
     TypeText(frmMainInvoice->edtSearch, c.typed);
     PressKey(frmMainInvoice->edtSearch, VK_RETURN);
     EXPECT_EQ(script.Messages(), *c.message ? std::vector<String>{c.message} : std::vector<String>{});
-    if (*c.message) EXPECT_EQ(script.Shown()[0].Type, *c.typed ? mtInformation : mtWarning);
+    if (*c.message) {
+      EXPECT_EQ(script.Shown()[0].Type, *c.typed ? mtInformation : mtWarning);
+    }
     EXPECT_EQ(dm->tblCustomerCus_Name->AsString(), c.current);
     EXPECT_EQ(frmMainInvoice->ActiveControl(), frmMainInvoice->edtSearch);
   }

@@ -170,7 +170,9 @@ TEST_F(NewInvoiceTest, FailedCreateWritesNothingAndClosesTheWindow) {
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Shown()[1].Type, mtError);
     EXPECT_FALSE(stillOpen);
-    if (String(c.name) == "counter not stored") EXPECT_NE(script.Messages()[0].find("Company row is locked"), String::npos);
+    if (String(c.name) == "counter not stored") {
+      EXPECT_NE(script.Messages()[0].find("Company row is locked"), String::npos);
+    }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), invoices);
     EXPECT_TRUE(dm->tblInvoice->IsEmpty());  // the current customer (Andile Zulu) has none, not a phantom
     EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1001);

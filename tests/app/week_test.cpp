@@ -17,7 +17,7 @@ protected:
   struct Line {
     const char* product;
     int units;
-    const char* discount;
+    const char* discount = nullptr;
   };
   // From the invoice list: a new invoice for the current customer with these lines.
   void invoice(const String& orderNo, std::vector<Line> lines, bool deleteLast = false) {

@@ -91,7 +91,9 @@ TEST(GifFile, MultiFrameLoopingCommentedFilesReadBackThroughGiflib) {
     EXPECT_EQ(fr.delay, 500);
     EXPECT_EQ(fr.transparent, -1);
     EXPECT_EQ(fr.colors.empty(), i == 0) << "the first frame uses the global table";
-    if (i) EXPECT_EQ(fr.colors.size(), 256u) << "a later frame carries its own table, even an identical one";
+    if (i) {
+      EXPECT_EQ(fr.colors.size(), 256u) << "a later frame carries its own table, even an identical one";
+    }
   }
   EXPECT_EQ(g.colors[5], TableColor(5 * 0x010203));
 

@@ -139,7 +139,9 @@ TEST(ColorReduction, HistogramChoosesTheReferenceColoursOnManyColourPictures) {
     std::set<uint32_t> chosen(ref.palette.begin(), ref.palette.end());
     for (int y = 0; y < src.Height; ++y)
       for (int x = 0; x < src.Width; ++x)
-        if (chosen.count(Rgb(src, x, y) & mask)) ASSERT_EQ(PaletteRgb(out, out.Row(y)[x]), Rgb(src, x, y) & mask);
+        if (chosen.count(Rgb(src, x, y) & mask)) {
+          ASSERT_EQ(PaletteRgb(out, out.Row(y)[x]), Rgb(src, x, y) & mask);
+        }
   }
 }
 

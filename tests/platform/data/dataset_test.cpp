@@ -648,7 +648,9 @@ TEST_F(DataSetTest, EveryFieldKindKeepsItsValueAndClearsToNull) {
     TField* f = t->FieldByName(c.field);
     EXPECT_FALSE(f->IsNull()) << c.field;
     EXPECT_EQ(f->AsString(), c.read) << c.field;
-    if (!std::isnan(c.number)) EXPECT_NEAR(f->AsFloat(), c.number, 1e-9) << c.field;
+    if (!std::isnan(c.number)) {
+      EXPECT_NEAR(f->AsFloat(), c.number, 1e-9) << c.field;
+    }
   }
   EXPECT_EQ(t->FieldByName("M")->DisplayText(), "(MEMO)");
   EXPECT_TRUE(t->FieldByName("B")->AsBoolean());

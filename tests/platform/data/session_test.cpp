@@ -192,7 +192,9 @@ TEST_F(ConfigTest, SetupCreatesEveryTableWithItsColumnsKeysAndFirstRows) {
   for (TField* f : company->Fields()) {
     bool counter = f->FieldName() == "Inv_Start_No" || f->FieldName() == "Quote_Start_No";
     EXPECT_EQ(f->IsNull(), !counter) << f->FieldName();
-    if (counter) EXPECT_EQ(f->AsInteger(), 1);
+    if (counter) {
+      EXPECT_EQ(f->AsInteger(), 1);
+    }
   }
   company->Close();
   auto vat = std::make_unique<TQuery>(nullptr);

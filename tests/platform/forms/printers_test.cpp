@@ -94,6 +94,19 @@ std::shared_ptr<TRecordingPrinter> recorder(const String& name, std::vector<int>
   return std::make_shared<TRecordingPrinter>(o);
 }
 
+// The program's printer object, made before a list is installed, lists it and the one after.
+TEST(Printer, TheProgramsPrinterFollowsAnInstalledList) {
+  TScopedPrinterDevices outer({recorder("Outer")});
+  Printer()->SetPrinterIndex(0);
+  {
+    TScopedPrinterDevices inner({recorder("First"), recorder("Second")});
+    ASSERT_EQ(Printer()->Printers()->Count(), 2);
+    EXPECT_EQ((*Printer()->Printers())[1], "Second");
+  }
+  ASSERT_EQ(Printer()->Printers()->Count(), 1);
+  EXPECT_EQ(Printer()->PrinterName(), "Outer");
+}
+
 TEST(Printer, ListSelectionAndSettings) {
   auto a = recorder("Office Laser"), b = recorder("Label printer");
   TScopedPrinterDevices devices({a, b}, 1);

@@ -43,7 +43,9 @@ TEST(CanvasLines, XorPenDrawnTwiceRestoresThePixels) {
   for (int i = 0; i < 2; ++i) {
     b->Canvas()->MoveTo(0, 1);
     b->Canvas()->LineTo(6, 1);
-    if (i == 0) EXPECT_EQ(Dump(b.get()), "......\n######\n......\n");
+    if (i == 0) {
+      EXPECT_EQ(Dump(b.get()), "......\n######\n......\n");
+    }
   }
   EXPECT_EQ(Dump(b.get()), "......\n......\n......\n");
   // pmNot inverts whatever is there, whatever the colour.

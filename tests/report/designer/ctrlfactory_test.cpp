@@ -77,8 +77,12 @@ TEST_F(FactoryTest, PositionsAndSizes) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.c->Left(), c.left) << c.what;
     EXPECT_EQ(c.c->Top(), c.top) << c.what;
-    if (c.width >= 0) EXPECT_EQ(c.c->Width(), c.width) << c.what;
-    if (c.height >= 0) EXPECT_EQ(c.c->Height(), c.height) << c.what;
+    if (c.width >= 0) {
+      EXPECT_EQ(c.c->Width(), c.width) << c.what;
+    }
+    if (c.height >= 0) {
+      EXPECT_EQ(c.c->Height(), c.height) << c.what;
+    }
   }
   auto* memo = DynamicAs<TQRMemo>(cases[0].c);
   EXPECT_FALSE(GetBoolProperty(memo, "AutoSize"));

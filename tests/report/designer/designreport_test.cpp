@@ -268,7 +268,9 @@ TEST_F(DesignTest, LabelFillerTable) {
       EXPECT_NEAR(Report->FillerBands()[i]->Size()->NativeHeight(), c.fillerHeights[i], 0.01) << i;
       EXPECT_EQ(Report->FillerBands()[i]->ForceNewColumn, c.forced[i]) << i;
     }
-    if (c.first >= 2) EXPECT_EQ(label->Master(), Report->FillerHost());
+    if (c.first >= 2) {
+      EXPECT_EQ(label->Master(), Report->FillerHost());
+    }
     Report->RemoveLabelHelpers();
     EXPECT_EQ(Form->ComponentCount(), components);
     EXPECT_EQ(label->Master(), Report);

@@ -307,8 +307,9 @@ TEST_F(DesignTest, ReportTextNamingEveryRegisteredClassLoads) {
                   "    DatabaseName = 'DesignRun'\r\n    SQL.Strings = (\r\n      'SELECT * FROM Items')\r\n";
   int n = 0;
   for (const char* f : fields) {
-    module += "    object Field" + IntToStr(++n) + ": " + f + "\r\n      FieldKind = fkCalculated\r\n      FieldName = 'f" +
-              IntToStr(n) + "'\r\n    end\r\n";
+    String number = IntToStr(++n);
+    module += "    object Field" + number + ": " + f + "\r\n      FieldKind = fkCalculated\r\n      FieldName = 'f" +
+              number + "'\r\n    end\r\n";
     ++count;
   }
   module += "  end\r\n  object DataSource1: TDataSource\r\n    DataSet = Query1\r\n  end\r\nend\r\n";
@@ -393,7 +394,9 @@ TEST(FieldClassNames, ResolveToTheDatasetLayersFieldKinds) {
     ASSERT_TRUE(f) << c.name;
     EXPECT_EQ(f->DataType(), c.type) << c.name;
     // Bases (of kind unknown, and the binary base of the byte fields) are not a type's own class.
-    if (c.type != ftUnknown && k != TBinaryField::StaticClass()) EXPECT_EQ(DefaultFieldClass(c.type), k) << c.name;
+    if (c.type != ftUnknown && k != TBinaryField::StaticClass()) {
+      EXPECT_EQ(DefaultFieldClass(c.type), k) << c.name;
+    }
   }
 }
 
