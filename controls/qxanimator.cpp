@@ -138,14 +138,13 @@ TQxGIFAnimator::~TQxGIFAnimator() {
 }
 
 void TQxGIFAnimator::SetImage(TGIFImage* g) {
-  Lock();
-  try {
-    image_->Assign(g);
-  } catch (...) {
-    Unlock();
-    throw;
-  }
-  Unlock();
+  TScopedLock<TQxImageControl> locked(this);
+  image_->Assign(g);
+}
+
+void TQxGIFAnimator::SetLoop(bool v) {
+  TScopedLock<TQxImageControl> locked(this);
+  loop_ = v;
 }
 
 void TQxGIFAnimator::setDrawFlag(bool& flag, bool v) {
@@ -231,6 +230,7 @@ void TQxGIFAnimator::Loaded() {
 }
 
 int TQxGIFAnimator::FrameDelay() const {
+  TScopedLock<const TQxImageControl> locked(this);
   int i = frame_;
   if (image_->Count() < 2 || i < 0 || i >= image_->Count()) return 0;
   return std::clamp(int(image_->Frames(i)->DelayTime()), 50, 10000);
@@ -375,54 +375,50 @@ TBitmap* TQxGIFAnimator::ComposeFrame(int n, TColor& transparent) {
 }
 
 void TQxGIFAnimator::TimerTick(TObject*) {
-  if (ControlState.Contains(csPaintCopy) || !Visible() || !Parent() || stopQueued_) return;
   bool async = !IsMainThread();
+  // Widget state belongs to the UI thread; the timer thread reads what the UI thread noted.
+  if (async ? !shown_ : !showingNow()) return;
+  if (stopQueued_) return;
   int index;
-  Lock();
-  try {
-    if (image_->Count() < 2) {
-      Unlock();
-      return;
-    }
+  unsigned delay;
+  bool stopHere;
+  {
+    // Everything read of the image here may change under SetImage on the UI thread.
+    TScopedLock<TQxImageControl> locked(this);
+    if (image_->Count() < 2) return;
     index = frame_ >= image_->Count() - 1 ? 0 : frame_ + 1;
     frame_ = index;
+    delay = unsigned(FrameDelay());
+    stopHere = !loop_ && index == 0;
     // Off the UI thread the frame is composed here; the UI thread then paints the cache.
     if (async) {
       TColor tc;
       ComposeFrame(index, tc);
     }
-  } catch (...) {
-    Unlock();
-    throw;
   }
-  Unlock();
   std::shared_ptr<bool> alive = alive_;
   // Queued, never waited for: the UI thread may be painting this control meanwhile.
   if (async) {
-    if (OnFrameChanged)
-      TThread::Queue([this, alive] {
-        if (!*alive) return;
-        try {
-          FrameChanged();
-        } catch (...) {
-          if (Application) Application->HandleException(std::current_exception());
-        }
-      });
+    TThread::Queue([this, alive] {
+      if (!*alive || !OnFrameChanged) return;
+      try {
+        FrameChanged();
+      } catch (...) {
+        if (Application) Application->HandleException(std::current_exception());
+      }
+    });
   } else {
     FrameChanged();
   }
   RepaintFromAnyThread();
-  if (index >= 0 && index < image_->Count()) {
-    unsigned delay = unsigned(FrameDelay());
-    // The timer's settings belong to the UI thread; its worker restarts the wait when they change.
-    if (async)
-      TThread::Queue([this, alive, delay] {
-        if (*alive) timer_->SetInterval(delay);
-      });
-    else
-      timer_->SetInterval(delay);
-  }
-  if (!loop_ && index == 0) {
+  // The timer's settings belong to the UI thread; its worker restarts the wait when they change.
+  if (async)
+    TThread::Queue([this, alive, delay] {
+      if (*alive) timer_->SetInterval(delay);
+    });
+  else
+    timer_->SetInterval(delay);
+  if (stopHere) {
     if (async) {
       stopQueued_ = true;
       TThread::Queue([this, alive] {
@@ -432,6 +428,20 @@ void TQxGIFAnimator::TimerTick(TObject*) {
       stopAtEnd();
     }
   }
+}
+
+bool TQxGIFAnimator::showingNow() const {
+  return !ControlState.Contains(csPaintCopy) && Visible() && Parent() != nullptr;
+}
+
+void TQxGIFAnimator::SetVisible(bool v) {
+  TQxImageControl::SetVisible(v);
+  shown_ = showingNow();
+}
+
+void TQxGIFAnimator::SetParent(TWinControl* p) {
+  TQxImageControl::SetParent(p);
+  shown_ = showingNow();
 }
 
 void TQxGIFAnimator::stopAtEnd() { SetAnimate(false); }

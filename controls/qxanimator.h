@@ -20,8 +20,8 @@ public:
   explicit TQxImageControl(TComponent* owner);
   ~TQxImageControl() override;
 
-  void Lock() { lock_.Enter(); }
-  void Unlock() { lock_.Leave(); }
+  void Lock() const { lock_.Enter(); }
+  void Unlock() const { lock_.Leave(); }
   // Double-buffered: Paint draws into a bitmap of the client size, copied in one step.
   void PaintControl(TCanvas* canvas) override;
   // On the UI thread a repaint now; elsewhere one repaint queued for the UI thread.
@@ -45,7 +45,7 @@ protected:
 private:
   bool buffered_ = false;
   std::atomic<bool> repaintQueued_{false};
-  TCriticalSection lock_;
+  mutable TCriticalSection lock_;
 };
 
 class TQxGIFAnimator : public TQxImageControl {
@@ -64,7 +64,7 @@ public:
   bool Stretch() const { return stretch_; }
   void SetStretch(bool v);
   bool Loop() const { return loop_; }
-  void SetLoop(bool v) { loop_ = v; }
+  void SetLoop(bool v);
   bool Center() const { return center_; }
   void SetCenter(bool v);
   bool Transparent() const { return transparent_; }
@@ -81,10 +81,13 @@ public:
   // Composes frame n (by the disposal rules) into the cache and returns it with its
   // transparent colour (clNone when none). The caller holds the lock.
   TBitmap* ComposeFrame(int n, TColor& transparent);
-  // The timer's event: the next frame (on the timer thread with AsyncDrawing).
+  // The timer's event: the next frame. With AsyncDrawing it runs on the timer thread and reads
+  // only what the lock guards and what the UI thread noted; everything else is queued.
   void TimerTick(TObject* sender);
   TQxTimer* Timer() const { return timer_; }
   void Loaded() override;
+  void SetVisible(bool v) override;
+  void SetParent(TWinControl* p) override;
 
   TNotifyEvent OnStart;
   TNotifyEvent OnStop;
@@ -106,6 +109,9 @@ private:
   void stopAtEnd();
   // Sets one of the flags the drawing reads, under the lock, and shows the change.
   void setDrawFlag(bool& flag, bool v);
+  // Whether a tick shows anything: read on the UI thread, noted in shown_ for the timer thread.
+  bool showingNow() const;
+  std::atomic<bool> shown_{false};
   TGIFImage* image_;
   TQxTimer* timer_;
   bool animate_ = false;

@@ -5,6 +5,9 @@
 #   sanitize.sh build [TARGET...]   configure when needed and build the targets (default: all)
 #   sanitize.sh test                build everything and run the test suite
 #   sanitize.sh env                 print the environment the tests run with (for running by hand)
+#   sanitize.sh thread [PROGRAM...] ThreadSanitizer over the test programs whose tests start threads
+#                                   (the report thread, timers, the animator) in $QM_BUILD_DIR-tsan;
+#                                   run by hand, not part of the test command
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QM_BUILD_DIR:-$root/build}-fuzz
@@ -25,6 +28,15 @@ configure() {
     -DQM_BUILD_FUZZ=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 }
+
+# ThreadSanitizer cannot share a folder with the address sanitizer.
+configure_thread() {
+  local flags="-fsanitize=thread -fno-omit-frame-pointer"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQM_BUILD_FUZZ=OFF -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+}
+tbuild=${QM_BUILD_DIR:-$root/build}-tsan
 
 mode=${1:-test}
 [ $# -gt 0 ] && shift
@@ -48,8 +60,21 @@ case "$mode" in
     cd "$build"
     ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 900
     ;;
+  thread)
+    programs=("$@")
+    [ ${#programs[@]} -gt 0 ] || programs=(test_platform_core test_controls test_report_engine)
+    configure_thread
+    cmake --build "$tbuild" -j "$jobs" --target "${programs[@]}"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
+    status=0
+    for p in "${programs[@]}"; do
+      echo "== $p"
+      "$tbuild/tests/$p" --gtest_shuffle --gtest_brief=1 || status=1
+    done
+    exit $status
+    ;;
   *)
-    echo "usage: sanitize.sh build [TARGET...] | test | env" >&2
+    echo "usage: sanitize.sh build [TARGET...] | test | env | thread [PROGRAM...]" >&2
     exit 2
     ;;
 esac

@@ -492,14 +492,9 @@ void TQRPrinter::Preview() {
     OnPreview(this);
     return;
   }
-  auto* factory = static_cast<TQRPreviewInterface*>(QRPreviewInterfaceClass()->Create(nullptr));
-  try {
-    previewResult_ = factory->Show(this);
-  } catch (...) {
-    factory->Free();
-    throw;
-  }
-  factory->Free();
+  std::unique_ptr<TQRPreviewInterface> factory(
+      static_cast<TQRPreviewInterface*>(QRPreviewInterfaceClass()->Create(nullptr)));
+  previewResult_ = factory->Show(this);
 }
 
 void TQRPrinter::PreviewModal() {

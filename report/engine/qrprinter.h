@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/core/classes.h"
+#include "platform/core/weakref.h"
 #include "platform/forms/printers.h"
 #include "report/engine/qrpage.h"
 
@@ -246,6 +247,7 @@ public:
   // Pages of a prepared report (or a loaded file) that print without the report.
   bool IsLoaded() const { return loaded_; }
   void SetLoaded(bool value) { loaded_ = value; }
+  // The window the last Preview showed, while it exists.
   TComponent* PreviewResult() const { return previewResult_; }
 
   // ---- after a run
@@ -290,7 +292,7 @@ private:
   TCanvas* canvas_ = nullptr;
   TComponent* master_ = nullptr;
   TComponent* client_ = nullptr;
-  TComponent* previewResult_ = nullptr;
+  TWeakRef<TComponent> previewResult_;
   String title_;
   TQRPrinterDestination destination_ = qrdMetafile;
   std::atomic<TQRPrinterStatus> status_{mpReady};

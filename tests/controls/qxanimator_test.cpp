@@ -340,4 +340,33 @@ TEST(QxGIFAnimator, AsyncTicksComposeOnTheTimerThreadAndNotifyOnTheUiThread) {
   EXPECT_EQ(Compose(*s.a, s.a->FrameIndex()), "R");
 }
 
+// The UI thread replaces the image while the timer thread steps through it; the ticks read the
+// frames only under the lock (the sanitizers' thread build checks the reads themselves).
+TEST(QxGIFAnimator, AsyncTicksFollowAnImageReplacedMeanwhileAndStopWhileHidden) {
+  Shown s;
+  TGIFImage four, two;
+  BuildGIF(four, FourFrames({50, 50, 50, 50}));
+  BuildGIF(two, {{"R", 0, 1, false, 50}, {"G", 0, 1, false, 50}});
+  s.a->SetImage(&four);
+  s.a->SetAsyncDrawing(true);
+  int changes = 0;
+  s.a->OnFrameChanged = [&](TObject*) {
+    ++changes;
+    EXPECT_LT(s.a->FrameIndex(), s.a->Image()->Count());
+  };
+  s.a->SetAnimate(true);
+  for (int round = 0; round < 6; ++round) {
+    s.a->SetImage(round % 2 ? &four : &two);
+    int seen = changes;
+    ASSERT_TRUE(PumpUntil([&] { return changes > seen; }));
+  }
+  // Hidden, it does not step on.
+  s.a->SetVisible(false);
+  PumpUntil([] { return false; }, 150);
+  int frame = s.a->FrameIndex();
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(s.a->FrameIndex(), frame);
+  s.a->SetAnimate(false);
+}
+
 }  // namespace

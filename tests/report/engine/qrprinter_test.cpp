@@ -515,6 +515,8 @@ TEST_F(QRPrinterTest, PreviewGoesThroughTheRegisteredFactory) {
   SetQRPreviewInterfaceClass(nullptr);
   EXPECT_EQ(TTestPreviewInterface::shown, 1);
   EXPECT_EQ(p.PreviewResult(), window.get());
+  window.reset();  // the preview window closed
+  EXPECT_EQ(p.PreviewResult(), nullptr);
   int viaEvent = 0;
   p.OnPreview = [&](TQRPrinter* q) { viaEvent += q == &p; };
   p.Preview();
