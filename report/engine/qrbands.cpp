@@ -190,7 +190,6 @@ void TQRCustomBand::RearrangeReport() {
 void TQRCustomBand::AttachGroupBand(TQRCustomBand* band, TQRBandType type) {
   if (band) {
     if (band->BandType() != type) band->SetBandType(type);
-    band->FreeNotification(this);
   }
   RearrangeReport();
 }
@@ -232,9 +231,7 @@ void TQRCustomBand::SetLinkBand(TQRCustomBand* v) {
       circular(this);
       return;
     }
-  if (FLinkBand) FLinkBand->RemoveFreeNotification(this);
   FLinkBand = v;
-  if (v) v->FreeNotification(this);
 }
 
 double TQRCustomBand::LinkedHeight() const {
@@ -380,12 +377,6 @@ void TQRCustomBand::Paint() {
   c->TextOut(2, Height() - c->TextHeight("W") - 4, caption);
 }
 
-void TQRCustomBand::Notification(TComponent* c, TOperation op) {
-  TQRBasePanel::Notification(c, op);
-  if (op == opRemove && c == FLinkBand) FLinkBand = nullptr;
-  if (op == opRemove && c == NotifyController) NotifyController = nullptr;
-}
-
 // ---------------------------------------------------------------- TQRBand
 
 QM_DEFINE_CLASS(TQRBand) {
@@ -409,18 +400,11 @@ void TQRChildBand::SetParentBand(TQRCustomBand* v) {
     auto* ch = DynamicAs<TQRChildBand>(b);
     b = ch ? ch->FParentBand : nullptr;
   }
-  if (FParentBand) FParentBand->RemoveFreeNotification(this);
   FParentBand = v;
-  if (v) v->FreeNotification(this);
   if (FParentReport && !FParentReport->Destroying() && !Loading()) {
     FParentReport->RebuildBandList();
     FParentReport->ArrangeBands();
   }
-}
-
-void TQRChildBand::Notification(TComponent* c, TOperation op) {
-  TQRCustomBand::Notification(c, op);
-  if (op == opRemove && c == FParentBand) FParentBand = nullptr;
 }
 
 // ---------------------------------------------------------------- TQRControllerBand
@@ -475,10 +459,8 @@ void TQRControllerBand::SetMaster(TComponent* value) {
     auto* cb = DynamicAs<TQRControllerBand>(m);
     m = cb ? cb->FMaster : nullptr;
   }
-  if (FMaster && FMaster != value) FMaster->RemoveFreeNotification(this);
   FMaster = value;
   FController->SetMaster(value);
-  if (value) value->FreeNotification(this);
   RearrangeReport();
 }
 
@@ -513,14 +495,6 @@ void TQRControllerBand::SetParentReport(TCustomQuillRep* value) {
   TQRCustomBand::SetParentReport(value);
   FController->ParentReport = value;
   if (value && !VariableRegistered) RegisterBandVariable();
-}
-
-void TQRControllerBand::Notification(TComponent* c, TOperation op) {
-  TQRCustomBand::Notification(c, op);
-  if (op == opRemove && c == FMaster) {
-    FMaster = nullptr;
-    if (FController) FController->SetMaster(nullptr);
-  }
 }
 
 // ---------------------------------------------------------------- sub-detail
@@ -604,13 +578,6 @@ void TQRSubDetail::SetFooterBand(TQRCustomBand* v) {
 
 void TQRSubDetail::AddToReport() {}
 
-void TQRSubDetail::Notification(TComponent* c, TOperation op) {
-  TQRControllerBand::Notification(c, op);
-  if (op != opRemove || !FController) return;
-  if (c == DataController()->HeaderBand) DataController()->HeaderBand = nullptr;
-  if (c == DataController()->FooterBand) DataController()->FooterBand = nullptr;
-}
-
 // ---------------------------------------------------------------- loop and strings bands
 
 QM_DEFINE_CLASS(TQRLoopBand) {
@@ -673,7 +640,6 @@ TQRGroup::TQRGroup(TComponent* owner) : TQRCustomBand(owner) {
 TQRGroup::~TQRGroup() { delete Evaluator; }
 
 void TQRGroup::SetFooterBand(TQRCustomBand* v) {
-  if (FFooterBand) FFooterBand->RemoveFreeNotification(this);
   FFooterBand = v;
   AttachGroupBand(v, rbGroupFooter);
 }
@@ -681,9 +647,7 @@ void TQRGroup::SetFooterBand(TQRCustomBand* v) {
 void TQRGroup::SetMaster(TComponent* v) {
   // Only the report or a controller band leads a group; nil is no master either.
   if (!v || (!v->Is<TQRControllerBand>() && !v->Is<TCustomQuillRep>())) return;
-  if (FMaster && FMaster != v) FMaster->RemoveFreeNotification(this);
   FMaster = v;
-  if (v) v->FreeNotification(this);
   RearrangeReport();
 }
 
@@ -740,13 +704,6 @@ void TQRGroup::SetParent(TWinControl* p) {
   TQRCustomBand::SetParent(p);
   if (auto* rep = DynamicAs<TCustomQuillRep>(Parent()))
     if (!FMaster && !Loading()) SetMaster(rep);
-}
-
-void TQRGroup::Notification(TComponent* c, TOperation op) {
-  TQRCustomBand::Notification(c, op);
-  if (op != opRemove) return;
-  if (c == FFooterBand) FFooterBand = nullptr;
-  if (c == FMaster) FMaster = nullptr;
 }
 
 // ---------------------------------------------------------------- TQuillRepBands

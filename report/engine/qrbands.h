@@ -3,6 +3,7 @@
 // bands that own a controller (sub-detail, loop, strings), group bands and the report's
 // switches for its standard bands.
 
+#include "platform/core/weakref.h"
 #include "platform/forms/extctrls.h"
 #include "report/engine/qrexpr.h"
 #include "report/engine/qrframe.h"
@@ -108,7 +109,7 @@ public:
   bool ForceNewPage = false;
   bool Arranging = false;
   int LoadedHeight = 0;
-  TQRCustomController* NotifyController = nullptr;
+  TWeakRef<TQRCustomController> NotifyController;
   // The printables of the band, gathered at the start of a run.
   std::vector<class TQRPrintable*> RunPrintables;
   class TQRChildBand* RunChild = nullptr;
@@ -122,7 +123,6 @@ public:
   void SetZoom(int value) override;
   void PaintRuler(TQRUnit units) override;
   void Loaded() override;
-  void Notification(TComponent* c, TOperation op) override;
 
 protected:
   void Paint() override;
@@ -131,7 +131,7 @@ protected:
   // A header or footer band taken on by this band gets its type and tells this band when it goes.
   void AttachGroupBand(TQRCustomBand* band, TQRBandType type);
   TQRBandType FBandType = rbTitle;
-  TQRCustomBand* FLinkBand = nullptr;
+  TWeakRef<TQRCustomBand> FLinkBand;
   TCustomQuillRep* FParentReport = nullptr;
   TQRBandSize* FSize = nullptr;
 };
@@ -149,10 +149,9 @@ public:
   TQRCustomBand* ParentBand() const { return FParentBand; }
   // Refused when the chain of parent bands would reach this band.
   void SetParentBand(TQRCustomBand* v);
-  void Notification(TComponent* c, TOperation op) override;
 
 private:
-  TQRCustomBand* FParentBand = nullptr;
+  TWeakRef<TQRCustomBand> FParentBand;
 };
 
 // A band that iterates under a master through its own controller.
@@ -177,12 +176,11 @@ public:
   void SetName(const String& name) override;
   void SetParent(TWinControl* p) override;
   void SetParentReport(TCustomQuillRep* value) override;
-  void Notification(TComponent* c, TOperation op) override;
 
 protected:
   void ReplaceController(TQRCustomController* c);
   TQRCustomController* FController = nullptr;
-  TComponent* FMaster = nullptr;
+  TWeakRef<TComponent> FMaster;
 };
 
 class TQRSubDetail;
@@ -220,7 +218,6 @@ public:
   void SetBands(TQRSubDetailGroupBands* v) { FBands->Assign(v); }
 
   void AddToReport() override;
-  void Notification(TComponent* c, TOperation op) override;
 
 private:
   TQRSubDetailGroupBands* FBands = nullptr;
@@ -282,12 +279,11 @@ public:
   int HeaderPage = 1;
 
   void SetParent(TWinControl* p) override;
-  void Notification(TComponent* c, TOperation op) override;
 
 private:
   String FExpression;
-  TQRCustomBand* FFooterBand = nullptr;
-  TComponent* FMaster = nullptr;
+  TWeakRef<TQRCustomBand> FFooterBand;
+  TWeakRef<TComponent> FMaster;
 };
 
 // The report's switches for its standard bands.

@@ -20,14 +20,7 @@ void TQRCustomController::SetMaster(TComponent* value) {
   if (value && !value->Is<TCustomQuillRep>() && !value->Is<TQRCustomController>() &&
       !value->Is<TQRControllerBand>())
     return;
-  if (FMaster && FMaster != value) FMaster->RemoveFreeNotification(this);
   FMaster = value;
-  if (value) value->FreeNotification(this);
-}
-
-void TQRCustomController::Notification(TComponent* c, TOperation op) {
-  TComponent::Notification(c, op);
-  if (op == opRemove && c == FMaster) FMaster = nullptr;
 }
 
 void TQRCustomController::AddNotifyClient(TQRPrintable* client) { NotifyList.push_back(client); }
@@ -184,32 +177,12 @@ QM_DEFINE_CLASS(TQRController) {}
 TQRController::TQRController(TComponent* parent) : TQRCustomController(parent) {}
 
 void TQRController::SetDataSet(TDataSet* v) {
-  if (FDataSet && FDataSet != v) FDataSet->RemoveFreeNotification(this);
   FDataSet = v;
-  if (v) v->FreeNotification(this);
 }
 
-void TQRController::SetDetailBand(TQRCustomBand* b) {
-  DetailBand = b;
-  if (b) b->FreeNotification(this);
-}
-void TQRController::SetHeaderBand(TQRCustomBand* b) {
-  HeaderBand = b;
-  if (b) b->FreeNotification(this);
-}
-void TQRController::SetFooterBand(TQRCustomBand* b) {
-  FooterBand = b;
-  if (b) b->FreeNotification(this);
-}
-
-void TQRController::Notification(TComponent* c, TOperation op) {
-  TQRCustomController::Notification(c, op);
-  if (op != opRemove) return;
-  if (c == HeaderBand) HeaderBand = nullptr;
-  if (c == DetailBand) DetailBand = nullptr;
-  if (c == FooterBand) FooterBand = nullptr;
-  if (c == FDataSet) FDataSet = nullptr;
-}
+void TQRController::SetDetailBand(TQRCustomBand* b) { DetailBand = b; }
+void TQRController::SetHeaderBand(TQRCustomBand* b) { HeaderBand = b; }
+void TQRController::SetFooterBand(TQRCustomBand* b) { FooterBand = b; }
 
 void TQRController::AddBands(std::vector<TQRCustomBand*>& list) {
   if (HeaderBand) list.push_back(HeaderBand);

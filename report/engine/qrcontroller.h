@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/core/weakref.h"
 #include "report/engine/qrbands.h"
 
 class TQRPrintable;
@@ -39,7 +40,6 @@ public:
   void NotifyClients(int code);
   // Prints the headers of groups marked to reprint, on a new page (recursively).
   void CheckReprint();
-  void Notification(TComponent* c, TOperation op) override;
 
   TComponent* ParentObject = nullptr;
   std::vector<TQRCustomController*> AfterList;
@@ -60,7 +60,7 @@ protected:
   // Pumps the run's messages and answers whether it was cancelled or its output aborted; loops
   // ask it every pass, so no loop outlives a Cancel.
   bool RunStopped() const;
-  TComponent* FMaster = nullptr;
+  TWeakRef<TComponent> FMaster;
   bool FPrintBefore = false;
 };
 
@@ -74,13 +74,12 @@ public:
   void PrintEmpty() override;
   void AddBands(std::vector<TQRCustomBand*>& list) override;
   void RegisterDataSet() override;
-  void Notification(TComponent* c, TOperation op) override;
 
   TDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TDataSet* v);
-  TQRCustomBand* DetailBand = nullptr;
-  TQRCustomBand* FooterBand = nullptr;
-  TQRCustomBand* HeaderBand = nullptr;
+  TWeakRef<TQRCustomBand> DetailBand;
+  TWeakRef<TQRCustomBand> FooterBand;
+  TWeakRef<TQRCustomBand> HeaderBand;
   void SetDetailBand(TQRCustomBand* b);
   void SetHeaderBand(TQRCustomBand* b);
   void SetFooterBand(TQRCustomBand* b);
@@ -90,7 +89,7 @@ public:
 
 private:
   void SetParamsFromVariables();
-  TDataSet* FDataSet = nullptr;
+  TWeakRef<TDataSet> FDataSet;
 };
 
 class TQRLoopController : public TQRCustomController {

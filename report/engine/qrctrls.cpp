@@ -661,14 +661,7 @@ void TQRExpr::SetMask(const String& v) {
 
 void TQRExpr::SetMaster(TComponent* v) {
   if (v == FMaster) return;
-  if (FMaster) FMaster->RemoveFreeNotification(this);
   FMaster = v;
-  if (v) v->FreeNotification(this);
-}
-
-void TQRExpr::Notification(TComponent* c, TOperation op) {
-  TQRCustomLabel::Notification(c, op);
-  if (op == opRemove && c == FMaster) FMaster = nullptr;
 }
 
 void TQRExpr::BeforePrint() {
@@ -762,23 +755,12 @@ void TQRDBCalc::SetDataField(const String& v) {
 
 void TQRDBCalc::SetDataSource(TDataSource* v) {
   if (v == FDataSource) return;
-  if (FDataSource) FDataSource->RemoveFreeNotification(this);
   FDataSource = v;
-  if (v) v->FreeNotification(this);
 }
 
 void TQRDBCalc::SetResetBand(TQRBand* v) {
   if (v == FResetBand) return;
-  if (FResetBand) FResetBand->RemoveFreeNotification(this);
   FResetBand = v;
-  if (v) v->FreeNotification(this);
-}
-
-void TQRDBCalc::Notification(TComponent* c, TOperation op) {
-  TQRExpr::Notification(c, op);
-  if (op != opRemove) return;
-  if (c == FDataSource) FDataSource = nullptr;
-  if (c == FResetBand) FResetBand = nullptr;
 }
 
 // ---------------------------------------------------------------- TQRSysData

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/core/weakref.h"
 #include "report/engine/qrexpr.h"
 #include "report/engine/qrprintable.h"
 
@@ -185,7 +186,6 @@ public:
   void Print(int ofsX, int ofsY) override;
   void AfterPrint() override;
   void ReportNotify(TObject* sender, int code) override;
-  void Notification(TComponent* c, TOperation op) override;
 
   TQREvResult GetValue();
   void Reset();
@@ -197,7 +197,7 @@ private:
   TQREvaluator* FEvaluator = nullptr;
   String FExpression;
   String FMask;
-  TComponent* FMaster = nullptr;
+  TWeakRef<TComponent> FMaster;
 };
 
 enum TQRCalcOperation : uint8_t { qrcSum, qrcCount, qrcMax, qrcMin, qrcAverage };
@@ -215,13 +215,12 @@ public:
   void SetOperation(TQRCalcOperation v);
   TQRBand* ResetBand() const { return FResetBand; }
   void SetResetBand(TQRBand* v);
-  void Notification(TComponent* c, TOperation op) override;
 
 private:
   String FDataField;
-  TDataSource* FDataSource = nullptr;
+  TWeakRef<TDataSource> FDataSource;
   TQRCalcOperation FOperation = qrcSum;
-  TQRBand* FResetBand = nullptr;
+  TWeakRef<TQRBand> FResetBand;
 };
 
 enum TQRSysDataType : uint8_t {

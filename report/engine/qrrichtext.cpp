@@ -55,10 +55,6 @@ void TQRCustomRichText::SetBounds(int l, int t, int w, int h) {
   if (FRichEdit) FRichEdit->SetBounds(1, 1, Width() - 2, Height() - 2);
 }
 
-void TQRCustomRichText::Notification(TComponent* c, TOperation op) {
-  TQRPrintable::Notification(c, op);
-  if (op == opRemove && c == FParentRichEdit) FParentRichEdit = nullptr;
-}
 
 const TRichDocument& TQRCustomRichText::PrintDocument() {
   return (FParentRichEdit ? static_cast<TRichEdit*>(FParentRichEdit) : FRichEdit)->Document();
@@ -143,12 +139,8 @@ void TQRRichText::SetLines(TStrings* v) {
 }
 
 void TQRRichText::SetParentRichEdit(TRichEdit* v) {
-  if (FParentRichEdit) FParentRichEdit->RemoveFreeNotification(this);
   FParentRichEdit = v;
-  if (v) {
-    v->FreeNotification(this);
-    RichEdit()->Lines()->Assign(v->Lines());
-  }
+  if (v) RichEdit()->Lines()->Assign(v->Lines());
 }
 
 // ---------------------------------------------------------------- TQRDBRichText
@@ -159,14 +151,7 @@ QM_DEFINE_CLASS(TQRDBRichText) {
 }
 
 void TQRDBRichText::SetDataSet(TDataSet* v) {
-  if (FDataSet) FDataSet->RemoveFreeNotification(this);
   FDataSet = v;
-  if (v) v->FreeNotification(this);
-}
-
-void TQRDBRichText::Notification(TComponent* c, TOperation op) {
-  TQRCustomRichText::Notification(c, op);
-  if (op == opRemove && c == FDataSet) FDataSet = nullptr;
 }
 
 TField* TQRDBRichText::Field() const {

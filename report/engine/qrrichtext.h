@@ -2,6 +2,7 @@
 // Rich-text printables: formatted text rendered onto the page from the first character not yet
 // printed, stretching the band in 5 mm steps and continuing on the next page.
 
+#include "platform/core/weakref.h"
 #include "platform/data/dataset.h"
 #include "platform/forms/richedit.h"
 #include "report/engine/qrprintable.h"
@@ -32,7 +33,6 @@ public:
   void SetBounds(int l, int t, int w, int h) override;
   // The inner rich edit is part of the control, not a stored child.
   void GetChildren(const TGetChildProc& proc, TComponent* root) override {}
-  void Notification(TComponent* c, TOperation op) override;
 
   TQRRichEdit* RichEdit() const { return FRichEdit; }
   TRichEdit* ParentRichEdit() const { return FParentRichEdit; }
@@ -42,7 +42,7 @@ public:
 protected:
   // The text printed: the parent rich edit's when set, else the inner one's.
   virtual const TRichDocument& PrintDocument();
-  TRichEdit* FParentRichEdit = nullptr;
+  TWeakRef<TRichEdit> FParentRichEdit;
 
 private:
   bool FAutoStretch = false;
@@ -67,7 +67,6 @@ public:
   void BeforePrint() override;
   void Print(int ofsX, int ofsY) override;
   void AfterPrint() override;
-  void Notification(TComponent* c, TOperation op) override;
 
   const String& DataField() const { return FDataField; }
   void SetDataField(const String& v) { FDataField = v; }
@@ -81,5 +80,5 @@ private:
   bool isTextBlob(TField* f) const;
   bool FBound = false;
   String FDataField;
-  TDataSet* FDataSet = nullptr;
+  TWeakRef<TDataSet> FDataSet;
 };

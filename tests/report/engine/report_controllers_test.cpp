@@ -1,5 +1,6 @@
 // Controllers, groups and the band list: which bands print in which order, with which values.
 
+#include "report/engine/qrctrls.h"
 #include "report/engine/qrenvironment.h"
 #include "tests/report/engine/run_support.h"
 
@@ -233,4 +234,43 @@ TEST_F(ReportRun, BandSwitchesAndUniqueNames) {
   EXPECT_EQ(base, "Loop Band");
   EXPECT_EQ(QRUniqueName(form, base), "LoopBand1");
   loop->Free();
+}
+
+// Links between bands and to data are weak: freeing the target (as the designer's delete does)
+// clears each one, and the report runs on without the freed parts.
+TEST_F(ReportRun, FreedBandsAndDataLeaveNoLinkBehind) {
+  FillItems(2, [](int) { return String("A"); });
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  auto* group = AddBandOf<TQRGroup>(r, 10, "Group");
+  group->SetExpression("grp");
+  AddBand(r, rbDetail, 10, "Detail");
+  TQRBand* groupEnd = AddBand(r, rbGroupFooter, 10, "GroupEnd");
+  group->SetFooterBand(groupEnd);
+  auto* sub = AddBandOf<TQRSubDetail>(r, 10, "Sub");
+  TQRBand* subHead = AddBand(r, rbGroupHeader, 10, "SubHead");
+  sub->SetHeaderBand(subHead);
+  TQuery* subData = Query("SELECT * FROM Items WHERE id = 1");
+  sub->SetDataSet(subData);
+  auto* master = AddBandOf<TQRSubDetail>(r, 10, "Master");
+  sub->SetMaster(master);
+  auto* src = new TDataSource(nullptr);
+  auto* calc = new TQRDBCalc(nullptr);
+  calc->SetDataSource(src);
+  calc->SetMaster(master);
+
+  groupEnd->Free();
+  subHead->Free();
+  owned_.erase(std::find(owned_.begin(), owned_.end(), subData));
+  subData->Free();
+  master->Free();
+  src->Free();
+  EXPECT_EQ(group->FooterBand(), nullptr);
+  EXPECT_EQ(sub->HeaderBand(), nullptr);
+  EXPECT_EQ(sub->DataSet(), nullptr);
+  EXPECT_EQ(calc->DataSource(), nullptr);
+  EXPECT_EQ(calc->Master(), nullptr);
+  EXPECT_EQ(sub->Master(), nullptr);
+  EXPECT_EQ(Names(Run(r)), (Lines{"Group", "Detail", "Detail"}));
+  calc->Free();
 }
