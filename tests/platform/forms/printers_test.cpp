@@ -524,7 +524,9 @@ TEST(CupsPrinting, DISABLED_AFailingJobRaisesWhichPrinterAndWhy) {
   try {
     printer.BeginDoc();
     printer.Canvas()->TextOut(100, 100, "First page");
-    if (midJob) ASSERT_EQ(std::system(midJob), 0) << midJob;
+    if (midJob) {
+      ASSERT_EQ(std::system(midJob), 0) << midJob;
+    }
     printer.NewPage();
     printer.Canvas()->TextOut(100, 100, "Second page");
     printer.EndDoc();
@@ -553,7 +555,9 @@ TEST(CupsPrinting, AJobThatFailsIsReportedWithThePrinterAndTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(cups.AddQueue(c.name)) << cups.Log();
-    if (!c.setUp.empty()) ASSERT_EQ(std::system(c.setUp.c_str()), 0) << c.setUp;
+    if (!c.setUp.empty()) {
+      ASSERT_EQ(std::system(c.setUp.c_str()), 0) << c.setUp;
+    }
     std::string out;
     bool passed = RunTestInChild("CUPS_SERVER='" + cups.Socket() + "' QM_CUPS_QUEUE=" + c.name + " QM_CUPS_CASE=" +
                                      c.name + (c.midJob.empty() ? "" : " QM_CUPS_MIDJOB=\"" + c.midJob + "\""),
