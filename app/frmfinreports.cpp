@@ -235,6 +235,9 @@ void TfrmFinReports::ReportDesignerDialog1AfterPreview(TObject*) {
       }
       return !cancelled;
     });
+    // Cancel pressed while the last page was being written still means no document.
+    String format = ExportFormatOf(SaveDialog2->FileName);
+    if (cancelled && (format == ".pdf" || format == ".pmk")) DeleteFile(SaveDialog2->FileName);
   } catch (const std::exception& e) {
     progress->Hide();
     MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK});
