@@ -737,3 +737,82 @@ TEST_F(ReportLayouts, StatementRevenueAndUnpaidInvoicesShowEveryTextInItsPlace) 
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the layout forms converted
+
+#include "app/reportforms.h"
+#include "platform/core/streaming.h"
+#include "report/designer/convertform.h"
+
+namespace {
+
+// Each layout form start-up builds, written as a form file and converted, becomes a report file
+// that the report dialog opens; the invoice and the quote preview the rows of the shipped files.
+// The converted files read the data module's queries (nothing of their own), so the caller fills
+// and opens those queries, where the shipped files' own queries take their parameters from the
+// window; and the sums, whose field names the engine looks up among the report window's own
+// datasets only, find none of them there and stay at zero.
+TEST_F(ReportsEndToEnd, TheLayoutFormsConvertIntoReportsShowingTheShippedFigures) {
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Days, Inv_Order_No) VALUES"
+       " (2001, 2, '2026-03-01', 14, 'CURRENT', 'PO-7')");
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+       " (2001, 'W1', 3, 10, 25, 7.5), (2001, 'B1', 4, 2.5, 10, 2.25)");
+  exec("INSERT INTO Quote VALUES (500, 2, '2026-03-01', 14)");
+  exec("INSERT INTO QuoteLine (Quote_Number, Prod_Code, QLine_Units, QLine_Price) VALUES (500, 'W1', 2, 10), (500, 'B1', 3, 2.5)");
+
+  struct Case {
+    TClass form;
+    const char* file;
+    TQuery* data;
+  } cases[] = {{TfrmReportInv::StaticClass(), "Invoice.qr2", dm->qryInvReport},
+               {TfrmReportQuote::StaticClass(), "Quote.qr2", dm->qryQuoteReport},
+               {TfrmReportStatement::StaticClass(), "Statement.qr2", dm->qryStatementDetail},
+               {TfrmReportRevenue::StaticClass(), "Revenue.qr2", dm->qryReportRevenue},
+               {TfrmMonthEndInv::StaticClass(), "AllUnpaidInvoices.qr2", dm->qryAllUnpaidInv}};
+  const String converted = dir.file("converted/");
+  ASSERT_TRUE(ForceDirectories(converted + "Reports"));
+  TReportDesignerDialog* dialog = frmFinReports->ReportDesignerDialog1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto* layout = static_cast<TReportLayoutForm*>(CreateInstance(c.form, nullptr));
+    forms.push_back(layout);
+    const String source = dir.file(String(layout->Name()) + ".dfm");
+    SafeWriteFile(source, ComponentToText(layout));
+    const String target = converted + "Reports/" + c.file;
+    ASSERT_TRUE(ConvertFormToReport(source, target, false)) << ui.LastMessage();
+    dialog->CreateForm();
+    ASSERT_TRUE(dialog->LoadReport(target));
+    auto* loader = DynamicAs<TQRDLoader>(dialog->CurrentLoader());
+    ASSERT_TRUE(loader && loader->QReport());
+    EXPECT_EQ(loader->QReport()->DataSet(), c.data);
+    dialog->FreeForm();
+  }
+
+  const String shippedPath = frmMain->AppPath;
+  auto both = [&](const String& name, const std::function<void()>& print) {
+    frmMain->AppPath = shippedPath;
+    String shipped = exported(name + "-shipped.pdf", print);
+    frmMain->AppPath = converted;
+    String mine = exported(name + "-converted.pdf", print);
+    frmMain->AppPath = shippedPath;
+    return std::pair{shipped, mine};
+  };
+  dm->qryInvReport->Close();
+  dm->qryInvReport->ParamByName("invNo")->SetAsInteger(2001);
+  dm->qryInvReport->Open();
+  auto [invShipped, invConverted] = both("inv", [] { PrintInvoice(2001); });
+  // 3 x 7.50 + 4 x 2.25 = 31.50, VAT 14 % 4.41, total 35.91.
+  expectAll(invShipped, {"31.50", "4.41", "35.91"});
+  for (const String& text : {invShipped, invConverted})
+    expectAll(text, {"2001", "Bongani Dube", "PO-7", "Widget", "Bolt", "7.50", "2.25", "22.50", "9.00", "14.00 %"});
+
+  dm->qryQuoteReport->Close();
+  dm->qryQuoteReport->ParamByName("quoteNum")->SetAsInteger(500);
+  dm->qryQuoteReport->Open();
+  auto [quoteShipped, quoteConverted] = both("quote", [] { PrintQuote(500); });
+  expectAll(quoteShipped, {"27.50", "3.85", "31.35"});
+  for (const String& text : {quoteShipped, quoteConverted})
+    expectAll(text, {"500", "Bongani Dube", "Widget", "Bolt", "20.00", "7.50"});
+}
+
+}  // namespace
