@@ -593,6 +593,8 @@ TControl* TQRepDesigner::FirstSelected() const { return GetSelectionCount() > 0 
 
 bool TQRepDesigner::EditProperties(TControl*& Component) {
   if (!Component) return false;
+  // The dialog marks the report modified before it writes; the mark below adds no second snapshot.
+  CommandScope command(this);
   if (GetSelectionCount() >= 2) {
     ElementPropertyDialogs().DBText(this, Owner(), nullptr);
     return true;

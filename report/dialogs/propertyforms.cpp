@@ -1,0 +1,160 @@
+#include "report/dialogs/propertyforms.h"
+
+#include <cmath>
+
+#include "platform/core/scopeguard.h"
+#include "report/designer/properties.h"
+#include "report/designer/propertyaddon.h"
+#include "report/designer/qrdhlpprocs.h"
+#include "report/designer/qrdutils.h"
+#include "report/designer/qrepdesigner.h"
+
+QM_DEFINE_CLASS(TElementPropertyForm) {
+  d.Field("Button3", &TElementPropertyForm::OKButton);
+  d.Field("Button4", &TElementPropertyForm::CancelButton);
+}
+
+TElementPropertyForm::TElementPropertyForm(TComponent* owner, const String& name, const String& caption,
+                                           int helpContext, int width, int height)
+    : TForm(owner), FWorkingFont(std::make_unique<TFont>()) {
+  SetName(name);
+  SetCaption(caption);
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({});
+  Position = poScreenCenter;
+  HelpContext = helpContext;
+  SetClientWidth(width);
+  SetClientHeight(height);
+  OKButton = Add<TButton>(this, "Button3", width - 170, height - 33, 75, 25);
+  OKButton->SetCaption("OK");
+  OKButton->ModalResult = mrOk;
+  OKButton->SetDefault(true);
+  CancelButton = Add<TButton>(this, "Button4", width - 87, height - 33, 75, 25);
+  CancelButton->SetCaption("Cancel");
+  CancelButton->ModalResult = mrCancel;
+  CancelButton->Cancel = true;
+}
+
+TElementPropertyForm::~TElementPropertyForm() = default;
+
+TLabel* TElementPropertyForm::AddLabel(TWinControl* parent, const char* name, const String& caption, int l, int t) {
+  auto* label = Add<TLabel>(parent, name, l, t, 8 * int(Length(caption)) + 8, 13);
+  label->SetCaption(caption);
+  return label;
+}
+
+void TElementPropertyForm::FontButtonClick(TObject*) {
+  auto* dialog = new TFontDialog(this);
+  auto freeDialog = ScopeExit([&] { dialog->Free(); });
+  dialog->SetFont(WorkingFont());
+  if (dialog->Execute()) WorkingFont()->Assign(dialog->Font());
+}
+
+void TElementPropertyForm::ColorButtonClick(TObject*) {
+  auto* dialog = new TColorDialog(this);
+  auto freeDialog = ScopeExit([&] { dialog->Free(); });
+  dialog->Color = WorkingColor;
+  if (dialog->Execute()) WorkingColor = dialog->Color;
+}
+
+bool RunPropertyForm(TElementPropertyForm* Form, const std::function<void()>& Fill,
+                     const std::function<void()>& Apply) {
+  auto freeForm = ScopeExit([&] { Form->Free(); });
+  TranslateForm(Form, Form->Name());
+  if (Fill) Fill();
+  if (Form->ShowModal() != mrOk) return false;
+  if (Apply) Apply();
+  return true;
+}
+
+void BeginDialogWrite(TQRepDesigner* Designer) {
+  if (Designer) Designer->SetModified(true);
+}
+
+// ---------------------------------------------------------------- rotation
+
+String FormatDegree(int Tenths) { return FloatToStr(Tenths / 10.0); }
+
+bool ParseDegree(const String& Text, int& Tenths) {
+  double degrees = 0;
+  if (!TryStrToFloat(Trim(Text), degrees) || !std::isfinite(degrees)) return false;
+  // Reduced before rounding so that no typed value overflows; 3600 itself stays a full turn.
+  double tenths = std::fmod(degrees * 10, 36000.0);
+  long long t = RoundEven(tenths);
+  if (t < 0) t = (t % 3600 + 3600) % 3600;
+  if (t > 3600) t = (t - 1) % 3600 + 1;
+  Tenths = int(t);
+  return true;
+}
+
+void StepDegreeEdit(TCustomEdit* Edit, TUDBtnType Button) {
+  double degrees = 0;
+  if (!TryStrToFloat(Trim(Edit->Text()), degrees) || !std::isfinite(degrees)) return;
+  if (Button == btNext) {
+    if (degrees + 1 <= 360) Edit->SetText(FloatToStr(degrees + 1));
+  } else {
+    Edit->SetText(degrees - 1 < 0 ? String("0") : FloatToStr(degrees - 1));
+  }
+}
+
+void FilterDegreeKey(char32_t& Key) {
+  if (Key < 32) return;
+  const String& sep = FormatSettings().DecimalSeparator;
+  const char32_t decimal = sep.empty() ? U'.' : char32_t(static_cast<unsigned char>(sep[0]));
+  if (Key == U'.' || Key == U',') Key = decimal;
+  if ((Key >= U'0' && Key <= U'9') || Key == decimal) return;
+  Key = 0;
+}
+
+void FilterPenWidthKey(char32_t& Key) {
+  if (Key < U'0' || Key > U'9') Key = 0;
+}
+
+void ApplyDegree(TCustomEdit* Edit, TControl* Element) {
+  int tenths = 0;
+  if (ParseDegree(Edit->Text(), tenths)) SetOrdProperty(Element, "Degree", tenths);
+}
+
+// ---------------------------------------------------------------- lists
+
+void FillAlignmentCombo(TCustomComboBox* Combo, TAlignment Alignment) {
+  if (Combo->Items()->Count() == 0)
+    for (const char* item : {"Left", "Right", "Centered"}) Combo->Items()->Add(item);
+  Combo->SetItemIndex(int(Alignment));
+}
+
+bool ReadAlignment(TCustomComboBox* Combo, TAlignment& Alignment) {
+  int i = Combo->ItemIndex();
+  if (i < 0 || i > 2) return false;
+  Alignment = TAlignment(i);
+  return true;
+}
+
+void FillPenStyleCombo(TCustomComboBox* Combo, const TStrings* Messages, TPenStyle Style) {
+  static const char* const keys[] = {"PenStyleSolid",   "PenStyleDashed",     "PenStyleDot",        "PenStyleDashDot",
+                                     "PenStyleDashDotDot", "PenStyleHiddenMark", "PenStyleInsideFrame"};
+  Combo->Items()->Clear();
+  for (const char* key : keys) {
+    String text;
+    if (!Messages || !FindRuntimeMessage(Messages, key, text)) text.clear();
+    Combo->Items()->Add(text);
+  }
+  Combo->SetItemIndex(int(Style) >= 0 && int(Style) <= 6 ? int(Style) : -1);
+}
+
+bool ReadPenStyle(TCustomComboBox* Combo, TPenStyle& Style) {
+  int i = Combo->ItemIndex();
+  if (i < 0 || i > 6) return false;
+  Style = TPenStyle(i);
+  return true;
+}
+
+// ---------------------------------------------------------------- element flags
+
+bool ElementFlag(TQRepDesigner* Designer, TComponent* Element, const String& Flag) {
+  return Designer && Element && Designer->PropertyAddons()->GetBool(Element, Flag);
+}
+
+void SetElementFlag(TQRepDesigner* Designer, TComponent* Element, const String& Flag, bool Value) {
+  if (Designer && Element) Designer->PropertyAddons()->SetBool(Element, Flag, Value);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// What the element property dialogs share: the form with its working font and colour and its OK
+// and Cancel buttons, the run of one dialog (translate, fill, show, apply on OK, free on every
+// path), the rotation, pen width, pen style and alignment controls, and the element flags.
+//
+// Every dialog writes through BeginDialogWrite: the report is marked modified before the first
+// write, so with undo on the snapshot holds the state the dialog started from.
+
+#include <functional>
+#include <memory>
+
+#include "platform/forms/comctrls.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/stdctrls.h"
+#include "report/designer/runtimeeditor.h"
+
+class TQRepDesigner;
+
+class TElementPropertyForm : public TForm {
+  QM_CLASS(TElementPropertyForm, TForm)
+public:
+  // Name is also the language file section; the OK and Cancel buttons sit at the bottom right.
+  TElementPropertyForm(TComponent* owner, const String& name, const String& caption, int helpContext, int width,
+                       int height);
+  ~TElementPropertyForm() override;
+
+  TFont* WorkingFont() const { return FWorkingFont.get(); }
+  TColor WorkingColor = clWhite;
+  TButton* OKButton = nullptr;
+  TButton* CancelButton = nullptr;
+
+  // The font dialog starts at the working font, which takes the user's choice; likewise colour.
+  void FontButtonClick(TObject* Sender);
+  void ColorButtonClick(TObject* Sender);
+
+protected:
+  template <class C> C* Add(TWinControl* parent, const char* name, int l, int t, int w, int h) {
+    auto* c = new C(this);
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBounds(l, t, w, h);
+    return c;
+  }
+  TLabel* AddLabel(TWinControl* parent, const char* name, const String& caption, int l, int t);
+
+private:
+  std::unique_ptr<TFont> FWorkingFont;
+};
+
+// Translates the form from its own section, fills it, shows it modally and applies on OK; the
+// form is freed on every path, also when fill or apply raise. True when closed with OK.
+bool RunPropertyForm(TElementPropertyForm* Form, const std::function<void()>& Fill,
+                     const std::function<void()>& Apply);
+
+// Marks the designer's report modified before a dialog's first write (one undo snapshot per
+// command); nothing without a designer.
+void BeginDialogWrite(TQRepDesigner* Designer);
+
+// ---------------------------------------------------------------- rotation
+
+// Tenths of a degree as the edit shows them: "0", "45", "22.5" with the locale's separator.
+String FormatDegree(int Tenths);
+// The edited degrees as tenths, rounded and reduced into 0..3600 as the element does with
+// larger values; false for a text that is no number.
+bool ParseDegree(const String& Text, int& Tenths);
+// The up-down of a rotation edit: up adds one degree while the result stays at most 360, down
+// subtracts one and stops at "0"; a text that is no number is left alone.
+void StepDegreeEdit(TCustomEdit* Edit, TUDBtnType Button);
+// "." and "," become the locale's separator; digits and the separator pass, and control keys
+// (Backspace, Delete) are let through; anything else is dropped.
+void FilterDegreeKey(char32_t& Key);
+// Digits only; every other key, control keys included, is dropped.
+void FilterPenWidthKey(char32_t& Key);
+// Writes the edited rotation into the element's "Degree"; a bad text leaves it.
+void ApplyDegree(TCustomEdit* Edit, TControl* Element);
+
+// ---------------------------------------------------------------- lists
+
+// "Left", "Right", "Centered" (stored texts; the language file may replace them).
+void FillAlignmentCombo(TCustomComboBox* Combo, TAlignment Alignment);
+// The alignment of items 0..2; false for any other index.
+bool ReadAlignment(TCustomComboBox* Combo, TAlignment& Alignment);
+// The seven pen style names from the runtime messages, the style's entry selected.
+void FillPenStyleCombo(TCustomComboBox* Combo, const TStrings* Messages, TPenStyle Style);
+// The pen style of items 0..6; false for any other index.
+bool ReadPenStyle(TCustomComboBox* Combo, TPenStyle& Style);
+
+// ---------------------------------------------------------------- element flags
+
+// A flag counts as set when its value, trimmed and upper-cased, is "TRUE".
+bool ElementFlag(TQRepDesigner* Designer, TComponent* Element, const String& Flag);
+// Setting stores "True"; clearing removes the line.
+void SetElementFlag(TQRepDesigner* Designer, TComponent* Element, const String& Flag, bool Value);

@@ -1,0 +1,361 @@
+// The element property dialogs: their shared controls and life cycle, the frame and label
+// dialogs driven through the designer, and undo after each.
+#include <gtest/gtest.h>
+
+#include "platform/core/scopeguard.h"
+#include "platform/core/sysutils.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/testdriver.h"
+#include "report/designer/ctrlfactory.h"
+#include "report/designer/designbands.h"
+#include "report/designer/designctrls.h"
+#include "report/designer/elementdialogs.h"
+#include "report/designer/properties.h"
+#include "report/designer/propertyaddon.h"
+#include "report/designer/qrepdesigner.h"
+#include "report/dialogs/framedialog.h"
+#include "report/dialogs/labeldialog.h"
+#include "report/engine/qrframe.h"
+
+namespace {
+
+struct DecimalSeparator {
+  explicit DecimalSeparator(const char* sep) : saved(FormatSettings()) {
+    TFormatSettings fs = saved;
+    fs.DecimalSeparator = sep;
+    SetFormatSettings(fs);
+  }
+  ~DecimalSeparator() { SetFormatSettings(saved); }
+  TFormatSettings saved;
+};
+
+// ---------------------------------------------------------------- shared controls
+
+TEST(RotationControls, ShowParseAndStep) {
+  {
+    DecimalSeparator point(".");
+    for (auto [tenths, shown] : {std::pair{0, "0"}, {450, "45"}, {225, "22.5"}, {3600, "360"}})
+      EXPECT_EQ(FormatDegree(tenths), shown) << tenths;
+  }
+  DecimalSeparator comma(",");
+  EXPECT_EQ(FormatDegree(225), "22,5");
+
+  struct Case {
+    const char* text;
+    bool ok;
+    int tenths;
+  } cases[] = {
+      {"45,5", true, 455}, {"0", true, 0},        {"360", true, 3600},   {"400", true, 400},
+      {"720", true, 3600}, {"7200,5", true, 5},   {"6553,6", true, 736}, {"1e9", true, 2800},
+      {"abc", false, -1},  {"", false, -1},
+  };
+  for (const Case& c : cases) {
+    int tenths = -1;
+    EXPECT_EQ(ParseDegree(c.text, c.ok ? tenths : tenths), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(tenths, c.tenths) << c.text;
+  }
+}
+
+TEST(RotationControls, UpDownStepsWithinTheCircle) {
+  DecimalSeparator point(".");
+  auto* form = new TForm(nullptr);
+  auto freeForm = ScopeExit([&] { form->Free(); });
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  struct Case {
+    const char* before;
+    TUDBtnType button;
+    const char* after;
+  } cases[] = {{"10", btNext, "11"},  {"359", btNext, "360"}, {"360", btNext, "360"}, {"359.5", btNext, "359.5"},
+               {"0.5", btPrev, "0"},  {"0", btPrev, "0"},     {"45.5", btPrev, "44.5"}, {"abc", btNext, "abc"},
+               {"abc", btPrev, "abc"}};
+  for (const Case& c : cases) {
+    edit->SetText(c.before);
+    StepDegreeEdit(edit, c.button);
+    EXPECT_EQ(edit->Text(), c.after) << c.before << (c.button == btNext ? " up" : " down");
+  }
+}
+
+TEST(RotationControls, KeyFiltersDropWhatCannotBeANumber) {
+  DecimalSeparator comma(",");
+  struct Case {
+    char32_t in, degree, width;
+  } cases[] = {{U'7', U'7', U'7'}, {U'.', U',', 0}, {U',', U',', 0},   {U'a', 0, 0},
+               {U'-', 0, 0},      {U' ', 0, 0},    {U'\b', U'\b', 0}, {U'\x7f', 0, 0}};
+  for (const Case& c : cases) {
+    char32_t degree = c.in, width = c.in;
+    FilterDegreeKey(degree);
+    FilterPenWidthKey(width);
+    EXPECT_EQ(degree, c.degree) << int(c.in);
+    EXPECT_EQ(width, c.width) << int(c.in);
+  }
+}
+
+TEST(ElementLists, AlignmentAndPenStyleReadOnlyTheirOwnItems) {
+  auto* form = new TForm(nullptr);
+  auto freeForm = ScopeExit([&] { form->Free(); });
+  auto* combo = new TComboBox(form);
+  combo->SetParent(form);
+  TStringList messages;
+  messages.Add("PenStyleSolid=Solid");
+  messages.Add("pendash=x");
+  messages.Add("PENSTYLEDOT=Dotted");
+  FillPenStyleCombo(combo, &messages, psDot);
+  ASSERT_EQ(combo->Items()->Count(), 7);
+  EXPECT_EQ(combo->Items()->Strings(0), "Solid");
+  EXPECT_EQ(combo->Items()->Strings(1), "");  // a missing message is an empty item
+  EXPECT_EQ(combo->Items()->Strings(2), "Dotted");
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  TPenStyle style = psSolid;
+  combo->SetItemIndex(6);
+  EXPECT_TRUE(ReadPenStyle(combo, style));
+  EXPECT_EQ(style, psInsideFrame);
+  combo->SetItemIndex(-1);
+  EXPECT_FALSE(ReadPenStyle(combo, style));
+
+  combo->Items()->Clear();
+  FillAlignmentCombo(combo, taCenter);
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  TAlignment a = taLeftJustify;
+  EXPECT_TRUE(ReadAlignment(combo, a));
+  EXPECT_EQ(a, taCenter);
+  combo->SetItemIndex(-1);
+  a = taRightJustify;
+  EXPECT_FALSE(ReadAlignment(combo, a));
+  EXPECT_EQ(a, taRightJustify);
+}
+
+// ---------------------------------------------------------------- with a designer
+
+// A shown window with a design report: a title band holding two labels, edited by a designer
+// with undo on.
+class ElementDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application->Initialize();
+    form = new TForm(nullptr);
+    form->AfterConstruction();
+    form->SetName("DesignWindow");
+    form->SetBounds(0, 0, 900, 700);
+    report = new TDesignQuillReport(form);
+    report->SetName("QuillReport");
+    report->SetParent(form);
+    designer = new TQRepDesigner(form);
+    designer->SetName("QRepDesigner1");
+    designer->SetQReport(report);
+    designer->AutoEditAfterInsert = false;
+    designer->OnEditProperties = [](TQRepDesigner* d, TControl*& c, bool& r) { EditElementProperties(d, c, r); };
+    title = designer->CtrlFactory()->AddBand(report, rbTitle, 100);
+    label = DynamicAs<TQRDesignLabel>(designer->CtrlFactory()->AddLabel(title, 20, 20));
+    other = DynamicAs<TQRDesignLabel>(designer->CtrlFactory()->AddLabel(title, 200, 20));
+    label->SetText("Hello");
+    form->Show();
+    Screen->SetActiveForm(form);
+    designer->SetActive(true);
+    designer->SetUndoEnabled(true);
+  }
+  void TearDown() override { form->Free(); }
+  TQRDesignLabel* find(const String& name) { return DynamicAs<TQRDesignLabel>(form->FindComponent(name)); }
+  // Opens the element's dialog the way a double click does.
+  bool edit(TControl* c) {
+    designer->SelectControl(true, c);
+    return designer->EditProperties(c);
+  }
+  TForm* form = nullptr;
+  TDesignQuillReport* report = nullptr;
+  TQRepDesigner* designer = nullptr;
+  TQRBand* title = nullptr;
+  TQRDesignLabel* label = nullptr;
+  TQRDesignLabel* other = nullptr;
+};
+
+template <class F> F& as(TCustomForm& f) { return static_cast<F&>(f); }
+
+TEST_F(ElementDialogTest, FlagsCountOnlyTrueAndClearingRemovesTheLine) {
+  TPropertyAddons* addons = designer->PropertyAddons();
+  for (auto [value, set] : {std::pair{" true ", true}, {"TRUE", true}, {"True", true}, {"yes", false}, {"1", false}}) {
+    addons->SetValue(label, "BlockChange", value);
+    EXPECT_EQ(ElementFlag(designer, label, "BlockChange"), set) << value;
+  }
+  SetElementFlag(designer, label, "BlockMove", true);
+  EXPECT_EQ(addons->GetValue(label, "BlockMove"), "True");
+  SetElementFlag(designer, label, "BlockMove", false);
+  SetElementFlag(designer, label, "BlockChange", false);
+  TPropertyAddon* addon = addons->FindAddon(label);
+  EXPECT_TRUE(!addon || addon->Properties()->Count() == 0);
+}
+
+TEST_F(ElementDialogTest, FormIsFreedWhenFillOrApplyRaises) {
+  const int before = form->ComponentCount();
+  EXPECT_THROW(RunPropertyForm(new TLabelPropertyForm(form), [] { throw Exception("fill"); }, nullptr), Exception);
+  EXPECT_EQ(form->ComponentCount(), before);
+  TUiScript ui;
+  ui.AnswerModal("LabelPropertyForm", [](TCustomForm& f) { f.SetModalResult(mrOk); });
+  EXPECT_THROW(RunPropertyForm(new TLabelPropertyForm(form), nullptr, [] { throw Exception("apply"); }), Exception);
+  EXPECT_EQ(form->ComponentCount(), before);
+}
+
+TEST_F(ElementDialogTest, LabelDialogFillsAppliesAndUndoes) {
+  DecimalSeparator point(".");
+  label->SetAlignment(taRightJustify);
+  label->SetDegree(225);
+  TUiScript ui;
+  ui.AnswerModal("LabelPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TLabelPropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "Label");
+    EXPECT_EQ(d.LabelCaptionEdit->Text(), "Hello");
+    EXPECT_EQ(d.DegreeEdit->Text(), "22.5");
+    EXPECT_EQ(d.AlignmentComboBox->ItemIndex(), 1);
+    TypeText(d.LabelCaptionEdit, "Total");
+    TypeText(d.DegreeEdit, "45,5x");
+    EXPECT_EQ(d.DegreeEdit->Text(), "45.5");
+    PickIndex(d.AlignmentComboBox, 2);
+    d.WordWrapCheckBox->SetChecked(false);
+    ClickControl(d.OKButton);
+  });
+  EXPECT_TRUE(edit(label));
+  EXPECT_EQ(label->GetText(), "Total");
+  EXPECT_EQ(label->Degree(), 455);
+  EXPECT_EQ(label->Alignment(), taCenter);
+  EXPECT_FALSE(label->WordWrap());
+  EXPECT_TRUE(designer->Modified());
+  ASSERT_EQ(designer->UndoCount(), 1);
+
+  const String name = label->Name();
+  designer->Undo();
+  TQRDesignLabel* restored = find(name);
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->GetText(), "Hello");
+  EXPECT_EQ(restored->Degree(), 225);
+  EXPECT_EQ(restored->Alignment(), taRightJustify);
+  EXPECT_TRUE(restored->WordWrap());
+}
+
+TEST_F(ElementDialogTest, LabelRotationDecidesAutoSize) {
+  struct Case {
+    const char* degrees;
+    bool autoSize;
+    int stored;
+  } cases[] = {{"0", true, 0}, {"90", false, 900}, {"400", false, 400}, {"abc", true, 0}};
+  for (const Case& c : cases) {
+    label->SetDegree(0);
+    TUiScript ui;
+    ui.AnswerModal("LabelPropertyForm", [&](TCustomForm& f) {
+      auto& d = as<TLabelPropertyForm>(f);
+      d.AutoSizeCheckbox->SetChecked(true);
+      d.DegreeEdit->SetText(c.degrees);
+      d.SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(edit(label)) << c.degrees;
+    EXPECT_EQ(label->AutoSize(), c.autoSize) << c.degrees;
+    EXPECT_EQ(label->Degree(), c.stored) << c.degrees;
+  }
+}
+
+TEST_F(ElementDialogTest, CancelAfterFontAndColourLeavesTheLabel) {
+  label->Font()->SetName("Arial");
+  label->SetColor(clWhite);
+  TUiScript ui;
+  ui.AnswerModal("LabelPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TLabelPropertyForm>(f);
+    ClickControl(d.Button2);
+    ClickControl(d.Button1);
+    EXPECT_EQ(d.WorkingFont()->Name(), "Courier New");
+    EXPECT_EQ(d.WorkingColor, clRed);
+    TypeText(d.LabelCaptionEdit, "Changed");
+    ClickControl(d.CancelButton);
+  });
+  ui.AnswerFont("Courier New", 14).AnswerColor(clRed);
+  EXPECT_FALSE(edit(label));
+  EXPECT_EQ(label->Font()->Name(), "Arial");
+  EXPECT_EQ(label->Color(), clWhite);
+  EXPECT_EQ(label->GetText(), "Hello");
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(designer->UndoCount(), 0);
+}
+
+TEST_F(ElementDialogTest, FrameDialogWithNothingSelectedEditsTheReportFrame) {
+  report->Frame()->SetDrawLeft(true);
+  designer->ClearSelection();
+  TUiScript ui;
+  ui.AnswerModal("FramePropertyForm", [](TCustomForm& f) {
+    auto& d = as<TFramePropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "Frame");
+    EXPECT_EQ(d.PenStyleComboBox->Items()->Count(), 7);
+    EXPECT_TRUE(d.LeftCheckBox->Checked());
+    d.LeftCheckBox->SetChecked(false);
+    d.TopCheckBox->SetChecked(true);
+    TypeText(d.PenWidthSpinEdit, "x0");  // the letter is dropped; "0" is no width
+    ClickControl(d.OKButton);
+  });
+  EditFrameProperties(designer);
+  EXPECT_TRUE(report->Frame()->DrawTop());
+  EXPECT_FALSE(report->Frame()->DrawLeft());
+  EXPECT_EQ(report->Frame()->Width(), 1);
+  EXPECT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  EXPECT_TRUE(DynamicAs<TDesignQuillReport>(form->FindComponent("QuillReport"))->Frame()->DrawLeft());
+}
+
+TEST_F(ElementDialogTest, FrameDialogShowsTheFirstAndWritesEverySelected) {
+  auto* third = designer->CtrlFactory()->AddShape(title, 400, 20);
+  other->Frame()->SetDrawLeft(true);
+  other->Frame()->SetWidth(3);
+  designer->SelectControl(true, other);
+  designer->AddToSelection(label);
+  designer->AddToSelection(third);
+  ASSERT_EQ(designer->GetSelectionCount(), 3);
+  TUiScript ui;
+  ui.AnswerModal("FramePropertyForm", [](TCustomForm& f) {
+    auto& d = as<TFramePropertyForm>(f);
+    EXPECT_TRUE(d.LeftCheckBox->Checked());
+    EXPECT_EQ(d.PenWidthSpinEdit->Text(), "3");
+    d.BottomCheckBox->SetChecked(true);
+    TypeText(d.PenWidthSpinEdit, "12");
+    PickIndex(d.PenStyleComboBox, 2);
+    ClickControl(d.BitBtn7);
+    ClickControl(d.OKButton);
+  });
+  ui.AnswerColor(clBlue);
+  EditFrameProperties(designer);
+  for (TQRFrame* f : {other->Frame(), label->Frame(), ElementFrame(third)}) {
+    EXPECT_TRUE(f->DrawLeft());
+    EXPECT_TRUE(f->DrawBottom());
+    EXPECT_FALSE(f->DrawTop());
+    EXPECT_EQ(f->Width(), 12);
+    EXPECT_EQ(f->Style(), psDot);
+    EXPECT_EQ(f->Color(), clBlue);
+  }
+  EXPECT_EQ(designer->UndoCount(), 1);
+  const String name = other->Name();
+  designer->Undo();
+  EXPECT_EQ(find(name)->Frame()->Width(), 3);
+}
+
+TEST_F(ElementDialogTest, FrameDialogShowsABandsFrame) {
+  title->Frame()->SetDrawRight(true);
+  designer->SelectControl(true, title);
+  TUiScript ui;
+  ui.AnswerModal("FramePropertyForm", [](TCustomForm& f) {
+    auto& d = as<TFramePropertyForm>(f);
+    EXPECT_TRUE(d.RightCheckBox->Checked());
+    d.RightCheckBox->SetChecked(false);
+    f.SetModalResult(mrOk);
+  });
+  EditFrameProperties(designer);
+  EXPECT_FALSE(title->Frame()->DrawRight());
+}
+
+TEST_F(ElementDialogTest, FrameDialogCancelWritesNothing) {
+  designer->SelectControl(true, label);
+  TUiScript ui;
+  ui.AnswerModal("FramePropertyForm", [](TCustomForm& f) {
+    as<TFramePropertyForm>(f).TopCheckBox->SetChecked(true);
+    f.SetModalResult(mrCancel);
+  });
+  EditFrameProperties(designer);
+  EXPECT_FALSE(label->Frame()->DrawTop());
+  EXPECT_FALSE(designer->Modified());
+}
+
+}  // namespace
