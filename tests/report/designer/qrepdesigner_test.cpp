@@ -494,10 +494,11 @@ TEST_F(DesignerTest, ContextMenuEntriesFollowTheSelection) {
 TEST_F(DesignerTest, GroupCommandContinuesAboveLoadedGroups) {
   auto* other = designer->CtrlFactory()->AddLabel(title, 100, 20);
   designer->PropertyAddons()->SetInt(label, "GroupID", 7);
+  const String otherName = other->Name();  // the load frees the element
   TMemoryStream s;
   ASSERT_TRUE(designer->SaveToStream(&s));
   ASSERT_TRUE(designer->TryLoadFromStream(&s));
-  TControl* loadedOther = DynamicAs<TControl>(form->FindComponent(other->Name()));
+  TControl* loadedOther = DynamicAs<TControl>(form->FindComponent(otherName));
   ASSERT_TRUE(loadedOther);
   designer->SelectControl(true, loadedOther);
   designer->RunElementCommand(emGroup, loadedOther);
