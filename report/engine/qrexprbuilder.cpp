@@ -13,11 +13,18 @@
 
 // ---------------------------------------------------------------- rules
 
-String RemoveLineBreaks(const String& text) {
+String RemoveLineBreaks(const String& text, const String& separator) {
   String out;
   out.reserve(text.size());
-  for (char c : text)
-    if (c != '\r' && c != '\n') out += c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\r' && c != '\n') {
+      out += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += separator;
+  }
   return out;
 }
 
@@ -54,10 +61,11 @@ String QRArgumentLabel(char type, int i) {
   return Format(QRMessage(m), {i});
 }
 
-String QRFunctionCallText(const String& name, const String& argumentTypes, const std::vector<String>& args) {
+String QRFunctionCallText(const String& name, const String& argumentTypes, const std::vector<String>& args,
+                          const String& separator) {
   if (QRArgumentCount(argumentTypes) == 0) return name;
   String s = name + "(";
-  for (size_t i = 0; i < args.size(); ++i) s += (i ? "," : "") + args[i];
+  for (size_t i = 0; i < args.size(); ++i) s += (i ? separator : String()) + args[i];
   return s + ")";
 }
 

@@ -17,8 +17,9 @@ class TQRLibraryEntry;
 
 // ---------------------------------------------------------------- rules
 
-// The text without its line breaks (CR LF, LF or CR); nothing else is taken out.
-String RemoveLineBreaks(const String& text);
+// The text with each line break (CR LF, LF or CR) replaced by separator (by default taken out);
+// nothing else changes.
+String RemoveLineBreaks(const String& text, const String& separator = String());
 // The library's functions of a category (0: all; n: ArgumentTypes beginning with the digit n),
 // in library order.
 std::vector<TQRLibraryEntry*> QRFunctionsOfCategory(int category);
@@ -32,8 +33,10 @@ String QRFieldText(const String& dataSet, const String& field);
 int QRArgumentCount(const String& argumentTypes);
 // "Argument 2 - numeric value" ... for the letter of argument i (from 1).
 String QRArgumentLabel(char type, int i);
-// The function as inserted: its bare name without arguments, else name(a,b,...).
-String QRFunctionCallText(const String& name, const String& argumentTypes, const std::vector<String>& args);
+// The function as inserted: its bare name without arguments, else the name and the arguments
+// in parentheses, joined with separator.
+String QRFunctionCallText(const String& name, const String& argumentTypes, const std::vector<String>& args,
+                          const String& separator = ",");
 // Replaces the selection (code points from selStart, selLength long) by insert; caret is
 // where the inserted text ends.
 String QRInsertText(const String& text, int selStart, int selLength, const String& insert, int& caret);
