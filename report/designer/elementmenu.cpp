@@ -1,5 +1,6 @@
 #include "report/designer/elementmenu.h"
 
+#include "platform/core/scopeguard.h"
 #include "platform/forms/menus.h"
 #include "report/designer/properties.h"
 #include "report/designer/qrdhlpprocs.h"
@@ -49,16 +50,17 @@ int ShowElementMenu(TObject* Element, int GroupID, int X, int Y, int SelectedCou
   std::vector<TElementMenuEntry> entries = ElementMenuEntries(Element, GroupID, SelectedCount, Messages, ScriptsAllowed);
   if (entries.empty()) return emProperties;
   int chosen = -1;
-  TPopupMenu menu(nullptr);
+  auto* menu = new TPopupMenu(nullptr);
+  auto release = ScopeExit([menu] { menu->Free(); });
   for (const TElementMenuEntry& e : entries) {
-    auto* item = new TMenuItem(&menu);
+    auto* item = new TMenuItem(menu);
     item->SetCaption(e.Code == emSeparator ? String("-") : e.Caption);
     item->SetChecked(e.Checked);
     item->SetEnabled(e.Enabled);
     const int code = e.Code;
     item->OnClick = [&chosen, code](TObject*) { chosen = code; };
-    menu.Items()->Add(item);
+    menu->Items()->Add(item);
   }
-  menu.Popup(X, Y);
+  menu->Popup(X, Y);
   return chosen;
 }

@@ -38,11 +38,14 @@ void ExpandSQLPlaceholders(TDataSet* DataSet, TCustomQuillRep* Report) {
 
 void TQRDLoader::AfterDatamoduleRead(TObject* Owner) {
   TRuntimeComponentLoader::AfterDatamoduleRead(Owner);
-  auto* owner = DynamicAs<TComponent>(Owner);
-  if (!owner) return;
-  TRuntimeDatamodule* dm = DatamoduleCount() > 0 ? GetDatamodule(0) : nullptr;
-  for (int i = 0; i < owner->ComponentCount(); ++i) {
-    auto* ds = DynamicAs<TDataSet>(owner->Components(i));
+  RestoreExpressionSQL(this, DynamicAs<TComponent>(Owner), QReport());
+}
+
+void RestoreExpressionSQL(TRuntimeComponentLoader* Loader, TComponent* Owner, TCustomQuillRep* Report) {
+  if (!Owner) return;
+  TRuntimeDatamodule* dm = Loader->DatamoduleCount() > 0 ? Loader->GetDatamodule(0) : nullptr;
+  for (int i = 0; i < Owner->ComponentCount(); ++i) {
+    auto* ds = DynamicAs<TDataSet>(Owner->Components(i));
     auto* sql = ds ? DynamicAs<TStrings>(GetObjectProperty(ds, "SQL")) : nullptr;
     if (!sql) continue;
     String stored = dm ? dm->ExpressionSQL()->Values(ds->Name()) : String();
@@ -51,7 +54,7 @@ void TQRDLoader::AfterDatamoduleRead(TObject* Owner) {
     } else if (dm && sql->Text().find("%%") != String::npos) {
       dm->SetExpressionSQL(ds, sql);
     }
-    ExpandSQLPlaceholders(ds, QReport());
+    ExpandSQLPlaceholders(ds, Report);
   }
 }
 

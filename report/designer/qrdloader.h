@@ -49,3 +49,6 @@ public:
 
 // Expands the %-placeholders of a query's SQL text against the report (the "%%expr%%" form).
 void ExpandSQLPlaceholders(TDataSet* DataSet, TCustomQuillRep* Report);
+// After a data module was read: each query's stored ExpressionSQL entry becomes its SQL again
+// ("\~n" for line breaks), a text with "%%" and no entry gets one, and placeholders are expanded.
+void RestoreExpressionSQL(TRuntimeComponentLoader* Loader, TComponent* Owner, TCustomQuillRep* Report);

@@ -11,6 +11,8 @@
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/printers.h"
+#include "platform/forms/stdctrls.h"
 #include "report/designer/commandbindings.h"
 #include "report/designer/compmover.h"
 #include "report/designer/ctrlfactory.h"
@@ -319,6 +321,11 @@ void TQRepDesigner::LoadFromStream(TStream* Stream) {
   UpdateDatafieldList();
   Stream->SetPosition(0);
   if (report) report->RestoreDesignCaptions();
+}
+
+void TQRepDesigner::AfterDatamoduleRead(TObject* Owner) {
+  TRuntimeComponentEditor::AfterDatamoduleRead(Owner);
+  RestoreExpressionSQL(this, DynamicAs<TComponent>(Owner), QReport());
 }
 
 void TQRepDesigner::Clear() {
@@ -725,6 +732,8 @@ void TQRepDesigner::DoSelectionChanged(TObject* Sender) {
 
 void TQRepDesigner::UpdateSelectionState() {
   const int n = GetSelectionCount();
+  showFont();
+  UpdateInfo();
   // The style buttons show the first element's font, or the report's with nothing selected.
   TObject* source = n > 0 ? static_cast<TObject*>(GetSelected(0)) : ParentControl();
   if (auto* font = source ? DynamicAs<TFont>(GetObjectProperty(source, "Font")) : nullptr) {
@@ -834,4 +843,156 @@ void TQRepDesigner::DeleteSelection() {
     c->Free();
   }
   ClearSelection();
+}
+
+// ---------------------------------------------------------------- font tool bar and info
+
+void TQRepDesigner::Loaded() {
+  TRuntimeComponentEditor::Loaded();
+  if (Designing()) return;
+  HookFontControls();
+  UpdateSelectionState();
+}
+
+void TQRepDesigner::HookFontControls() {
+  if (TCustomComboBox* names = FFontComboBox) {
+    if (names != FHookedNames) FOldFontNameChange = names->OnChange;
+    FHookedNames = names;
+    names->OnChange = [this](TObject* Sender) { fontNameChanged(Sender); };
+    if (names->Items()->Count() == 0) FillFontCombo(names);
+  }
+  if (TCustomComboBox* sizes = FFontSizeComboBox) {
+    if (sizes != FHookedSizes) FOldFontSizeChange = sizes->OnChange;
+    FHookedSizes = sizes;
+    sizes->OnChange = [this](TObject* Sender) { fontSizeChanged(Sender); };
+    sizes->OnKeyPress = [this](TObject* Sender, char32_t& Key) { fontSizeKeyPress(Sender, Key); };
+  }
+  HookCommands();
+}
+
+void TQRepDesigner::fontNameChanged(TObject* Sender) {
+  TCustomComboBox* names = FFontComboBox;
+  if (!names) return;
+  if (FOldFontNameChange) FOldFontNameChange(Sender);
+  if (!names->GetText().empty()) SetFontName(names->GetText());
+}
+
+void TQRepDesigner::applyFontSize() {
+  TCustomComboBox* sizes = FFontSizeComboBox;
+  if (!sizes || sizes->GetText().empty()) return;
+  int size = 0;
+  // A text that is not a number is left alone.
+  if (TryStrToInt(Trim(sizes->GetText()), size) && size > 0) SetFontSize(size);
+}
+
+void TQRepDesigner::fontSizeChanged(TObject* Sender) {
+  if (FOldFontSizeChange) FOldFontSizeChange(Sender);
+  applyFontSize();
+}
+
+void TQRepDesigner::fontSizeKeyPress(TObject*, char32_t& Key) {
+  if (Key != 13) return;
+  applyFontSize();
+  if (TCustomComboBox* sizes = FFontSizeComboBox; sizes && sizes->CanFocus()) sizes->SetFocus();
+}
+
+void TQRepDesigner::showFont() {
+  const int n = GetSelectionCount();
+  TObject* source = n > 0 ? static_cast<TObject*>(GetSelected(0)) : ParentControl();
+  auto* font = source ? DynamicAs<TFont>(GetObjectProperty(source, "Font")) : nullptr;
+  if (!font) return;
+  TCustomComboBox* names = FFontComboBox;
+  TCustomComboBox* sizes = FFontSizeComboBox;
+  const String size = IntToStr(font->Size());
+  // Changing the combos here must not write the font back to the selection.
+  auto setQuietly = [](TCustomComboBox* combo, const std::function<void()>& change) {
+    TNotifyEvent kept = combo->OnChange;
+    combo->OnChange = nullptr;
+    auto restore = ScopeExit([&] { combo->OnChange = kept; });
+    change();
+  };
+  if (n <= 1) {
+    if (names) setQuietly(names, [&] {
+        names->SetItemIndex(names->Items()->IndexOf(font->Name()));
+        if (names->ItemIndex() < 0) names->SetText(font->Name());
+      });
+    if (sizes) setQuietly(sizes, [&] { sizes->SetText(size); });
+  } else {
+    if (names && !SameText(names->GetText(), font->Name())) setQuietly(names, [&] { names->SetText(""); });
+    if (sizes && sizes->GetText() != size) setQuietly(sizes, [&] { sizes->SetText(""); });
+  }
+}
+
+namespace {
+void setCaption(TControl* c, const String& text) {
+  if (c && HasProperty(c, "Caption")) SetStringProperty(c, "Caption", text);
+}
+
+String unitSuffix(TQRUnit u) {
+  switch (u) {
+    case TQRUnit::MM: return " mm";
+    case TQRUnit::Inches: return " Inches";
+    case TQRUnit::Characters: return " Chars";
+    default: return "";
+  }
+}
+}  // namespace
+
+void TQRepDesigner::UpdateInfo() {
+  TControl* element = GetSelectionCount() == 1 ? GetSelected(0) : nullptr;
+  TControl* divider = FInfoPosLabelDivider;
+  String info;
+  if (!element) {
+    setCaption(FInfoPanel, "");
+    setCaption(FInfoXPosLabel, "");
+    setCaption(FInfoYPosLabel, "");
+    if (divider) divider->SetVisible(false);
+    OnShowInfo(nullptr, info);
+    return;
+  }
+  TDesignQuillReport* report = QReport();
+  if (element->Is<TQRPrintable>() && report) {
+    const TQRUnit units = report->Units();
+    auto position = [&](int pixels, bool horizontal) {
+      const double value = ConvertReportUnits(report, TQRUnit::Pixels, units, horizontal, pixels);
+      return IntToStr(pixels) + " (" + FormatFloat("0.00", value) + unitSuffix(units) + ")";
+    };
+    setCaption(FInfoXPosLabel, position(element->Left(), true));
+    setCaption(FInfoYPosLabel, position(element->Top(), false));
+    if (divider) divider->SetVisible(true);
+  } else {
+    setCaption(FInfoXPosLabel, "");
+    setCaption(FInfoYPosLabel, "");
+    if (divider) divider->SetVisible(false);
+  }
+  info = element->Name();
+  OnShowInfo(element, info);
+  setCaption(FInfoPanel, info);
+}
+
+void TQRepDesigner::DoResize(TObject* Sender) {
+  TRuntimeComponentEditor::DoResize(Sender);
+  UpdateInfo();
+}
+
+void TQRepDesigner::PrinterSetup() {
+  TDesignQuillReport* report = QReport();
+  if (!report) return;
+  report->PrinterSetup();
+  report->PrinterSettings()->PrinterIndex = Printer()->PrinterIndex();
+  if (TCustomComboBox* names = FFontComboBox) {
+    names->Items()->Clear();
+    FillFontCombo(names);
+  }
+  HookFontControls();
+}
+
+void TQRepDesigner::EditDatasets(TComponent*) {
+  EditReportDatasets(this);
+  UpdateDatafieldList();
+}
+
+void TQRepDesigner::EditOptions(TComponent* Report) {
+  auto* report = DynamicAs<TControl>(Report ? Report : ParentControl());
+  if (report) ElementPropertyDialogs().ReportOptions(this, report);
 }

@@ -10,6 +10,7 @@
 #include "report/designer/runtimeeditor.h"
 
 class TControl;
+class TCustomComboBox;
 class TTreeView;
 class TWinControl;
 class TField;
@@ -63,6 +64,8 @@ public:
   // settings stay unless SaveLoadPrinterSetup; the insert mode is 0 afterwards.
   void LoadFromStream(TStream* Stream) override;
   void Clear() override;
+  // The SQL texts of the data module read with a file, as the print-time loader treats them.
+  void AfterDatamoduleRead(TObject* Owner) override;
   // Failed opens and saves show the error's message (off where a caller reports them itself).
   bool ShowErrors = true;
   // Asks "Report not saved" when the report is modified; true to go on.
@@ -93,6 +96,40 @@ public:
   // Enables the bound commands by selection count and sets the font buttons from the selection.
   void UpdateSelectionState();
   void UpdateMoverFrame();
+
+  // ---- the window's controls the designer keeps up to date (each link drops with its control)
+  TCustomComboBox* FontComboBox() const { return FFontComboBox; }
+  void SetFontComboBox(TCustomComboBox* c) { FFontComboBox = c; }
+  TCustomComboBox* FontSizeComboBox() const { return FFontSizeComboBox; }
+  void SetFontSizeComboBox(TCustomComboBox* c) { FFontSizeComboBox = c; }
+  // The info text (a panel's or label's "Caption"), the position labels and their divider.
+  TControl* InfoPanel() const { return FInfoPanel; }
+  void SetInfoPanel(TControl* c) { FInfoPanel = c; }
+  TControl* InfoXPosLabel() const { return FInfoXPosLabel; }
+  void SetInfoXPosLabel(TControl* c) { FInfoXPosLabel = c; }
+  TControl* InfoYPosLabel() const { return FInfoYPosLabel; }
+  void SetInfoYPosLabel(TControl* c) { FInfoYPosLabel = c; }
+  TControl* InfoPosLabelDivider() const { return FInfoPosLabelDivider; }
+  void SetInfoPosLabelDivider(TControl* c) { FInfoPosLabelDivider = c; }
+  TCustomComboBox* EditorCombobox() const { return FEditorCombobox; }
+  void SetEditorCombobox(TCustomComboBox* c) { FEditorCombobox = c; }
+  TControl* EditorEditControl() const { return FEditorEditControl; }
+  void SetEditorEditControl(TControl* c) { FEditorEditControl = c; }
+  TControl* EditorTypeLabel() const { return FEditorTypeLabel; }
+  void SetEditorTypeLabel(TControl* c) { FEditorTypeLabel = c; }
+  // Hooks the font and size combos (their earlier change handlers still run first) and the
+  // command bindings; Loaded does it for a designer read with its window.
+  void HookFontControls();
+  void Loaded() override;
+  // The info text and the position labels of the one selected element (in pixels and in the
+  // report's units), emptied for any other selection.
+  void UpdateInfo();
+  void DoResize(TObject* Sender) override;
+  // The report's printer set-up dialog; the platform's current printer becomes the report's.
+  void PrinterSetup();
+  // The datasets and report options dialogs; after the first the data-field list is rebuilt.
+  void EditDatasets(TComponent* Report);
+  void EditOptions(TComponent* Report);
 
   TQRMenuItems* MenuItems() const { return FMenuItems; }
   TQRSpeedButtons* SpeedButtons() const { return FSpeedButtons; }
@@ -188,7 +225,18 @@ private:
   void finishNewElement(TControl* Element);
   TControl* placeElement(uint16_t Mode, TWinControl* Parent, int X, int Y);
   void clearParentBandReferences(TControl* Band);
+  void fontNameChanged(TObject* Sender);
+  void fontSizeChanged(TObject* Sender);
+  void fontSizeKeyPress(TObject* Sender, char32_t& Key);
+  void applyFontSize();
+  void showFont();
   uint16_t FInsertMode = imNormal;
+  TWeakRef<TCustomComboBox> FFontComboBox, FFontSizeComboBox, FEditorCombobox;
+  TWeakRef<TControl> FInfoPanel, FInfoXPosLabel, FInfoYPosLabel, FInfoPosLabelDivider, FEditorEditControl,
+      FEditorTypeLabel;
+  TNotifyEvent FOldFontNameChange, FOldFontSizeChange;
+  // The combos whose earlier handlers are remembered.
+  TWeakRef<TCustomComboBox> FHookedNames, FHookedSizes;
   TQRDCtrlFactory* FCtrlFactory = nullptr;
   TQRMenuItems* FMenuItems = nullptr;
   TQRSpeedButtons* FSpeedButtons = nullptr;

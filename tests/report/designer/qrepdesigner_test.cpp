@@ -7,6 +7,7 @@
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
 #include "platform/forms/toolbar.h"
 #include "report/designer/commandbindings.h"
@@ -649,6 +650,106 @@ TEST_F(DispatchTest, RegistryMatchesTheExactClassOnly) {
   designer->SetInsertMode(41);
   designer->DoControlLeftClicked(title, mbLeft, {}, 15, 25);
   EXPECT_EQ(designer->InsertMode(), imNormal);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerTest, RightClickRunsTheChosenEntry) {
+  auto* other = designer->CtrlFactory()->AddLabel(title, 100, 20);
+  designer->SelectControl(true, label);
+  designer->AddToSelection(other);
+  {
+    TUiScript ui;
+    ui.AnswerPopup("Group elements");
+    designer->DoControlRightClicked(label, mbRight, {}, 2, 2);
+  }
+  const int group = designer->PropertyAddons()->GetIntDef(label, "GroupID");
+  EXPECT_GT(group, 0);
+  EXPECT_EQ(designer->PropertyAddons()->GetIntDef(other, "GroupID"), group);
+  {
+    // A menu closed without a choice (Escape) gives -1.
+    TUiScript ui;
+    EXPECT_EQ(ShowElementMenu(label, 0, 0, 0, 1, designer->RuntimeMessages(), false), -1);
+  }
+  designer->SelectControl(true, label);
+  {
+    TUiScript ui;
+    ui.AnswerPopup("Enabled");
+    designer->DoControlRightClicked(label, mbRight, {}, 2, 2);
+  }
+  EXPECT_FALSE(label->Enabled());
+}
+
+TEST_F(DesignerTest, PastedPictureIsCutToItsParent) {
+  TBitmap big;
+  big.SetSize(2000, 50);
+  Clipboard()->Assign(&big);
+  designer->SelectControl(true, label);
+  designer->PasteFromClipboard();
+  auto* image = DynamicAs<TQRDesignImage>(designer->FirstSelected());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Parent(), title);
+  EXPECT_LE(image->Width(), title->Width());
+  EXPECT_FALSE(image->Picture()->Graphic() == nullptr);
+}
+
+TEST_F(DesignerTest, FontToolBarFollowsTheSelectionAndWritesSizes) {
+  auto* names = new TComboBox(form);
+  names->SetParent(form);
+  auto* sizes = new TComboBox(form);
+  sizes->SetParent(form);
+  int earlier = 0;
+  sizes->OnChange = [&](TObject*) { ++earlier; };
+  designer->SetFontComboBox(names);
+  designer->SetFontSizeComboBox(sizes);
+  designer->HookFontControls();
+  EXPECT_GT(names->Items()->Count(), 0);
+  label->Font()->SetSize(13);
+  designer->SelectControl(true, label);
+  EXPECT_EQ(sizes->GetText(), "13");
+  EXPECT_EQ(earlier, 0) << "showing the font writes nothing back";
+  const String sizeTexts[] = {"16", "abc", ""};
+  for (const String& text : sizeTexts) {
+    sizes->SetText(text);
+    if (sizes->OnChange) sizes->OnChange(sizes);
+  }
+  EXPECT_EQ(label->Font()->Size(), 16) << "texts that are no size are ignored";
+  EXPECT_EQ(earlier, 3) << "the window's own handler still runs first";
+  sizes->SetText("9");
+  char32_t enter = 13;
+  sizes->OnKeyPress(sizes, enter);
+  EXPECT_EQ(label->Font()->Size(), 9);
+  // Freed controls leave no link behind.
+  sizes->Free();
+  EXPECT_EQ(designer->FontSizeComboBox(), nullptr);
+  designer->SelectControl(true, title);
+}
+
+TEST_F(DesignerTest, InfoLabelsGivePixelsAndReportUnits) {
+  auto* x = new TLabel(form);
+  auto* y = new TLabel(form);
+  auto* info = new TLabel(form);
+  auto* divider = new TLabel(form);
+  designer->SetInfoXPosLabel(x);
+  designer->SetInfoYPosLabel(y);
+  designer->SetInfoPanel(info);
+  designer->SetInfoPosLabelDivider(divider);
+  designer->OnShowInfo = [](TComponent* c, String& text) {
+    if (c) text = "Element " + text;
+  };
+  report->SetUnits(TQRUnit::MM);
+  label->SetLeft(96);
+  designer->SelectControl(true, label);
+  EXPECT_EQ(x->Caption().compare(0, 3, "96 "), 0) << x->Caption();
+  EXPECT_NE(x->Caption().find(" mm)"), String::npos) << x->Caption();
+  EXPECT_TRUE(divider->Visible());
+  EXPECT_EQ(info->Caption(), "Element " + label->Name());
+  designer->ClearSelection();
+  EXPECT_EQ(x->Caption(), "");
+  EXPECT_EQ(info->Caption(), "");
+  EXPECT_FALSE(divider->Visible());
 }
 
 }  // namespace
