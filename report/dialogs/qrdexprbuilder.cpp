@@ -7,6 +7,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/data/dataset.h"
 #include "platform/data/datasource.h"
+#include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrfunctions.h"
@@ -72,4 +73,62 @@ String QRDValidateExpression(const String& expression, TList* dataSets) {
 
 String QRDParameterHeading(int index, const String& syntax) {
   return Format(QRMessage(SqrEnterParameter), {index + 1, syntax});
+}
+
+// ---------------------------------------------------------------- TQRDExpressionBuilder
+
+QM_DEFINE_CLASS(TQRDExpressionBuilder) {}
+
+TQRDExpressionBuilder::TQRDExpressionBuilder(TComponent* owner) : TQRExpressionBuilder(owner) {
+  SetClientWidth(406);
+  SetClientHeight(308);
+  for (TPanel* p : {MainPage, DataFieldPage, FunctionPage, FuncParamsPage, VariablePage}) {
+    p->SetBounds(0, 0, 406, 308);
+    // The bottom row of buttons moves up into the lower window.
+    for (TControl* c : p->ControlList())
+      if (c->Top() == 290) c->SetTop(273);
+  }
+  Edit->SetBounds(20, 36, 365, 125);
+  Edit->SetAnchors({akLeft, akTop, akRight, akBottom});
+  TranslateForm(this, "QRDExpressionBuilder");
+  // The base constructor filled the list by its own rules.
+  FillFunctions(0);
+}
+
+void TQRDExpressionBuilder::FillDatasets() {
+  QRDListDataSets(Designer, AvailableDatasets->Items());
+  if (AvailableDatasets->Items()->Count() > 0) AvailableDatasets->SetItemIndex(0);
+  FillFields();
+}
+
+void TQRDExpressionBuilder::FillFields() {
+  int i = AvailableDatasets->ItemIndex();
+  auto* ds = i < 0 ? nullptr : dynamic_cast<TDataSet*>(AvailableDatasets->Items()->Objects(i));
+  QRDListFields(Designer, ds, AvailableFields->Items());
+}
+
+void TQRDExpressionBuilder::FillFunctions(int category) {
+  AvailableFunc->Items()->Clear();
+  for (TQRLibraryEntry* e : QRDFunctionsOfCategory(category)) AvailableFunc->Items()->AddObject(e->Name, e);
+  if (AvailableFunc->Items()->Count() > 0) AvailableFunc->SetItemIndex(0);
+  ShowFunctionDescription();
+}
+
+String TQRDExpressionBuilder::SelectedFieldText() {
+  int d = AvailableDatasets->ItemIndex(), f = AvailableFields->ItemIndex();
+  if (d < 0 || f < 0) return {};
+  auto* field = dynamic_cast<TField*>(AvailableFields->Items()->Objects(f));
+  return field ? QRFieldText(AvailableDatasets->Items()->Strings(d), field->FieldName()) : String();
+}
+
+bool TQRDExpressionBuilder::EditArgument(int i, TQRLibraryEntry*, String& text) {
+  return ExecuteExpressionBuilder(QRDParameterHeading(i - 1, FuncName->Caption()), text, Designer, Environment, this);
+}
+
+bool ExecuteExpressionBuilder(const String& caption, String& expression, TQRepDesigner* designer,
+                              TQREvEnvironment* environment, TCustomForm* parentControl) {
+  auto* f = static_cast<TQRDExpressionBuilder*>(CreateInstance(TQRDExpressionBuilder::StaticClass(), Application));
+  f->Designer = designer;
+  f->Environment = environment;
+  return RunExpressionBuilder(f, caption, expression, parentControl);
 }

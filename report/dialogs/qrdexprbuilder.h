@@ -40,3 +40,29 @@ String QRDFunctionCallText(const String& name, const String& argumentTypes, cons
 String QRDValidateExpression(const String& expression, TList* dataSets);
 // The nested builder's heading for argument index (from 0) of the function shown as syntax.
 String QRDParameterHeading(int index, const String& syntax);
+
+// ---------------------------------------------------------------- the window
+
+// "Expression Wizard" for the designer: the engine's builder with the rules above, its
+// datasets taken from the designer's report.
+class TQRDExpressionBuilder : public TQRExpressionBuilder {
+  QM_CLASS(TQRDExpressionBuilder, TQRExpressionBuilder)
+public:
+  explicit TQRDExpressionBuilder(TComponent* owner);
+
+  TQRepDesigner* Designer = nullptr;
+
+  void FillDatasets() override;
+  void FillFields() override;
+  void FillFunctions(int category) override;
+  String SelectedFieldText() override;
+  String LineBreakSeparator() const override { return " "; }
+  String ArgumentSeparator() const override { return ", "; }
+  bool EditArgument(int i, TQRLibraryEntry* entry, String& text) override;
+};
+
+// Opens the designer's builder on expression (with caption as its heading when not empty);
+// true on OK, leaving the edited text in expression, else expression is emptied. With
+// parentControl the builder opens in that window's place and waits there.
+bool ExecuteExpressionBuilder(const String& caption, String& expression, TQRepDesigner* designer,
+                              TQREvEnvironment* environment, TCustomForm* parentControl);

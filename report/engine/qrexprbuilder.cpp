@@ -334,6 +334,11 @@ void TQRExpressionBuilder::showPage(TPanel* page) {
 }
 
 void TQRExpressionBuilder::InsertText(const String& text) {
+  // A cancelled or empty choice leaves the expression and its selection as they were.
+  if (text.empty()) {
+    if (Edit->CanFocus()) Edit->SetFocus();
+    return;
+  }
   int caret = 0;
   String all = QRInsertText(Edit->Text(), Edit->SelStart(), Edit->SelLength(), text, caret);
   Edit->SetText(all);
@@ -415,12 +420,22 @@ void TQRExpressionBuilder::InsertDataFieldBtnClick(TObject*) {
   QRWaitForResult(this, "DataFieldPage", DataFieldResult);
   String text;
   if (DataFieldResult == 1) {
-    int d = AvailableDatasets->ItemIndex(), f = AvailableFields->ItemIndex();
-    if (d >= 0 && f >= 0) text = QRFieldText(AvailableDatasets->Items()->Strings(d), AvailableFields->Items()->Strings(f));
+    text = SelectedFieldText();
   }
   MainPage->SetEnabled(true);
   showPage(MainPage);
   InsertText(text);
+}
+
+String TQRExpressionBuilder::SelectedFieldText() {
+  int d = AvailableDatasets->ItemIndex(), f = AvailableFields->ItemIndex();
+  if (d < 0 || f < 0) return {};
+  return QRFieldText(AvailableDatasets->Items()->Strings(d), AvailableFields->Items()->Strings(f));
+}
+
+bool TQRExpressionBuilder::EditArgument(int i, TQRLibraryEntry* entry, String& text) {
+  return ShowExpressionBuilder(Format(QRMessage(SqrEnterParameter), {i, entry->Name}), text, DataSetsOwner,
+                               Environment, this);
 }
 
 bool TQRExpressionBuilder::askArguments(TQRLibraryEntry* entry, std::vector<String>& args) {
@@ -445,8 +460,7 @@ bool TQRExpressionBuilder::askArguments(TQRLibraryEntry* entry, std::vector<Stri
     b->SetParent(FuncParamSB);
     b->OnClick = [this, e, i, entry](TObject*) {
       String text = e->Text();
-      String title = Format(QRMessage(SqrEnterParameter), {i, entry->Name});
-      if (ShowExpressionBuilder(title, text, DataSetsOwner, Environment, this)) e->SetText(text);
+      if (EditArgument(i, entry, text)) e->SetText(text);
       showPage(FuncParamsPage);
       if (e->CanFocus()) e->SetFocus();
       e->SelectAll();
@@ -477,7 +491,7 @@ void TQRExpressionBuilder::InsertFunctionBtnClick(TObject*) {
     auto* e = static_cast<TQRLibraryEntry*>(AvailableFunc->Items()->Objects(i));
     std::vector<String> args;
     if (QRArgumentCount(e->ArgumentTypes) == 0 || askArguments(e, args))
-      text = QRFunctionCallText(e->Name, e->ArgumentTypes, args);
+      text = QRFunctionCallText(e->Name, e->ArgumentTypes, args, ArgumentSeparator());
   }
   showPage(MainPage);
   InsertText(text);
@@ -502,7 +516,7 @@ void TQRExpressionBuilder::ValidateBtnClick(TObject*) {
   TList dataSets;
   for (int i = 0; i < AvailableDatasets->Items()->Count(); ++i)
     if (auto* ds = dynamic_cast<TDataSet*>(AvailableDatasets->Items()->Objects(i))) dataSets.Add(ds);
-  ShowMessage(QRValidateExpression(Edit->Text(), &dataSets, Environment));
+  ShowMessage(QRValidateExpression(RemoveLineBreaks(Edit->Text(), LineBreakSeparator()), &dataSets, Environment));
 }
 
 void TQRExpressionBuilder::ClearClick(TObject*) { Edit->SetText(""); }
@@ -523,10 +537,14 @@ void TQRExpressionBuilder::DoClose(TCloseAction& action) {
 bool ShowExpressionBuilder(const String& title, String& expression, TComponent* dataSetsOwner,
                            TQREvEnvironment* environment, TCustomForm* parentForm) {
   auto* f = static_cast<TQRExpressionBuilder*>(CreateInstance(TQRExpressionBuilder::StaticClass(), Application));
+  f->DataSetsOwner = dataSetsOwner;
+  f->Environment = environment;
+  return RunExpressionBuilder(f, title, expression, parentForm);
+}
+
+bool RunExpressionBuilder(TQRExpressionBuilder* f, const String& title, String& expression, TCustomForm* parentForm) {
   bool ok = false;
   try {
-    f->DataSetsOwner = dataSetsOwner;
-    f->Environment = environment;
     if (parentForm) {
       // Over the window that asked, in its place.
       f->SetBorderStyle(bsNone);
@@ -548,7 +566,7 @@ bool ShowExpressionBuilder(const String& title, String& expression, TComponent* 
       f->Hide();
     }
     ok = f->MainResult == 1;
-    expression = ok ? RemoveLineBreaks(f->Edit->Text()) : String();
+    expression = ok ? RemoveLineBreaks(f->Edit->Text(), f->LineBreakSeparator()) : String();
   } catch (...) {
     f->Free();
     throw;

@@ -105,9 +105,9 @@ public:
   std::vector<TEdit*> ArgumentEdits;
 
   void InsertText(const String& text);
-  void FillDatasets();
-  void FillFields();
-  void FillFunctions(int category);
+  virtual void FillDatasets();
+  virtual void FillFields();
+  virtual void FillFunctions(int category);
   void FillVariables();
   void ShowFunctionDescription();
   void ShowVariableValue();
@@ -122,6 +122,16 @@ public:
 
   void Activate() override;
 
+  // What a builder of another kind does its own way.
+  // The text inserted for the selected field; empty without one.
+  virtual String SelectedFieldText();
+  // What a line break of the expression becomes.
+  virtual String LineBreakSeparator() const { return String(); }
+  // What stands between a function's arguments.
+  virtual String ArgumentSeparator() const { return ","; }
+  // Builds argument i (from 1) of entry in a nested builder over this one; true on OK.
+  virtual bool EditArgument(int i, TQRLibraryEntry* entry, String& text);
+
 protected:
   void DoClose(TCloseAction& action) override;
 
@@ -135,3 +145,6 @@ private:
 // the built text in expression. With parentForm it opens over that window and waits there.
 bool ShowExpressionBuilder(const String& title, String& expression, TComponent* dataSetsOwner,
                            TQREvEnvironment* environment, TCustomForm* parentForm);
+// Runs a builder made by the caller (freeing it) as ShowExpressionBuilder does.
+bool RunExpressionBuilder(TQRExpressionBuilder* builder, const String& title, String& expression,
+                          TCustomForm* parentForm);

@@ -6,7 +6,9 @@
 
 #include "platform/core/classes.h"
 #include "platform/data/dbtables.h"
+#include "platform/data/datasource.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/testdriver.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/qrdexpr.h"
 #include "report/dialogs/qrdexprbuilder.h"
@@ -90,8 +92,12 @@ protected:
     form.reset(new TForm(nullptr));
     form->SetName("DesignWindow");
     designer = new TQRepDesigner(form.get());
+    designer->DatabaseOwner = form.get();
     table = new TTable(form.get());
     table->SetName("tblInvoice");
+    auto* source = new TDataSource(form.get());
+    source->SetName("dsInvoice");
+    source->SetDataSet(table);
     add("Inv_Number", "fInvNumber", "Invoice number");
     add("Inv_Date", "fInvDate", "");
     add("Inv_Secret", "__secret", "");
@@ -134,4 +140,145 @@ TEST_F(DesignerFieldsTest, TheDesignersHandlerHasTheLastWord) {
     if (f->FieldName() == "Inv_Hidden") show = true;
   };
   EXPECT_EQ(items(), (std::vector<String>{"Inv_Number  (Invoice number)", "Inv_Hidden", "Inv_Note"}));
+}
+
+TEST_F(DesignerFieldsTest, ReportDatasetsAreListedInOrder) {
+  auto* second = new TTable(form.get());
+  second->SetName("tblCustomer");
+  auto* name = new TStringField(form.get());
+  name->SetFieldName("Cus_Name");
+  name->SetDataSet(second);
+  (new TDataSource(form.get()))->SetDataSet(second);
+  (new TDataSource(form.get()))->SetDataSet(nullptr);  // no dataset: nothing to list
+  TStringList list;
+  QRDListDataSets(designer, &list);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Strings(0), "tblInvoice");
+  EXPECT_EQ(list.Objects(0), table);
+  EXPECT_EQ(list.Strings(1), "tblCustomer");
+}
+
+// ---------------------------------------------------------------- the window
+
+class DesignerBuilderWindow : public DesignerFieldsTest {
+protected:
+  void SetUp() override {
+    Application->Initialize();
+    DesignerFieldsTest::SetUp();
+  }
+  void TearDown() override { SetQRDialogWaitHook(nullptr); }
+  // Answers each panel the builder waits on with the next action; an action left out cancels.
+  void script(std::vector<std::function<void(TCustomForm*, const String&)>> acts) {
+    auto queue = std::make_shared<std::vector<std::function<void(TCustomForm*, const String&)>>>(std::move(acts));
+    SetQRDialogWaitHook([queue, this](TCustomForm* f, const String& panel) {
+      panels.push_back(panel);
+      if (queue->empty()) return;
+      auto act = queue->front();
+      queue->erase(queue->begin());
+      act(f, panel);
+    });
+  }
+  std::vector<String> panels;
+};
+
+TQRDExpressionBuilder* B(TCustomForm* f) { return static_cast<TQRDExpressionBuilder*>(f); }
+
+TEST_F(DesignerBuilderWindow, BuildsFromAFieldAFunctionAndANestedBuilder) {
+  RegisterDesignerFunctions();
+  String nestedHeading;
+  script({
+      [](TCustomForm* f, const String&) {
+        EXPECT_EQ(B(f)->AvailableDatasets->Items()->Strings(0), "tblInvoice");
+        PickItem(B(f)->AvailableFields, "Inv_Number  (Invoice number)");
+        ClickControl(B(f)->DataFieldOKBtn);
+      },
+      [](TCustomForm* f, const String&) {
+        PickItem(B(f)->Categories, "Other");
+        PickItem(B(f)->AvailableFunc, "PADLEFT");
+        ClickControl(B(f)->FunctionOKBtn);
+      },
+      [&](TCustomForm* f, const String&) {
+        ASSERT_EQ(B(f)->ArgumentEdits.size(), 2u);
+        B(f)->ArgumentEdits[1]->SetText("5");
+        TButton* dots = nullptr;
+        for (TControl* c : B(f)->FuncParamSB->ControlList())
+          if (c->Caption() == "..." && !dots) dots = static_cast<TButton*>(c);
+        ASSERT_TRUE(dots);
+        ClickControl(dots);
+        EXPECT_EQ(B(f)->ArgumentEdits[0]->Text(), "'a b'");
+        ClickControl(B(f)->FuncParamOkBtn);
+      },
+      // The nested builder, of the designer's kind, returning into its parent.
+      [&](TCustomForm* f, const String& panel) {
+        EXPECT_EQ(panel, "MainPage");
+        EXPECT_EQ(f->ClassName(), "TQRDExpressionBuilder");
+        nestedHeading = B(f)->Heading->Caption();
+        B(f)->Edit->SetText("'a\r\nb'");
+        ClickControl(B(f)->OK);
+      },
+  });
+  String expr = "old";
+  TUiScript ui;
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    TQRDExpressionBuilder* b = B(&f);
+    EXPECT_EQ(b->Edit->SelText(), "old");
+    ClickControl(b->Clear);
+    ClickControl(b->InsertDataFieldBtn);
+    ClickControl(b->AddPlus);
+    ClickControl(b->InsertFunctionBtn);
+    EXPECT_EQ(b->Edit->Text(), "tblInvoice.Inv_Number + PADLEFT('a b', 5)");
+    ClickControl(b->Cancel);
+  });
+  EXPECT_FALSE(ExecuteExpressionBuilder("", expr, designer, nullptr, nullptr));
+  EXPECT_EQ(expr, "");
+  EXPECT_EQ(nestedHeading, "Enter 1. parameter for PADLEFT(<S>,<Len>)");
+  EXPECT_EQ(panels, (std::vector<String>{"DataFieldPage", "FunctionPage", "FuncParamsPage", "MainPage"}));
+
+  // OK on an unchanged expression gives it back with its line breaks as blanks.
+  SetQRDialogWaitHook(nullptr);
+  expr = "1 +\r\n1";
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    EXPECT_EQ(B(&f)->Heading->Caption(), "Sum");
+    ClickControl(B(&f)->OK);
+  });
+  EXPECT_TRUE(ExecuteExpressionBuilder("Sum", expr, designer, nullptr, nullptr));
+  EXPECT_EQ(expr, "1 + 1");
+}
+
+TEST_F(DesignerBuilderWindow, CancelledPagesInsertNothingAndClosingEndsTheWait) {
+  script({[](TCustomForm* f, const String&) { ClickControl(B(f)->FunctionCancelBtn); },
+          [](TCustomForm* f, const String&) {
+            PickItem(B(f)->AvailableFunc, "PADLEFT");
+            ClickControl(B(f)->FunctionOKBtn);
+          },
+          [](TCustomForm* f, const String&) { ClickControl(B(f)->FuncArgCancelBtn); },
+          [](TCustomForm* f, const String&) { f->Close(); }});
+  String expr = "X";
+  TUiScript ui;
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    ClickControl(B(&f)->InsertFunctionBtn);
+    ClickControl(B(&f)->InsertFunctionBtn);
+    EXPECT_EQ(B(&f)->Edit->Text(), "X");
+    ClickControl(B(&f)->InsertDataFieldBtn);
+    EXPECT_EQ(B(&f)->DataFieldResult, 2);
+    EXPECT_EQ(B(&f)->Edit->Text(), "X");
+  });
+  EXPECT_FALSE(ExecuteExpressionBuilder("", expr, designer, nullptr, nullptr));
+  EXPECT_EQ(expr, "");
+}
+
+TEST_F(DesignerBuilderWindow, ValidateShowsTheNoticeByKind) {
+  TUiScript ui;
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    for (const char* e : {"''", "1 +", "2 *\r\n3"}) {
+      B(&f)->Edit->SetText(e);
+      ClickControl(B(&f)->ValidateBtn);
+    }
+  });
+  String expr;
+  ExecuteExpressionBuilder("", expr, designer, nullptr, nullptr);
+  ASSERT_EQ(ui.Messages().size(), 3u);
+  EXPECT_EQ(ui.Messages()[0], "There are no errors. The result is : ");
+  EXPECT_EQ(ui.Messages()[1].rfind("ERROR: ", 0), 0u);
+  EXPECT_EQ(ui.Messages()[2], "There are no errors. The result is : 6");
 }
