@@ -4,6 +4,8 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
+#include "platform/data/datasource.h"
+#include "platform/data/dbtables.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menus.h"
@@ -750,6 +752,83 @@ TEST_F(DesignerTest, InfoLabelsGivePixelsAndReportUnits) {
   EXPECT_EQ(x->Caption(), "");
   EXPECT_EQ(info->Caption(), "");
   EXPECT_FALSE(divider->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerTest, DataElementsTakeTheFirstDataSource) {
+  TComponent* module = designer->GetDatamodule(0);
+  auto* query = new TQuery(module);
+  query->SetName("Items");
+  auto* source = new TDataSource(module);
+  source->SetName("ItemsSource");
+  source->SetDataSet(query);
+  for (uint16_t mode : {imDBText, imDBImage, imDBRichtext}) {
+    designer->SetInsertMode(mode);
+    designer->DoControlLeftClicked(title, mbLeft, {}, 10, 10);
+    TControl* placed = designer->FirstSelected();
+    ASSERT_TRUE(placed) << mode;
+    EXPECT_EQ(GetObjectProperty(placed, "DataSet"), query) << mode;
+  }
+}
+
+// A report file opened in a fresh window, edited through the designer's commands and saved.
+TEST_F(DesignerTest, ReportFileOpensEditsAndSaves) {
+  const String path = dir.path() + "/Edited.QR2";
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  form->Free();
+  SetUp();
+  label->Free();
+  title->Free();
+  ASSERT_TRUE(designer->OpenReportFile(path));
+  EXPECT_FALSE(designer->Modified());
+  auto* band = DynamicAs<TQRCustomBand>(form->FindComponent("QRDesignBand1") ? form->FindComponent("QRDesignBand1")
+                                                                             : form->FindComponent("Band1"));
+  if (!band)
+    for (int i = 0; i < report->ControlCount() && !band; ++i) band = DynamicAs<TQRCustomBand>(report->Controls(i));
+  ASSERT_TRUE(band);
+
+  designer->SetInsertMode(imBand);
+  designer->DoControlLeftClicked(report, mbLeft, {}, 10, 300);
+  auto* added = DynamicAs<TQRCustomBand>(designer->FirstSelected());
+  ASSERT_TRUE(added);
+  designer->SetInsertMode(imShape);
+  designer->DoControlLeftClicked(added, mbLeft, {}, 5, 5);
+  TControl* shape = designer->FirstSelected();
+  Clipboard()->SetAsText("Pasted");
+  designer->PasteFromClipboard();
+  TControl* pasted = designer->FirstSelected();
+  designer->SelectControl(true, shape);
+  designer->AddToSelection(pasted);
+  designer->RunElementCommand(emGroup, shape);
+  designer->MenuItems()->OnZoomIn(nullptr);
+  designer->SelectControl(true, band);
+  {
+    TUiScript ui;
+    ui.AnswerMessage(mrOk);
+    designer->DeleteSelection();
+  }
+  EXPECT_TRUE(designer->Modified());
+  const String shapeName = shape->Name(), pastedName = pasted->Name(), addedName = added->Name();
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  EXPECT_FALSE(designer->Modified());
+
+  form->Free();
+  SetUp();
+  label->Free();
+  title->Free();
+  ASSERT_TRUE(designer->OpenReportFile(path));
+  EXPECT_EQ(report->ControlCount(), 1) << "the old band was deleted, the new one kept";
+  auto* reShape = DynamicAs<TControl>(form->FindComponent(shapeName));
+  auto* rePasted = DynamicAs<TControl>(form->FindComponent(pastedName));
+  ASSERT_TRUE(reShape && rePasted);
+  EXPECT_EQ(reShape->Parent()->Name(), addedName);
+  const int group = designer->PropertyAddons()->GetIntDef(reShape, "GroupID");
+  EXPECT_GT(group, 0);
+  EXPECT_EQ(designer->PropertyAddons()->GetIntDef(rePasted, "GroupID"), group);
+  EXPECT_EQ(designer->Zoom(), 200);
 }
 
 }  // namespace
