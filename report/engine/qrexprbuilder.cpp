@@ -307,6 +307,8 @@ TQRExpressionBuilder::TQRExpressionBuilder(TComponent* owner) : TForm(owner) {
   OK = makeButton(MainPage, this, "OK", "OK", 200, 290);
   Cancel = makeButton(MainPage, this, "Cancel", "Cancel", 285, 290);
   OK->SetDefault(true);
+  // Escape answers the page in front with Cancel; only its buttons are showing.
+  for (TButton* b : {Cancel, DataFieldCancelBtn, FunctionCancelBtn, FuncArgCancelBtn, VariableCancelBtn}) b->Cancel = true;
   ValidateBtn->OnClick = [this](TObject* s) { ValidateBtnClick(s); };
   Clear->OnClick = [this](TObject* s) { ClearClick(s); };
   OK->OnClick = [this](TObject*) {

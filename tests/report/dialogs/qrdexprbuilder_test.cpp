@@ -267,6 +267,43 @@ TEST_F(DesignerBuilderWindow, CancelledPagesInsertNothingAndClosingEndsTheWait) 
   EXPECT_EQ(expr, "");
 }
 
+TEST_F(DesignerBuilderWindow, EscapeCancelsThePageInFrontThenTheBuilder) {
+  int answer = -1;
+  script({[&](TCustomForm* f, const String&) {
+    PressKey(f, VK_ESCAPE);
+    answer = B(f)->VariableResult;  // set by the key, not by the wait running out
+  }});
+  String expr = "X";
+  TUiScript ui;
+  bool stillUp = false;
+  int closedWith = -1;
+  ui.AnswerModal("TQRDExpressionBuilder", [&](TCustomForm& f) {
+    ClickControl(B(&f)->InsertVariableBtn);
+    stillUp = B(&f)->MainPage->Visible() && f.ModalResult() == mrNone;
+    PressKey(&f, VK_ESCAPE);
+    closedWith = f.ModalResult();
+  });
+  EXPECT_FALSE(ExecuteExpressionBuilder("", expr, designer, nullptr, nullptr));
+  EXPECT_EQ(answer, 2);
+  EXPECT_TRUE(stillUp);
+  EXPECT_EQ(closedWith, mrCancel);
+  EXPECT_EQ(expr, "");
+}
+
+TEST_F(DesignerBuilderWindow, ValidatingAMessageFunctionShowsItsBoxFirst) {
+  RegisterDesignerFunctions();
+  TUiScript ui;
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    B(&f)->Edit->SetText("OKBOX('Checked')");
+    ClickControl(B(&f)->ValidateBtn);
+  });
+  String expr;
+  ExecuteExpressionBuilder("", expr, designer, nullptr, nullptr);
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages()[0], "Checked");
+  EXPECT_EQ(ui.Messages()[1].rfind("There are no errors. The result is : ", 0), 0u);
+}
+
 TEST_F(DesignerBuilderWindow, ValidateShowsTheNoticeByKind) {
   TUiScript ui;
   ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
