@@ -228,5 +228,13 @@ bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source,
   return queryEditor()(Owner, Caption, Source, ReadOnly, Intf);
 }
 bool EditReportDatasets(TComponent*) { RaiseDesignerNotAvailable(); }
-bool EditElementOptions(TComponent*, TComponent*) { RaiseDesignerNotAvailable(); }
+TEditElementOptionsProc& elementOptionsEditor() {
+  static TEditElementOptionsProc p;
+  return p;
+}
+void SetElementOptionsEditor(TEditElementOptionsProc Edit) { elementOptionsEditor() = std::move(Edit); }
+bool EditElementOptions(TComponent* Designer, TComponent* Element) {
+  if (!elementOptionsEditor()) RaiseDesignerNotAvailable();
+  return elementOptionsEditor()(Designer, Element);
+}
 void RunReportExpert(TComponent*) { RaiseDesignerNotAvailable(); }

@@ -88,5 +88,8 @@ bool EditBDETable(TComponent* Owner, TDataSource* Source, const String& Caption,
 bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
                   TQRDesignBDEQueryInterface* Intf);
 bool EditReportDatasets(TComponent* Designer);
+using TEditElementOptionsProc = std::function<bool(TComponent* Designer, TComponent* Element)>;
+// The options dialog plugs in here; while none is set, EditElementOptions raises.
+void SetElementOptionsEditor(TEditElementOptionsProc Edit);
 bool EditElementOptions(TComponent* Designer, TComponent* Element);
 void RunReportExpert(TComponent* Designer);

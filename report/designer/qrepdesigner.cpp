@@ -656,7 +656,7 @@ void TQRepDesigner::RunElementCommand(int Code, TControl* Element) {
       break;
     case emProperties: {
       if (blocked) break;
-      SetModified(true);
+      // The dialog marks the report modified before it writes; a cancelled one leaves it alone.
       TControl* edited = Element;
       if (EditProperties(edited) && GetSelectionCount() <= 1 && edited && edited != ParentControl())
         SelectControl(true, edited);

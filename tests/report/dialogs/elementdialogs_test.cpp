@@ -14,7 +14,9 @@
 #include "report/designer/propertyaddon.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/framedialog.h"
+#include "report/designer/designerfuncs.h"
 #include "report/dialogs/labeldialog.h"
+#include "report/dialogs/optionsdialog.h"
 #include "report/engine/qrframe.h"
 
 namespace {
@@ -355,6 +357,142 @@ TEST_F(ElementDialogTest, FrameDialogCancelWritesNothing) {
   });
   EditFrameProperties(designer);
   EXPECT_FALSE(label->Frame()->DrawTop());
+  EXPECT_FALSE(designer->Modified());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- options
+
+namespace {
+
+class OptionsDialogTest : public ElementDialogTest {
+protected:
+  void SetUp() override {
+    ElementDialogTest::SetUp();
+    designer->AllowBlockEdit = true;
+    report->SetUnits(TQRUnit::MM);
+    label->Size()->SetLeft(20);
+  }
+  bool flag(TComponent* c, const char* name) { return designer->PropertyAddons()->GetBool(c, name); }
+};
+
+TEST_F(OptionsDialogTest, OneElementShowsItsValuesAndRenamesInTheScript) {
+  DecimalSeparator comma(",");
+  const String oldName = label->Name();
+  report->Script()->Add("x := [" + oldName + ".Caption] + [" + oldName + ".Caption];");
+  SetElementFlag(designer, label, "BlockResize", true);
+  label->StretchHeightWithBand = true;
+  designer->SelectControl(true, label);
+  TUiScript ui;
+  ui.AnswerModal("BlockForm", [&](TCustomForm& f) {
+    auto& d = as<TBlockForm>(f);
+    EXPECT_EQ(d.Caption(), "Options");
+    EXPECT_EQ(d.GroupBox3->Caption(), "");
+    EXPECT_EQ(d.NameEdit->Text(), oldName);
+    EXPECT_EQ(d.Edit1->Text(), "20,00");
+    EXPECT_TRUE(d.ResizeCheckBox->Checked());
+    EXPECT_FALSE(d.Edit3->Enabled());
+    EXPECT_TRUE(d.StretchHeightCheckBox->Checked());
+    ClickControl(d.FixBottomPosCheckBox);  // excludes the stretch switch
+    EXPECT_FALSE(d.StretchHeightCheckBox->Checked());
+    ClickControl(d.MoveCheckBox);
+    EXPECT_FALSE(d.Edit1->Enabled());
+    TypeText(d.NameEdit, "Total2");
+    ClickControl(d.OKButton);
+  });
+  EXPECT_TRUE(EditElementOptions(designer, label));
+  EXPECT_EQ(label->Name(), "Total2");
+  EXPECT_EQ(report->Script()->Strings(0), "x := [Total2.Caption] + [Total2.Caption];");
+  EXPECT_TRUE(flag(label, "BlockMove"));
+  EXPECT_TRUE(label->FixBottomPosition);
+  EXPECT_FALSE(label->StretchHeightWithBand);
+  EXPECT_DOUBLE_EQ(label->Size()->Left(), 20);  // the shown "20,00" is not written back
+  EXPECT_EQ(designer->UndoCount(), 1);
+}
+
+TEST_F(OptionsDialogTest, BadNameAndBadNumberAreRefusedWithAMessage) {
+  const String oldName = label->Name();
+  const double top = label->Size()->Top();
+  designer->SelectControl(true, label);
+  TUiScript ui;
+  ui.AnswerModal("BlockForm", [](TCustomForm& f) {
+    auto& d = as<TBlockForm>(f);
+    d.NameEdit->SetText("2Total");
+    d.Edit2->SetText("5");
+    d.Edit3->SetText("1.2.3");
+    d.SetModalResult(mrOk);
+  });
+  EditElementOptions(designer, label);
+  EXPECT_EQ(label->Name(), oldName);
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages()[0], "Invalid component name!");
+  EXPECT_EQ(ui.Messages()[1], "Invalid top, left, width or height value!");
+  EXPECT_DOUBLE_EQ(label->Size()->Top(), top);  // nothing moves when one number is bad
+}
+
+TEST_F(OptionsDialogTest, BandShowsOnlyItsHeightAndRowSpaceKeepsItsName) {
+  designer->SelectControl(true, title);
+  TUiScript ui;
+  ui.AnswerModal("BlockForm", [](TCustomForm& f) {
+    auto& d = as<TBlockForm>(f);
+    EXPECT_FALSE(d.Edit1->Enabled());
+    EXPECT_FALSE(d.Edit3->Enabled());
+    EXPECT_TRUE(d.Edit4->Enabled());
+    EXPECT_FALSE(d.StretchHeightCheckBox->Enabled());
+    d.Edit4->SetText("25");
+    d.NameEdit->SetText("Other");
+    d.SetModalResult(mrOk);
+  });
+  title->SetName("RowSpace");
+  EditElementOptions(designer, title);
+  EXPECT_EQ(title->Name(), "RowSpace");
+  EXPECT_NEAR(title->Size()->Height(), 25, 0.01);
+}
+
+TEST_F(OptionsDialogTest, SeveralElementsTakeOnlyWhatWasChanged) {
+  auto* third = designer->CtrlFactory()->AddShape(title, 400, 20);
+  SetElementFlag(designer, other, "BlockDelete", true);
+  SetElementFlag(designer, other, "BlockResize", true);
+  other->StretchHeightWithBand = true;
+  const double otherWidth = other->Size()->Width();
+  const double labelTop = label->Size()->Top();
+  designer->SelectControl(true, label);
+  designer->AddToSelection(other);
+  designer->AddToSelection(third);
+  TUiScript ui;
+  ui.AnswerModal("BlockForm", [](TCustomForm& f) {
+    auto& d = as<TBlockForm>(f);
+    EXPECT_FALSE(d.NameEdit->Enabled());
+    EXPECT_EQ(d.MoveCheckBox->State(), cbGrayed);
+    EXPECT_EQ(d.Edit1->Text(), "");
+    d.MoveCheckBox->SetState(cbChecked);
+    d.Edit3->SetText("40");
+    d.SetModalResult(mrOk);
+  });
+  EXPECT_TRUE(EditElementOptions(designer, label));
+  for (TControl* c : std::initializer_list<TControl*>{label, other, third}) EXPECT_TRUE(flag(c, "BlockMove"));
+  EXPECT_TRUE(flag(other, "BlockDelete"));      // grayed: left alone
+  EXPECT_TRUE(other->StretchHeightWithBand);     // grayed: left alone
+  EXPECT_NEAR(label->Size()->Width(), 40, 0.01);
+  EXPECT_DOUBLE_EQ(other->Size()->Width(), otherWidth);  // may not be resized
+  EXPECT_DOUBLE_EQ(label->Size()->Top(), labelTop);
+  EXPECT_EQ(designer->UndoCount(), 1);
+}
+
+TEST_F(OptionsDialogTest, CancelWritesNothingAndBlockEditOffDisablesTheFlags) {
+  designer->AllowBlockEdit = false;
+  designer->SelectControl(true, label);
+  TUiScript ui;
+  ui.AnswerModal("BlockForm", [](TCustomForm& f) {
+    auto& d = as<TBlockForm>(f);
+    EXPECT_FALSE(d.DeleteCheckBox->Enabled());
+    EXPECT_FALSE(d.NameEdit->Enabled());
+    d.Edit1->SetText("50");
+    d.SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(EditElementOptions(designer, label));
+  EXPECT_DOUBLE_EQ(label->Size()->Left(), 20);
   EXPECT_FALSE(designer->Modified());
 }
 
