@@ -17,6 +17,8 @@
 #include "report/designer/designerfuncs.h"
 #include "report/dialogs/labeldialog.h"
 #include "report/dialogs/optionsdialog.h"
+#include "report/dialogs/shapedialog.h"
+#include "report/dialogs/sysdatadialog.h"
 #include "report/engine/qrframe.h"
 
 namespace {
@@ -494,6 +496,128 @@ TEST_F(OptionsDialogTest, CancelWritesNothingAndBlockEditOffDisablesTheFlags) {
   EXPECT_FALSE(EditElementOptions(designer, label));
   EXPECT_DOUBLE_EQ(label->Size()->Left(), 20);
   EXPECT_FALSE(designer->Modified());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shape and system data
+
+namespace {
+
+TEST_F(ElementDialogTest, ShapeListShowsEveryKindAtItsPlace) {
+  auto* shape = DynamicAs<TQRDesignShape>(designer->CtrlFactory()->AddShape(title, 400, 20));
+  const std::pair<TQRShapeType, const char*> kinds[] = {
+      {qrsCircle, "Circle"},           {qrsHorLine, "horizontal line"},   {qrsRectangle, "Rectangle"},
+      {qrsRightAndLeft, "left/right lines"}, {qrsTopAndBottom, "top/bottom lines"}, {qrsVertLine, "vertical line"}};
+  for (int i = 0; i < 6; ++i) {
+    shape->SetShape(kinds[(i + 1) % 6].first);
+    TUiScript ui;
+    ui.AnswerModal("ShapePropertyForm", [&](TCustomForm& f) {
+      auto& d = as<TShapePropertyForm>(f);
+      EXPECT_EQ(d.ShapeComboBox->ItemIndex(), (i + 1) % 6);
+      EXPECT_EQ(d.ShapeComboBox->Items()->Strings(i), kinds[i].second);
+      EXPECT_FALSE(d.FactorEdit->Enabled());
+      PickIndex(d.ShapeComboBox, i);
+      f.SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(edit(shape));
+    EXPECT_EQ(shape->Shape(), kinds[i].first) << kinds[i].second;
+  }
+}
+
+TEST_F(ElementDialogTest, ShapeBrushAndPenWithTheKindLockedAndUndo) {
+  auto* shape = DynamicAs<TQRDesignShape>(designer->CtrlFactory()->AddShape(title, 400, 20));
+  shape->SetShape(qrsVertLine);
+  SetElementFlag(designer, shape, "BlockChange", true);
+  TUiScript ui;
+  ui.AnswerModal("ShapePropertyForm", [](TCustomForm& f) {
+    auto& d = as<TShapePropertyForm>(f);
+    EXPECT_FALSE(d.ShapeComboBox->Enabled());
+    EXPECT_EQ(d.ShapeComboBox->Items()->Strings(d.ShapeComboBox->ItemIndex()), "vertical line");
+    ClickControl(d.BitBtn3);
+    ClickControl(d.BitBtn4);
+    TypeText(d.PenWidthSpinEdit, "4");
+    PickIndex(d.BrushStyleComboBox, 2);
+    PickIndex(d.PenStyleComboBox, 1);
+    PickIndex(d.PenModeComboBox, 14);
+    ClickControl(d.OKButton);
+  });
+  ui.AnswerColor(clYellow).AnswerColor(clGreen);
+  EXPECT_TRUE(edit(shape));
+  EXPECT_EQ(shape->Shape(), qrsVertLine);
+  EXPECT_EQ(shape->Brush()->Color(), clYellow);
+  EXPECT_EQ(shape->Brush()->Style(), bsCross);
+  EXPECT_EQ(shape->Pen()->Color(), clGreen);
+  EXPECT_EQ(shape->Pen()->Width(), 4);
+  EXPECT_EQ(shape->Pen()->Style(), psDash);
+  EXPECT_EQ(shape->Pen()->Mode(), pmXor);
+  ASSERT_EQ(designer->UndoCount(), 1);
+  const String name = shape->Name();
+  designer->Undo();
+  auto* restored = DynamicAs<TQRDesignShape>(form->FindComponent(name));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->Pen()->Width(), 1);
+  EXPECT_EQ(restored->Pen()->Color(), clBlack);
+}
+
+TEST_F(ElementDialogTest, SystemDataKindsTextAndLock) {
+  auto* sys = new TQRDesignSysdata(form);
+  sys->SetName("SysData1");
+  sys->SetParent(title);
+  sys->SetData(qrsPageNumber);
+  TUiScript ui;
+  ui.AnswerModal("SysDataPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TSysDataPropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "Systemfield");
+    EXPECT_EQ(d.DataFieldComboBox->ItemIndex(), 5);
+    EXPECT_EQ(d.DataFieldComboBox->Text(), "Page Number");
+    EXPECT_TRUE(d.DataFieldComboBox->Enabled());
+    PickIndex(d.DataFieldComboBox, 3);
+    TypeText(d.TextEdit, "Lines: ");
+    PickIndex(d.AlignmentComboBox, 1);
+    d.TransparentCheckBox->SetChecked(true);
+    ClickControl(d.Button2);
+    ClickControl(d.OKButton);
+  });
+  ui.AnswerFont("Courier New", 14);
+  EXPECT_TRUE(edit(sys));
+  EXPECT_EQ(sys->Data(), qrsDetailCount);
+  EXPECT_EQ(sys->TextPrefix(), "Lines: ");
+  EXPECT_EQ(sys->Alignment(), taRightJustify);
+  EXPECT_TRUE(sys->Transparent());
+  EXPECT_EQ(sys->Font()->Name(), "Courier New");
+
+  SetElementFlag(designer, sys, "BlockChange", true);
+  ui.AnswerModal("SysDataPropertyForm", [](TCustomForm& f) {
+    EXPECT_FALSE(as<TSysDataPropertyForm>(f).DataFieldComboBox->Enabled());
+    f.SetModalResult(mrOk);
+  });
+  EXPECT_TRUE(edit(sys));
+  EXPECT_EQ(sys->Data(), qrsDetailCount);
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatcher reaches each dialog this library gives it; Cancel reports false.
+TEST_F(ElementDialogTest, DispatcherOpensTheLandedDialogs) {
+  auto* sys = new TQRDesignSysdata(form);
+  sys->SetParent(title);
+  const std::pair<TControl*, const char*> cases[] = {
+      {label, "LabelPropertyForm"},
+      {designer->CtrlFactory()->AddShape(title, 400, 20), "ShapePropertyForm"},
+      {sys, "SysDataPropertyForm"}};
+  for (auto [element, formName] : cases) {
+    TUiScript ui;
+    ui.AnswerModal(formName, [](TCustomForm& f) { f.SetModalResult(mrCancel); });
+    TControl* c = element;
+    bool result = true;
+    EditElementProperties(designer, c, result);
+    EXPECT_FALSE(result) << formName;
+    ASSERT_EQ(ui.Shown().size(), 1u) << formName;
+    EXPECT_EQ(ui.Shown()[0].FormName, formName);
+  }
 }
 
 }  // namespace
