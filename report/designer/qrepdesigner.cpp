@@ -247,7 +247,7 @@ TControl* TQRepDesigner::DropDatafield(TObject* Source, TControl* Target, int X,
   SetBoolProperty(element, "AutoSize", true);
   element->SetBounds(at.X, at.Y, 60, 20);
   AfterReportComponentCreated(element);
-  // Selecting the new element waits for the designer window's selection.
+  SelectControl(true, element);
   return element;
 }
 
@@ -995,4 +995,27 @@ void TQRepDesigner::EditDatasets(TComponent*) {
 void TQRepDesigner::EditOptions(TComponent* Report) {
   auto* report = DynamicAs<TControl>(Report ? Report : ParentControl());
   if (report) ElementPropertyDialogs().ReportOptions(this, report);
+}
+
+void TQRepDesigner::ElementTextChanged(TControl* Edit) {
+  TControl* element = FirstSelected();
+  if (!element || !Edit || !HasProperty(Edit, "Text")) return;
+  String text;
+  GetStringProperty(Edit, "Text", text);
+  if (auto* expr = DynamicAs<TQRDesignExpr>(element)) {
+    if (expr->Expression() == text) return;
+    CommandScope command(this);
+    SetModified(true);
+    expr->SetExpression(text);
+    expr->ShowExpressionAsCaption();
+  } else {
+    if (!HasProperty(element, "Caption")) return;
+    String caption;
+    GetStringProperty(element, "Caption", caption);
+    if (caption == text) return;
+    CommandScope command(this);
+    SetModified(true);
+    SetStringProperty(element, "Caption", text);
+  }
+  UpdateMoverFrame();
 }

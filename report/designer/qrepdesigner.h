@@ -97,6 +97,10 @@ public:
   void UpdateSelectionState();
   void UpdateMoverFrame();
 
+  // The element-text edit was changed: the selected expression element takes its text as
+  // expression, any other element as "Caption".
+  void ElementTextChanged(TControl* Edit);
+
   // ---- the window's controls the designer keeps up to date (each link drops with its control)
   TCustomComboBox* FontComboBox() const { return FFontComboBox; }
   void SetFontComboBox(TCustomComboBox* c) { FFontComboBox = c; }
@@ -208,7 +212,7 @@ public:
 
   // A field dragged from the data-field list and dropped at (X, Y) on a band, the report or an
   // element (then on its parent): a data image for a graphic field, else a data field. The new
-  // element, or nullptr when Source is no data-field list or carries no offered field.
+  // element (selected), or nullptr when Source is no data-field list or carries no offered field.
   TControl* DropDatafield(TObject* Source, TControl* Target, int X, int Y);
 
   // After a query was edited: SQL holding "%%" expressions is kept unexpanded as the dataset's

@@ -832,3 +832,25 @@ TEST_F(DesignerTest, ReportFileOpensEditsAndSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerTest, ElementTextEditWritesCaptionOrExpression) {
+  auto* edit = new TEdit(form);
+  designer->SelectControl(true, label);
+  edit->SetText("Total");
+  designer->ElementTextChanged(edit);
+  String caption;
+  GetStringProperty(label, "Caption", caption);
+  EXPECT_EQ(caption, "Total");
+  EXPECT_TRUE(designer->Modified());
+  designer->SetInsertMode(imExpression);
+  designer->DoControlLeftClicked(title, mbLeft, {}, 100, 10);
+  auto* expr = DynamicAs<TQRDesignExpr>(designer->FirstSelected());
+  ASSERT_TRUE(expr);
+  edit->SetText("SUM(Amount)");
+  designer->ElementTextChanged(edit);
+  EXPECT_EQ(expr->Expression(), "SUM(Amount)");
+}
+
+}  // namespace
