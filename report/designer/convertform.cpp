@@ -224,6 +224,25 @@ void moveTo(TComponent* c, TComponent* from, TComponent* to) {
   to->InsertComponent(c);
 }
 
+// Sets the link anew through nil: a removal notification may have dropped the free notification
+// behind a link whose pointer stayed, and setting the same value again would not restore it.
+void relink(TComponent* holder, const char* Prop, TObject* target) {
+  SetObjectProperty(holder, Prop, nullptr);
+  SetObjectProperty(holder, Prop, target);
+}
+
+// A lookup field cannot be re-linked while its dataset is open: the dataset is closed and
+// remembered, to be opened again when everything has moved.
+void relinkLookup(TField* field, TDataSet* target, std::vector<TDataSet*>& reopen) {
+  TDataSet* owner = field->DataSet();
+  if (owner && owner->Active()) {
+    owner->Close();
+    if (std::find(reopen.begin(), reopen.end(), owner) == reopen.end()) reopen.push_back(owner);
+  }
+  field->SetLookupDataSet(nullptr);
+  field->SetLookupDataSet(target);
+}
+
 }  // namespace
 
 void MoveDataComponents(TComponent* Form, TComponent* Datamodule) {
@@ -239,27 +258,23 @@ void MoveDataComponents(TComponent* Form, TComponent* Datamodule) {
     std::vector<TComponent*> links = referencesTo({Form, Datamodule}, linkProp, c);
     std::vector<TComponent*> others = referencesTo({Form, Datamodule}, otherProp, c);
 
-    std::vector<TComponent*> fields;
+    std::vector<TField*> fields;
     if (dataSet)
       for (int k = 0; k < Form->ComponentCount(); ++k)
         if (auto* f = DynamicAs<TField>(Form->Components(k)); f && f->DataSet() == dataSet) fields.push_back(f);
     moveTo(c, Form, Datamodule);
-    for (TComponent* f : fields) moveTo(f, Form, Datamodule);
+    for (TField* f : fields) moveTo(f, Form, Datamodule);
 
-    for (TComponent* k : links) SetObjectProperty(k, linkProp, c);
-    if (dataSet) {
-      // A lookup field cannot be re-linked while its dataset is open.
-      for (TComponent* k : others) {
-        TDataSet* owner = static_cast<TField*>(k)->DataSet();
-        if (owner && owner->Active()) {
-          owner->Close();
-          if (std::find(reopen.begin(), reopen.end(), owner) == reopen.end()) reopen.push_back(owner);
-        }
-        static_cast<TField*>(k)->SetLookupDataSet(dataSet);
-      }
-    } else {
-      for (TComponent* k : others) SetObjectProperty(k, otherProp, c);
+    for (TComponent* k : links) relink(k, linkProp, c);
+    for (TComponent* k : others) {
+      if (dataSet) relinkLookup(static_cast<TField*>(k), dataSet, reopen);
+      else relink(k, otherProp, c);
     }
+    // Its own links, and its fields' lookups, to what stays behind.
+    for (const char* prop : {"DataSet", "DataSource", "MasterSource"})
+      if (TObject* target = HasProperty(c, prop) ? GetObjectProperty(c, prop) : nullptr) relink(c, prop, target);
+    for (TField* f : fields)
+      if (TDataSet* target = f->LookupDataSet()) relinkLookup(f, target, reopen);
   }
   for (TDataSet* ds : reopen) ds->Open();
 }
