@@ -145,8 +145,16 @@ void QRWaitForResult(TCustomForm* form, const String& panel, int& result) {
     if (result == 0) result = 2;
     return;
   }
+  // A modal window asked to close (its close box, Close, the program quitting) keeps its
+  // modal loop waiting behind this one, so its modal result ends the wait too.
+  auto modalEnding = [] {
+    if (Screen)
+      for (TCustomForm* f : Screen->ModalStack())
+        if (f && f->ModalResult() != mrNone) return true;
+    return false;
+  };
   while (result == 0) {
-    if (!Application || Application->Terminated() || !form->Visible()) {
+    if (!Application || Application->Terminated() || !form->Visible() || modalEnding()) {
       result = 2;
       break;
     }
