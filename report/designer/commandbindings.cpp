@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/scopeguard.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/dialogs.h"
 #include "report/designer/designreport.h"
@@ -264,8 +265,9 @@ void TQRSpeedButtons::ReleaseTextAlignment() {
 }
 
 void TQRSpeedButtons::OnFontColor(TObject*) {
-  TColorDialog dialog(FDesigner->Owner());
-  if (dialog.Execute()) FDesigner->SetFontColor(dialog.Color);
+  auto* dialog = new TColorDialog(FDesigner->Owner());
+  auto release = ScopeExit([dialog] { dialog->Free(); });
+  if (dialog->Execute()) FDesigner->SetFontColor(dialog->Color);
 }
 
 void TQRSpeedButtons::OnTextLeftAlign(TObject*) { FDesigner->AlignTextLeft(); }

@@ -346,13 +346,14 @@ bool TQRepDesigner::TryLoadFromStream(TStream* Stream) {
 bool TQRepDesigner::OpenReportFile(const String& FileName) {
   String name = FileName;
   if (name.empty()) {
-    TOpenDialog dialog(Owner());
-    dialog.InitialDir = DefaultOpenDir;
-    dialog.Options = TOpenOptions{ofPathMustExist, ofFileMustExist, ofEnableSizing};
-    dialog.DefaultExt = ReportFileExtension.substr(std::min<size_t>(1, ReportFileExtension.size()), 10);
-    dialog.Filter = "Reports|*" + ReportFileExtension;
-    if (!dialog.Execute()) return false;
-    name = dialog.FileName;
+    auto* dialog = new TOpenDialog(Owner());
+    auto release = ScopeExit([dialog] { dialog->Free(); });
+    dialog->InitialDir = DefaultOpenDir;
+    dialog->Options = TOpenOptions{ofPathMustExist, ofFileMustExist, ofEnableSizing};
+    dialog->DefaultExt = ReportFileExtension.substr(std::min<size_t>(1, ReportFileExtension.size()), 10);
+    dialog->Filter = "Reports|*" + ReportFileExtension;
+    if (!dialog->Execute()) return false;
+    name = dialog->FileName;
   }
   try {
     LoadFromFile(name);
@@ -406,33 +407,37 @@ bool TQRepDesigner::writeReportFile(const String& Name) {
 }
 
 namespace {
-void prepareSaveDialog(TSaveDialog& dialog, const String& extension) {
-  dialog.Options = TOpenOptions{ofOverwritePrompt, ofPathMustExist, ofEnableSizing};
-  dialog.DefaultExt = extension.substr(std::min<size_t>(1, extension.size()), 10);
-  dialog.Filter = "Reports|*" + dialog.DefaultExt;
+// A save dialog owned by owner; the caller frees it.
+TSaveDialog* newSaveDialog(TComponent* owner, const String& extension) {
+  auto* dialog = new TSaveDialog(owner);
+  dialog->Options = TOpenOptions{ofOverwritePrompt, ofPathMustExist, ofEnableSizing};
+  dialog->DefaultExt = extension.substr(std::min<size_t>(1, extension.size()), 10);
+  dialog->Filter = "Reports|*" + dialog->DefaultExt;
+  return dialog;
 }
 }  // namespace
 
 bool TQRepDesigner::SaveReportFile(const String& Name) {
   String name = Name;
   if (name.empty()) {
-    TSaveDialog dialog(Owner());
-    prepareSaveDialog(dialog, ReportFileExtension);
-    dialog.InitialDir = DefaultSaveDir;
-    if (!dialog.Execute()) return false;
-    name = dialog.FileName;
+    TSaveDialog* dialog = newSaveDialog(Owner(), ReportFileExtension);
+    auto release = ScopeExit([dialog] { dialog->Free(); });
+    dialog->InitialDir = DefaultSaveDir;
+    if (!dialog->Execute()) return false;
+    name = dialog->FileName;
   }
   return writeReportFile(name);
 }
 
 bool TQRepDesigner::SaveReportFileAs(const String& Name) {
-  TSaveDialog dialog(Owner());
-  prepareSaveDialog(dialog, ReportFileExtension);
+  TSaveDialog* dialog = newSaveDialog(Owner(), ReportFileExtension);
+  auto release = ScopeExit([dialog] { dialog->Free(); });
   String dir = ExtractFilePath(Name);
-  dialog.InitialDir = dir.empty() ? DefaultSaveDir : dir;
-  dialog.FileName = ExtractFileName(Name);
-  if (!dialog.Execute()) return false;
-  return writeReportFile(dialog.FileName);
+  dialog->InitialDir = dir.empty() ? DefaultSaveDir : dir;
+  dialog->FileName = ExtractFileName(Name);
+  if (!dialog->Execute()) return false;
+  const String chosen = dialog->FileName;
+  return writeReportFile(chosen);
 }
 
 bool TQRepDesigner::SaveToBlobField(TField* Field) {

@@ -854,3 +854,54 @@ TEST_F(DesignerTest, ElementTextEditWritesCaptionOrExpression) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerTest, FailedOpenAndSaveShowTheirErrorUnlessSilenced) {
+  struct Case {
+    bool save;
+    String path;
+  };
+  const Case cases[] = {{false, dir.path() + "/missing.QR2"}, {true, dir.path() + "/no such folder/Report.QR2"}};
+  for (const Case& c : cases) {
+    for (bool show : {true, false}) {
+      designer->ShowErrors = show;
+      TUiScript ui;
+      EXPECT_FALSE(c.save ? designer->SaveReportFile(c.path) : designer->OpenReportFile(c.path)) << c.path;
+      EXPECT_EQ(ui.Messages().size(), show ? 1u : 0u) << c.path;
+    }
+  }
+  // Cancelling the file dialogs ends quietly.
+  TUiScript ui;
+  ui.CancelFile();
+  EXPECT_FALSE(designer->OpenReportFile(""));
+  ui.CancelFile();
+  EXPECT_FALSE(designer->SaveReportFile(""));
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerTest, FileDialogsChooseWhereToOpenAndSave) {
+  const String path = dir.path() + "/Chosen.QR2";
+  TUiScript ui;
+  ui.AnswerFile(path);
+  ASSERT_TRUE(designer->SaveReportFile(""));
+  EXPECT_TRUE(FileExists(path));
+  ui.AnswerFile(path);
+  ASSERT_TRUE(designer->OpenReportFile(""));
+  EXPECT_EQ(designer->FileName, path);
+  const String other = dir.path() + "/Other.QR2";
+  ui.AnswerFile(other);
+  ASSERT_TRUE(designer->SaveReportFileAs(path));
+  EXPECT_TRUE(FileExists(other));
+  // The font colour button asks for a colour.
+  designer->SelectControl(true, label);
+  ui.AnswerColor(TColor(0x0000FF));
+  designer->SpeedButtons()->OnFontColor(nullptr);
+  EXPECT_EQ(label->Font()->Color(), TColor(0x0000FF));
+}
+
+}  // namespace
