@@ -15,11 +15,15 @@
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/framedialog.h"
 #include "report/designer/designerfuncs.h"
+#include "report/dialogs/imagedialog.h"
 #include "report/dialogs/labeldialog.h"
 #include "report/dialogs/optionsdialog.h"
 #include "report/dialogs/shapedialog.h"
 #include "report/dialogs/sysdatadialog.h"
 #include "report/engine/qrframe.h"
+#include "tests/support/testsupport.h"
+
+#include <fstream>
 
 namespace {
 
@@ -604,7 +608,10 @@ namespace {
 TEST_F(ElementDialogTest, DispatcherOpensTheLandedDialogs) {
   auto* sys = new TQRDesignSysdata(form);
   sys->SetParent(title);
+  auto* image = new TQRDesignImage(form);
+  image->SetParent(title);
   const std::pair<TControl*, const char*> cases[] = {
+      {image, "ImagePropertyForm"},
       {label, "LabelPropertyForm"},
       {designer->CtrlFactory()->AddShape(title, 400, 20), "ShapePropertyForm"},
       {sys, "SysDataPropertyForm"}};
@@ -618,6 +625,87 @@ TEST_F(ElementDialogTest, DispatcherOpensTheLandedDialogs) {
     ASSERT_EQ(ui.Shown().size(), 1u) << formName;
     EXPECT_EQ(ui.Shown()[0].FormName, formName);
   }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- image
+
+namespace {
+
+class ImageDialogTest : public ElementDialogTest {
+protected:
+  void SetUp() override {
+    ElementDialogTest::SetUp();
+    image = new TQRDesignImage(form);
+    image->SetName("Image1");
+    image->SetParent(title);
+    auto* bmp = new TBitmap();
+    bmp->SetSize(30, 20);
+    bmp->SaveToFile(dir.file("logo.bmp"));
+    delete bmp;
+    std::ofstream(dir.file("broken.bmp")) << "not a picture";
+  }
+  // Runs the dialog with the file edit set to path and the auto size box ticked.
+  void run(const String& path) {
+    TUiScript ui;
+    ui.AnswerModal("ImagePropertyForm", [&](TCustomForm& f) {
+      auto& d = as<TImagePropertyForm>(f);
+      d.Fileedit->SetText(path);
+      d.AutoSizeCheckbox->SetChecked(true);
+      d.CenterCheckBox->SetChecked(true);
+      f.SetModalResult(mrOk);
+    });
+    TControl* c = image;
+    designer->SelectControl(true, c);
+    designer->EditProperties(c);
+  }
+  TempDir dir;
+  TQRDesignImage* image = nullptr;
+};
+
+TEST_F(ImageDialogTest, WildcardNameShowsEmptyAndEmptyNameLoadsNothing) {
+  image->Filename = "*.bmp";
+  image->SetAutoSize(true);
+  TUiScript ui;
+  ui.AnswerModal("ImagePropertyForm", [](TCustomForm& f) {
+    EXPECT_EQ(as<TImagePropertyForm>(f).Fileedit->Text(), "");
+    EXPECT_TRUE(as<TImagePropertyForm>(f).AutoSizeCheckbox->Checked());
+    f.SetModalResult(mrOk);
+  });
+  EXPECT_TRUE(edit(image));
+  EXPECT_EQ(image->Filename, "");
+  EXPECT_FALSE(image->AutoSize());
+}
+
+TEST_F(ImageDialogTest, ChosenFileIsLoaded) {
+  TUiScript ui;
+  ui.AnswerModal("ImagePropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TImagePropertyForm>(f);
+    d.Fileedit->SetText(dir.file("old/none.bmp"));
+    ClickControl(d.Button5);
+    EXPECT_EQ(d.TFD->InitialDir, dir.file("old/"));
+    EXPECT_EQ(d.Fileedit->Text(), dir.file("logo.bmp"));
+    ClickControl(d.OKButton);
+  });
+  ui.AnswerFile(dir.file("logo.bmp"));
+  EXPECT_TRUE(edit(image));
+  EXPECT_EQ(image->Filename, dir.file("logo.bmp"));
+  EXPECT_EQ(image->Picture()->Width(), 30);
+}
+
+TEST_F(ImageDialogTest, FailedLoadClearsTheNameKeepsTheChangeUndoableAndRaises) {
+  image->SetStretch(true);
+  EXPECT_THROW(run(dir.file("broken.bmp")), Exception);
+  EXPECT_EQ(image->Filename, "");
+  EXPECT_FALSE(image->AutoSize());
+  EXPECT_TRUE(image->Center());
+  EXPECT_TRUE(designer->Modified());
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  auto* restored = DynamicAs<TQRDesignImage>(form->FindComponent("Image1"));
+  ASSERT_TRUE(restored);
+  EXPECT_FALSE(restored->Center());
 }
 
 }  // namespace
