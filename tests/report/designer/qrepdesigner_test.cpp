@@ -887,6 +887,11 @@ namespace {
 TEST_F(DesignerTest, FileDialogsChooseWhereToOpenAndSave) {
   const String path = dir.path() + "/Chosen.QR2";
   TUiScript ui;
+  // The font colour button asks for a colour.
+  designer->SelectControl(true, label);
+  ui.AnswerColor(TColor(0x0000FF));
+  designer->SpeedButtons()->OnFontColor(nullptr);
+  EXPECT_EQ(label->Font()->Color(), TColor(0x0000FF));
   ui.AnswerFile(path);
   ASSERT_TRUE(designer->SaveReportFile(""));
   EXPECT_TRUE(FileExists(path));
@@ -897,11 +902,6 @@ TEST_F(DesignerTest, FileDialogsChooseWhereToOpenAndSave) {
   ui.AnswerFile(other);
   ASSERT_TRUE(designer->SaveReportFileAs(path));
   EXPECT_TRUE(FileExists(other));
-  // The font colour button asks for a colour.
-  designer->SelectControl(true, label);
-  ui.AnswerColor(TColor(0x0000FF));
-  designer->SpeedButtons()->OnFontColor(nullptr);
-  EXPECT_EQ(label->Font()->Color(), TColor(0x0000FF));
 }
 
 }  // namespace
