@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/dialogs.h"
@@ -203,13 +204,8 @@ void TEQuillRep::RemoveLabelHelpers() {
 
 void TEQuillRep::runWithLabels(const std::function<void()>& run) {
   if (!PrepareLabels()) return;
-  try {
-    run();
-  } catch (...) {
-    RemoveLabelHelpers();
-    throw;
-  }
-  RemoveLabelHelpers();
+  auto removeHelpers = ScopeExit([this] { RemoveLabelHelpers(); });
+  run();
 }
 
 void TEQuillRep::PrintReport() {
@@ -744,15 +740,11 @@ void TDesignQuillReport::DesignPreviewModal() {
 }
 
 void TDesignQuillReport::DesignPrint(bool ShowBands) {
-  const bool saved = BandPlacement;
-  try {
+  {
+    auto restorePlacement = ScopeExit([this, saved = BandPlacement] { SetBandPlacement(saved); });
     if (ShowBands) SetBandPlacement(true);
     PrintReport();
-  } catch (...) {
-    SetBandPlacement(saved);
-    throw;
   }
-  SetBandPlacement(saved);
   RestoreDesignCaptions();
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/extctrls.h"
@@ -160,15 +161,9 @@ void ApplyLanguageFile(TComponent* Form, const String& SectionName) {
     ini = new TSpeedyIniFile();
     ini->LoadFromFile(LanguageFileName);
   }
-  auto* lang = new TLanguageIniFile(Form);
+  std::unique_ptr<TLanguageIniFile> lang(new TLanguageIniFile(Form));
   lang->FormName = section;
-  try {
-    lang->Translate(ini);
-  } catch (...) {
-    lang->Free();
-    throw;
-  }
-  lang->Free();
+  lang->Translate(ini);
 }
 
 bool FindRuntimeMessage(const TStrings* Messages, const String& Key, String& Text) {
@@ -342,12 +337,8 @@ namespace {
 // A field of the definition, owned by the dataset's owner and joined to the dataset.
 TField* newDataField(TDataSet* DataSet, TFieldDef* def) {
   TField* f = def->CreateField(DataSet->Owner());
-  try {
-    f->SetDataSet(DataSet);
-  } catch (...) {
-    f->Free();
-    throw;
-  }
+  auto freeOnFailure = ScopeFail([f] { f->Free(); });
+  f->SetDataSet(DataSet);
   return f;
 }
 

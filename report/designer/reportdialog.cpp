@@ -1,5 +1,6 @@
 #include "report/designer/reportdialog.h"
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "report/designer/qrdutils.h"
 
@@ -191,21 +192,16 @@ bool TReportPrinterDialog::LoadReportFromBlobField(TField* Field) {
 
 void TReportPrinterDialog::previewInto(TDesignQuillReport* report) {
   if (!report->PrepareLabels()) return;
-  try {
-    TQRPrinter* p = new TQRPrinter();
-    if (report->QRPrinter && report->QRPrinter != FQRPreview->QRPrinter()) delete report->QRPrinter;
-    report->QRPrinter = p;
-    p->SetDestination(qrdMetafile);
-    p->SetMaster(report);
-    p->OnPrintSetup = [report] { report->PrintSetup(); };
-    p->SetTitle(report->ReportTitle);
-    FQRPreview->SetQRPrinter(p);
-    report->CreateReport(false);
-  } catch (...) {
-    report->RemoveLabelHelpers();
-    throw;
-  }
-  report->RemoveLabelHelpers();
+  auto removeHelpers = ScopeExit([report] { report->RemoveLabelHelpers(); });
+  TQRPrinter* p = new TQRPrinter();
+  if (report->QRPrinter && report->QRPrinter != FQRPreview->QRPrinter()) delete report->QRPrinter;
+  report->QRPrinter = p;
+  p->SetDestination(qrdMetafile);
+  p->SetMaster(report);
+  p->OnPrintSetup = [report] { report->PrintSetup(); };
+  p->SetTitle(report->ReportTitle);
+  FQRPreview->SetQRPrinter(p);
+  report->CreateReport(false);
 }
 
 bool TReportPrinterDialog::Preview(const String& FileName) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
 #include "platform/forms/dialogs.h"
 #include "report/engine/qrcontroller.h"
@@ -295,18 +296,15 @@ void TQRCustomBand::SetBounds(int l, int t, int w, int h) {
     return;
   }
   // The user moved or sized the band.
-  FSize->SaveUnits();
-  try {
+  {
+    FSize->SaveUnits();
+    auto restoreUnits = ScopeExit([this] { FSize->RestoreUnits(); });
     if (h != Height()) FSize->SetHeight(h);
     if (l != Left() || t != Top()) {
       TQRBasePanel::SetBounds(l, t, Width(), Height());
       FParentReport->ArrangeBands();
     }
-  } catch (...) {
-    FSize->RestoreUnits();
-    throw;
   }
-  FSize->RestoreUnits();
   FParentReport->PageSnapshot.reset();
 }
 

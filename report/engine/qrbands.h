@@ -102,6 +102,7 @@ public:
 
   TRect BandRect{};
   double Expansion = 0;
+  // BeforePrint and AfterPrint run on the run's thread (the report thread when threaded).
   TQRBandAfterPrintEvent AfterPrint;
   bool AlignToBottom = false;
   TQRBandBeforePrintEvent BeforePrint;

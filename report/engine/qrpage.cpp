@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
 #include "report/engine/qrmessages.h"
 
@@ -179,15 +180,9 @@ void TQRBandSize::SetWidth(double v) {
 
 void TQRBandSize::UpdateControl() {
   if (!Band) return;
-  Updating = true;
-  try {
-    Band->SetBandPixelSize(pixelSize(NativeToUnits(TQRUnit::Pixels, true, FWidth)),
-                           pixelSize(NativeToUnits(TQRUnit::Pixels, false, FHeight)));
-  } catch (...) {
-    Updating = false;
-    throw;
-  }
-  Updating = false;
+  TValueRollback<bool> updating(Updating, true);
+  Band->SetBandPixelSize(pixelSize(NativeToUnits(TQRUnit::Pixels, true, FWidth)),
+                         pixelSize(NativeToUnits(TQRUnit::Pixels, false, FHeight)));
 }
 
 void TQRBandSize::SetValues(const std::vector<double>& values) {
@@ -249,15 +244,9 @@ void TQRPage::SetUnits(TQRUnit value) {
 
 void TQRPage::UpdateControl() {
   if (Updating || !ParentReport) return;
-  Updating = true;
-  try {
-    ParentReport->SetPanelPixelSize(pixelSize(NativeToUnits(TQRUnit::Pixels, true, FWidth)),
-                                    pixelSize(NativeToUnits(TQRUnit::Pixels, false, FLength)));
-  } catch (...) {
-    Updating = false;
-    throw;
-  }
-  Updating = false;
+  TValueRollback<bool> updating(Updating, true);
+  ParentReport->SetPanelPixelSize(pixelSize(NativeToUnits(TQRUnit::Pixels, true, FWidth)),
+                                  pixelSize(NativeToUnits(TQRUnit::Pixels, false, FLength)));
 }
 
 void TQRPage::SetBottomMargin(double v) {

@@ -77,6 +77,8 @@ public:
   virtual bool IsEnabled() const { return Enabled() || !Visible(); }
   virtual TQRPrintableEditorFactory GetEditorClass();
   virtual void AlignIt();
+  // BeforePrint, Print, ReportNotify and AfterPrint run on the run's thread (the report thread
+  // when threaded); they draw on the printer object's canvas and never touch a widget.
   // Start of a run: takes the report's printer object.
   virtual void BeforePrint();
   // Prints at the band offset (native units); the base draws the frame.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
@@ -502,14 +503,9 @@ void TQRPrinter::PreviewModal() {
     OnPreview(this);
     return;
   }
-  auto* factory = static_cast<TQRPreviewInterface*>(QRPreviewInterfaceClass()->Create(nullptr));
-  try {
-    factory->ShowModal(this);
-  } catch (...) {
-    factory->Free();
-    throw;
-  }
-  factory->Free();
+  std::unique_ptr<TQRPreviewInterface> factory(
+      static_cast<TQRPreviewInterface*>(QRPreviewInterfaceClass()->Create(nullptr)));
+  factory->ShowModal(this);
 }
 
 void TQRPrinter::PreviewClosed() {
@@ -532,23 +528,22 @@ void TQRPrinter::Print() {
   int to = lastPage_ > 0 ? std::min(lastPage_, count) : count;
   if (from > to) return;
   printer_->BeginDoc();
-  try {
-    for (int n = from; n <= to; ++n) {
-      pumpMessages();
-      if (aborted_) {
-        // Stop at the abort: the rest of the pages must not reach the printer.
-        if (printer_->Printing()) printer_->Abort();
-        break;
-      }
-      SetPageNumber(n);
-      std::unique_ptr<TMetafile> page(GetPage(n));
-      if (page) printer_->Canvas()->StretchDraw(Rect(0, 0, printer_->PageWidth(), printer_->PageHeight()), page.get());
-      page.reset();
-      if (n < to) printer_->NewPage();
-    }
-  } catch (...) {
+  // A page that fails ends the job unprinted rather than half sent.
+  auto abortOnFailure = ScopeFail([this] {
     if (printer_->Printing()) printer_->Abort();
-    throw;
+  });
+  for (int n = from; n <= to; ++n) {
+    pumpMessages();
+    if (aborted_) {
+      // Stop at the abort: the rest of the pages must not reach the printer.
+      if (printer_->Printing()) printer_->Abort();
+      break;
+    }
+    SetPageNumber(n);
+    std::unique_ptr<TMetafile> page(GetPage(n));
+    if (page) printer_->Canvas()->StretchDraw(Rect(0, 0, printer_->PageWidth(), printer_->PageHeight()), page.get());
+    page.reset();
+    if (n < to) printer_->NewPage();
   }
   if (printer_->Printing()) printer_->EndDoc();
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
 #include "platform/data/dataset.h"
 #include "platform/forms/forms.h"
@@ -270,87 +271,69 @@ void TCustomQuillRep::RemoveBand(TQRCustomBand* band) {
 
 void TCustomQuillRep::RebuildBandList() {
   if (Loading() || rebuilding_ || destroying_) return;
-  rebuilding_ = true;
-  try {
-    SetControllerBands();
-    FController->ParentReport = this;
-    FController->BuildLists();
-    std::vector<TQRCustomBand*> list;
-    auto has = [&list](TQRCustomBand* b) { return std::find(list.begin(), list.end(), b) != list.end(); };
-    auto add = [&](TQRCustomBand* b) {
-      if (!b || b->Destroying() || has(b)) return;
-      if (std::find(BandList.begin(), BandList.end(), b) == BandList.end()) return;  // not on this report
-      list.push_back(b);
-      for (TQRCustomBand* ch = b->ChildBand(); ch && !has(ch) && !ch->Destroying(); ch = ch->ChildBand())
-        list.push_back(ch);
-    };
-    auto addType = [&](TQRBandType t) {
-      for (TQRCustomBand* b : BandList)
-        if (b->BandType() == t) add(b);
-    };
-    addType(rbPageHeader);
-    addType(rbTitle);
-    addType(rbColumnHeader);
-    std::vector<TQRCustomBand*> ctl;
-    FController->AddBands(ctl);
-    for (TQRCustomBand* b : ctl) add(b);
-    addType(rbPageFooter);
-    for (TQRCustomBand* b : BandList) add(b);
-    // Children whose parent band is gone stay in the list.
+  TValueRollback<bool> rebuilding(rebuilding_, true);
+  SetControllerBands();
+  FController->ParentReport = this;
+  FController->BuildLists();
+  std::vector<TQRCustomBand*> list;
+  auto has = [&list](TQRCustomBand* b) { return std::find(list.begin(), list.end(), b) != list.end(); };
+  auto add = [&](TQRCustomBand* b) {
+    if (!b || b->Destroying() || has(b)) return;
+    if (std::find(BandList.begin(), BandList.end(), b) == BandList.end()) return;  // not on this report
+    list.push_back(b);
+    for (TQRCustomBand* ch = b->ChildBand(); ch && !has(ch) && !ch->Destroying(); ch = ch->ChildBand())
+      list.push_back(ch);
+  };
+  auto addType = [&](TQRBandType t) {
     for (TQRCustomBand* b : BandList)
-      if (!has(b) && !b->Destroying()) list.push_back(b);
-    if (!list.empty())
-      for (int i = 0; i < BandRotation; ++i) std::rotate(list.begin(), list.begin() + 1, list.end());
-    BandList = std::move(list);
-  } catch (...) {
-    rebuilding_ = false;
-    throw;
-  }
-  rebuilding_ = false;
+      if (b->BandType() == t) add(b);
+  };
+  addType(rbPageHeader);
+  addType(rbTitle);
+  addType(rbColumnHeader);
+  std::vector<TQRCustomBand*> ctl;
+  FController->AddBands(ctl);
+  for (TQRCustomBand* b : ctl) add(b);
+  addType(rbPageFooter);
+  for (TQRCustomBand* b : BandList) add(b);
+  // Children whose parent band is gone stay in the list.
+  for (TQRCustomBand* b : BandList)
+    if (!has(b) && !b->Destroying()) list.push_back(b);
+  if (!list.empty())
+    for (int i = 0; i < BandRotation; ++i) std::rotate(list.begin(), list.begin() + 1, list.end());
+  BandList = std::move(list);
 }
 
 void TCustomQuillRep::ArrangeBands() {
   if (!FPage || BandList.empty() || Loading() || destroying_ || !IsMainThread() || Running()) return;
   static thread_local bool arranging = false;
   if (arranging) return;
-  arranging = true;
-  try {
-    FPage->SaveUnits();
-    int y = rnd(FPage->TopMargin());
-    int fullWidth = Width() - rnd(FPage->LeftMargin() + FPage->RightMargin());
-    int columns = std::max(1, FPage->Columns());
-    int columnWidth = int((int64_t(fullWidth) - int64_t(columns - 1) * rnd(FPage->ColumnSpace())) / columns);
-    int left = rnd(FPage->LeftMargin());
-    int pageBottom = rnd(FPage->Length());
-    FPage->RestoreUnits();
-    for (TQRCustomBand* b : BandList) {
-      if (b->Destroying()) continue;
-      b->Arranging = true;
-      try {
-        b->SetBounds(left, BandPlacement ? pageBottom : y, b->Width(), b->Height());
-        y += b->Height();
-        TQRCustomBand* kind = b;
-        for (int guard = 0; kind->BandType() == rbChild && guard < 1000; ++guard) {
-          auto* ch = DynamicAs<TQRChildBand>(kind);
-          if (!ch || !ch->ParentBand()) break;
-          kind = ch->ParentBand();
-        }
-        TQRBandType t = kind->BandType();
-        bool full = t == rbTitle || t == rbPageHeader || t == rbPageFooter || t == rbSummary || t == rbOverlay;
-        b->Size()->SaveUnits();
-        b->Size()->SetWidth(full ? fullWidth : columnWidth);
-        b->Size()->RestoreUnits();
-      } catch (...) {
-        b->Arranging = false;
-        throw;
-      }
-      b->Arranging = false;
+  TValueRollback<bool> busy(arranging, true);
+  FPage->SaveUnits();
+  int y = rnd(FPage->TopMargin());
+  int fullWidth = Width() - rnd(FPage->LeftMargin() + FPage->RightMargin());
+  int columns = std::max(1, FPage->Columns());
+  int columnWidth = int((int64_t(fullWidth) - int64_t(columns - 1) * rnd(FPage->ColumnSpace())) / columns);
+  int left = rnd(FPage->LeftMargin());
+  int pageBottom = rnd(FPage->Length());
+  FPage->RestoreUnits();
+  for (TQRCustomBand* b : BandList) {
+    if (b->Destroying()) continue;
+    TValueRollback<bool> bandArranging(b->Arranging, true);
+    b->SetBounds(left, BandPlacement ? pageBottom : y, b->Width(), b->Height());
+    y += b->Height();
+    TQRCustomBand* kind = b;
+    for (int guard = 0; kind->BandType() == rbChild && guard < 1000; ++guard) {
+      auto* ch = DynamicAs<TQRChildBand>(kind);
+      if (!ch || !ch->ParentBand()) break;
+      kind = ch->ParentBand();
     }
-  } catch (...) {
-    arranging = false;
-    throw;
+    TQRBandType t = kind->BandType();
+    bool full = t == rbTitle || t == rbPageHeader || t == rbPageFooter || t == rbSummary || t == rbOverlay;
+    b->Size()->SaveUnits();
+    b->Size()->SetWidth(full ? fullWidth : columnWidth);
+    b->Size()->RestoreUnits();
   }
-  arranging = false;
 }
 
 void TCustomQuillRep::SetBandPlacement(bool v) {
@@ -395,17 +378,10 @@ void TCustomQuillRep::SetBounds(int l, int t, int w, int h) {
   if (!FPage || FPage->Updating || Loading() || !IsMainThread()) return;
   if (FPage->PaperSize() == TQRPaperSize::Custom) {
     FPage->SaveUnits();
-    FPage->Updating = true;
-    try {
-      FPage->SetWidth(w);
-      FPage->SetLength(h);
-    } catch (...) {
-      FPage->Updating = false;
-      FPage->RestoreUnits();
-      throw;
-    }
-    FPage->Updating = false;
-    FPage->RestoreUnits();
+    auto restoreUnits = ScopeExit([this] { FPage->RestoreUnits(); });
+    TValueRollback<bool> updating(FPage->Updating, true);
+    FPage->SetWidth(w);
+    FPage->SetLength(h);
   }
   ArrangeBands();
 }
@@ -569,22 +545,14 @@ private:
 void TCustomQuillRep::Print() {
   // A busy run keeps its printer object.
   if (!Available) return;
-  TQRPrinter* previous = QRPrinter;
-  TQRPrinter* p = CreatePrinter();
-  QRPrinter = p;
-  try {
-    if (p->PrinterAvailable()) {
-      p->SetDestination(qrdPrinter);
-      TRunProgress progress(ShowProgress, p);
-      CreateReport(false);
-    }
-  } catch (...) {
-    QRPrinter = previous;
-    delete p;
-    throw;
+  // The run's own printer object, freed after the previous one is back in place.
+  std::unique_ptr<TQRPrinter> p(CreatePrinter());
+  TValueRollback<TQRPrinter*> printer(QRPrinter, p.get());
+  if (p->PrinterAvailable()) {
+    p->SetDestination(qrdPrinter);
+    TRunProgress progress(ShowProgress, p.get());
+    CreateReport(false);
   }
-  QRPrinter = previous;
-  delete p;
 }
 
 // A fresh printer object into the page store, replacing the previous run's.
@@ -647,21 +615,15 @@ void TCustomQuillRep::ExportToFilter(TQRExportFilter* filter) {
   PrinterOutput = false;
   TQRPrinter* p = CreatePrinter();
   QRPrinter = p;
-  auto restore = [&] {
+  auto restore = ScopeExit([&] {
     QRPrinter = previous;
     delete p;
     ExportFilter = nullptr;
     Exporting = false;
     PrinterOutput = true;
-  };
-  try {
-    TRunProgress progress(ShowProgress, p);
-    CreateReport(false);
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  });
+  TRunProgress progress(ShowProgress, p);
+  CreateReport(false);
 }
 
 void TCustomQuillRep::Cancel() {
@@ -778,101 +740,93 @@ void TCustomQuillRep::CreateReport(bool composite) {
       }
     }
   };
-  try {
-    collectDataSets();
-    if (BeforePrint.Assigned() && !Designing()) BeforePrint(this, printReport);
-    if (printReport) {
-      try {
-        SetUnits(TQRUnit::Native);
-        unitsChanged = true;
-        TQRPrinter* p = QRPrinter;
-        if (!composite) {
-          p->SetPrinterIndex(FPrinterSettings->PrinterIndex);
-          p->SetPaperSize(FPage->PaperSize());
-          if (FPage->PaperSize() == TQRPaperSize::Custom) {
-            p->SetPaperWidth(rnd(FPage->NativeWidth()));
-            p->SetPaperLength(rnd(FPage->NativeLength()));
-          }
-          p->SetOrientation(FPage->Orientation());
-          p->SetCopies(storedCopies(FPrinterSettings->Copies));
-          p->SetOutputBin(FPrinterSettings->OutputBin);
-          // The report's duplex choice reaches the job, like its bin.
-          p->SetDuplex(FPrinterSettings->Duplex);
-          p->SetFirstPage(FPrinterSettings->FirstPage);
-          p->SetLastPage(FPrinterSettings->LastPage);
-          p->SetTitle(ReportTitle);
-          p->SetCompression(Options.Contains(Compression));
-          p->PrinterBeginDoc();
-          docOpen = true;
-          CurrentY = -1;
-          PageNumber = 0;
-          CurrentColumn = FPage->Columns();
-        } else {
-          docOpen = true;
-          if (p->PaperSize() != FPage->PaperSize() && p->PaperSize() != TQRPaperSize::Default)
-            FPage->SetPaperSize(p->PaperSize());
-          if (p->Orientation() != FPage->Orientation()) FPage->SetOrientation(p->Orientation());
-          CurrentColumn = 1;
-        }
-        if (Exporting && !ExportFilter->Active)
-          ExportFilter->Start(rnd(FPage->NativeWidth()), rnd(FPage->NativeLength()), Font());
-        FooterHeight = 0;
-        for (TControl* c : ControlList()) {
-          auto* b = DynamicAs<TQRCustomBand>(c);
-          if (!b || b->BandType() != rbPageFooter || !b->Enabled()) continue;
-          FooterHeight += b->Size()->NativeHeight();
-          for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) FooterHeight += ch->Size()->NativeHeight();
-        }
-        reportPrintables_.clear();
-        for (TControl* c : ControlList()) {
-          if (auto* b = DynamicAs<TQRCustomBand>(c)) {
-            b->SetParentReport(this);
-            b->RunPrintables.clear();
-            b->GetPrintables(b->RunPrintables);
-            b->RunChild = b->ChildBand();
-          } else if (auto* pr = DynamicAs<TQRPrintable>(c)) {
-            pr->ParentReport = this;
-            reportPrintables_.push_back(pr);
-          }
-        }
-        CurrentX = rnd(FPage->NativeLeftMargin());
-        FController->ParentReport = this;
-        FController->BuildLists();
-        prepared = true;
-        QRGlobalEnvironment()->Prepare();
-        FFunctions->SetDataSets(AllDataSets);
-        FFunctions->Prepare();
-        PageNumberVariable = FFunctions->GetConstant("PAGENUMBER");
-        ColumnNumberVariable = FFunctions->GetConstant("COLUMNNUMBER");
-        ReportTitleVariable = FFunctions->GetConstant("REPORTTITLE");
-        if (ReportTitleVariable) FFunctions->SetStringValue(ReportTitleVariable, ReportTitle);
-        FController->Prepare();
-        ForEachPrintable(this, [this](TQRPrintable* p) {
-          if (!p->ParentReport) p->ParentReport = this;
-          p->BeforePrint();
-        });
-        beforePrinted = true;
-        ExecuteController();
-        if (!composite) {
-          CurrentX = rnd(FPage->NativeLeftMargin());
-          FinalPage = true;
-          if (!Cancelled) EndPage();
-          if (Exporting) ExportFilter->Finish();
-        } else if (Tag == 999) {
-          FinalPage = true;
-          EndPage();
-        }
-      } catch (...) {
-        finishRun(true);
-        throw;
+  auto release = ScopeExit(releaseRun);
+  collectDataSets();
+  if (BeforePrint.Assigned() && !Designing()) BeforePrint(this, printReport);
+  if (printReport) {
+    bool completed = false;
+    auto endRun = ScopeExit([&] { finishRun(!completed); });
+    SetUnits(TQRUnit::Native);
+    unitsChanged = true;
+    TQRPrinter* p = QRPrinter;
+    if (!composite) {
+      p->SetPrinterIndex(FPrinterSettings->PrinterIndex);
+      p->SetPaperSize(FPage->PaperSize());
+      if (FPage->PaperSize() == TQRPaperSize::Custom) {
+        p->SetPaperWidth(rnd(FPage->NativeWidth()));
+        p->SetPaperLength(rnd(FPage->NativeLength()));
       }
-      finishRun(false);
+      p->SetOrientation(FPage->Orientation());
+      p->SetCopies(storedCopies(FPrinterSettings->Copies));
+      p->SetOutputBin(FPrinterSettings->OutputBin);
+      // The report's duplex choice reaches the job, like its bin.
+      p->SetDuplex(FPrinterSettings->Duplex);
+      p->SetFirstPage(FPrinterSettings->FirstPage);
+      p->SetLastPage(FPrinterSettings->LastPage);
+      p->SetTitle(ReportTitle);
+      p->SetCompression(Options.Contains(Compression));
+      p->PrinterBeginDoc();
+      docOpen = true;
+      CurrentY = -1;
+      PageNumber = 0;
+      CurrentColumn = FPage->Columns();
+    } else {
+      docOpen = true;
+      if (p->PaperSize() != FPage->PaperSize() && p->PaperSize() != TQRPaperSize::Default)
+        FPage->SetPaperSize(p->PaperSize());
+      if (p->Orientation() != FPage->Orientation()) FPage->SetOrientation(p->Orientation());
+      CurrentColumn = 1;
     }
-  } catch (...) {
-    releaseRun();
-    throw;
+    if (Exporting && !ExportFilter->Active)
+      ExportFilter->Start(rnd(FPage->NativeWidth()), rnd(FPage->NativeLength()), Font());
+    FooterHeight = 0;
+    for (TControl* c : ControlList()) {
+      auto* b = DynamicAs<TQRCustomBand>(c);
+      if (!b || b->BandType() != rbPageFooter || !b->Enabled()) continue;
+      FooterHeight += b->Size()->NativeHeight();
+      for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) FooterHeight += ch->Size()->NativeHeight();
+    }
+    reportPrintables_.clear();
+    for (TControl* c : ControlList()) {
+      if (auto* b = DynamicAs<TQRCustomBand>(c)) {
+        b->SetParentReport(this);
+        b->RunPrintables.clear();
+        b->GetPrintables(b->RunPrintables);
+        b->RunChild = b->ChildBand();
+      } else if (auto* pr = DynamicAs<TQRPrintable>(c)) {
+        pr->ParentReport = this;
+        reportPrintables_.push_back(pr);
+      }
+    }
+    CurrentX = rnd(FPage->NativeLeftMargin());
+    FController->ParentReport = this;
+    FController->BuildLists();
+    prepared = true;
+    QRGlobalEnvironment()->Prepare();
+    FFunctions->SetDataSets(AllDataSets);
+    FFunctions->Prepare();
+    PageNumberVariable = FFunctions->GetConstant("PAGENUMBER");
+    ColumnNumberVariable = FFunctions->GetConstant("COLUMNNUMBER");
+    ReportTitleVariable = FFunctions->GetConstant("REPORTTITLE");
+    if (ReportTitleVariable) FFunctions->SetStringValue(ReportTitleVariable, ReportTitle);
+    FController->Prepare();
+    ForEachPrintable(this, [this](TQRPrintable* p) {
+      if (!p->ParentReport) p->ParentReport = this;
+      p->BeforePrint();
+    });
+    beforePrinted = true;
+    ExecuteController();
+    if (!composite) {
+      CurrentX = rnd(FPage->NativeLeftMargin());
+      FinalPage = true;
+      if (!Cancelled) EndPage();
+      if (Exporting) ExportFilter->Finish();
+    } else if (Tag == 999) {
+      FinalPage = true;
+      EndPage();
+    }
+    completed = true;
   }
-  releaseRun();
 }
 
 double TCustomQuillRep::PaperLength() {
@@ -1013,13 +967,10 @@ void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
   if (TQRChildBand* child = Running() ? band->RunChild : band->ChildBand()) {
     bool footer = band->BandType() == rbPageFooter;
     if (footer) child->SetBandTypeQuiet(rbPageFooter);
-    try {
-      PrintBand(child);
-    } catch (...) {
+    auto backToChild = ScopeExit([&] {
       if (footer) child->SetBandTypeQuiet(rbChild);
-      throw;
-    }
-    if (footer) child->SetBandTypeQuiet(rbChild);
+    });
+    PrintBand(child);
   }
 }
 

@@ -150,6 +150,8 @@ public:
 
   TQRCreateReportThread* ReportThread = nullptr;
   TList* AllDataSets = nullptr;
+  // BeforePrint, AfterPrint, OnStartPage, OnEndPage and OnNeedData run on the run's thread: the
+  // report thread under PreviewThreaded, so they must not touch a widget (Synchronize for that).
   TQRAfterReportEvent AfterPrint;
   TQRAfterReportEvent AfterPreview;
   std::atomic<bool> Available{true};
