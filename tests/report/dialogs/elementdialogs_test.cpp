@@ -4,6 +4,8 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
+#include "platform/data/datasource.h"
+#include "platform/data/dbtables.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
 #include "report/designer/ctrlfactory.h"
@@ -15,6 +17,7 @@
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/framedialog.h"
 #include "report/designer/designerfuncs.h"
+#include "report/dialogs/dbimagedialog.h"
 #include "report/dialogs/imagedialog.h"
 #include "report/dialogs/labeldialog.h"
 #include "report/dialogs/optionsdialog.h"
@@ -610,8 +613,11 @@ TEST_F(ElementDialogTest, DispatcherOpensTheLandedDialogs) {
   sys->SetParent(title);
   auto* image = new TQRDesignImage(form);
   image->SetParent(title);
+  auto* dbImage = new TQRDesignDBImage(form);
+  dbImage->SetParent(title);
   const std::pair<TControl*, const char*> cases[] = {
       {image, "ImagePropertyForm"},
+      {dbImage, "DBImagePropertyForm"},
       {label, "LabelPropertyForm"},
       {designer->CtrlFactory()->AddShape(title, 400, 20), "ShapePropertyForm"},
       {sys, "SysDataPropertyForm"}};
@@ -706,6 +712,90 @@ TEST_F(ImageDialogTest, FailedLoadClearsTheNameKeepsTheChangeUndoableAndRaises) 
   auto* restored = DynamicAs<TQRDesignImage>(form->FindComponent("Image1"));
   ASSERT_TRUE(restored);
   EXPECT_FALSE(restored->Center());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- data image
+
+namespace {
+
+// Datasets on the window with persistent fields (never opened): Items with "pic" labelled
+// "Picture" and "logo" labelled "Logo"; Staff, only with the second mode.
+class DBImageDialogTest : public ElementDialogTest {
+protected:
+  void SetUp() override {
+    ElementDialogTest::SetUp();
+    designer->DatabaseOwner = form;
+    items = dataset("Items", {{"pic", "Picture"}, {"logo", "Logo"}});
+    image = new TQRDesignDBImage(form);
+    image->SetName("DBImage1");
+    image->SetParent(title);
+  }
+  TQuery* dataset(const String& name, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    auto* q = new TQuery(form);
+    q->SetName(name);
+    for (auto [field, label] : fields) {
+      auto* f = new TGraphicField(q);
+      f->SetFieldName(field);
+      f->SetDisplayLabel(label);
+      f->SetDataSet(q);
+    }
+    auto* s = new TDataSource(form);
+    s->SetName(name + "Source");
+    s->SetDataSet(q);
+    return q;
+  }
+  TQuery* items = nullptr;
+  TQRDesignDBImage* image = nullptr;
+};
+
+TEST_F(DBImageDialogTest, OneDatasetHidesTheListAndClientAlignIsKept) {
+  image->SetDataSet(items);
+  image->SetDataField("pic");
+  image->SetAlign(alClient);
+  TUiScript ui;
+  ui.AnswerModal("DBImagePropertyForm", [](TCustomForm& f) {
+    auto& d = as<TDBImagePropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "Graphic from Items");
+    EXPECT_FALSE(d.DatasetCombobox->Visible());
+    EXPECT_EQ(d.DataFieldComboBox->Left(), 80);
+    EXPECT_EQ(d.DataFieldComboBox->Text(), "Picture");
+    EXPECT_EQ(d.AlignmentComboBox->ItemIndex(), 0);
+    PickItem(d.DataFieldComboBox, "Logo");
+    f.SetModalResult(mrOk);
+  });
+  EXPECT_TRUE(edit(image));
+  EXPECT_EQ(image->DataField(), "logo");
+  EXPECT_EQ(image->Align(), alClient);
+
+  ui.AnswerModal("DBImagePropertyForm", [](TCustomForm& f) {
+    PickIndex(as<TDBImagePropertyForm>(f).AlignmentComboBox, 1);
+    f.SetModalResult(mrOk);
+  });
+  EXPECT_TRUE(edit(image));
+  EXPECT_EQ(image->Align(), alTop);
+}
+
+TEST_F(DBImageDialogTest, SecondDatasetIsChosenAndBlockChangeLocksOnlyTheField) {
+  TQuery* staff = dataset("Staff", {{"photo", "Photo"}});
+  designer->DatasetDisplayLabels()->Add("Staff=Employees");
+  image->SetDataSet(items);
+  SetElementFlag(designer, image, "BlockChange", true);
+  TUiScript ui;
+  ui.AnswerModal("DBImagePropertyForm", [](TCustomForm& f) {
+    auto& d = as<TDBImagePropertyForm>(f);
+    EXPECT_TRUE(d.DatasetCombobox->Visible());
+    EXPECT_TRUE(d.DatasetCombobox->Enabled());
+    EXPECT_FALSE(d.DataFieldComboBox->Enabled());
+    EXPECT_EQ(d.DatasetCombobox->Text(), "Items");
+    PickItem(d.DatasetCombobox, "Employees");
+    EXPECT_EQ(d.DataFieldComboBox->Text(), "Photo");
+    f.SetModalResult(mrOk);
+  });
+  EXPECT_TRUE(edit(image));
+  EXPECT_EQ(image->DataSet(), staff);
+  EXPECT_EQ(image->DataField(), "photo");
 }
 
 }  // namespace
