@@ -209,7 +209,7 @@ void TfrmFinReports::fillQueryParams(TQuery* q) {
   }
 }
 
-void TfrmFinReports::ReportDesignerDialog1AfterPreview(TObject*) {
+void TfrmFinReports::ReportDesignerDialog1AfterPreview(TObject* sender) {
   if (!chbExport->Checked() || !SaveDialog2->Execute()) return;
   TCursorGuard hourglass;
   // No clicks reach the window while its pages are written.
@@ -222,7 +222,10 @@ void TfrmFinReports::ReportDesignerDialog1AfterPreview(TObject*) {
   bool cancelled = false;
   progress->CancelButton->OnClick = [&cancelled](TObject*) { cancelled = true; };
   try {
-    TQRPrinter* printer = qrd_ && qrd_->QReport() ? qrd_->QReport()->QRPrinter : nullptr;
+    // The closing preview's own pages: another preview may have loaded a report since.
+    auto* report = DynamicAs<TCustomQuillRep>(sender);
+    if (!report && qrd_) report = qrd_->QReport();
+    TQRPrinter* printer = report ? report->QRPrinter : nullptr;
     progress->Show();
     uint32_t shownAt = 0;
     ExportReportPages(printer, SaveDialog2->FileName, [&](int page, int count) {

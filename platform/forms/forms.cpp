@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <clocale>
 #include <cstdlib>
@@ -212,7 +213,7 @@ bool TCustomForm::Active() const { return Screen && Screen->ActiveForm() == this
 void TCustomForm::Show() {
   if (!Visible()) {
     SetVisible(true);
-  } else if (Screen && Screen->ActiveForm() != this && (Screen->ModalStack().empty() || formState_.Contains(fsModal))) {
+  } else if (Screen && Screen->ActiveForm() != this && Screen->Usable(this)) {
     Screen->SetActiveForm(this);
   }
 }
@@ -251,8 +252,9 @@ void TCustomForm::SetVisible(bool v) {
     formState_.Exclude(fsShowing);
     placeWindow();
     if (windowState_ == wsMaximized) fillWorkArea(this);
+    keepAboveModal();
     TControl::SetVisible(true);
-    if (Screen && (Screen->ModalStack().empty() || formState_.Contains(fsModal))) Screen->SetActiveForm(this);
+    if (Screen && Screen->Usable(this)) Screen->SetActiveForm(this);
     if (activeControl_ && activeControl_->CanFocus()) {
       if (QWidget* w = WidgetOf(activeControl_)) w->setFocus(Qt::OtherFocusReason);
     } else if (!activeControl_) {
@@ -263,6 +265,24 @@ void TCustomForm::SetVisible(bool v) {
     TControl::SetVisible(false);
     if (Screen && Screen->ActiveForm() == this) Screen->SetActiveForm(Screen->NextActiveCandidate(this));
   }
+}
+
+void TCustomForm::keepAboveModal() {
+  // A window opened while a modal one is up (a preview started from a modal list) would be
+  // blocked by it: as the window of that modal one it stays usable, above it.
+  TCustomForm* top = nullptr;
+  if (Screen && !formState_.Contains(fsModal) && !Screen->ModalStack().empty()) top = Screen->ModalStack().back();
+  shownOver_ = top;
+  QWidget* w = WidgetOf(this);
+  if (!w || QGuiApplication::platformName() == "offscreen") return;
+  QWindow* parent = nullptr;
+  if (top)
+    if (QWidget* tw = WidgetOf(top)) {
+      tw->winId();
+      parent = tw->windowHandle();
+    }
+  w->winId();
+  if (QWindow* win = w->windowHandle()) win->setTransientParent(parent);
 }
 
 void TCustomForm::placeWindow() {
@@ -696,6 +716,12 @@ void TScreen::SetActiveForm(TCustomForm* f) {
     }
     SafeCall([&] { f->Activate(); });
   }
+}
+
+bool TScreen::Usable(const TCustomForm* f) const {
+  if (modalStack_.empty()) return true;
+  const TCustomForm* top = modalStack_.back();
+  return top && (f == top || f->shownOver_ == top);
 }
 
 TCustomForm* TScreen::NextActiveCandidate(TCustomForm* except) const {

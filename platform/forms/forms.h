@@ -120,6 +120,7 @@ protected:
   void ApplyVisible() override;
   bool FillsBackground() const override { return true; }
   void placeWindow();
+  void keepAboveModal();
   bool createNew_ = false;
 
 private:
@@ -133,6 +134,8 @@ private:
   TFormStyle formStyle_ = fsNormal;
   TMainMenu* menu_ = nullptr;
   void* modalLoop_ = nullptr;
+  // The modal form that was on top when this one was shown (compared, never followed).
+  const TCustomForm* shownOver_ = nullptr;
   TCanvas* canvas_ = nullptr;
   bool placed_ = false;
   bool createdDone_ = false;
@@ -172,6 +175,9 @@ public:
   const std::vector<TCustomForm*>& ModalStack() const { return modalStack_; }
   void PushModal(TCustomForm* f) { modalStack_.push_back(f); }
   void PopModal() { if (!modalStack_.empty()) modalStack_.pop_back(); }
+  // Whether f takes input now: no modal window is up, f is the top one, or f was shown while
+  // the top one was up (the window system keeps such a window above it, usable as well).
+  bool Usable(const TCustomForm* f) const;
   void Notification(TComponent* c, TOperation op) override;
 
 private:

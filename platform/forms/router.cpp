@@ -210,7 +210,7 @@ bool routeMouse(TControl* c, QWidget* w, QMouseEvent* me) {
   if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
     // A click in an inactive window activates it (no modal window being up).
     TCustomForm* f = GetParentForm(c);
-    if (f && Screen && Screen->ActiveForm() != f && Screen->ModalStack().empty() && f->Visible())
+    if (f && Screen && Screen->ActiveForm() != f && Screen->Usable(f) && f->Visible())
       Screen->SetActiveForm(f);
     if (auto* wc = DynamicAs<TWinControl>(c); wc && wc->TabStop() && wc->CanFocus() && !wc->Is<TCustomForm>() && !wc->Focused())
       wc->SetFocus();
@@ -483,7 +483,7 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
       case QEvent::WindowActivate:
         if (auto* f = DynamicAs<TCustomForm>(c); f && w == c->Impl()->widget && Screen &&
                                                   QGuiApplication::platformName() != "offscreen" &&
-                                                  Screen->ModalStack().empty() && f->Visible() && f->Enabled())
+                                                  Screen->Usable(f) && f->Visible() && f->Enabled())
           Screen->SetActiveForm(f);
         break;
       default:

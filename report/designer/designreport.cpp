@@ -213,7 +213,34 @@ void TEQuillRep::PrintReport() {
 }
 
 void TEQuillRep::PreviewReport() {
-  runWithLabels([this] { Preview(); });
+  if (!PrepareLabels()) return;
+  try {
+    Preview();
+  } catch (...) {
+    RemoveLabelHelpers();
+    throw;
+  }
+  if (PreviewInUse()) setUpKeptForPreview_ = true;
+  else RemoveLabelHelpers();
+}
+
+bool TEQuillRep::PreviewInUse() const { return !Available || (QRPrinter && QRPrinter->ShowingPreview()); }
+
+void TEQuillRep::WndProc(TMessage& m) {
+  TQuillRep::WndProc(m);
+  if (m.Msg == CM_QRPREVIEWCLOSE || m.Msg == CM_QRTHREADDONE) previewEnded();
+}
+
+void TEQuillRep::previewEnded() {
+  if (PreviewInUse()) return;
+  if (setUpKeptForPreview_) {
+    setUpKeptForPreview_ = false;
+    RemoveLabelHelpers();
+  }
+  if (std::function<void()> done = std::move(OnPreviewDone)) {
+    OnPreviewDone = nullptr;
+    done();
+  }
 }
 
 void TEQuillRep::PreviewReportModal() {
@@ -730,8 +757,9 @@ void TDesignQuillReport::DesignPreview(bool ShowBands) {
     PreviewReport();
   });
   SetBandPlacement(saved);
+  auto self = std::make_unique<TQRAliveWatch>(this);
   Application->ProcessMessages();
-  RestoreDesignCaptions();
+  if (self->Alive()) RestoreDesignCaptions();
 }
 
 void TDesignQuillReport::DesignPreviewModal() {

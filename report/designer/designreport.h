@@ -46,10 +46,17 @@ public:
   ~TEQuillRep() override;
 
   // Each run: PrepareLabels, the engine's run, RemoveLabelHelpers - the last also when the run
-  // raises, so no helper band or hook outlives it.
+  // raises, so no helper band or hook outlives it. A preview window that stays open after
+  // PreviewReport keeps the set-up (its Print runs the report again) until it closes.
   void PrintReport();
   void PreviewReport();
   void PreviewReportModal();
+  // Whether a preview of this report is open or its run is under way.
+  bool PreviewInUse() const;
+  // Called once when a preview that outlived PreviewReport has closed and its run has ended
+  // (the set-up is gone by then); the print form's holder releases the form here.
+  std::function<void()> OnPreviewDone;
+  void WndProc(TMessage& m) override;
 
   virtual bool PrepareLabels();
   virtual void RemoveLabelHelpers();
@@ -76,7 +83,9 @@ protected:
 
 private:
   void runWithLabels(const std::function<void()>& run);
+  void previewEnded();
   TLabelSettings* FLabelSettings;
+  bool setUpKeptForPreview_ = false;
   bool savedBandPlacement_ = false;
   bool labelsPrepared_ = false;
   // The fillers take their room once per run, not again with every record.

@@ -53,6 +53,12 @@ TReportPrinterDialog::~TReportPrinterDialog() {
   // The form belongs to the dialog's owner; only a preview control's printer object goes here.
   releasePreviewPrinter();
   if (FQRPreview) FQRPreview->RemoveFreeNotification(this);
+  // The current form and those of previews still open forget the dialog.
+  if (TComponent* owner = Owner())
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      if (auto* pf = DynamicAs<TReportPrintForm>(owner->Components(i)); pf && pf->QRDLoader1 &&
+                                                                          pf->QRDLoader1->Dialog == this)
+        pf->QRDLoader1->Dialog = nullptr;
   if (auto* l = DynamicAs<TQRDLoader>(loader_); l && l->Dialog == this) l->Dialog = nullptr;
   delete FPrinterSettings;
   delete FLabelSettings;
@@ -101,6 +107,30 @@ void TReportPrinterDialog::CreateForm() {
   if (AfterReportFormCreated.Assigned()) AfterReportFormCreated(form_, loader_);
 }
 
+namespace {
+
+TEQuillRep* reportOf(TForm* form) {
+  auto* pf = DynamicAs<TReportPrintForm>(form);
+  if (!pf) return nullptr;
+  if (pf->QuillReport) return pf->QuillReport;
+  return pf->QRDLoader1 ? DynamicAs<TEQuillRep>(pf->QRDLoader1->ParentControl()) : nullptr;
+}
+
+bool previewInUse(TForm* form) {
+  TEQuillRep* r = reportOf(form);
+  return r && r->PreviewInUse();
+}
+
+// A print form whose preview is open or whose run is on the stack must not be freed now: it
+// goes (Release) once its window has closed and its run has ended.
+void freeWhenPreviewDone(TForm* form) {
+  TEQuillRep* r = reportOf(form);
+  if (r && r->PreviewInUse()) r->OnPreviewDone = [form] { form->Release(); };
+  else form->Release();
+}
+
+}  // namespace
+
 void TReportPrinterDialog::FreeForm() {
   releasePreviewPrinter();
   if (form_ && !Destroying()) {
@@ -108,7 +138,8 @@ void TReportPrinterDialog::FreeForm() {
     form_ = nullptr;
     loader_ = nullptr;
     f->RemoveFreeNotification(this);
-    f->Free();
+    if (previewInUse(f)) freeWhenPreviewDone(f);
+    else f->Free();
   }
 }
 
@@ -206,6 +237,9 @@ void TReportPrinterDialog::previewInto(TDesignQuillReport* report) {
 
 bool TReportPrinterDialog::Preview(const String& FileName) {
   CreateForm();
+  // This call's own form: a preview started from the window meanwhile makes another current.
+  TForm* form = form_;
+  auto formAlive = std::make_unique<TQRAliveWatch>(form);
   const bool loaded = LoadReport(FileName);
   if (loaded) {
     auto* report = DynamicAs<TDesignQuillReport>(loader_->ParentControl());
@@ -214,11 +248,14 @@ bool TReportPrinterDialog::Preview(const String& FileName) {
       if (FQRPreview) previewInto(report);
       else if (UseModalPreview) report->DesignPreviewModal();
       else report->DesignPreview(false);
-      if (!report->LastRunError.empty())
+      if (formAlive->Alive() && !report->LastRunError.empty())
         lastError_ = Format("The report '%s' could not be run: %s", {FileName, report->LastRunError});
     }
   }
-  if (!FQRPreview) FreeForm();
+  if (FQRPreview || !formAlive->Alive()) return loaded;
+  // The window stays open after a normal preview: its form goes when it closes.
+  if (form == form_) FreeForm();
+  else freeWhenPreviewDone(form);
   return loaded;
 }
 

@@ -513,6 +513,19 @@ void TCustomQuillRep::FreePrinter(TQRPrinter*& p) {
 
 // ---------------------------------------------------------------- entry points
 
+TQRAliveWatch::TQRAliveWatch(TComponent* c) : TComponent(nullptr), watched_(c) {
+  if (c) c->FreeNotification(this);
+}
+
+TQRAliveWatch::~TQRAliveWatch() {
+  if (watched_) watched_->RemoveFreeNotification(this);
+}
+
+void TQRAliveWatch::Notification(TComponent* c, TOperation op) {
+  TComponent::Notification(c, op);
+  if (op == opRemove && c == watched_) watched_ = nullptr;
+}
+
 namespace {
 
 // The progress window of a print or export run, shown when the report asks for it and freed
@@ -578,15 +591,18 @@ void TCustomQuillRep::Prepare() {
 
 void TCustomQuillRep::Preview() {
   if (!Available) return;
-  if (IsMainThread()) Application->ProcessMessages();
+  if (IsMainThread()) {
+    auto self = std::make_unique<TQRAliveWatch>(this);
+    Application->ProcessMessages();
+    if (!self->Alive() || !Available) return;
+  }
   TQRPrinter* p = NewPagePrinter();
   p->Preview();
   CreateReport(false);
-  if (Cancelled) {
-    if (QRPrinter) FreePrinter(QRPrinter);
-    return;
-  }
-  while (QRPrinter && QRPrinter->ShowingPreview() && !Application->Terminated()) Application->HandleMessage();
+  // The window lives on by itself: no nested loop waits for it here, so nothing started from
+  // it (another preview, closing the window that holds this report) runs above this frame.
+  // Message 1028 frees the printer object when it closes.
+  if (Cancelled && QRPrinter) FreePrinter(QRPrinter);
 }
 
 void TCustomQuillRep::PreviewThreaded(bool modal) {

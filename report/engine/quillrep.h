@@ -23,6 +23,18 @@ using TQRReportBeforePrintEvent = TEvent<TCustomQuillRep*, bool&>;
 using TQRNotifyEvent = TEvent<TCustomQuillRep*>;
 using TQRAfterReportEvent = TEvent<TObject*>;
 
+// Says whether a component still exists after window messages ran (any of them may free it).
+class TQRAliveWatch : public TComponent {
+public:
+  explicit TQRAliveWatch(TComponent* c);
+  ~TQRAliveWatch() override;
+  bool Alive() const { return watched_ != nullptr; }
+  void Notification(TComponent* c, TOperation op) override;
+
+private:
+  TComponent* watched_;
+};
+
 // A threaded run that ended cancelled or failed (lParam: its printer object).
 enum : uint32_t { CM_QRTHREADDONE = 1029 };
 
@@ -78,6 +90,8 @@ public:
   // Entry points.
   void Print();
   void Prepare();
+  // Opens the preview window and generates its pages on the UI thread; returns when the run
+  // has ended and leaves the window open (1028 frees the printer object when it closes).
   void Preview();
   void PreviewModal() { PreviewThreaded(true); }
   void PreviewThreaded(bool modal);

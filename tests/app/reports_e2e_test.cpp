@@ -17,7 +17,8 @@
 
 namespace {
 
-// A preview window that closes as soon as its run has finished.
+// A preview window that closes as the standard one does (message 1028) once its run has
+// finished.
 class TClosingPreview : public TQRPreviewInterface {
   QM_CLASS(TClosingPreview, TQRPreviewInterface)
 public:
@@ -30,10 +31,11 @@ public:
     timer->SetInterval(1);
     TTimer* t = timer.get();
     timer->OnTimer = [t, printer](TObject*) {
-      if (printer->Status() != mpFinished) return;
+      auto* report = DynamicAs<TCustomQuillRep>(printer->Master());
+      if (printer->Status() != mpFinished || (report && !report->Available)) return;
       t->SetEnabled(false);
       ++Shown;
-      printer->SetShowingPreview(false);
+      printer->PreviewClosed();
     };
     return nullptr;
   }
@@ -89,6 +91,8 @@ protected:
     ui.AnswerFile(dir.file(name));
     int before = TClosingPreview::Shown;
     print();
+    // The preview returns with its window open; the export follows its closing.
+    for (int i = 0; i < 100000 && TClosingPreview::Shown == before; ++i) Application->ProcessMessages();
     EXPECT_EQ(TClosingPreview::Shown, before + 1) << name;
     EXPECT_TRUE(FileExists(dir.file(name))) << name << ": " << ui.LastMessage();
     return pdfText(dir.file(name));

@@ -408,6 +408,33 @@ TEST_F(FormsTest, ModalFormAnsweredByScriptAndCallerReactivated) {
   EXPECT_THROW({ f->Show(); f->ShowModal(); }, EInvalidOperation);
 }
 
+TEST_F(FormsTest, AWindowOpenedOverAModalOneIsUsableAndActive) {
+  TForm* main = plain("frmMainTest");
+  main->Show();
+  TForm* list = plain("frmList");
+  TForm* preview = plain("frmPreviewTest");
+  TUiScript ui;
+  ui.AnswerModal("frmList", [&](TCustomForm& form) {
+    EXPECT_FALSE(Screen->Usable(main));
+    preview->Show();
+    // Opened while the list is up: it takes input and becomes the active window.
+    EXPECT_TRUE(Screen->Usable(preview));
+    EXPECT_TRUE(Screen->Usable(&form));
+    EXPECT_EQ(Screen->ActiveForm(), preview);
+    // A message box over both leaves neither usable until it goes.
+    Screen->PushModal(nullptr);
+    EXPECT_FALSE(Screen->Usable(preview));
+    Screen->PopModal();
+  });
+  list->ShowModal();
+  EXPECT_TRUE(Screen->Usable(main));
+  EXPECT_TRUE(preview->Visible());
+  // Once the list has closed, another modal window blocks it like any other.
+  TForm* other = plain("frmOther");
+  ui.AnswerModal("frmOther", [&](TCustomForm&) { EXPECT_FALSE(Screen->Usable(preview)); });
+  other->ShowModal();
+}
+
 TEST_F(FormsTest, MainFormCloseEndsTheProgramHideDoesNot) {
   TForm* main = plain("frmMainClose");
   TCustomForm* oldMain = Application->MainForm();

@@ -42,23 +42,27 @@ std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& pag
 
 namespace {
 
-// A preview window: it shows once the run has finished, records the pages and is closed.
+// A preview window: it shows once the run has finished, records the pages and is closed as
+// the standard window closes (message 1028 to the report).
 class TTestPreviewInterface : public TQRPreviewInterface {
   QM_CLASS(TTestPreviewInterface, TQRPreviewInterface)
 public:
   explicit TTestPreviewInterface(TComponent* owner) : TQRPreviewInterface(owner) {}
   TComponent* Show(TQRPrinter* printer) override {
     printer->SetShowingPreview(true);
+    ++Previews().Opened;
     static std::unique_ptr<TTimer> timer;
     timer.reset(new TTimer(nullptr));
     timer->SetInterval(1);
     TTimer* t = timer.get();
     timer->OnTimer = [t, printer](TObject*) {
-      if (printer->Status() != mpFinished) return;
+      auto* report = DynamicAs<TCustomQuillRep>(printer->Master());
+      if (printer->Status() != mpFinished || (report && !report->Available)) return;
       t->SetEnabled(false);
       Previews().Shown.push_back(PrinterTexts(printer));
       ++Previews().Closed;
-      printer->SetShowingPreview(false);
+      if (printer->Master()) printer->PreviewClosed();
+      else printer->SetShowingPreview(false);
     };
     return nullptr;
   }
@@ -74,6 +78,12 @@ public:
 }  // namespace
 
 QM_DEFINE_CLASS(TTestPreviewInterface) {}
+
+void SettlePreviews() {
+  for (int i = 0; i < 100000 && Previews().Closed < Previews().Opened; ++i) Application->ProcessMessages();
+  // The forms of closed previews are released by posted calls.
+  Application->ProcessMessages();
+}
 
 ScopedTestPreview::ScopedTestPreview() : previous(QRPreviewInterfaceClass()) {
   Previews() = {};

@@ -21,9 +21,12 @@
 // What the stand-in preview window saw: the texts of each page, per preview shown.
 struct PreviewLog {
   std::vector<std::vector<std::vector<std::string>>> Shown;
+  int Opened = 0;
   int Closed = 0;
 };
 PreviewLog& Previews();
+// Lets window messages run until every stand-in preview opened so far has closed.
+void SettlePreviews();
 // Installs the stand-in preview window for the lifetime of the object.
 struct ScopedTestPreview {
   ScopedTestPreview();

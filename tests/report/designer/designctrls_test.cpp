@@ -323,6 +323,7 @@ TEST_F(DesignTest, FileWithEveryDesignClassLoadsAndPreviews) {
     EXPECT_EQ(static_cast<TQRDesignDBText*>(form->FindComponent("DBText1"))->MapList()->Count(), 1);
   };
   EXPECT_TRUE(dialog->Preview(file));
+  SettlePreviews();
   EXPECT_EQ(loaded, 1);
   ASSERT_EQ(Previews().Shown.size(), 1u);
   auto texts = Joined(Previews().Shown[0]);

@@ -349,6 +349,7 @@ TEST_F(DesignTest, PrintFormTakesTheSettingsFileAndTheDialogHasTheLastWord) {
     static_cast<TQuery*>(ds)->ParamByName("MinAmount")->SetAsFloat(0);
   };
   EXPECT_TRUE(dialog->Preview(file));
+  SettlePreviews();
   EXPECT_EQ(dialog->LastError(), "");
   EXPECT_TRUE(created);
   EXPECT_TRUE(printed);

@@ -106,6 +106,7 @@ TEST_F(InvoiceReport, ReportFileWithEveryPartPreviewsThroughTheDialog) {
   dialog.AfterPreview = [&](TObject*) { ++previewClosed; };
   dialog.BeforeGetQueryParams = FillParameter;
   ASSERT_TRUE(dialog.Preview(file));
+  SettlePreviews();
   EXPECT_EQ(loaded, 1);
   EXPECT_TRUE(printLoader);
   ASSERT_EQ(Previews().Shown.size(), 1u);
@@ -113,6 +114,7 @@ TEST_F(InvoiceReport, ReportFileWithEveryPartPreviewsThroughTheDialog) {
   ExpectRowsAndSums(Joined(Previews().Shown[0]));
   // The print form is gone again and no run is left half-done.
   EXPECT_EQ(dialog.CurrentForm(), nullptr);
+  EXPECT_EQ(owner->ComponentCount(), 1);  // the dialog alone
   EXPECT_TRUE(PreparedReports().empty());
 }
 

@@ -427,6 +427,10 @@ TEST_F(PreviewTest, AReportPreviewsInTheStandardWindow) {
       }
   };
   r->Preview();
+  // The run has ended and the window stays open on its own; no loop waits for it.
+  ASSERT_TRUE(r->QRPrinter);
+  EXPECT_TRUE(r->QRPrinter->ShowingPreview());
+  for (int i = 0; i < 10000 && (!seen || r->QRPrinter); ++i) Application->ProcessMessages();
   t->SetEnabled(false);
   ASSERT_TRUE(seen);
   EXPECT_EQ(caption, "Monthly figures");

@@ -1,0 +1,131 @@
+// The preview in real windows: an X server and a window manager, input through the server.
+// Offscreen tests cannot see modality, stacking or focus between windows; these can.
+#include <gtest/gtest.h>
+
+#include "app/frmcustomerpicker.h"
+#include "app/frmdatepicker.h"
+#include "app/frmfinreports.h"
+#include "platform/forms/extctrls.h"
+#include "report/engine/qrpreview.h"
+#include "tests/app/inv_fixture.h"
+#include "tests/realx/xsession.h"
+
+namespace {
+
+TXSession*& X() {
+  static TXSession* x = nullptr;
+  return x;
+}
+
+class XEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { X() = new TXSession(); }
+  void TearDown() override {
+    delete X();
+    X() = nullptr;
+  }
+};
+
+std::vector<TQRStandardPreview*> openPreviews() {
+  std::vector<TQRStandardPreview*> list;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* p = DynamicAs<TQRStandardPreview>(Screen->Forms(i)); p && p->Visible()) list.push_back(p);
+  return list;
+}
+
+bool finished(TQRStandardPreview* p) { return p->QRPrinter() && p->QRPrinter()->Status() == mpFinished; }
+
+class RealXPreview : public InvoicingTest {
+protected:
+  void SetUp() override {
+    if (!X() || !X()->Started()) GTEST_SKIP() << "no X server: " << (X() ? X()->Error() : "");
+    ASSERT_TRUE(X()->WindowManagerUp()) << X()->Error();
+    InvoicingTest::SetUp();
+    for (TClass c : {TfrmDatePicker::StaticClass(), TfrmCustomerPicker::StaticClass(), TfrmFinReports::StaticClass()})
+      forms.push_back(static_cast<TCustomForm*>(CreateInstance(c, nullptr)));
+    frmMain->AppPath = ExtractFilePath(String(QM_REPORTS_DIR));
+    exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES (1001, 1, '2026-03-02', 14)");
+    exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount_Price)"
+         " VALUES (1001, 'W1', 3, 10, 10)");
+    selectCustomer("Anna Botha");
+  }
+  void TearDown() override {
+    for (TQRStandardPreview* p : openPreviews()) p->Close();
+    WaitUntil([] { return openPreviews().empty(); }, 2000);
+    if (X() && X()->Started() && X()->WindowManagerUp()) InvoicingTest::TearDown();
+  }
+  void exec(const String& sql) {
+    dm->tblInvoice->Database()->Execute(sql);
+    dm->tblCustomer->Refresh();
+    dm->tblInvoice->Refresh();
+  }
+
+  // Shows the invoice list modally, as the invoicing window does, and runs script inside its
+  // modal loop; a watchdog closes what a failing script left open so that the loop ends.
+  void overModalInvoiceList(const std::function<void()>& script) {
+    bool ran = false;
+    auto* start = new TTimer(nullptr);
+    start->SetInterval(100);
+    start->OnTimer = [&, start](TObject*) {
+      start->SetEnabled(false);
+      ASSERT_TRUE(WaitUntil([] { return frmMainInvoice->Visible(); }));
+      Settle(300);
+      script();
+      ran = true;
+      // The modal window takes clicks again once the previews are gone.
+      XClick(frmMainInvoice->btnClose);
+    };
+    auto* watchdog = new TTimer(nullptr);
+    watchdog->SetInterval(60000);
+    watchdog->OnTimer = [watchdog](TObject*) {
+      watchdog->SetEnabled(false);
+      ADD_FAILURE() << "watchdog: the windows did not respond";
+      for (TQRStandardPreview* p : openPreviews()) p->Close();
+      frmMainInvoice->SetModalResult(mrCancel);
+    };
+    frmInvoicing->Show();
+    frmInvoicing->btnNewInvoiceClick(nullptr);
+    watchdog->Free();
+    start->Free();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(frmMainInvoice->Visible());
+  }
+
+  // Clicks "Print" in the invoice list and waits for the preview to show its finished run.
+  TQRStandardPreview* printFromList() {
+    size_t before = openPreviews().size();
+    XClick(frmMainInvoice->btnViewInv);
+    TQRStandardPreview* p = nullptr;
+    bool shown = WaitUntil([&] {
+      auto list = openPreviews();
+      if (list.size() <= before) return false;
+      p = list.back();
+      return finished(p);
+    });
+    EXPECT_TRUE(shown) << "no preview after the click on Print";
+    Settle(300);  // mapped and focused by the window manager
+    return shown ? p : nullptr;
+  }
+};
+
+TEST_F(RealXPreview, PreviewOverTheModalInvoiceListClosesByClickAndByEscape) {
+  overModalInvoiceList([&] {
+    TQRStandardPreview* p = printFromList();
+    ASSERT_TRUE(p);
+    XClick(p->ExitButton);
+    EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "the Close button took no click";
+
+    p = printFromList();
+    ASSERT_TRUE(p);
+    XKey("Escape");
+    EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "Escape did not close the preview";
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new XEnvironment);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,144 @@
+#include "tests/realx/xsession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/forms.h"
+
+extern char** environ;
+
+namespace {
+
+pid_t spawn(const std::vector<std::string>& args, int keepFd = -1) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  // The helpers' chatter stays out of the test's output.
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (keepFd >= 0) posix_spawn_file_actions_adddup2(&fa, keepFd, 3);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : 0;
+}
+
+// Runs a helper to its end; its exit code (-1 when it could not run).
+int run(const std::vector<std::string>& args) {
+  pid_t pid = spawn(args);
+  if (!pid) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool alive(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+
+}  // namespace
+
+TXSession::TXSession() {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    error_ = "no pipe";
+    return;
+  }
+  // Xvfb picks a free display and writes its number once it accepts connections.
+  xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, fds[1]);
+  close(fds[1]);
+  std::string display;
+  if (xvfb_) {
+    pollfd p{fds[0], POLLIN, 0};
+    char buf[32];
+    while (display.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+      ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      display.append(buf, size_t(n));
+    }
+  }
+  close(fds[0]);
+  if (!xvfb_ || display.find('\n') == std::string::npos) {
+    error_ = xvfb_ ? "Xvfb did not report a display" : "Xvfb could not be run";
+    stop(xvfb_);
+    return;
+  }
+  display = ":" + display.substr(0, display.find('\n'));
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  started_ = true;
+
+  wm_ = spawn({"openbox", "--sm-disable"});
+  // The manager is up once it names itself on the root window.
+  for (int i = 0; i < 200 && alive(wm_); ++i) {
+    if (run({"sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}) == 0) {
+      wmUp_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!wmUp_) error_ = "the window manager (openbox) did not start";
+}
+
+TXSession::~TXSession() {
+  stop(wm_);
+  stop(xvfb_);
+}
+
+void TXSession::stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100 && alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (alive(pid)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  pid = 0;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void Settle(int ms) {
+  WaitUntil([] { return false; }, ms);
+}
+
+void XClickAt(TPoint p) {
+  run({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
+}
+
+namespace {
+TPoint middleOf(TControl* c) {
+  TPoint m{c->Width() / 2, c->Height() / 2};
+  if (c->Is<TWinControl>() || !c->Parent()) return c->ClientToScreen(m);
+  return c->Parent()->ClientToScreen({c->Left() + m.X, c->Top() + m.Y});
+}
+}  // namespace
+
+void XClick(TControl* c) { XClickAt(middleOf(c)); }
+
+void XWheel(TControl* c, int notches) {
+  TPoint p = middleOf(c);
+  run({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "--repeat",
+       std::to_string(notches < 0 ? -notches : notches), "--delay", "30", notches < 0 ? "4" : "5"});
+}
+
+void XKey(const std::string& name) { run({"xdotool", "key", name}); }

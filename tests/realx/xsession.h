@@ -1,0 +1,48 @@
+#pragma once
+// A private X display for the tests that need a window manager (modality, stacking, focus):
+// Xvfb and openbox started for the test program and stopped with it, and input sent through
+// the X server as a person's hand would (xdotool's test extension), not through the toolkit.
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+#include "platform/graphics/graphics.h"
+
+class TControl;
+
+class TXSession {
+public:
+  // Starts Xvfb and the window manager and points DISPLAY and the toolkit at them. Started()
+  // is false (with the reason in Error()) when Xvfb could not start.
+  TXSession();
+  ~TXSession();
+  TXSession(const TXSession&) = delete;
+  TXSession& operator=(const TXSession&) = delete;
+
+  bool Started() const { return started_; }
+  bool WindowManagerUp() const { return wmUp_; }
+  const std::string& Error() const { return error_; }
+
+private:
+  void stop(pid_t& pid);
+  pid_t xvfb_ = 0;
+  pid_t wm_ = 0;
+  bool started_ = false;
+  bool wmUp_ = false;
+  std::string error_;
+};
+
+// Lets window messages run until done() holds or ms pass; true when it held.
+bool WaitUntil(const std::function<bool()>& done, int ms = 10000);
+// Lets window messages run for ms.
+void Settle(int ms);
+
+// A left click of the real pointer at a point of the screen (moves the pointer there first).
+void XClickAt(TPoint p);
+// A left click in the middle of a control (through its parent for graphic controls).
+void XClick(TControl* c);
+// Turns the wheel at the middle of c: notches > 0 scroll down, < 0 up.
+void XWheel(TControl* c, int notches);
+// Presses and releases a key by its X name ("Escape", "Next", "Prior", "ctrl+End").
+void XKey(const std::string& name);
