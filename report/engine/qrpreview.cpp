@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/dialogs.h"
@@ -118,6 +120,14 @@ void TQRPreviewImage::SetPageNumber(int n) {
   page_.reset();
   if (printer_) page_.reset(printer_->GetPage(n));
   Repaint();
+}
+
+void TQRPreviewImage::WndProc(TMessage& m) {
+  if (m.Msg == WM_MOUSEWHEEL && Parent()) {
+    Parent()->WindowProc(m);
+    return;
+  }
+  TGraphicControl::WndProc(m);
 }
 
 void TQRPreviewImage::Paint() {
@@ -262,8 +272,37 @@ void TQRPreview::ShowPageIfAvailable() {
   image_->SetPageNumber(image_->PageNumber());
 }
 
+void TQRPreview::WheelScroll(int notches) {
+  // A notch moves a tenth of the view (at least 20 pixels).
+  const int step = std::max(20, Height() / 10);
+  TControlScrollBar* bar = VertScrollBar();
+  for (int i = 0; i < std::abs(notches); ++i) {
+    const bool down = notches > 0;
+    const int before = bar->Position();
+    bar->SetPosition(before + (down ? step : -step));
+    if (bar->Position() != before) continue;
+    // At the edge: the next turn shows the neighbouring page.
+    const int page = pageNumber_;
+    if (down) SetPageNumber(page + 1);
+    else SetPageNumber(page - 1);
+    if (pageNumber_ == page) return;
+    if (!down) bar->SetPosition(std::numeric_limits<int>::max());
+    OnWheelPage(this);
+    return;
+  }
+}
+
 void TQRPreview::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case WM_MOUSEWHEEL: {
+      // Up (away from the user) is a positive delta of 120 per notch.
+      wheelDelta_ += int16_t(uint16_t(uint32_t(m.WParam) >> 16));
+      int notches = wheelDelta_ / 120;
+      wheelDelta_ -= notches * 120;
+      if (notches) WheelScroll(-notches);
+      m.Result = 1;
+      return;
+    }
     case CM_QRPAGEAVAILABLE: {
       int pages = int(m.WParam & 0xFFFF);
       if (pages == pageNumber_) ShowPageIfAvailable();
@@ -399,6 +438,7 @@ TQRStandardPreview::TQRStandardPreview(TComponent* owner) : TForm(owner) {
   QRPreview->SetAlign(alClient);
   QRPreview->OnPageAvailable = [this](TObject* s, int n) { QRPreviewPageAvailable(s, n); };
   QRPreview->OnProgressUpdate = [this](TObject* s, int p) { QRPreviewProgressUpdate(s, p); };
+  QRPreview->OnWheelPage = [this](TObject*) { UpdateInfo(); };
 }
 
 TQRStandardPreview::~TQRStandardPreview() = default;

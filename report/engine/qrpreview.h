@@ -62,6 +62,9 @@ public:
   TMetafile* PageMetafile() const { return page_.get(); }
   int Zoom = 100;
 
+  // The wheel over the page scrolls the preview that holds it.
+  void WndProc(TMessage& m) override;
+
 protected:
   void Paint() override;
 
@@ -101,7 +104,12 @@ public:
 
   TQRPageAvailableEvent OnPageAvailable;
   TQRProgressUpdateEvent OnProgressUpdate;
+  // The wheel turned the page (the window's page panel follows).
+  TNotifyEvent OnWheelPage;
 
+  // Scrolls by the wheel as a document viewer does: notches > 0 down. A notch past the bottom
+  // of the page shows the top of the next, one past the top the bottom of the previous.
+  void WheelScroll(int notches);
   void WndProc(TMessage& m) override;
   void QRPrinterDestroyed(TQRPrinter* printer) override;
 
@@ -115,6 +123,7 @@ private:
   int pageNumber_ = 1;
   int zoom_ = 100;
   TQRZoomState zoomState_ = qrZoomOther;
+  int wheelDelta_ = 0;  // a part of a notch (fine-grained wheels) kept for the next event
 };
 
 // ---------------------------------------------------------------- the standard window

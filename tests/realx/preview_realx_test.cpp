@@ -122,6 +122,40 @@ TEST_F(RealXPreview, PreviewOverTheModalInvoiceListClosesByClickAndByEscape) {
   });
 }
 
+TEST_F(RealXPreview, WheelScrollsThePageAndPageKeysTurnIt) {
+  // Enough lines for the invoice to run over several pages.
+  String values;
+  for (int i = 0; i < 120; ++i) values += String(i ? "," : "") + "(1001, 'B1', 1, 2.5, 2.5)";
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount_Price) VALUES " + values);
+  overModalInvoiceList([&] {
+    TQRStandardPreview* p = printFromList();
+    ASSERT_TRUE(p);
+    const int pages = p->QRPrinter()->PageCount();
+    ASSERT_GE(pages, 3);
+    TQRPreview* view = p->QRPreview;
+    auto top = [view] { return view->VertScrollBar()->Position(); };
+    ASSERT_EQ(top(), 0);
+    XWheel(view, 3);
+    EXPECT_TRUE(WaitUntil([&] { return top() > 0; }, 3000)) << "the wheel did not scroll the page";
+    int scrolled = top();
+    XWheel(view, -1);
+    EXPECT_TRUE(WaitUntil([&] { return top() < scrolled; }, 3000)) << "the wheel did not scroll back";
+
+    struct Step {
+      const char* key;
+      int page;
+    } steps[] = {{"Next", 2}, {"Next", 3}, {"Prior", 2}, {"End", pages}, {"Home", 1}, {"ctrl+Next", pages},
+                 {"ctrl+Prior", 1}};
+    for (const Step& s : steps) {
+      XKey(s.key);
+      EXPECT_TRUE(WaitUntil([&] { return view->PageNumber() == s.page; }, 3000))
+          << s.key << ": page " << view->PageNumber() << " instead of " << s.page;
+    }
+    XKey("Escape");
+    EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000));
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

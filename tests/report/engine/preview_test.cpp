@@ -301,6 +301,38 @@ TEST_F(PreviewTest, ToolBarAndKeysPageAndZoom) {
   EXPECT_FALSE(p->ShowingPreview());
 }
 
+TEST_F(PreviewTest, WheelScrollsThePageThenTurnsIt) {
+  auto p = finishedRun(3);
+  TQRStandardPreview* f = window(p.get());
+  f->Show();
+  TQRPreview* pv = f->QRPreview;
+  auto top = [pv] { return pv->VertScrollBar()->Position(); };
+  ASSERT_EQ(top(), 0);
+  ScrollWheel(pv->PreviewImage(), 2);
+  const int twoNotches = top();
+  EXPECT_GT(twoNotches, 0);
+  ScrollWheel(pv, -1);  // over the grey around the page as well
+  EXPECT_LT(top(), twoNotches);
+  EXPECT_GT(top(), 0);
+  // Down to the bottom of page 1; the next notch shows the top of page 2.
+  for (int i = 0; i < 100 && pv->PageNumber() == 1; ++i) ScrollWheel(pv->PreviewImage(), 1);
+  EXPECT_EQ(pv->PageNumber(), 2);
+  EXPECT_EQ(top(), 0);
+  EXPECT_EQ(f->StatusBar->Panel(1)->Text(), "Page 2 of 3");
+  // Up at the top of page 2 shows the bottom of page 1.
+  ScrollWheel(pv->PreviewImage(), -1);
+  EXPECT_EQ(pv->PageNumber(), 1);
+  EXPECT_GT(top(), twoNotches);
+  // At the ends of the run the wheel goes no further.
+  ScrollWheel(pv->PreviewImage(), -200);
+  EXPECT_EQ(pv->PageNumber(), 1);
+  EXPECT_EQ(top(), 0);
+  PressKey(f, VK_END);
+  for (int i = 0; i < 100; ++i) ScrollWheel(pv->PreviewImage(), 1);
+  EXPECT_EQ(pv->PageNumber(), 3);
+  EXPECT_GT(top(), 0);
+}
+
 TEST_F(PreviewTest, SaveAndLoadThroughTheWindow) {
   auto p = finishedRun(3);
   TQRStandardPreview* f = window(p.get());
