@@ -248,6 +248,8 @@ void TEQuillRep::PreviewReportModal() {
     // The modal preview returns when its window closes; the run has ended by then.
     PreviewThreaded(true);
     if (ReportThread) ReportThread->WaitFor();
+    // Not shown yet: the caller records it as the run's error.
+    if (std::exception_ptr error = TakeThreadError()) std::rethrow_exception(error);
   });
 }
 

@@ -642,6 +642,11 @@ void TCustomQuillRep::ExportToFilter(TQRExportFilter* filter) {
   CreateReport(false);
 }
 
+std::exception_ptr TCustomQuillRep::TakeThreadError() {
+  std::lock_guard<std::mutex> lock(threadErrorLock_);
+  return std::exchange(threadError_, nullptr);
+}
+
 void TCustomQuillRep::Cancel() {
   if (Available) return;
   Cancelled = true;
@@ -667,11 +672,14 @@ void TCustomQuillRep::WndProc(TMessage& m) {
         FreePrinter(QRPrinter);
       }
       return;
-    case CM_QRTHREADDONE:
+    case CM_QRTHREADDONE: {
       // A cancelled threaded run leaves its printer object to the UI thread, which frees it
       // here and forgets it, so no reference to a freed printer object remains.
       if (Available && QRPrinter && reinterpret_cast<TQRPrinter*>(m.LParam) == QRPrinter) FreePrinter(QRPrinter);
+      // What the run raised is shown here, on the UI thread, unless its caller took it.
+      if (std::exception_ptr error = TakeThreadError()) Application->HandleException(error);
       return;
+    }
     default:
       TQRBasePanel::WndProc(m);
   }
@@ -1182,6 +1190,8 @@ void* TQRCreateReportThread::body(void* self) {
     rep->CreateReport(false);
   } catch (...) {
     t->Error = std::current_exception();
+    std::lock_guard<std::mutex> lock(rep->threadErrorLock_);
+    rep->threadError_ = t->Error;
   }
   if (rep->Cancelled || t->Error) PostMessage(rep, CM_QRTHREADDONE, 0, reinterpret_cast<intptr_t>(t->Printer));
   t->finished_ = true;

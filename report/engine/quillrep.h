@@ -3,7 +3,9 @@
 // its master controller, and the run that lays the bands out on pages and columns.
 
 #include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/graphics/metafile.h"
@@ -163,6 +165,9 @@ public:
   void PaintRuler(TQRUnit units) override;
 
   TQRCreateReportThread* ReportThread = nullptr;
+  // What escaped the last threaded run and has not been shown yet; taking it clears it, so
+  // the error reaches the user once (message 1029 hands it to the application's handler).
+  std::exception_ptr TakeThreadError();
   TList* AllDataSets = nullptr;
   // BeforePrint, AfterPrint, OnStartPage, OnEndPage and OnNeedData run on the run's thread: the
   // report thread under PreviewThreaded, so they must not touch a widget (Synchronize for that).
@@ -229,6 +234,8 @@ private:
   std::unique_ptr<TCanvas> MeasureDC;
   bool destroying_ = false;
   std::atomic<bool> threadOwnsRun_{false};
+  std::mutex threadErrorLock_;
+  std::exception_ptr threadError_;
   bool rebuilding_ = false;
   uint32_t lastPump_ = 0;
   // Printables per band, gathered at the start of a run.

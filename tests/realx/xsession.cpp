@@ -18,6 +18,13 @@
 
 extern char** environ;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// Reports from inside the X libraries are not ours (the file says which).
+extern "C" const char* __asan_default_options() { return "suppressions=" QM_REALX_ASAN_SUPP; }
+#endif
+#endif
+
 namespace {
 
 pid_t spawn(const std::vector<std::string>& args, int keepFd = -1) {

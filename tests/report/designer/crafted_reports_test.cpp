@@ -65,6 +65,7 @@ protected:
     bool ok = dialog->Preview(file);
     if (loaded) *loaded = ok;
     String error = dialog->LastError();
+    SettlePreviews();
     owner->Free();
     Session()->Close();
     return error;

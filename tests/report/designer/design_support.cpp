@@ -55,8 +55,16 @@ public:
     timer.reset(new TTimer(nullptr));
     timer->SetInterval(1);
     TTimer* t = timer.get();
-    timer->OnTimer = [t, printer](TObject*) {
-      auto* report = DynamicAs<TCustomQuillRep>(printer->Master());
+    // A failed run frees its printer object (and a released form its report) before the
+    // window would show: the timer then stops.
+    auto* report = DynamicAs<TCustomQuillRep>(printer->Master());
+    std::shared_ptr<TQRAliveWatch> alive(new TQRAliveWatch(report));
+    timer->OnTimer = [t, printer, report, alive](TObject*) {
+      if (report && (!alive->Alive() || report->QRPrinter != printer)) {
+        t->SetEnabled(false);
+        ++Previews().Closed;
+        return;
+      }
       if (printer->Status() != mpFinished || (report && !report->Available)) return;
       t->SetEnabled(false);
       Previews().Shown.push_back(PrinterTexts(printer));

@@ -117,6 +117,29 @@ TEST_F(ReportRun, ThreadedPreviewEndingCancelledLeavesNoPrinterReference) {
   EXPECT_EQ(r->QRPrinter, nullptr);
 }
 
+TEST_F(ReportRun, AnErrorOnTheReportThreadIsShownOnceOnTheUiThread) {
+  FillItems(5);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  r->OnPreview = [](TObject*) {};  // no window
+  detail->AfterPrint = [r](TQRCustomBand*, bool) {
+    if (r->RecordNumber() == 3) throw Exception("The disk is full");
+  };
+  std::vector<String> shown;
+  TExceptionEvent saved = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message()); };
+  r->PreviewThreaded(false);
+  ASSERT_TRUE(r->ReportThread);
+  r->ReportThread->WaitFor();
+  EXPECT_TRUE(shown.empty());  // nothing is shown from the report thread
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  Application->OnException = saved;
+  EXPECT_EQ(shown, std::vector<String>{"The disk is full"});
+  EXPECT_EQ(r->QRPrinter, nullptr);
+  EXPECT_FALSE(r->TakeThreadError());
+}
+
 TEST_F(ReportRun, ReportThreadEvaluatesTheDeepestExpression) {
   FillItems(2);
   TQuillRep* r = NewReport();
