@@ -94,13 +94,18 @@ protected:
     dm->tblInvoice->Refresh();
   }
   // Answers the export's save dialog with name; the text of the PDF written.
-  String exported(const String& name, const std::function<void()>& print) {
-    ui.AnswerFile(dir.file(name));
+  // Prints and waits for the preview to close: the preview returns with its window open, and
+  // the export follows the closing.
+  void printAndClose(const std::function<void()>& print) {
     int before = TClosingPreview::Shown;
     print();
-    // The preview returns with its window open; the export follows its closing.
     for (int i = 0; i < 100000 && TClosingPreview::Shown == before; ++i) Application->ProcessMessages();
-    EXPECT_EQ(TClosingPreview::Shown, before + 1) << name;
+    EXPECT_EQ(TClosingPreview::Shown, before + 1);
+  }
+  String exported(const String& name, const std::function<void()>& print) {
+    SCOPED_TRACE(name);
+    ui.AnswerFile(dir.file(name));
+    printAndClose(print);
     EXPECT_TRUE(FileExists(dir.file(name))) << name << ": " << ui.LastMessage();
     return pdfText(dir.file(name));
   }
@@ -670,7 +675,7 @@ protected:
   void check(const String& name, const std::function<void()>& print, const std::vector<std::vector<String>>& rows) {
     SCOPED_TRACE(name);
     ui.AnswerFile(dir.file(name + ".emf"));
-    print();
+    printAndClose(print);
     int pages = 0;
     for (int n = 1; FileExists(dir.file(name + IntToStr(n) + ".emf")); ++n, ++pages) {
       TMetafile page;
