@@ -1,6 +1,8 @@
 // The program's reports from the print and report buttons to an exported PDF, read back with
 // pdftotext, against a small database.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -162,7 +164,7 @@ TEST_F(ReportsEndToEnd, TheExportShowsItsProgressAndCancelStopsIt) {
     }
   };
   ui.AnswerFile(dir.file("cancelled.pdf"));
-  frmDatePicker->btnOKClick(nullptr);
+  printAndClose([] { frmDatePicker->btnOKClick(nullptr); });
   user->SetEnabled(false);
   ASSERT_TRUE(seen);
   EXPECT_TRUE(StartsText("Page ", info) && info.find(" of 5") != String::npos) << info;
