@@ -131,6 +131,7 @@ TEST_F(InvoiceReport, StoredParameterValueOpensTheQuery) {
   TOwnerForm owner;
   auto* dialog = new TReportPrinterDialog(owner.get());
   ASSERT_TRUE(dialog->Preview(file));
+  SettlePreviews();
   ASSERT_EQ(Previews().Shown.size(), 1u);
   std::vector<std::string> texts = Joined(Previews().Shown[0]);
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(has(texts, "Item" + std::to_string(i)), i >= 4) << i;
