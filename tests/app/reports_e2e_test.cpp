@@ -1,8 +1,6 @@
 // The program's reports from the print and report buttons to an exported PDF, read back with
 // pdftotext, against a small database.
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <numeric>
