@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/core/threads.h"
+#include "platform/core/weakref.h"
 #include "platform/forms/designmode.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
@@ -534,13 +535,10 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-  QTimer::singleShot(0, [this, alive = std::make_shared<bool>(true)] {
-    (void)alive;
-    for (TComponent* r : GlobalRoots())
-      if (r == this) {
-        SafeCall([&] { Free(); });
-        return;
-      }
+  // A weak reference, not the address: a form freed meanwhile (by its owner) and another made
+  // at the same address must not be freed in its place.
+  QTimer::singleShot(0, [self = TWeakRef<TCustomForm>(this)] {
+    if (TCustomForm* f = self.Get()) SafeCall([&] { f->Free(); });
   });
 }
 
