@@ -83,9 +83,7 @@ void TBlockForm::ResizeCheckBoxClick(TObject*) {
 
 void TBlockForm::PositionKeyPress(TObject*, char32_t& Key) {
   if (Key <= 32) return;
-  const String& sep = FormatSettings().DecimalSeparator;
-  if (Key >= U'0' && Key <= U'9') return;
-  if (!sep.empty() && Key == char32_t(static_cast<unsigned char>(sep[0]))) return;
+  if ((Key >= U'0' && Key <= U'9') || Key == LocaleDecimalSeparator()) return;
   Key = 0;
 }
 

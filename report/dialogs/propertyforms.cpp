@@ -97,10 +97,22 @@ void StepDegreeEdit(TCustomEdit* Edit, TUDBtnType Button) {
   }
 }
 
+char32_t LocaleDecimalSeparator() {
+  const String& sep = FormatSettings().DecimalSeparator;
+  if (sep.empty()) return U'.';
+  const auto* b = reinterpret_cast<const unsigned char*>(sep.data());
+  // The first code point of the UTF-8 text.
+  if (b[0] < 0x80) return b[0];
+  const int extra = b[0] >= 0xF0 ? 3 : b[0] >= 0xE0 ? 2 : 1;
+  if (int(sep.size()) <= extra) return U'.';
+  char32_t c = b[0] & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) c = (c << 6) | (b[i] & 0x3F);
+  return c;
+}
+
 void FilterDegreeKey(char32_t& Key) {
   if (Key < 32) return;
-  const String& sep = FormatSettings().DecimalSeparator;
-  const char32_t decimal = sep.empty() ? U'.' : char32_t(static_cast<unsigned char>(sep[0]));
+  const char32_t decimal = LocaleDecimalSeparator();
   if (Key == U'.' || Key == U',') Key = decimal;
   if ((Key >= U'0' && Key <= U'9') || Key == decimal) return;
   Key = 0;

@@ -67,6 +67,8 @@ bool ParseDegree(const String& Text, int& Tenths);
 // The up-down of a rotation edit: up adds one degree while the result stays at most 360, down
 // subtracts one and stops at "0"; a text that is no number is left alone.
 void StepDegreeEdit(TCustomEdit* Edit, TUDBtnType Button);
+// The locale's decimal separator as one character.
+char32_t LocaleDecimalSeparator();
 // "." and "," become the locale's separator; digits and the separator pass, and control keys
 // (Backspace, Delete) are let through; anything else is dropped.
 void FilterDegreeKey(char32_t& Key);

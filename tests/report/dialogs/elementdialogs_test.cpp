@@ -100,6 +100,10 @@ TEST(RotationControls, KeyFiltersDropWhatCannotBeANumber) {
     EXPECT_EQ(degree, c.degree) << int(c.in);
     EXPECT_EQ(width, c.width) << int(c.in);
   }
+  DecimalSeparator momayyez("\u066B");
+  char32_t key = U'.';
+  FilterDegreeKey(key);
+  EXPECT_EQ(key, U'\u066B');
 }
 
 TEST(ElementLists, AlignmentAndPenStyleReadOnlyTheirOwnItems) {
