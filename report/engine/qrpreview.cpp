@@ -312,6 +312,9 @@ void TQRPreview::WndProc(TMessage& m) {
     case CM_QRPROGRESSUPDATE:
       OnProgressUpdate(this, int(m.WParam & 0xFFFF));
       return;
+    case CM_QRPRINTDONE:
+      OnPrintDone(this);
+      return;
     default:
       TScrollBox::WndProc(m);
   }
@@ -378,6 +381,9 @@ TQRStandardPreview::TQRStandardPreview(TComponent* owner) : TForm(owner) {
   auto* p2 = static_cast<TStatusPanel*>(StatusBar->Panels()->Add());
   p2->SetWidth(50);
   p2->SetText(QRMessage(SqrPage));
+  // Where the last print went.
+  auto* p3 = static_cast<TStatusPanel*>(StatusBar->Panels()->Add());
+  p3->SetWidth(400);
 
   ToolBar = new TToolBar(this);
   ToolBar->SetName("ToolBar");
@@ -439,6 +445,7 @@ TQRStandardPreview::TQRStandardPreview(TComponent* owner) : TForm(owner) {
   QRPreview->OnPageAvailable = [this](TObject* s, int n) { QRPreviewPageAvailable(s, n); };
   QRPreview->OnProgressUpdate = [this](TObject* s, int p) { QRPreviewProgressUpdate(s, p); };
   QRPreview->OnWheelPage = [this](TObject*) { UpdateInfo(); };
+  QRPreview->OnPrintDone = [this](TObject* s) { QRPreviewPrintDone(s); };
 }
 
 TQRStandardPreview::~TQRStandardPreview() = default;
@@ -556,6 +563,13 @@ void TQRStandardPreview::QRPreviewPageAvailable(TObject*, int) {
     Print->SetEnabled(true);
   }
   updateCommands();
+}
+
+void TQRStandardPreview::QRPreviewPrintDone(TObject*) {
+  TQRPrinter* p = QRPrinter();
+  if (!p) return;
+  const String& to = p->LastJobPrinter();
+  StatusBar->Panel(2)->SetText(to.empty() ? String("Nothing was printed") : "Sent to the printer \"" + to + "\"");
 }
 
 void TQRStandardPreview::QRPreviewProgressUpdate(TObject*, int progress) {

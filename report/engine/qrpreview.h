@@ -106,6 +106,8 @@ public:
   TQRProgressUpdateEvent OnProgressUpdate;
   // The wheel turned the page (the window's page panel follows).
   TNotifyEvent OnWheelPage;
+  // A print asked through the preview has ended (message 1030).
+  TNotifyEvent OnPrintDone;
 
   // Scrolls by the wheel as a document viewer does: notches > 0 down. A notch past the bottom
   // of the page shows the top of the next, one past the top the bottom of the previous.
@@ -172,6 +174,8 @@ public:
   void ExitButtonClick(TObject* sender);
   void QRPreviewPageAvailable(TObject* sender, int pageNum);
   void QRPreviewProgressUpdate(TObject* sender, int progress);
+  // The job panel says which printer took the job.
+  void QRPreviewPrintDone(TObject* sender);
 
   void KeyDown(uint16_t& key, TShiftState shift) override;
 

@@ -240,6 +240,7 @@ TQRPrinter::TQRPrinter()
 }
 
 TQRPrinter::~TQRPrinter() {
+  *alive_ = false;
   try {
     if (status_ != mpReady) Cleanup();
   } catch (...) {
@@ -513,12 +514,34 @@ void TQRPrinter::PreviewClosed() {
   if (master_) SendMessage(master_, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(this));
 }
 
+void TQRPrinter::PrintDone(const String& sentTo) {
+  printRequested_ = false;
+  lastJobPrinter_ = sentTo;
+  if (client_) PostMessage(client_, CM_QRPRINTDONE, 0, 0);
+}
+
 void TQRPrinter::Print() {
+  if (printRequested_) return;
   if (master_ && !loaded_) {
+    printRequested_ = true;
     PostMessage(master_, CM_QRPRINT, 0, 0);
     return;
   }
   if (status_ != mpFinished || !printerAvailable_) return;
+  printRequested_ = true;
+  std::shared_ptr<bool> alive = alive_;
+  bool sent = false;
+  try {
+    sent = printPages();
+  } catch (...) {
+    if (*alive) PrintDone("");
+    throw;
+  }
+  if (*alive) PrintDone(sent ? printer_->PrinterName() : String());
+}
+
+bool TQRPrinter::printPages() {
+  std::shared_ptr<bool> alive = alive_;
   printer_->Title = title_;
   if (printer_->Printing()) printer_->Abort();
   settings_->ApplySettings();
@@ -526,18 +549,20 @@ void TQRPrinter::Print() {
   int from = firstPage_ > 0 ? firstPage_ : 1;
   int count = pageCount_;
   int to = lastPage_ > 0 ? std::min(lastPage_, count) : count;
-  if (from > to) return;
+  if (from > to) return false;
   printer_->BeginDoc();
   // A page that fails ends the job unprinted rather than half sent.
-  auto abortOnFailure = ScopeFail([this] {
-    if (printer_->Printing()) printer_->Abort();
+  auto abortOnFailure = ScopeFail([this, alive] {
+    if (*alive && printer_->Printing()) printer_->Abort();
   });
   for (int n = from; n <= to; ++n) {
     pumpMessages();
+    // The window's closing may have freed this object meanwhile (its printer goes with it).
+    if (!*alive) return false;
     if (aborted_) {
       // Stop at the abort: the rest of the pages must not reach the printer.
       if (printer_->Printing()) printer_->Abort();
-      break;
+      return false;
     }
     SetPageNumber(n);
     std::unique_ptr<TMetafile> page(GetPage(n));
@@ -545,7 +570,9 @@ void TQRPrinter::Print() {
     page.reset();
     if (n < to) printer_->NewPage();
   }
-  if (printer_->Printing()) printer_->EndDoc();
+  if (!printer_->Printing()) return false;
+  printer_->EndDoc();
+  return true;
 }
 
 void TQRPrinter::PrintSetup() {

@@ -29,6 +29,7 @@ enum : uint32_t {
   CM_QRPAGEAVAILABLE = 1025,   // wParam: finished pages
   CM_QRPRINT = 1026,           // print the stored pages again through the report
   CM_QRPREVIEWCLOSE = 1028,    // lParam: the printer object
+  CM_QRPRINTDONE = 1030,       // to the window: a print asked through the preview has ended
 };
 
 enum TQRPrinterStatus : uint8_t { mpReady, mpBusy, mpFinished };
@@ -255,8 +256,14 @@ public:
   void PreviewModal();
   // The standard preview calls it when it closes: sends 1028 to the report.
   void PreviewClosed();
-  // Prints the stored pages (or asks the report to print itself again).
+  // Prints the stored pages (or asks the report to print itself again). A second call while
+  // the first print is asked for or under way does nothing: one press, one job.
   void Print();
+  bool PrintRequested() const { return printRequested_; }
+  // The print asked for has ended: sentTo names the printer that took the job (empty: none
+  // did). The window that follows this object hears of it (1030).
+  void PrintDone(const String& sentTo);
+  const String& LastJobPrinter() const { return lastJobPrinter_; }
   void PrintSetup();
   // Writes the pages of a finished run; nothing before the run has finished.
   void Save(const String& fileName);
@@ -278,6 +285,8 @@ private:
   void setScreenFactors();
   void setPrinterFactors();
   void pumpMessages();
+  // The stored pages to the printer; true when a whole job was handed over.
+  bool printPages();
   void settleStoredPages();
   void showStoreError();
   String storeError_;
@@ -294,6 +303,10 @@ private:
   TComponent* client_ = nullptr;
   TWeakRef<TComponent> previewResult_;
   String title_;
+  String lastJobPrinter_;
+  bool printRequested_ = false;
+  // Cleared when the object goes, so a print that lets messages run sees it was freed.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TQRPrinterDestination destination_ = qrdMetafile;
   std::atomic<TQRPrinterStatus> status_{mpReady};
   std::atomic<int> availablePages_{0};

@@ -565,6 +565,7 @@ void TCustomQuillRep::Print() {
     p->SetDestination(qrdPrinter);
     TRunProgress progress(ShowProgress, p.get());
     CreateReport(false);
+    if (!Cancelled) printedTo_ = p->Printer()->PrinterName();
   }
 }
 
@@ -661,9 +662,19 @@ void TCustomQuillRep::WndProc(TMessage& m) {
         SafeRepaint();
       }
       return;
-    case CM_QRPRINT:
-      Print();
+    case CM_QRPRINT: {
+      // Asked through the preview's printer object, which hears how the job ended.
+      TQRPrinter* shown = QRPrinter;
+      printedTo_.clear();
+      try {
+        Print();
+      } catch (...) {
+        if (QRPrinter && QRPrinter == shown) QRPrinter->PrintDone(String());
+        throw;
+      }
+      if (QRPrinter && QRPrinter == shown) QRPrinter->PrintDone(printedTo_);
       return;
+    }
     case CM_QRPREVIEWCLOSE:
       if (!Available) {
         Cancel();

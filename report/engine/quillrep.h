@@ -234,6 +234,7 @@ private:
   std::unique_ptr<TCanvas> MeasureDC;
   bool destroying_ = false;
   std::atomic<bool> threadOwnsRun_{false};
+  String printedTo_;  // the printer that took the last job of Print
   std::mutex threadErrorLock_;
   std::exception_ptr threadError_;
   bool rebuilding_ = false;

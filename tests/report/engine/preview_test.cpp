@@ -155,7 +155,8 @@ protected:
     f->SetBounds(0, 0, 800, 600);
     return f;
   }
-  TScopedPrinterDevices devices_{{a4Printer()}};
+  std::shared_ptr<TRecordingPrinter> printer_ = a4Printer();
+  TScopedPrinterDevices devices_{{printer_}};
   std::vector<TComponent*> owned_;
   TempDir dir_;
 };
@@ -470,6 +471,31 @@ TEST_F(PreviewTest, AReportPreviewsInTheStandardWindow) {
   EXPECT_TRUE(printEnabled);
   EXPECT_EQ(afterPreview, 1);
   EXPECT_EQ(r->QRPrinter, nullptr);  // freed when the window closed
+}
+
+TEST_F(PreviewTest, PrintPressedTwiceSendsOneJobAndSaysWhere) {
+  auto* r = keep(new TQuillRep(nullptr));
+  r->Page()->SetPaperSize(TQRPaperSize::A4);
+  r->ShowProgress = false;
+  TCustomQuillRep::CreateBand(r, rbTitle)->Size()->SetHeight(20);
+  r->Preview();
+  TQRStandardPreview* w = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* f = dynamic_cast<TQRStandardPreview*>(Screen->Forms(i)); f && f->Visible()) w = f;
+  ASSERT_TRUE(w);
+  Application->ProcessMessages();
+  ASSERT_TRUE(w->Print->Enabled());
+  ClickControl(w->Print);
+  ClickControl(w->Print);  // before the first job has been made
+  for (int i = 0; i < 50; ++i) Application->ProcessMessages();
+  EXPECT_EQ(printer_->Jobs().size(), 1u);
+  EXPECT_EQ(w->StatusBar->Panel(2)->Text(), "Sent to the printer \"" + printer_->Name() + "\"");
+  // Once that job is done, another press is another job.
+  ClickControl(w->Print);
+  for (int i = 0; i < 50; ++i) Application->ProcessMessages();
+  EXPECT_EQ(printer_->Jobs().size(), 2u);
+  ClickControl(w->ExitButton);
+  for (int i = 0; i < 10; ++i) Application->ProcessMessages();
 }
 
 }  // namespace
