@@ -343,9 +343,11 @@ TEST_F(QRPrinterDeviceTest, AttachedReportPrintsItselfAgain) {
   runPages(p, 2);
   p.SetMaster(report.get());
   p.Print();
+  p.Print();  // pressed again before the report has printed: one request
   Application->ProcessMessages();
   EXPECT_EQ(report->of(CM_QRPRINT).size(), 1u);
   EXPECT_TRUE(rec_->Jobs().empty());
+  p.PrintDone(String());  // as the report does once its job has ended
   p.SetLoaded(true);
   p.Print();
   EXPECT_EQ(rec_->Jobs().size(), 1u);
