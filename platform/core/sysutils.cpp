@@ -935,11 +935,36 @@ void RemoveDeadSaveLeftovers(std::string_view folder) {
   }
 }
 
-void SafeWriteFile(std::string_view path, std::string_view bytes) {
+String SaveTargetPath(std::string_view path) {
   String target = NativePath(path);
+  // Follows a chain of links by hand, so a dangling one still names where the file goes.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char buf[4096];
+    ssize_t n = ::readlink(target.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) break;
+    String link(buf, size_t(n));
+    target = link[0] == '/' ? link : target.substr(0, target.rfind('/') + 1) + link;
+  }
+  return target;
+}
+
+void KeepFileMode(std::string_view target, std::string_view newFile) {
+  struct stat st;
+  if (::stat(String(target).c_str(), &st) != 0) return;
+  String f(newFile);
+  // The owner first: changing it may clear set-id bits that the mode then restores.
+  if (::chown(f.c_str(), st.st_uid, st.st_gid) != 0) {
+  }
+  ::chmod(f.c_str(), st.st_mode & 07777);
+}
+
+void SafeWriteFile(std::string_view path, std::string_view bytes) {
+  String target = SaveTargetPath(path);
   RemoveDeadSaveLeftovers(ExtractFileDir(target));
   String tmp = SaveTempName(target);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw EFCreateError(Format("Cannot create file %s", {String(path)}));
   size_t done = 0;
   while (done < bytes.size()) {
@@ -954,6 +979,7 @@ void SafeWriteFile(std::string_view path, std::string_view bytes) {
   }
   bool flushed = ::fsync(fd) == 0;
   bool closed = ::close(fd) == 0;  // always closed, even when the flush failed
+  KeepFileMode(target, tmp);
   if (!flushed || !closed || ::rename(tmp.c_str(), target.c_str()) != 0) {
     ::unlink(tmp.c_str());
     throw EWriteError(Format("Cannot write file %s", {String(path)}));

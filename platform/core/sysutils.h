@@ -307,8 +307,14 @@ String UserConfigDir();  // $XDG_CONFIG_HOME/quillmere or ~/.config/quillmere
 String UserDataDir();    // $XDG_DATA_HOME/quillmere or ~/.local/share/quillmere
 
 // Writes through a temporary file beside the target and renames it over the target,
-// so a failed save never destroys what was there.
+// so a failed save never destroys what was there. A symbolic link is written through to the
+// file it names, and a file that exists keeps its permissions (and owner, where allowed).
 void SafeWriteFile(std::string_view path, std::string_view bytes);
+// The file a save of path replaces: path with its symbolic links followed (a dangling link
+// gives the file it would name).
+String SaveTargetPath(std::string_view path);
+// Gives the new file (a save's temporary) the permissions and owner of target when it exists.
+void KeepFileMode(std::string_view target, std::string_view newFile);
 // The temporary file beside target for such a save: hidden, unique, and naming the host and the
 // saving process (pid 0: this one), so that leftovers of saves that were killed can be told
 // from saves still running.

@@ -464,8 +464,13 @@ void TControl::Loaded() {
 }
 
 void TControl::SetBounds(int l, int t, int w, int h) {
-  w = std::max(0, w);
-  h = std::max(0, h);
+  // The window system's own limit: a stored layout or report file may hold anything, and
+  // position plus size must never overflow.
+  constexpr int kMaxCoord = (1 << 24) - 1;
+  l = std::clamp(l, -kMaxCoord, kMaxCoord);
+  t = std::clamp(t, -kMaxCoord, kMaxCoord);
+  w = std::clamp(w, 0, kMaxCoord);
+  h = std::clamp(h, 0, kMaxCoord);
   if (l == left_ && t == top_ && w == width_ && h == height_) return;
   bool resized = w != width_ || h != height_;
   left_ = l;

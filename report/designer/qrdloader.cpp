@@ -128,8 +128,9 @@ void TReportPrintForm::AfterConstruction() {
 }
 
 void TReportPrintForm::FormCreate(TObject*) {
-  ApplyLanguageFile(this, "RepFormDB");
   // The administrator's and the user's printer choice, for every report this form carries; the
-  // dialog applies its own settings after this.
+  // dialog applies its own settings after this. They name the language file, so they come
+  // first: the first preview is translated too.
   LoadPrinterSettings(QRDLoader1);
+  ApplyLanguageFile(this, "RepFormDB");
 }

@@ -429,7 +429,7 @@ void TQRPageList::Finish() {
 
 void TQRPageList::SaveToFile(std::string_view fileName) {
   TQRLock g(lock_);
-  String target = NativePath(fileName);
+  String target = SaveTargetPath(fileName);
   // Saves killed half way left their temporary files; this save clears them from the folder.
   RemoveDeadSaveLeftovers(ExtractFileDir(target));
   String temp = SaveTempName(target);
@@ -456,6 +456,7 @@ void TQRPageList::SaveToFile(std::string_view fileName) {
       out->WriteString(fileHeader(0, false));
     }
     out.reset();  // closes the file before it takes the target's place
+    KeepFileMode(target, temp);
     if (!RenameFile(temp, target)) throw EWriteError(Format("Cannot write file %s", {String(fileName)}));
   } catch (...) {
     out.reset();

@@ -173,6 +173,19 @@ void TQRCustomLabel::setPixelBounds(int left, int width, int height) {
 }
 
 int TQRCustomLabel::measure(const String& s) {
+  // A line of megabytes is measured in pieces: the text engine would take hundreds of bytes of
+  // memory per character at once, and the sum is as good for sizing.
+  constexpr size_t kPiece = 16384;
+  if (s.size() > 4 * kPiece) {
+    int64_t sum = 0;
+    for (size_t at = 0; at < s.size();) {
+      size_t end = std::min(s.size(), at + kPiece);
+      while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
+      sum += measure(s.substr(at, end - at));
+      at = end;
+    }
+    return int(std::min<int64_t>(sum, INT_MAX));
+  }
   if (MeasureWidth) return MeasureWidth(s);
   if (ParentReport) return MulDiv(ParentReport->TextWidth(Font(), s), GetZoom(), 100);
   return Canvas()->TextWidth(s);
@@ -264,22 +277,31 @@ void TQRCustomLabel::formatParagraph(const String& s) {
   if (!paragraphDone_) FFormattedLines->Add(line_);
 }
 
+// The bytes of the longest start of w within width (narrower than it when strict), found by
+// measuring growing starts, so a word of millions of characters costs a line's worth.
+size_t TQRCustomLabel::fittingPrefix(const String& w, int width, bool strict) {
+  size_t i = 0;
+  while (i < w.size()) {
+    size_t n = std::min(seqLen(static_cast<unsigned char>(w[i])), w.size() - i);
+    int m = measure(w.substr(0, i + n));
+    if (strict ? m >= width : m > width) break;
+    i += n;
+  }
+  return i;
+}
+
 void TQRCustomLabel::addWord(String w) {
   if (paragraphDone_) return;
   int width = pixelWidth();
-  if (measure(line_ + w) <= width) {
+  // A word with more characters than the line has pixels cannot fit: it is not measured whole.
+  const bool hopeless = w.size() > size_t(std::max(width, 0)) * 4 + 64;
+  if (!hopeless && measure(line_ + w) <= width) {
     line_ += w;
     return;
   }
   if (line_.empty()) {
     // Alone too wide: keep the characters that fit, drop the rest of the word.
-    size_t i = 0;
-    while (i < w.size()) {
-      size_t n = seqLen(static_cast<unsigned char>(w[i]));
-      if (measure(line_ + w.substr(i, n)) >= width) break;
-      line_ += w.substr(i, n);
-      i += n;
-    }
+    line_ = w.substr(0, fittingPrefix(w, width, true));
     w.clear();
   }
   FFormattedLines->Add(line_);
@@ -289,10 +311,9 @@ void TQRCustomLabel::addWord(String w) {
     paragraphDone_ = true;
     return;
   }
-  if (!w.empty() && measure(w) > width) {
+  if (!w.empty() && (hopeless || measure(w) > width)) {
     if (width == 0) w.clear();
-    else
-      while (!w.empty() && measure(w) > width) w.resize(w.size() - lastSeqLen(w));
+    else w.resize(fittingPrefix(w, width, false));
     FFormattedLines->Add(w);
     w.clear();
   }
@@ -347,7 +368,9 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
     }
   } restore{this, replaced, savedCaption};
 
-  FormatLines();
+  // A text continued on the next page keeps its lines: formatting it again for every page
+  // would make a long memo cost its length times its pages.
+  if (FinishedPrinting || FFormattedLines->Count() == 0) FormatLines();
   double laidOut = width;
   width = Size()->NativeWidth();
   // An auto-sized control moved its left edge: the text keeps its right edge or centre.
@@ -455,6 +478,13 @@ void TQRCustomLabel::printLine(int n) {
   TQRPrinter* p = QRPrinter;
   TCustomQuillRep* rep = ParentReport;
   String text = FFormattedLines->Strings(n);
+  // What lies past the line's width is never seen (an auto-sized line of megabytes): it is not
+  // drawn, recorded or exported.
+  size_t most = size_t(std::max(0, p->XSize(ps_.Width))) * 4 + 64;
+  if (text.size() > most) {
+    while (most > 0 && (static_cast<unsigned char>(text[most]) & 0xC0) == 0x80) --most;
+    text.resize(most);
+  }
   if ((!rep || rep->PrinterOutput) && !text.empty())
     ps_.Canvas->ExtTextOut(p->XPos(ps_.X), p->YPos(ps_.Y), ps_.Options, nullptr, text);
   if (rep && rep->Exporting && rep->ExportFilter)

@@ -86,6 +86,7 @@ private:
   void formatText(const String& s);
   void formatParagraph(const String& s);
   void addWord(String w);
+  size_t fittingPrefix(const String& w, int width, bool strict);
   bool canPrint();
   void printLine(int n);
 

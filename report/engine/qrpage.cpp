@@ -48,7 +48,12 @@ std::atomic<int>& usState() {
   return s;
 }
 
-bool isLength(double v) { return std::isfinite(v); }
+// Larger values from a damaged or crafted file are refused when read and clamped when set.
+constexpr double MaxNativeLength = QRMaxNativeLength;
+
+bool isLength(double v) { return IsReportLength(v); }
+
+double boundedNative(double v) { return std::isnan(v) ? 0 : std::clamp(v, -MaxNativeLength, MaxNativeLength); }
 
 // A pixel size for a control. A length from a damaged report file may lie beyond what a
 // control can take; it is held at the integer range rather than converted out of range.
@@ -99,18 +104,18 @@ double TQRUnitBase::NativeToUnits(TQRUnit units, bool horizontal, double value) 
 
 double TQRUnitBase::UnitsToNative(TQRUnit units, bool horizontal, double value) const {
   switch (units) {
-    case TQRUnit::MM: return value * 10;
-    case TQRUnit::Inches: return value * 254;
-    case TQRUnit::Pixels: return 254.0 / PixelsPerInch * value / FZoom * 100;
+    case TQRUnit::MM: return boundedNative(value * 10);
+    case TQRUnit::Inches: return boundedNative(value * 254);
+    case TQRUnit::Pixels: return boundedNative(254.0 / PixelsPerInch * value / FZoom * 100);
     case TQRUnit::Characters: {
       int size = ParentReport ? std::abs(ParentReport->UnitsFontSize()) : 0;
       double s = size > 0 ? size : 10;
       double mm = horizontal ? 80 / s / 2.54 : 145.3 / s / 2.54;
-      return mm * value * 10;
+      return boundedNative(mm * value * 10);
     }
-    case TQRUnit::Native: return value;
+    case TQRUnit::Native: return boundedNative(value);
   }
-  return value;
+  return boundedNative(value);
 }
 
 void TQRUnitBase::Loaded() { UpdateControl(); }

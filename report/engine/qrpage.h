@@ -8,6 +8,11 @@
 #include "platform/core/classes.h"
 #include "platform/forms/printers.h"
 
+// The longest length a report holds: 100 m in tenths of a millimetre. Stored values beyond it
+// (or not numbers) are refused when read, so no position or pixel size can overflow.
+constexpr double QRMaxNativeLength = 1e6;
+inline bool IsReportLength(double v) { return v >= -QRMaxNativeLength && v <= QRMaxNativeLength; }
+
 class TFiler;
 class TReader;
 class TWriter;

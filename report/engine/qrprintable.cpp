@@ -75,7 +75,7 @@ void TQRPrintableSize::SetValues(const std::vector<double>& values) {
   ValuesRead = true;
   double* fields[] = {&FHeight, &FLeft, &FTop, &FWidth};
   for (size_t i = 0; i < values.size() && i < std::size(fields); ++i)
-    if (std::isfinite(values[i])) *fields[i] = values[i];
+    if (IsReportLength(values[i])) *fields[i] = values[i];
 }
 
 // ---------------------------------------------------------------- TQRPrintableEditor

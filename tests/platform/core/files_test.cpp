@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <dirent.h>
 #include <fstream>
@@ -116,6 +118,41 @@ TEST(Files, SafeWriteFileReplacesWholeOrNotAtAll) {
   EXPECT_TRUE(FileExists(a));
   DeleteFile(a);
   DeleteFile(b);
+}
+
+TEST(Files, SafeWriteFileKeepsPermissionsAndWritesThroughLinks) {
+  TempDir dir;
+  auto mode = [](const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  const std::string secret = dir.file("Secret.qr2");
+  SafeWriteFile(secret, "old");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  SafeWriteFile(secret, "new");
+  EXPECT_EQ(mode(secret), 0600);
+  EXPECT_EQ(ReadAll(secret), "new");
+
+  // A link, a relative link to a link, and a dangling link: the named file takes the bytes.
+  ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+  const std::string real = dir.file("real/Invoice.qr2");
+  SafeWriteFile(real, "v1");
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(real.c_str(), dir.file("link.qr2").c_str()), 0);
+  ASSERT_EQ(::symlink("link.qr2", dir.file("link2.qr2").c_str()), 0);
+  ASSERT_EQ(::symlink("real/New.qr2", dir.file("dangling.qr2").c_str()), 0);
+  for (const char* name : {"link.qr2", "link2.qr2"}) {
+    SCOPED_TRACE(name);
+    SafeWriteFile(dir.file(name), name);
+    EXPECT_EQ(ReadAll(real), name);
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.file(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(mode(real), 0640);
+  }
+  SafeWriteFile(dir.file("dangling.qr2"), "made");
+  EXPECT_EQ(ReadAll(dir.file("real/New.qr2")), "made");
+  EXPECT_EQ(Entries(dir.file("real")), (std::set<std::string>{"Invoice.qr2", "New.qr2"}));
 }
 
 }  // namespace

@@ -145,4 +145,33 @@ TEST_F(CraftedReports, EveryFailureNamesTheFileAndTheCause) {
   EXPECT_TRUE(Previews().Shown.empty());
 }
 
+TEST_F(CraftedReports, PositionsAndSizesNearTheIntegerLimitAreHeldWhenRead) {
+  ScopedTestPreview shown;
+  String text = reportFile("DesignRun", "SELECT name AS x FROM Items ORDER BY id", true);
+  auto put = [&text](const String& after, const String& lines) {
+    size_t at = text.find(after);
+    ASSERT_NE(at, String::npos) << after;
+    text.insert(at + after.size(), lines);
+  };
+  put("object QuillReport: TDesignQuillReport\r\n",
+      "  Page.Values = (\r\n    1e300\r\n    -1e300\r\n    2147483647\r\n    9e18)\r\n");
+  put("    object Value: TQRDesignDBText\r\n",
+      "      Left = 2147483647\r\n      Top = -2147483648\r\n      Size.Values = (\r\n        1e308\r\n"
+      "        2147483647.0\r\n        -1e308\r\n        5e9)\r\n");
+  NewWindow();
+  Loader->LoadFromStream(std::make_unique<TMemoryStream>(text).get());
+  auto* value = DynamicAs<TControl>(Form->FindComponent("Value"));
+  ASSERT_TRUE(value);
+  for (int64_t v : {int64_t(value->Left()) + value->Width(), int64_t(value->Top()) + value->Height()})
+    EXPECT_LE(std::abs(v), int64_t(1) << 25);
+  // A page length beyond any paper is refused and the page keeps its size.
+  std::vector<double> page = Report->Page()->GetValues();  // bottom, length, top, width, ...
+  ASSERT_GE(page.size(), 4u);
+  EXPECT_EQ(page[1], 2970);
+  EXPECT_EQ(page[3], 2100);
+  for (double v : page) EXPECT_LE(std::abs(v), 1e6);
+  CloseWindow();
+  EXPECT_EQ(preview("huge.QR2", text), "");
+}
+
 }  // namespace

@@ -227,6 +227,22 @@ TEST(DesignerSettings, UserFileWinsKeyByKeyAndGeneralKeys) {
   EXPECT_EQ(LanguageFileName, "/usr/share/quillmere/french.qlf");
 }
 
+TEST(DesignerSettings, TheLanguageFileNamedInTheSettingsTranslatesTheFirstPrintForm) {
+  SettingsFiles files;
+  LanguageFileName.clear();
+  files.Presets("[General]\nLanguagefile=deutsch.qlf\n");
+  SafeWriteFile(files.Program() + "deutsch.qlf",
+                "[RepFormDB]\nRepFormDB.Caption=Druckformular\nQRDLoader1.Item2=GetQueryParamCaption=Parameter von %s\n");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* form = new TReportPrintForm(nullptr);
+    form->AfterConstruction();
+    EXPECT_EQ(form->Caption(), "Druckformular");
+    EXPECT_EQ(GetRuntimeMessage(form->QRDLoader1->RuntimeMessages(), "GetQueryParamCaption"), "Parameter von %s");
+    form->Free();
+  }
+}
+
 TEST(DesignerSettings, SavingWritesOnlyTheDesignersSectionsAndReadsThemBack) {
   SettingsFiles files;
   const String presets = "[Printer]\nPrinterCopies=2\n";

@@ -215,17 +215,22 @@ TEST_F(QRPage, StoredValuesInTheirOrder) {
   b.SetValues({55, 66});
   EXPECT_EQ(b.GetValues(), (std::vector<double>{55, 66}));
 
-  // Lengths from a damaged file that no control can take are held at the integer range.
+  // Lengths from a damaged file beyond any paper are refused: the page keeps its size, and no
+  // control is handed a size near the integer range.
   q.SetValues({10, 1e300, 30, -1e300});
-  EXPECT_EQ(r.panelWidth, INT_MIN);
-  EXPECT_EQ(r.panelHeight, INT_MAX);
+  EXPECT_EQ(q.GetValues(), (std::vector<double>{10, 2, 30, 1500, 50, 60, 70}));
+  q.SetValues({1, 1e6 + 1, 3, 2147483647.0});
+  EXPECT_EQ(q.GetValues(), (std::vector<double>{1, 2, 3, 1500, 50, 60, 70}));
   FakeBand band;
   TQRBandSize huge(&band);
   huge.SetValues({1e300, 1e300});
+  EXPECT_EQ(huge.GetValues(), TQRBandSize().GetValues());
+  huge.SetUnits(TQRUnit::MM);
+  huge.SetHeight(1e12);  // set in a unit: held at the longest length
+  EXPECT_EQ(huge.GetValues()[0], 1e6);
   huge.SetZoom(1000);
   huge.UpdateControl();
-  EXPECT_EQ(band.width, INT_MAX);
-  EXPECT_EQ(band.height, INT_MAX);
+  EXPECT_LT(band.height, 1 << 25);
 }
 
 TEST_F(QRPage, PublishedProperties) {
