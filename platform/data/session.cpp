@@ -1,5 +1,7 @@
 #include "platform/data/session.h"
 
+#include "platform/core/scopeguard.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -576,21 +578,22 @@ TDatabase* TSession::FindDatabase(std::string_view name) const {
 
 TDatabase* TSession::OpenDatabase(const String& name) {
   TDatabase* db = FindDatabase(name);
-  if (!db) {
-    db = new TDatabase(nullptr);
-    db->SetTemporary(true);
-    db->SetSessionName(sessionName_);
-    db->SetDatabaseName(name);
-    databases_.push_back(db);
-    try {
-      db->Open();
-    } catch (...) {
-      UnregisterDatabase(db);
-      db->Free();
-      throw;
-    }
-    return db;
-  }
+  if (!db) return openTemporary(name, false);
+  db->Open();
+  return db;
+}
+
+TDatabase* TSession::openTemporary(const String& name, bool readOnly) {
+  auto* db = new TDatabase(nullptr);
+  db->SetTemporary(true);
+  db->SetReadOnly(readOnly);
+  db->SetSessionName(sessionName_);
+  db->SetDatabaseName(name);
+  databases_.push_back(db);
+  auto forget = ScopeFail([&] {
+    UnregisterDatabase(db);
+    db->Free();
+  });
   db->Open();
   return db;
 }
@@ -622,20 +625,7 @@ TDatabase* TSession::OpenDatabaseForReading(const String& name) {
   } catch (const Exception&) {
   }
   if (sameFile(own)) return OpenDatabase("Quillmere");
-  auto* db = new TDatabase(nullptr);
-  db->SetTemporary(true);
-  db->SetReadOnly(true);
-  db->SetSessionName(sessionName_);
-  db->SetDatabaseName(name);
-  databases_.push_back(db);
-  try {
-    db->Open();
-  } catch (...) {
-    UnregisterDatabase(db);
-    db->Free();
-    throw;
-  }
-  return db;
+  return openTemporary(name, true);
 }
 
 void TSession::CloseDatabase(TDatabase* db) {

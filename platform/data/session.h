@@ -160,6 +160,8 @@ public:
 
 private:
   void loadConfig();
+  // A database of this session's own, opened at once; forgotten again when it cannot open.
+  TDatabase* openTemporary(const String& name, bool readOnly);
   String sessionName_;
   bool configLoaded_ = false;
   String configError_;  // why the configuration could not be read; raised on every use
