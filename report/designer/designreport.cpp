@@ -5,6 +5,7 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
+#include "platform/core/weakref.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
@@ -759,9 +760,9 @@ void TDesignQuillReport::DesignPreview(bool ShowBands) {
     PreviewReport();
   });
   SetBandPlacement(saved);
-  auto self = std::make_unique<TQRAliveWatch>(this);
+  TWeakRef<TDesignQuillReport> self(this);  // any window message may free this report
   Application->ProcessMessages();
-  if (self->Alive()) RestoreDesignCaptions();
+  if (self) RestoreDesignCaptions();
 }
 
 void TDesignQuillReport::DesignPreviewModal() {

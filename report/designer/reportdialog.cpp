@@ -2,6 +2,7 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
+#include "platform/core/weakref.h"
 #include "report/designer/qrdutils.h"
 
 // ---------------------------------------------------------------- TQRDPrinterSettings
@@ -239,7 +240,7 @@ bool TReportPrinterDialog::Preview(const String& FileName) {
   CreateForm();
   // This call's own form: a preview started from the window meanwhile makes another current.
   TForm* form = form_;
-  auto formAlive = std::make_unique<TQRAliveWatch>(form);
+  TWeakRef<TForm> formAlive(form);
   const bool loaded = LoadReport(FileName);
   if (loaded) {
     auto* report = DynamicAs<TDesignQuillReport>(loader_->ParentControl());
@@ -248,11 +249,11 @@ bool TReportPrinterDialog::Preview(const String& FileName) {
       if (FQRPreview) previewInto(report);
       else if (UseModalPreview) report->DesignPreviewModal();
       else report->DesignPreview(false);
-      if (formAlive->Alive() && !report->LastRunError.empty())
+      if (formAlive && !report->LastRunError.empty())
         lastError_ = Format("The report '%s' could not be run: %s", {FileName, report->LastRunError});
     }
   }
-  if (FQRPreview || !formAlive->Alive()) return loaded;
+  if (FQRPreview || !formAlive) return loaded;
   // The window stays open after a normal preview: its form goes when it closes.
   if (form == form_) FreeForm();
   else freeWhenPreviewDone(form);

@@ -10,6 +10,7 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
+#include "platform/core/weakref.h"
 #include "platform/data/dataset.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
@@ -513,19 +514,6 @@ void TCustomQuillRep::FreePrinter(TQRPrinter*& p) {
 
 // ---------------------------------------------------------------- entry points
 
-TQRAliveWatch::TQRAliveWatch(TComponent* c) : TComponent(nullptr), watched_(c) {
-  if (c) c->FreeNotification(this);
-}
-
-TQRAliveWatch::~TQRAliveWatch() {
-  if (watched_) watched_->RemoveFreeNotification(this);
-}
-
-void TQRAliveWatch::Notification(TComponent* c, TOperation op) {
-  TComponent::Notification(c, op);
-  if (op == opRemove && c == watched_) watched_ = nullptr;
-}
-
 namespace {
 
 // The progress window of a print or export run, shown when the report asks for it and freed
@@ -593,9 +581,9 @@ void TCustomQuillRep::Prepare() {
 void TCustomQuillRep::Preview() {
   if (!Available) return;
   if (IsMainThread()) {
-    auto self = std::make_unique<TQRAliveWatch>(this);
+    TWeakRef<TCustomQuillRep> self(this);  // any window message may free this report
     Application->ProcessMessages();
-    if (!self->Alive() || !Available) return;
+    if (!self || !Available) return;
   }
   TQRPrinter* p = NewPagePrinter();
   p->Preview();

@@ -25,18 +25,6 @@ using TQRReportBeforePrintEvent = TEvent<TCustomQuillRep*, bool&>;
 using TQRNotifyEvent = TEvent<TCustomQuillRep*>;
 using TQRAfterReportEvent = TEvent<TObject*>;
 
-// Says whether a component still exists after window messages ran (any of them may free it).
-class TQRAliveWatch : public TComponent {
-public:
-  explicit TQRAliveWatch(TComponent* c);
-  ~TQRAliveWatch() override;
-  bool Alive() const { return watched_ != nullptr; }
-  void Notification(TComponent* c, TOperation op) override;
-
-private:
-  TComponent* watched_;
-};
-
 // A threaded run that ended cancelled or failed (lParam: its printer object).
 enum : uint32_t { CM_QRTHREADDONE = 1029 };
 

@@ -10,6 +10,7 @@
 #include "app/frmfinreports.h"
 #include "app/invwindows.h"
 #include "app/money.h"
+#include "platform/core/weakref.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/metafile.h"
 #include "report/engine/qrprogress.h"
@@ -33,9 +34,9 @@ public:
     // A failed run frees its printer object (and a released form its report) before the
     // window would show: the timer then stops.
     auto* report = DynamicAs<TCustomQuillRep>(printer->Master());
-    std::shared_ptr<TQRAliveWatch> alive(new TQRAliveWatch(report));
+    TWeakRef<TCustomQuillRep> alive(report);
     timer->OnTimer = [t, printer, report, alive](TObject*) {
-      if (report && (!alive->Alive() || report->QRPrinter != printer)) {
+      if (report && (!alive || report->QRPrinter != printer)) {
         t->SetEnabled(false);
         return;
       }

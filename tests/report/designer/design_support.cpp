@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/sysutils.h"
+#include "platform/core/weakref.h"
 #include "platform/data/session.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/metafile.h"
@@ -58,9 +59,9 @@ public:
     // A failed run frees its printer object (and a released form its report) before the
     // window would show: the timer then stops.
     auto* report = DynamicAs<TCustomQuillRep>(printer->Master());
-    std::shared_ptr<TQRAliveWatch> alive(new TQRAliveWatch(report));
+    TWeakRef<TCustomQuillRep> alive(report);
     timer->OnTimer = [t, printer, report, alive](TObject*) {
-      if (report && (!alive->Alive() || report->QRPrinter != printer)) {
+      if (report && (!alive || report->QRPrinter != printer)) {
         t->SetEnabled(false);
         ++Previews().Closed;
         return;
