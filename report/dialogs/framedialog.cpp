@@ -33,15 +33,7 @@ TFramePropertyForm::TFramePropertyForm(TComponent* owner)
   RightCheckBox = Add<TCheckBox>(FrameGroupBox, "RightCheckBox", 160, 38, 90, 17);
   RightCheckBox->SetCaption("&Right");
   AddLabel(FrameGroupBox, "Label2", "&Width", 12, 72);
-  PenWidthSpinEdit = Add<TEdit>(FrameGroupBox, "PenWidthSpinEdit", 60, 68, 41, 21);
-  PenWidthSpinEdit->SetMaxLength(2);
-  PenWidthSpinEdit->SetText("1");
-  PenWidthSpinEdit->OnKeyPress = [](TObject*, char32_t& key) { FilterPenWidthKey(key); };
-  PenWidthSpinEditUpDown = Add<TUpDown>(FrameGroupBox, "PenWidthSpinEditUpDown", 101, 68, 16, 21);
-  PenWidthSpinEditUpDown->SetMin(1);
-  PenWidthSpinEditUpDown->SetMax(32000);
-  PenWidthSpinEditUpDown->SetPosition(1);
-  PenWidthSpinEditUpDown->SetAssociate(PenWidthSpinEdit);
+  AddPenWidthEdit(FrameGroupBox, 60, 68, PenWidthSpinEdit, PenWidthSpinEditUpDown);
   AddLabel(FrameGroupBox, "Label3", "Style", 12, 102);
   PenStyleComboBox = Add<TComboBox>(FrameGroupBox, "PenStyleComboBox", 60, 98, 129, 21);
   PenStyleComboBox->SetStyle(csDropDownList);

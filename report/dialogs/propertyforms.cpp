@@ -37,6 +37,18 @@ TElementPropertyForm::TElementPropertyForm(TComponent* owner, const String& name
 
 TElementPropertyForm::~TElementPropertyForm() = default;
 
+void TElementPropertyForm::AddPenWidthEdit(TWinControl* parent, int l, int t, TEdit*& edit, TUpDown*& upDown) {
+  edit = Add<TEdit>(parent, "PenWidthSpinEdit", l, t, 41, 21);
+  edit->SetMaxLength(2);
+  edit->SetText("1");
+  edit->OnKeyPress = [](TObject*, char32_t& key) { FilterPenWidthKey(key); };
+  upDown = Add<TUpDown>(parent, "PenWidthSpinEditUpDown", l + 41, t, 16, 21);
+  upDown->SetMin(1);
+  upDown->SetMax(32000);
+  upDown->SetPosition(1);
+  upDown->SetAssociate(edit);
+}
+
 TLabel* TElementPropertyForm::AddLabel(TWinControl* parent, const char* name, const String& caption, int l, int t) {
   auto* label = Add<TLabel>(parent, name, l, t, 8 * int(Length(caption)) + 8, 13);
   label->SetCaption(caption);

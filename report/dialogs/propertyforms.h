@@ -43,6 +43,9 @@ protected:
     return c;
   }
   TLabel* AddLabel(TWinControl* parent, const char* name, const String& caption, int l, int t);
+  // The pen-width edit ("PenWidthSpinEdit", digits only, 1 at the start) and its up-down at its
+  // right, 1 to 32000.
+  void AddPenWidthEdit(TWinControl* parent, int l, int t, TEdit*& edit, TUpDown*& upDown);
 
 private:
   std::unique_ptr<TFont> FWorkingFont;

@@ -62,15 +62,7 @@ TShapePropertyForm::TShapePropertyForm(TComponent* owner)
   auto* pen = Add<TGroupBox>(this, "GroupBox2", 8, 120, 361, 105);
   pen->SetCaption("Pen");
   AddLabel(pen, "Label3", "&Width", 10, 24);
-  PenWidthSpinEdit = Add<TEdit>(pen, "PenWidthSpinEdit", 60, 20, 41, 21);
-  PenWidthSpinEdit->SetMaxLength(2);
-  PenWidthSpinEdit->SetText("1");
-  PenWidthSpinEdit->OnKeyPress = [](TObject*, char32_t& key) { FilterPenWidthKey(key); };
-  PenWidthSpinEditUpDown = Add<TUpDown>(pen, "PenWidthSpinEditUpDown", 101, 20, 16, 21);
-  PenWidthSpinEditUpDown->SetMin(1);
-  PenWidthSpinEditUpDown->SetMax(32000);
-  PenWidthSpinEditUpDown->SetPosition(1);
-  PenWidthSpinEditUpDown->SetAssociate(PenWidthSpinEdit);
+  AddPenWidthEdit(pen, 60, 20, PenWidthSpinEdit, PenWidthSpinEditUpDown);
   AddLabel(pen, "Label4", "St&yle", 10, 50);
   PenStyleComboBox = Add<TComboBox>(pen, "PenStyleComboBox", 60, 46, 193, 21);
   PenStyleComboBox->SetStyle(csDropDownList);
