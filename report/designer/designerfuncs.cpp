@@ -238,3 +238,23 @@ bool EditElementOptions(TComponent* Designer, TComponent* Element) {
   return elementOptionsEditor()(Designer, Element);
 }
 void RunReportExpert(TComponent*) { RaiseDesignerNotAvailable(); }
+
+namespace {
+TNewReportExpertProc& newReportExpert() {
+  static TNewReportExpertProc p;
+  return p;
+}
+TEditFrameProc& frameEditor() {
+  static TEditFrameProc p;
+  return p;
+}
+}  // namespace
+
+void SetNewReportExpert(TNewReportExpertProc Expert) { newReportExpert() = std::move(Expert); }
+bool HasNewReportExpert() { return bool(newReportExpert()); }
+bool RunNewReportExpert(TQRepDesigner* Designer) { return newReportExpert() && newReportExpert()(Designer); }
+void SetFrameEditor(TEditFrameProc Edit) { frameEditor() = std::move(Edit); }
+void EditFrame(TQRepDesigner* Designer) {
+  if (!frameEditor()) RaiseDesignerNotAvailable();
+  frameEditor()(Designer);
+}

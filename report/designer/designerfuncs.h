@@ -93,3 +93,16 @@ using TEditElementOptionsProc = std::function<bool(TComponent* Designer, TCompon
 void SetElementOptionsEditor(TEditElementOptionsProc Edit);
 bool EditElementOptions(TComponent* Designer, TComponent* Element);
 void RunReportExpert(TComponent* Designer);
+
+class TQRepDesigner;
+// The report expert a new report starts with; true when it built a report. While none is set,
+// New starts an empty report.
+using TNewReportExpertProc = std::function<bool(TQRepDesigner*)>;
+void SetNewReportExpert(TNewReportExpertProc Expert);
+bool HasNewReportExpert();
+bool RunNewReportExpert(TQRepDesigner* Designer);
+// The frame dialog for the designer's selection (the report's frame without one); while none is
+// set, EditFrame raises.
+using TEditFrameProc = std::function<void(TQRepDesigner*)>;
+void SetFrameEditor(TEditFrameProc Edit);
+void EditFrame(TQRepDesigner* Designer);

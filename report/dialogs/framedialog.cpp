@@ -89,3 +89,8 @@ void EditFrameProperties(TQRepDesigner* Designer) {
           if (TQRFrame* f = ElementFrame(c)) form->Apply(f);
       });
 }
+
+static const bool frameDialogPlugged = [] {
+  SetFrameEditor([](TQRepDesigner* Designer) { EditFrameProperties(Designer); });
+  return true;
+}();
