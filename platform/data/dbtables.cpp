@@ -974,7 +974,8 @@ void TQuery::prepareStatement(bool forOpen) {
   String text = Trim(Text());
   if (text.empty()) DatabaseError("No SQL statement available");
   String sql = MapTableNamesInSQL(text, db);
-  if (forOpen) {
+  // Describing the columns needs no filter, and the filter needs the columns described.
+  if (forOpen && !defsOnly_) {
     String filter = FilterSQL();
     if (!filter.empty()) {
       while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back())))) sql.pop_back();

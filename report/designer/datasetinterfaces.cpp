@@ -292,7 +292,10 @@ void TTParamQueryInterface::SetParamDataType(TDataSet* Dataset, const String& Na
 }
 
 void TTParamQueryInterface::SetParamType(TDataSet* Dataset, const String& Name, TParamType ParamType) {
-  paramOf(Dataset, Name)->ParamType = ParamType;
+  TParam* p = paramOf(Dataset, Name);
+  p->ParamType = ParamType;
+  // An untyped parameter without a value takes the master's field of its name when it runs.
+  if (ParamType == ptUnknown && p->IsNull()) p->Bound = false;
 }
 
 TQRDesignBDETableInterface::TQRDesignBDETableInterface(TComponent* owner) : TqrbaseTableInterface(owner) {}

@@ -144,16 +144,24 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   EXPECT_EQ(ui.Messages().size(), 3u);
   EXPECT_FALSE(FileExists(dir.file("Broken.qr2")));
 
-  // The window's dataset interfaces serve its datasets; editing one raises the designer's notice.
+  // The window's dataset interfaces serve its datasets and open their editors.
   auto* designer = new TRuntimeComponentLoader(nullptr);
   TDataSet* q = new TQuery(designer->GetDatamodule(0));
   TDataSet* t = new TTable(designer->GetDatamodule(0));
   EXPECT_EQ(FindDatasetInterface(q), w->QRDesignBDEQueryInterface1);
   EXPECT_EQ(FindDatasetInterface(t), w->QRDesignBDETableInterface1);
   for (TDataSet* ds : {q, t}) {
+    (new TDataSource(designer->GetDatamodule(0)))->SetDataSet(ds);
     TqrbaseDatasetInterface* i = FindDatasetInterface(ds);
     i->RuntimeEditor = designer;
-    EXPECT_THROW(i->EditDataset(w, ds, false), EReportDesignerNotAvailable);
+    if (ds == t) {
+      EXPECT_THROW(i->EditDataset(w, ds, false), EReportDesignerNotAvailable);
+    } else {
+      TUiScript editor;
+      editor.AnswerModal("BDEQueryEditForm", [](TCustomForm& f) { f.Close(); });
+      EXPECT_FALSE(i->EditDataset(w, ds, false));
+      EXPECT_EQ(editor.PendingAnswers(), 0);
+    }
     i->RuntimeEditor = nullptr;
   }
   designer->Free();
