@@ -1058,6 +1058,12 @@ TScrollBox::TScrollBox(TComponent* owner)
   Impl()->client = inner;
   horz_->apply();
   vert_->apply();
+  auto sendScroll = [this](uint32_t msg, int pos) {
+    if (ComponentState().Contains(csDestroying)) return;
+    SafeCall([&] { Perform(msg, pos, 0); });
+  };
+  QObject::connect(a->horizontalScrollBar(), &QScrollBar::valueChanged, [sendScroll](int v) { sendScroll(WM_HSCROLL, v); });
+  QObject::connect(a->verticalScrollBar(), &QScrollBar::valueChanged, [sendScroll](int v) { sendScroll(WM_VSCROLL, v); });
   SetBounds(0, 0, 185, 41);
 }
 

@@ -437,6 +437,8 @@ private:
   bool visible_ = true;
 };
 
+// Every change of a bar's position is sent as WM_HSCROLL or WM_VSCROLL (WParam: the new
+// position) once the view has moved, whether the user or the program scrolled.
 class TScrollBox : public TWinControl {
   QM_CLASS(TScrollBox, TWinControl)
 public:
@@ -449,7 +451,7 @@ public:
   TControlScrollBar* VertScrollBar() const { return vert_; }
   void SetVertScrollBar(TControlScrollBar* b) { vert_->Assign(b); }
   // Scrolls so that c is in view.
-  void ScrollInView(TControl* c);
+  virtual void ScrollInView(TControl* c);
   TPoint ScrollPosition() const;
   void SetScrollPosition(TPoint p);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/forms/forms.h"
 #include "platform/graphics/graphics.h"
 
 QM_DEFINE_CLASS(TqrdListbox) {}
@@ -175,4 +176,132 @@ void TqrdColorCombo::DrawColorItem(TCanvas* Canvas, int Index, const TRect& Rect
   }
   Canvas->Brush()->SetColor(Index == CustomItem ? CustomColor : FixedColors[Index]);
   Canvas->Rectangle(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2);
+}
+
+// ---------------------------------------------------------------- scroll box
+
+QM_DEFINE_CLASS(TqrdScrollbox) {
+  d.Int("WheelMousePixels", &TqrdScrollbox::WheelMousePixels, 38);
+  d.Event("OnScrollHorz", &TqrdScrollbox::OnScrollHorz);
+  d.Event("OnScrollVert", &TqrdScrollbox::OnScrollVert);
+}
+
+bool ChildCountsAsInView(const TRect& child, int clientWidth, int clientHeight) {
+  constexpr int margin = 10;
+  return child.Right >= margin && child.Left <= clientWidth - margin && child.Bottom >= margin &&
+         child.Top <= clientHeight - margin;
+}
+
+void TqrdScrollbox::ScrollInView(TControl* c) {
+  if (!c || Loading() || c->Loading()) return;
+  // The child's bounds are in the scrolled client's coordinates; the view starts at the position.
+  TPoint pos = ScrollPosition();
+  TRect r = c->BoundsRect();
+  r = Rect(r.Left - pos.X, r.Top - pos.Y, r.Right - pos.X, r.Bottom - pos.Y);
+  TRect client = ClientRect();
+  if (ChildCountsAsInView(r, client.Right - client.Left, client.Bottom - client.Top)) return;
+  TScrollBox::ScrollInView(c);
+}
+
+void TqrdScrollbox::WndProc(TMessage& m) {
+  if (m.Msg == WM_MOUSEWHEEL) {
+    TScrollBox::WndProc(m);
+    if (m.Result) return;
+    // Whole notches only, so a fine-grained wheel does not scroll a step per tick.
+    wheelRest_ += int(int16_t(uint32_t(m.WParam) >> 16));
+    int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    if (notches) VertScrollBar()->SetPosition(VertScrollBar()->Position() - notches * WheelMousePixels);
+    m.Result = 1;
+    return;
+  }
+  TScrollBox::WndProc(m);
+  if (m.Msg == WM_HSCROLL) OnScrollHorz(this);
+  else if (m.Msg == WM_VSCROLL) OnScrollVert(this);
+}
+
+// ---------------------------------------------------------------- ruler
+
+std::vector<TRulerMark> RulerMarks(const String& Units, int Width, int Height, int PixelsPerInch, int Zoom) {
+  std::vector<TRulerMark> marks;
+  const double P = PixelsPerInch, Z = Zoom;
+  const int H = Height;
+  if (PixelsPerInch <= 0 || Width <= 0) return marks;
+  if (SameText(Units, "MM")) {
+    if (Zoom <= 0) return marks;
+    const double k = 25.4 / P * 100 / Z;  // millimetres per pixel
+    const int64_t count = Round(Width * k);
+    for (int64_t m = 1; m <= count; ++m) {
+      int x = int(Round(m / k));
+      if (m % 10 == 0) marks.push_back({x, 2, true, IntToStr(m / 10), 1});
+      else if (m % 5 == 0) marks.push_back({x, Zoom <= 30 ? H - 4 : H / 2, false, "", 0});
+      else if (Zoom > 49) marks.push_back({x, H - 4, false, "", 0});
+    }
+  } else if (SameText(Units, "Inches")) {
+    if (Zoom <= 0) return marks;
+    const double s = P / 4 * Z / 100;  // pixels per quarter inch
+    const int64_t count = Round(Width / P / Z * 400);
+    for (int64_t q = 1; q <= count; ++q) {
+      int x = int(Round(q * s));
+      if (q % 4 == 0) marks.push_back({x, 2, true, IntToStr(q / 4), 2});
+      else if (Zoom > 49) marks.push_back({x, H / 2, false, "", 0});
+    }
+  } else if (SameText(Units, "Characters")) {
+    // Ten characters of 1/8 inch a step, whatever the zoom.
+    const double c = 80.0 / 8 / 2.54;
+    const int64_t count = Round(Width / P * 25.4 / c / 10);
+    for (int64_t i = 1; i <= count; ++i) marks.push_back({int(Round(c * i * P / 2.54)), 2, true, IntToStr(i * 10), 2});
+  }
+  return marks;
+}
+
+QM_DEFINE_CLASS(TqrdRulerPanel) {
+  MakeColorProp(d.Int("MajorColor", &TqrdRulerPanel::MajorColor, int64_t(clBlack)));
+  MakeColorProp(d.Int("MinorColor", &TqrdRulerPanel::MinorColor, int64_t(clBlack)));
+  d.Enum("MajorStyle", &TqrdRulerPanel::MajorStyle, PenStyleEnum(), psSolid);
+  d.Enum("MinorStyle", &TqrdRulerPanel::MinorStyle, PenStyleEnum(), psSolid);
+  d.Obj<TComponent>("QReport", &TqrdRulerPanel::QReport, &TqrdRulerPanel::SetQReport);
+}
+
+TqrdRulerPanel::TqrdRulerPanel(TComponent* owner) : TPanel(owner) {
+  SetHeight(15);
+  Font()->SetName("Small Fonts");
+  Font()->SetSize(6);
+  Font()->SetColor(clBlack);
+}
+
+void TqrdRulerPanel::SetQReport(TComponent* r) {
+  report_ = r;
+  Invalidate();
+}
+
+String TqrdRulerPanel::units() const {
+  TComponent* report = report_;
+  return report && IsPublishedProp(report, "Units") ? GetPropValue(report, "Units") : String("MM");
+}
+
+std::vector<TRulerMark> TqrdRulerPanel::Marks() const {
+  TComponent* report = report_;
+  if (!report) return {};
+  int zoom = IsPublishedProp(report, "Zoom") ? StrToIntDef(GetPropValue(report, "Zoom"), 100) : 100;
+  return RulerMarks(units(), Width(), Height(), Screen ? Screen->PixelsPerInch() : 96, zoom);
+}
+
+void TqrdRulerPanel::Paint() {
+  TCanvas* c = Canvas();
+  c->Pen()->SetColor(clSilver);
+  c->Pen()->SetWidth(1);
+  TPanel::Paint();
+  const std::vector<TRulerMark> marks = Marks();
+  if (marks.empty()) return;
+  const bool characters = SameText(units(), "Characters");
+  c->Brush()->SetStyle(bsClear);
+  for (const TRulerMark& m : marks) {
+    c->Pen()->SetColor(m.Major ? MajorColor : MinorColor);
+    c->Pen()->SetStyle(characters ? psDot : m.Major ? MajorStyle : MinorStyle);
+    c->MoveTo(m.X, m.Top);
+    c->LineTo(m.X, Height());
+    if (!m.Text.empty()) c->TextOut(m.X + 2, m.TextY, m.Text);
+  }
+  c->Pen()->SetStyle(psSolid);
 }

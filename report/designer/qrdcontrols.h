@@ -1,8 +1,14 @@
 #pragma once
-// Two small controls the designer's dialogs place on their forms: a list box that moves and
-// hands over its selected items, and a colour chooser with fixed colours and a custom one.
+// Small controls the designer window and its dialogs place on their forms: a list box that
+// moves and hands over its selected items, a colour chooser with fixed colours and a custom one,
+// the ruler above the design area and the design area's scroll box.
 
+#include <vector>
+
+#include "platform/core/weakref.h"
+#include "platform/forms/comctrls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
 
 class TqrdListbox : public TListBox {
@@ -52,4 +58,61 @@ protected:
 
 private:
   void fillItems();
+};
+
+// The design area: the wheel scrolls by WheelMousePixels when nothing else takes it, a child
+// at least 10 pixels in view is not scrolled to, and each scroll is reported.
+class TqrdScrollbox : public TScrollBox {
+  QM_CLASS(TqrdScrollbox, TScrollBox)
+public:
+  explicit TqrdScrollbox(TComponent* owner) : TScrollBox(owner) {}
+  void ScrollInView(TControl* c) override;
+  int WheelMousePixels = 38;
+  TNotifyEvent OnScrollHorz;
+  TNotifyEvent OnScrollVert;
+
+protected:
+  void WndProc(TMessage& m) override;
+
+private:
+  int wheelRest_ = 0;
+};
+
+// Whether a child's rectangle (client coordinates) counts as in view of a client area.
+bool ChildCountsAsInView(const TRect& child, int clientWidth, int clientHeight);
+
+// One mark of the ruler: a line at X from Top to the ruler's bottom, and its number (when any)
+// written at (X + 2, TextY).
+struct TRulerMark {
+  int X;
+  int Top;
+  bool Major;
+  String Text;
+  int TextY;
+};
+// The marks of a ruler Width x Height pixels for a unit name ("MM", "Inches", "Characters";
+// any other shows none) at PixelsPerInch and Zoom (percent).
+std::vector<TRulerMark> RulerMarks(const String& Units, int Width, int Height, int PixelsPerInch, int Zoom);
+
+// The strip above the design area: marks for QReport's units ("Units", "MM" when it has none)
+// and zoom ("Zoom", 100 when it has none); both are read by name.
+class TqrdRulerPanel : public TPanel {
+  QM_CLASS(TqrdRulerPanel, TPanel)
+public:
+  explicit TqrdRulerPanel(TComponent* owner);
+  TColor MajorColor = clBlack;
+  TColor MinorColor = clBlack;
+  TPenStyle MajorStyle = psSolid;
+  TPenStyle MinorStyle = psSolid;
+  TComponent* QReport() const { return report_; }
+  void SetQReport(TComponent* r);
+  // The marks the ruler shows now.
+  std::vector<TRulerMark> Marks() const;
+
+protected:
+  void Paint() override;
+
+private:
+  String units() const;
+  TWeakRef<TComponent> report_;
 };
