@@ -412,10 +412,3 @@ void EditQueryParams(TComponent* Owner, TDataSet* Query) {
   form->ShowModal();
 }
 
-static const bool queryEditorPlugged = [] {
-  SetBDEEditors(TEditBDETableProc(), [](TComponent* Owner, const String& Caption, TDataSource* Source,
-                                        bool ReadOnly, TQRDesignBDEQueryInterface* Intf) {
-    return EditBDEQueryDialog(Owner, Caption, Source, ReadOnly, Intf);
-  });
-  return true;
-}();

@@ -154,14 +154,10 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
     (new TDataSource(designer->GetDatamodule(0)))->SetDataSet(ds);
     TqrbaseDatasetInterface* i = FindDatasetInterface(ds);
     i->RuntimeEditor = designer;
-    if (ds == t) {
-      EXPECT_THROW(i->EditDataset(w, ds, false), EReportDesignerNotAvailable);
-    } else {
-      TUiScript editor;
-      editor.AnswerModal("BDEQueryEditForm", [](TCustomForm& f) { f.Close(); });
-      EXPECT_FALSE(i->EditDataset(w, ds, false));
-      EXPECT_EQ(editor.PendingAnswers(), 0);
-    }
+    TUiScript editor;
+    editor.AnswerModal(ds == q ? "BDEQueryEditForm" : "BDETableEditForm", [](TCustomForm& f) { f.Close(); });
+    EXPECT_FALSE(i->EditDataset(w, ds, false));
+    EXPECT_EQ(editor.PendingAnswers(), 0);
     i->RuntimeEditor = nullptr;
   }
   designer->Free();
