@@ -4,6 +4,7 @@ file(GLOB_RECURSE files RELATIVE "${DIR}" "${DIR}/*")
 list(FILTER files EXCLUDE REGEX "(^|/)CMakeLists\\.txt$")
 # Report files are opened by path from the "Reports" folder beside the program, not embedded.
 list(FILTER files EXCLUDE REGEX "^reports/")
+list(FILTER files EXCLUDE REGEX "^labels/")
 list(SORT files)
 set(body "")
 set(regs "")
