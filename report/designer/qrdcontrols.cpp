@@ -1,7 +1,9 @@
 #include "report/designer/qrdcontrols.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/core/inifiles.h"
 #include "platform/forms/forms.h"
 #include "platform/graphics/graphics.h"
 
@@ -305,3 +307,115 @@ void TqrdRulerPanel::Paint() {
   }
   c->Pen()->SetStyle(psSolid);
 }
+
+// ---------------------------------------------------------------- recent files
+
+QM_DEFINE_CLASS(TOpenFileHistory) {
+  d.Obj<TMenuItem>("ParentMenu", &TOpenFileHistory::ParentMenu, &TOpenFileHistory::SetParentMenu);
+  d.Int("MaxCount", &TOpenFileHistory::MaxCount, 5);
+  d.Bool("Enabled", &TOpenFileHistory::Enabled, true);
+  d.Bool("Visible", &TOpenFileHistory::Visible, true);
+  d.Event("OnFileSelected", &TOpenFileHistory::OnFileSelected);
+}
+
+namespace {
+const char* const HistorySection = "History";
+String historyKey(int i) { return "History" + IntToStr(i); }
+}  // namespace
+
+void TOpenFileHistory::BeforeDestruction() {
+  // The entries' clicks lead here; they must not outlive the list.
+  clearMenu();
+  TComponent::BeforeDestruction();
+}
+
+void TOpenFileHistory::SetParentMenu(TMenuItem* m) {
+  if (m == parentMenu_.Get()) return;
+  clearMenu();
+  parentMenu_ = m;
+  rebuildMenu();
+}
+
+void TOpenFileHistory::LoadFromIni(const String& FileName) {
+  TIniFile ini(FileName);
+  files_.clear();
+  for (int i = 1;; ++i) {
+    String name = ini.ReadString(HistorySection, historyKey(i), "");
+    if (name.empty()) break;
+    files_.push_back(name);
+  }
+  rebuildMenu();
+}
+
+void TOpenFileHistory::SaveToIni(const String& FileName) const {
+  TIniFile ini(FileName);
+  const int n = int(files_.size());
+  for (int i = 0; i < n; ++i) ini.WriteString(HistorySection, historyKey(i + 1), files_[size_t(i)]);
+  // Past MaxCount too, so no older key is read back behind the list.
+  for (int i = n + 1; i <= MaxCount || ini.ValueExists(HistorySection, historyKey(i)); ++i)
+    ini.DeleteKey(HistorySection, historyKey(i));
+}
+
+void TOpenFileHistory::UpdateFiles(const String& RemoveName, const String& AddName) {
+  if (!AddName.empty()) {
+    auto it = std::find(files_.begin(), files_.end(), AddName);
+    if (it != files_.end()) files_.erase(it);
+    files_.insert(files_.begin(), AddName);
+  }
+  if (!RemoveName.empty()) {
+    auto it = std::find(files_.begin(), files_.end(), RemoveName);
+    if (it != files_.end()) files_.erase(it);
+  }
+  // Every update, not only one that removes: else the list grows by each file ever used.
+  if (int(files_.size()) > std::max(0, MaxCount)) files_.resize(size_t(std::max(0, MaxCount)));
+  rebuildMenu();
+}
+
+void TOpenFileHistory::clearMenu() {
+  for (TWeakRef<TMenuItem>& e : entries_)
+    if (TMenuItem* item = e) item->Free();
+  entries_.clear();
+}
+
+void TOpenFileHistory::rebuildMenu() {
+  clearMenu();
+  TMenuItem* menu = parentMenu_;
+  if (!menu || files_.empty()) return;
+  auto add = [&](const String& caption) {
+    auto* item = new TMenuItem(menu->Owner());
+    item->SetCaption(caption);
+    menu->Add(item);
+    entries_.push_back(item);
+    return item;
+  };
+  add("-");
+  for (size_t i = 0; i < files_.size() && int(i) < MaxCount; ++i) {
+    TMenuItem* item = add("&" + IntToStr(int(i) + 1) + " " + ShortFileName(files_[i]));
+    String name = files_[i];
+    item->OnClick = [this, name](TObject*) { OnFileSelected(this, name); };
+  }
+}
+
+String ShortFileName(const String& FileName) {
+  String dir = ExtractFilePath(FileName);
+  const String name = ExtractFileName(FileName);
+  bool shortened = false;
+  char sep = '\\';
+  while (Length(dir) + Length(name) > 25) {
+    // The folder part ends with its separator; drop the folder before it.
+    std::string_view rest(dir);
+    if (!rest.empty() && (rest.back() == '\\' || rest.back() == '/')) {
+      sep = rest.back();
+      rest.remove_suffix(1);
+    }
+    size_t cut = rest.find_last_of("\\/");
+    if (cut == std::string_view::npos) break;
+    dir = String(rest.substr(0, cut + 1));
+    shortened = true;
+  }
+  return shortened ? dir + "..." + sep + name : FileName;
+}
+
+// The designer window's layout names them.
+static TClassRegistration reg{TqrdListbox::StaticClass(), TqrdColorCombo::StaticClass(), TqrdScrollbox::StaticClass(),
+                              TqrdRulerPanel::StaticClass(), TOpenFileHistory::StaticClass()};

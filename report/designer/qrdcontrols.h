@@ -9,6 +9,7 @@
 #include "platform/forms/comctrls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/stdctrls.h"
 
 class TqrdListbox : public TListBox {
@@ -116,3 +117,42 @@ private:
   String units() const;
   TWeakRef<TComponent> report_;
 };
+
+using TFileSelectedEvent = TEvent<TObject*, const String&>;
+
+// The recent-files list: file names, most recent first, kept in an INI file's section "History"
+// (keys "History1", "History2", ...) and shown as numbered entries at the end of ParentMenu.
+class TOpenFileHistory : public TComponent {
+  QM_CLASS(TOpenFileHistory, TComponent)
+public:
+  explicit TOpenFileHistory(TComponent* owner) : TComponent(owner) {}
+  void BeforeDestruction() override;
+
+  TMenuItem* ParentMenu() const { return parentMenu_; }
+  void SetParentMenu(TMenuItem* m);
+  int MaxCount = 5;
+  bool Enabled = true;
+  bool Visible = true;
+  // Fires with the full name of the entry chosen.
+  TFileSelectedEvent OnFileSelected;
+
+  const std::vector<String>& Files() const { return files_; }
+  // Replaces the list with the keys "History1".. up to the first missing or empty one.
+  void LoadFromIni(const String& FileName);
+  // Writes the list as "History1".."HistoryN" and deletes the keys above N.
+  void SaveToIni(const String& FileName) const;
+  // AddName (when not empty) goes to the top, RemoveName (when not empty) leaves the list; the
+  // list is then cut to MaxCount.
+  void UpdateFiles(const String& RemoveName, const String& AddName);
+
+private:
+  void rebuildMenu();
+  void clearMenu();
+  TWeakRef<TMenuItem> parentMenu_;
+  std::vector<TWeakRef<TMenuItem>> entries_;
+  std::vector<String> files_;
+};
+
+// A file name as a menu shows it: folders dropped from the end of the folder part, replaced by
+// "...", until folder part and name have at most 25 characters; "\" and "/" both separate.
+String ShortFileName(const String& FileName);

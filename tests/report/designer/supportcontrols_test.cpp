@@ -2,9 +2,13 @@
 // list and the colour combo's drawing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/core/inifiles.h"
 #include "platform/forms/testdriver.h"
 #include "report/designer/qrdcontrols.h"
 #include "report/engine/quillrep.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -165,4 +169,120 @@ TEST_F(FormFixture, ScrollboxLeavesAChildTenPixelsInViewWhereItIs) {
   EXPECT_EQ(box->VertScrollBar()->Position(), 300);
   box->ScrollInView(far);
   EXPECT_GT(box->VertScrollBar()->Position(), 1400);
+}
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// The section "History" as "key=value" lines.
+std::vector<String> HistoryKeys(const String& file) {
+  TIniFile ini(file);
+  std::vector<String> keys;
+  for (const String& k : ini.SectionKeys("History")) keys.push_back(k + "=" + ini.ReadString("History", k, ""));
+  return keys;
+}
+
+// The captions of a menu's entries.
+std::vector<String> Captions(TMenuItem* menu) {
+  std::vector<String> c;
+  for (int i = 0; i < menu->Count(); ++i) c.push_back(menu->Items(i)->Caption());
+  return c;
+}
+
+struct HistoryFixture : FormFixture {
+  void SetUp() override {
+    FormFixture::SetUp();
+    file = String(dir.file("QRDESIGNER.INI"));
+    menu = new TMenuItem(form);
+    menu->SetCaption("&File");
+    auto* exit = new TMenuItem(form);
+    exit->SetCaption("E&xit");
+    menu->Add(exit);
+    history = new TOpenFileHistory(form);
+    history->SetParentMenu(menu);
+  }
+  TempDir dir;
+  String file;
+  TMenuItem* menu = nullptr;
+  TOpenFileHistory* history = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HistoryFixture, KeysAreReadToTheFirstGapAndWrittenWithoutLeftovers) {
+  WriteText(file, "[General]\nLanguagefile=x.lng\n[History]\nHistory1=/r/a.qr2\nHistory2=/r/b.qr2\nHistory4=/r/d.qr2\n");
+  history->LoadFromIni(file);
+  EXPECT_EQ(history->Files(), (std::vector<String>{"/r/a.qr2", "/r/b.qr2"}));
+  EXPECT_EQ(Captions(menu), (std::vector<String>{"E&xit", "-", "&1 /r/a.qr2", "&2 /r/b.qr2"}));
+  // Loading again replaces the list and the entries.
+  history->LoadFromIni(file);
+  EXPECT_EQ(Captions(menu).size(), 4u);
+
+  // Two names over five keys: 3 to 5 go, and so does a stray key past MaxCount.
+  WriteText(file, "[General]\nLanguagefile=x.lng\n[History]\nHistory1=1\nHistory2=2\nHistory3=3\nHistory4=4\n"
+                  "History5=5\nHistory6=6\n");
+  history->SaveToIni(file);
+  EXPECT_EQ(HistoryKeys(file), (std::vector<String>{"History1=/r/a.qr2", "History2=/r/b.qr2"}));
+  EXPECT_EQ(TIniFile(file).ReadString("General", "Languagefile", ""), "x.lng");
+
+  // An empty key ends the list as a missing one does.
+  WriteText(file, "[History]\nHistory1=\nHistory2=/r/b.qr2\n");
+  history->LoadFromIni(file);
+  EXPECT_TRUE(history->Files().empty());
+  EXPECT_EQ(Captions(menu), (std::vector<String>{"E&xit"}));
+}
+
+TEST_F(HistoryFixture, UpdatesKeepTheMostRecentFirstAndAtMostMaxCount) {
+  history->MaxCount = 3;
+  struct Step {
+    const char* remove;
+    const char* add;
+    std::vector<String> expected;
+  };
+  const Step steps[] = {
+      {"", "a", {"a"}},
+      {"", "b", {"b", "a"}},
+      {"", "a", {"a", "b"}},                // present: moves to the top
+      {"", "c", {"c", "a", "b"}},
+      {"", "d", {"d", "c", "a"}},           // past MaxCount: the oldest goes
+      {"c", "", {"d", "a"}},
+      {"d", "d", {"a"}},                    // added, then removed
+      {"x", "", {"a"}},
+      {"", "", {"a"}},
+  };
+  for (const Step& s : steps) {
+    history->UpdateFiles(s.remove, s.add);
+    EXPECT_EQ(history->Files(), s.expected) << s.remove << "/" << s.add;
+  }
+  // The menu shows the list in order; choosing an entry names its full file.
+  history->UpdateFiles("", "/home/anna/reports/invoices/2026/customer.qr2");
+  EXPECT_EQ(Captions(menu), (std::vector<String>{"E&xit", "-", "&1 /home/anna/.../customer.qr2", "&2 a"}));
+  String chosen;
+  history->OnFileSelected = [&](TObject*, const String& name) { chosen = name; };
+  ClickMenuItem(menu->Items(2));
+  EXPECT_EQ(chosen, "/home/anna/reports/invoices/2026/customer.qr2");
+
+  // The entries leave with the list, and a freed menu is forgotten.
+  history->Free();
+  EXPECT_EQ(Captions(menu), (std::vector<String>{"E&xit"}));
+  auto* other = new TOpenFileHistory(form);
+  other->SetParentMenu(menu);
+  menu->Free();
+  EXPECT_EQ(other->ParentMenu(), nullptr);
+  other->UpdateFiles("", "b");
+  EXPECT_EQ(other->Files().size(), 1u);
+}
+
+TEST(ShortFileName, DropsFoldersFromTheEnd) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Apps\\Reports\\Invoices\\Customer.QR2", "C:\\Apps\\...\\Customer.QR2"},  // 37 characters
+      {"C:\\Reports\\Invoice.QR2", "C:\\Reports\\Invoice.QR2"},                       // 25 or fewer: unchanged
+      {"C:\\A_very_long_report_name_here.QR2", "C:\\A_very_long_report_name_here.QR2"},  // only a drive: unchanged
+      {"A_very_long_report_name_without_folder.QR2", "A_very_long_report_name_without_folder.QR2"},
+      {"/home/anna/reports/quarterly/Revenue.qr2", "/home/anna/.../Revenue.qr2"},
+      {"/srv/A_very_long_report_name_here.qr2", "/.../A_very_long_report_name_here.qr2"},
+      {"/r/März-Übersicht-261.qr2", "/r/März-Übersicht-261.qr2"},  // 25 characters, more bytes
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ShortFileName(in), out) << in;
 }
