@@ -868,6 +868,7 @@ int TCustomQuillRep::AvailableSpace() {
 }
 
 void TCustomQuillRep::NewColumn() {
+  TValueRollback<bool> opening(openingColumn_, true);
   if (CurrentColumn >= FPage->Columns()) {
     CurrentColumn = 1;
     CurrentX = rnd(FPage->NativeLeftMargin());
@@ -894,6 +895,7 @@ void TCustomQuillRep::NewColumn() {
 }
 
 void TCustomQuillRep::NewPage() {
+  TValueRollback<bool> opening(openingColumn_, true);
   EndPage();
   if (Exporting && ExportFilter) ExportFilter->NewPage();
   ++PageNumber;
@@ -954,7 +956,9 @@ bool TCustomQuillRep::ForcedColumnBreak() {
 // prints there and continues through its controls, so no blank pages are opened for it.
 void TCustomQuillRep::fitBand(TQRCustomBand* band) {
   int needed = rnd(band->LinkedHeight());
-  if (band->BandType() != rbPageFooter && needed > AvailableSpace()) {
+  // A header of the page or column being opened that does not fit would open the next one, and
+  // that the next: on a page with no room to print, for ever.
+  if (!openingColumn_ && band->BandType() != rbPageFooter && needed > AvailableSpace()) {
     double pageRoom = FPage->NativeLength() - (FPage->NativeBottomMargin() + FPage->NativeTopMargin());
     if (needed <= pageRoom) NewColumn();
     // Taller than any page: printed clipped at the top of a fresh column rather than below the

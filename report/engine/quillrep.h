@@ -226,6 +226,8 @@ private:
   std::mutex threadErrorLock_;
   std::exception_ptr threadError_;
   bool rebuilding_ = false;
+  // While a page or column opens: its headers print where it starts, fitting or not.
+  bool openingColumn_ = false;
   uint32_t lastPump_ = 0;
   // Printables per band, gathered at the start of a run.
   std::vector<TQRPrintable*> reportPrintables_;
