@@ -195,16 +195,19 @@ void TfrmFinReports::fillQueryParams(TQuery* q) {
                            " parameter(s) but has " + IntToStr(int64_t(q->Params()->Count())));
     return q->Params()->Items(i);
   };
-  if (name == "Invoice") {
+  // Reports converted from the layout forms carry the data module's queries under their names.
+  auto is = [&](const char* shipped, const char* converted) { return name == shipped || name == converted; };
+  if (is("Invoice", "qryInvReport")) {
     param(0)->SetValue(Variant(int(frmMain ? frmMain->CurrentInvNumber : 0)));
-  } else if (name == "Quote") {
+  } else if (is("Quote", "qryQuoteReport")) {
     param(0)->SetValue(Variant(int(frmMain ? frmMain->CurrentQuoteNumber : 0)));
-  } else if (name == "Revenue" || name == "AllUnpaidInvoices") {
+  } else if (is("Revenue", "qryReportRevenue") || is("AllUnpaidInvoices", "qryAllUnpaidInv")) {
     TParam* first = param(0);
     TParam* second = param(1);
     first->SetValue(Variant::FromDate(frmDatePicker->DateEdit1->Date()));
     second->SetValue(Variant::FromDate(frmDatePicker->DateEdit2->Date()));
-  } else if (name == "Statement") {
+  } else if (is("Statement", "qryStatementDetail") || name.rfind("qryStat", 0) == 0) {
+    // The converted statement also carries the ageing queries, each for the chosen customer.
     param(0)->SetValue(Variant(int(DataModule1->tblCustomerCus_Code->AsInteger())));
   }
 }

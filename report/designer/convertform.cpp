@@ -307,6 +307,109 @@ void giveDataSources(TComponent* form) {
 
 }  // namespace
 
+namespace {
+
+const char* const kDataLinks[] = {"DataSet", "DataSource", "MasterSource", "LookupDataSet"};
+
+TComponent* dataLinkOf(TComponent* c, const char* prop) {
+  if (auto* f = DynamicAs<TField>(c)) return SameText(prop, "LookupDataSet") ? f->LookupDataSet() : nullptr;
+  if (!HasProperty(c, prop)) return nullptr;
+  return DynamicAs<TComponent>(GetObjectProperty(c, prop));
+}
+
+bool isDataComponent(TComponent* c) { return DynamicAs<TDataSet>(c) || DynamicAs<TDataSource>(c); }
+
+}  // namespace
+
+void CopyOutsideDataComponents(TComponent* Form) {
+  // The datasets and data sources the form's components use that another module owns, with
+  // those they link to in turn, grouped by owner in the order met.
+  std::vector<TComponent*> outside;
+  auto isOutside = [&](TComponent* c) { return c && isDataComponent(c) && c->Owner() != Form; };
+  auto visit = [&](TComponent* c) {
+    for (const char* prop : kDataLinks)
+      if (TComponent* t = dataLinkOf(c, prop); isOutside(t) && std::find(outside.begin(), outside.end(), t) == outside.end())
+        outside.push_back(t);
+  };
+  for (int i = 0; i < Form->ComponentCount(); ++i) visit(Form->Components(i));
+  for (size_t i = 0; i < outside.size(); ++i) {
+    visit(outside[i]);
+    if (auto* ds = DynamicAs<TDataSet>(outside[i]))
+      for (int k = 0; k < ds->FieldCount(); ++k) visit(ds->Fields()[k]);
+  }
+  if (outside.empty()) return;
+
+  std::vector<TComponent*> owners;
+  for (TComponent* c : outside)
+    if (std::find(owners.begin(), owners.end(), c->Owner()) == owners.end()) owners.push_back(c->Owner());
+  std::vector<std::pair<TComponent*, TComponent*>> copies;  // original, copy
+  for (TComponent* owner : owners) {
+    if (!owner) continue;
+    // Written as children of a nameless module under the original owner, so links between them
+    // stay names that the read resolves among the copies, and a dataset's fields come along.
+    TMemoryStream stream;
+    {
+      TWriter writer(stream);
+      writer.SetRoot(owner);
+      writer.WriteSignature();
+      writer.WriteStr(TDataModule::StaticClass()->ClassName);
+      writer.WriteStr("");
+      writer.WriteListEnd();
+      for (TComponent* c : outside)
+        if (c->Owner() == owner) writer.WriteComponent(c);
+      writer.WriteListEnd();
+    }
+    stream.SetPosition(0);
+    std::unique_ptr<TDataModule> module(new TDataModule(nullptr));
+    auto forget = ScopeExit([&] { RemoveFixupReferences(module.get(), String()); });
+    ReadComponent(stream, module.get());
+    while (module->ComponentCount() > 0) {
+      TComponent* c = module->Components(0);
+      const String name = c->Name();
+      module->RemoveComponent(c);
+      c->SetName(freeName(Form, name));
+      Form->InsertComponent(c);
+      // The run opens what it needs with its parameters filled; an open copy would be saved open.
+      if (auto* ds = DynamicAs<TDataSet>(c)) ds->Close();
+      if (TComponent* original = owner->FindComponent(name)) copies.emplace_back(original, c);
+    }
+  }
+  // Every link to an original now points at its copy.
+  auto copyOf = [&](TComponent* c) -> TComponent* {
+    for (auto& [original, copy] : copies)
+      if (original == c) return copy;
+    return nullptr;
+  };
+  std::vector<TDataSet*> reopen;
+  for (int i = 0; i < Form->ComponentCount(); ++i) {
+    TComponent* c = Form->Components(i);
+    for (const char* prop : kDataLinks) {
+      TComponent* copy = copyOf(dataLinkOf(c, prop));
+      if (!copy) continue;
+      if (auto* f = DynamicAs<TField>(c)) relinkLookup(f, static_cast<TDataSet*>(copy), reopen);
+      else relink(c, prop, copy);
+    }
+  }
+  for (TDataSet* ds : reopen) ds->Open();
+}
+
+void KeepFieldFormats(TComponent* Form) {
+  for (int i = 0; i < Form->ComponentCount(); ++i) {
+    TComponent* c = Form->Components(i);
+    if (!HasProperty(c, "Mask") || !HasProperty(c, "DataField")) continue;
+    String mask, fieldName;
+    GetStringProperty(c, "Mask", mask);
+    GetStringProperty(c, "DataField", fieldName);
+    auto* ds = DynamicAs<TDataSet>(dataLinkOf(c, "DataSet"));
+    TField* field = ds && mask.empty() ? ds->FindField(fieldName) : nullptr;
+    if (!field) continue;
+    if (auto* n = DynamicAs<TNumericField>(field); n && !n->DisplayFormat.empty()) mask = n->DisplayFormat;
+    else if (auto* d = DynamicAs<TDateTimeField>(field); d && !d->DisplayFormat.empty()) mask = d->DisplayFormat;
+    else if (auto* f = DynamicAs<TFloatField>(field); f && f->Currency()) mask = "#,##0.00#";
+    if (!mask.empty()) SetStringProperty(c, "Mask", mask);
+  }
+}
+
 bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, bool Wrap) {
   TCursorGuard hourglass(crHourGlass);
   const String target = TargetFile.empty() ? ChangeFileExt(SourceFile, ".QR2") : TargetFile;
@@ -337,6 +440,8 @@ bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, boo
     if (form->ComponentCount() == 0 || !DynamicAs<TQuillRep>(form->Components(0))) return false;
 
     auto* designer = new TQRepDesigner(form);
+    CopyOutsideDataComponents(form);
+    KeepFieldFormats(form);
     giveDataSources(form);
     for (int i = 0; i < form->ComponentCount(); ++i)
       if (auto* report = DynamicAs<TDesignQuillReport>(form->Components(i))) {
@@ -344,7 +449,18 @@ bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, boo
         report->SetName("QuillReport");
       }
     if (!designer->QReport()) return false;
-    MoveDataComponents(form, designer->GetDatamodule(0));
+    TComponent* module = designer->GetDatamodule(0);
+    MoveDataComponents(form, module);
+    // Field names without a dataset are looked up in the module's order of datasets and data
+    // sources: the report's own dataset answers first.
+    if (TDataSet* main = designer->QReport()->DataSet(); main && main->Owner() == module) {
+      std::vector<TComponent*> sources;
+      for (int i = 0; i < module->ComponentCount(); ++i)
+        if (auto* src = DynamicAs<TDataSource>(module->Components(i)); src && src->DataSet() == main)
+          sources.push_back(src);
+      for (TComponent* src : sources) src->SetComponentIndex(0);
+      main->SetComponentIndex(0);
+    }
     designer->UseDatamodules = true;
     return designer->SaveReportFile(target);
   } catch (const std::exception& e) {

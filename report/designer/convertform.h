@@ -41,6 +41,13 @@ void FormFileToText(const String& Source, const String& Target);
 void FormTextToFile(const String& Source, const String& Target);
 // Reads a binary form resource into Root, skipping what cannot be read.
 void ReadFormFile(const String& FileName, TComponent* Root);
+// Copies into Form the datasets and data sources of other modules that its components use (and
+// those they link to), re-pointing every link to the copies, so the report file carries its data.
+void CopyOutsideDataComponents(TComponent* Form);
+// A report file's fields are made anew from its datasets when it loads, so the display format of
+// a stored field (a currency field: the money mask) becomes the mask of the data elements showing
+// it that have none.
+void KeepFieldFormats(TComponent* Form);
 // Moves the form's datasets and data sources into Datamodule, keeping every reference to them.
 void MoveDataComponents(TComponent* Form, TComponent* Datamodule);
 

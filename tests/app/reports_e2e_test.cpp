@@ -764,11 +764,8 @@ TEST_F(ReportLayouts, StatementRevenueAndUnpaidInvoicesShowEveryTextInItsPlace) 
 namespace {
 
 // Each layout form start-up builds, written as a form file and converted, becomes a report file
-// that the report dialog opens; the invoice and the quote preview the rows of the shipped files.
-// The converted files read the data module's queries (nothing of their own), so the caller fills
-// and opens those queries, where the shipped files' own queries take their parameters from the
-// window; and the sums, whose field names the engine looks up among the report window's own
-// datasets only, find none of them there and stay at zero.
+// that carries copies of the data module's queries it uses; the program's windows fill their
+// parameters as they do the shipped files', so both print the same rows and totals.
 TEST_F(ReportsEndToEnd, TheLayoutFormsConvertIntoReportsShowingTheShippedFigures) {
   exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Days, Inv_Order_No) VALUES"
        " (2001, 2, '2026-03-01', 14, 'CURRENT', 'PO-7')");
@@ -801,7 +798,12 @@ TEST_F(ReportsEndToEnd, TheLayoutFormsConvertIntoReportsShowingTheShippedFigures
     ASSERT_TRUE(dialog->LoadReport(target));
     auto* loader = DynamicAs<TQRDLoader>(dialog->CurrentLoader());
     ASSERT_TRUE(loader && loader->QReport());
-    EXPECT_EQ(loader->QReport()->DataSet(), c.data);
+    // The file carries its own copy of the program's query, under the same name.
+    TDataSet* own = loader->QReport()->DataSet();
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, c.data);
+    EXPECT_EQ(own->Name(), c.data->Name());
+    EXPECT_EQ(own->Owner(), loader->GetDatamodule(0));
     dialog->FreeForm();
   }
 
@@ -814,22 +816,55 @@ TEST_F(ReportsEndToEnd, TheLayoutFormsConvertIntoReportsShowingTheShippedFigures
     frmMain->AppPath = shippedPath;
     return std::pair{shipped, mine};
   };
-  dm->qryInvReport->Close();
-  dm->qryInvReport->ParamByName("invNo")->SetAsInteger(2001);
-  dm->qryInvReport->Open();
   auto [invShipped, invConverted] = both("inv", [] { PrintInvoice(2001); });
   // 3 x 7.50 + 4 x 2.25 = 31.50, VAT 14 % 4.41, total 35.91.
-  expectAll(invShipped, {"31.50", "4.41", "35.91"});
+  // The layouts' sums have no mask: they print as plain numbers where the shipped files use the
+  // money mask.
   for (const String& text : {invShipped, invConverted})
     expectAll(text, {"2001", "Bongani Dube", "PO-7", "Widget", "Bolt", "7.50", "2.25", "22.50", "9.00", "14.00 %"});
+  expectAll(invShipped, {"31.50", "4.41", "35.91"});
+  expectAll(invConverted, {"31.5", "4.41", "35.91"});
 
-  dm->qryQuoteReport->Close();
-  dm->qryQuoteReport->ParamByName("quoteNum")->SetAsInteger(500);
-  dm->qryQuoteReport->Open();
   auto [quoteShipped, quoteConverted] = both("quote", [] { PrintQuote(500); });
-  expectAll(quoteShipped, {"27.50", "3.85", "31.35"});
   for (const String& text : {quoteShipped, quoteConverted})
     expectAll(text, {"500", "Bongani Dube", "Widget", "Bolt", "20.00", "7.50"});
+  expectAll(quoteShipped, {"27.50", "3.85", "31.35"});
+  expectAll(quoteConverted, {"27.5", "3.85", "31.35"});
+
+  // Customer 3: current 11.00, 30 days 22.00, 120+ days 11.00.
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Days) VALUES"
+       " (2101, 3, '2026-03-01', 10, 'CURRENT'), (2102, 3, '2026-01-20', 10, '30'), (2103, 3, '2025-10-01', 10, '120+')");
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+       " (2101, 'W1', 1, 10, 0, 10), (2102, 'W1', 2, 10, 0, 10), (2103, 'B1', 4, 2.5, 0, 2.5)");
+  auto [statShipped, statConverted] = both("stat", [] {
+    frmCustomerPicker->FormActivate(nullptr);
+    frmCustomerPicker->btnOKClick(nullptr);
+  });
+  for (const String& text : {statShipped, statConverted})
+    expectAll(text, {"Andile Zulu", "Statement", "2101", "2102", "2103", "CURRENT", "120+ Days", "11.00", "22.00"});
+  expectAll(statShipped, {"44.00"});
+  expectAll(statConverted, {"44"});
+  EXPECT_NE(statConverted.find("QRLabel8"), String::npos);  // the layout set its date in code
+
+  // Paid in February 3001 (50.00 + 14 %); 3002 unpaid, dated in the range.
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Paid, Inv_PayDate) VALUES"
+       " (3001, 1, '2026-01-05', 14, 'YES', '2026-02-10')");
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES (3002, 2, '2026-02-01', 14)");
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+       " (3001, 'W1', 5, 10, 0, 10), (3002, 'B1', 2, 2.5, 0, 2.5)");
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 2, 28));
+  frmDatePicker->ReportKind = 1;
+  auto [revShipped, revConverted] = both("rev", [] { frmDatePicker->btnOKClick(nullptr); });
+  for (const String& text : {revShipped, revConverted}) expectAll(text, {"3001", "Anna Botha", "50.00", "7", "57"});
+  for (const String& text : {revShipped, revConverted}) EXPECT_EQ(text.find("3002"), String::npos);
+
+  frmDatePicker->ReportKind = 2;
+  auto [unpaidShipped, unpaidConverted] = both("unpaid", [] { frmDatePicker->btnOKClick(nullptr); });
+  expectAll(unpaidShipped, {"3002", "Bongani Dube", "Bolt", "5.00", "0.70", "5.70"});
+  // The month-end layout groups by and sums over datasets it does not have ("adoqListInv",
+  // "qryUnpaidInv"): its rows print under the first invoice's heading, its sums as errors.
+  expectAll(unpaidConverted, {"Bolt", "5.00", "Wrong argu"});
 }
 
 }  // namespace

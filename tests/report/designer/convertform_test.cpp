@@ -325,4 +325,71 @@ TEST_F(ConvertForm, MovingKeepsReferencesAndReopensLookupOwners) {
   EXPECT_TRUE(orders->Active());
 }
 
+
+// A layout that shows another module's query: the file carries a closed copy of it (with the
+// master query it links to), the elements show the copy with its fields' formats as masks, and
+// the module's own query stays as it was.
+TEST_F(ConvertForm, DatasetsOfOtherModulesTravelInTheFileWithTheirFormats) {
+  auto* shared = new TDataModule(nullptr);
+  shared->AfterConstruction();
+  auto freeShared = ScopeExit([&] { shared->Free(); });
+  shared->SetName("dmShared");
+  auto* master = new TQuery(shared);
+  master->SetName("Groups");
+  master->SetDatabaseName("DesignRun");
+  master->SQL()->SetText("SELECT 'A' AS grp");
+  auto* masterSource = new TDataSource(shared);
+  masterSource->SetName("GroupsSource");
+  masterSource->SetDataSet(master);
+  auto* prices = new TQuery(shared);
+  prices->SetName("Prices");
+  prices->SetDatabaseName("DesignRun");
+  prices->SQL()->SetText("SELECT name, amount, amount / 4.0 AS share FROM Items ORDER BY id");
+  prices->SetDataSource(masterSource);
+  auto* amount = new TCurrencyField(shared);
+  amount->SetName("PricesAmount");
+  amount->SetFieldName("amount");
+  amount->SetDataSet(prices);
+  auto* share = new TFloatField(shared);
+  share->SetName("PricesShare");
+  share->SetFieldName("share");
+  share->DisplayFormat = "0.000";
+  share->SetDataSet(prices);
+  prices->Open();
+
+  buildSource();
+  auto* report = static_cast<TQuillRep*>(source->FindComponent("QuillRep1"));
+  report->SetDataSet(prices);
+  auto* detail = static_cast<TQRBand*>(source->FindComponent("Detail"));
+  for (const char* field : {"amount", "share"}) {
+    auto* text = new TQRDBText(source);
+    text->SetName(String("Text_") + field);
+    text->SetParent(detail);
+    text->SetDataSet(prices);
+    text->SetDataField(field);
+  }
+  const String target = dir_.file("Shared.QR2");
+  ASSERT_TRUE(ConvertFormToReport(writeText("Shared.dfm"), target, false)) << (messages.empty() ? "" : messages[0]);
+
+  EXPECT_EQ(prices->Owner(), shared);
+  EXPECT_TRUE(prices->Active());
+  EXPECT_EQ(prices->DataSource(), masterSource);
+  const std::vector<std::string> pages = runFile(target);
+  TRuntimeDatamodule* m = Loader->GetDatamodule(0);
+  auto* copy = DynamicAs<TQuery>(m->FindComponent("Prices"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Report->DataSet(), copy);
+  ASSERT_NE(copy->DataSource(), nullptr);
+  EXPECT_EQ(copy->DataSource()->Owner(), m);
+  EXPECT_EQ(copy->DataSource()->DataSet(), m->FindComponent("Groups"));
+  String mask;
+  GetStringProperty(Form->FindComponent("Text_amount"), "Mask", mask);
+  EXPECT_EQ(mask, "#,##0.00#");
+  GetStringProperty(Form->FindComponent("Text_share"), "Mask", mask);
+  EXPECT_EQ(mask, "0.000");
+  for (const char* printed : {"10.00", "2.500", "30.00", "7.500"})
+    EXPECT_NE(std::find(pages.begin(), pages.end(), printed), pages.end()) << printed;
+  CloseWindow();
+}
+
 }  // namespace
