@@ -103,20 +103,6 @@ void TfrmFinReports::Notification(TComponent* c, TOperation op) {
 
 void TfrmFinReports::btnCloseClick(TObject*) { Close(); }
 
-namespace {
-
-// The designer window is not built yet: its error is shown as a notice.
-template <class F>
-void withDesigner(F&& f) {
-  try {
-    f();
-  } catch (const EReportDesignerNotAvailable& e) {
-    MessageDlg(e.what(), mtInformation, TMsgDlgButtons{mbOK});
-  }
-}
-
-}  // namespace
-
 void TfrmFinReports::Button1Click(TObject*) {
   if (!OpenDialog2->Execute() || !SaveDialog1->Execute()) return;
   ConvertFormToReport(OpenDialog2->FileName, SaveDialog1->FileName, false);
@@ -137,13 +123,16 @@ void TfrmFinReports::btnMonthEndStatClick(TObject*) { frmCustomerPicker->ShowMod
 void TfrmFinReports::btnNewReportClick(TObject*) {
   OpenDialog1->InitialDir = ReportsFolder();
   if (!OpenDialog1->Execute()) return;
-  withDesigner([&] { ReportDesignerDialog1->NewReport(OpenDialog1->FileName, true); });
+  RunGuarded([this] { ReportDesignerDialog1->NewReport(OpenDialog1->FileName, true); });
 }
 
 void TfrmFinReports::btnEditReportClick(TObject*) {
   OpenDialog1->InitialDir = ReportsFolder();
   if (!OpenDialog1->Execute()) return;
-  withDesigner([&] { ReportDesignerDialog1->EditReport(OpenDialog1->FileName); });
+  RunGuarded([this] {
+    // A file that cannot be read is said so, rather than nothing opening.
+    if (!ReportDesignerDialog1->EditReport(OpenDialog1->FileName)) throw Exception(ReportDesignerDialog1->LastError());
+  });
 }
 
 void TfrmFinReports::btnPreviewReportClick(TObject*) {

@@ -16,6 +16,7 @@
 #include "report/designer/commandbindings.h"
 #include "report/designer/compmover.h"
 #include "report/designer/ctrlfactory.h"
+#include "report/designer/editorcontrols.h"
 #include "report/designer/designctrls.h"
 #include "report/designer/designerfuncs.h"
 #include "report/designer/elementdialogs.h"
@@ -755,6 +756,7 @@ void TQRepDesigner::UpdateSelectionState() {
   FMenuItems->EnableGroups(n);
   FSpeedButtons->EnableGroups(n);
   FSpeedButtons->ReleaseTextAlignment();
+  UpdateEditorControls(FEditorEditControl, FEditorCombobox, FEditorTypeLabel, this);
 }
 
 // ---------------------------------------------------------------- clipboard and delete
@@ -970,7 +972,8 @@ void TQRepDesigner::UpdateInfo() {
     setCaption(FInfoYPosLabel, "");
     if (divider) divider->SetVisible(false);
   }
-  info = element->Name();
+  DescribeElement(this, element, info);
+  if (info.empty()) info = element->Name();
   OnShowInfo(element, info);
   setCaption(FInfoPanel, info);
 }

@@ -3,7 +3,10 @@
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/weakref.h"
+#include "platform/forms/menus.h"
+#include "report/designer/designerform.h"
 #include "report/designer/qrdutils.h"
+#include "report/designer/qrepdesigner.h"
 
 // ---------------------------------------------------------------- TQRDPrinterSettings
 
@@ -357,8 +360,106 @@ void TReportDesignerDialog::DefineProperties(TFiler* filer) {
     filer->DefineProperty(name, [](TReader* r) { r->ReadBoolean(); }, nullptr, false);
 }
 
-void TReportDesignerDialog::CreateDesignerForm() { RaiseDesignerNotAvailable(); }
+void TReportDesignerDialog::ApplySettings() {
+  TReportPrinterDialog::ApplySettings();
+  if (auto* w = DynamicAs<TReportDesignerForm>(form_)) {
+    const bool undo = EditorSettings.Contains(UndoEnabled);
+    w->UndoMI->SetVisible(undo);
+    w->N10->SetVisible(undo);
+    w->DatafieldsListbox->SetChecked(EditorSettings.Contains(ShowDatafieldListbox));
+  }
+  auto* d = DynamicAs<TQRepDesigner>(loader_);
+  if (!d) return;
+  d->ShowScriptIndicator = EditorSettings.Contains(ShowScriptIndicator);
+  d->DefaultSaveDir = DefaultSaveDir;
+  d->DefaultOpenDir = DefaultOpenDir;
+  if (AfterReportComponentCreated.Assigned()) d->AfterReportComponentCreated = AfterReportComponentCreated;
+  d->SetShowDatafieldListbox(EditorSettings.Contains(ShowDatafieldListbox));
+  d->AllowSQLEdit = UserSettings.Contains(AllowSQLEdit);
+  d->ScriptEditByUser = UserSettings.Contains(AllowScriptEdit);
+  if (OnNewReport.Assigned()) d->OnNewReport = OnNewReport;
+  if (OnShowDatafield.Assigned()) d->OnShowDatafield = OnShowDatafield;
+  d->SaveBackupFiles = EditorSettings.Contains(SaveBackupFiles);
+  d->AllowNewCalcFields = UserSettings.Contains(AllowNewCalcFields);
+  d->AutoEditAfterInsert = EditorSettings.Contains(AutoEditAfterInsert);
+  d->AllowBlockEdit = UserSettings.Contains(AllowBlockEdit);
+  d->SetFieldDisplayLabels(FieldDisplayLabels());
+  d->SetIndexDisplayLabels(IndexDisplayLabels());
+  d->SetDatasetDisplayLabels(DatasetDisplayLabels());
+  d->SetAvailableDatasetNames(AvailableDatasetNames());
+  d->SetAvailableDatabaseNames(AvailableDatabaseNames());
+  d->SetAvailableTableNames(AvailableTableNames());
+  d->SetUndoEnabled(EditorSettings.Contains(UndoEnabled));
+  d->DatafieldsSorted = EditorSettings.Contains(DatafieldsSorted);
+  d->OnSaveUserData = OnSaveReport;
+}
 
-bool TReportDesignerDialog::NewReport(const String&, bool) { RaiseDesignerNotAvailable(); }
+void TReportDesignerDialog::CreateDesignerForm() {
+  FreeForm();
+  {
+    TCursorGuard hourglass;
+    auto* w = new TReportDesignerForm(Owner());
+    w->AfterConstruction();
+    form_ = w;
+    w->FreeNotification(this);
+    w->QRepDesigner1->ReportFileExtension = FDefaultFileExtension;
+    w->QRepDesigner1->DefaultFileFilter = DefaultFileFilter;
+    if (!HelpFile.empty()) w->HelpFileName = HelpFile;
+    loader_ = w->QRepDesigner1;
+    ApplySettings();
+  }
+  if (AfterReportFormCreated.Assigned()) AfterReportFormCreated(form_, loader_);
+  auto* w = DynamicAs<TReportDesignerForm>(form_);
+  if (!w) return;
+  w->QRepDesigner1->UpdateDatafieldList();
+  const bool datasets = UserSettings.Contains(AllowDatasetEdit);
+  w->Databases1->SetVisible(datasets);
+  w->MenuItem12->SetVisible(datasets);
+}
 
-bool TReportDesignerDialog::EditReport(const String&) { RaiseDesignerNotAvailable(); }
+void TReportDesignerDialog::startWith(const String& FileName) {
+  auto* w = DynamicAs<TReportDesignerForm>(form_);
+  if (!w || FileName.empty()) return;
+  TQRepDesigner* d = w->QRepDesigner1;
+  d->FileName = FileName;
+  w->SetCaption(FileName);
+  const String folder = ExtractFilePath(FileName);
+  if (d->DefaultSaveDir.empty()) d->DefaultSaveDir = folder;
+  if (d->DefaultOpenDir.empty()) d->DefaultOpenDir = folder;
+}
+
+void TReportDesignerDialog::showDesigner() {
+  TForm* w = form_;
+  if (!w) return;
+  TWeakRef<TForm> alive(w);
+  auto done = ScopeExit([&] {
+    if (alive && w == form_) FreeForm();
+  });
+  w->ShowModal();
+}
+
+bool TReportDesignerDialog::NewReport(const String& FileName, bool ShowExpert) {
+  CreateDesignerForm();
+  auto* w = DynamicAs<TReportDesignerForm>(form_);
+  if (!w) return true;
+  startWith(FileName);
+  if (UsePrinterSettings) AssignPrinterSettings(PrinterSettings(), w->QuillReport->PrinterSettings());
+  bool showExpert = ShowExpert;
+  TDataSet* expertDataset = nullptr;
+  if (OnNewReport.Assigned()) OnNewReport(w, w->QRepDesigner1, showExpert, expertDataset);
+  if (showExpert) w->Tag = 99;
+  showDesigner();
+  return true;
+}
+
+bool TReportDesignerDialog::EditReport(const String& FileName) {
+  if (FileName.empty() || !FileExists(FileName)) return NewReport(FileName, false);
+  CreateDesignerForm();
+  if (!LoadReport(FileName)) {
+    FreeForm();
+    return false;
+  }
+  startWith(FileName);
+  showDesigner();
+  return true;
+}

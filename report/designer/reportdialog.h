@@ -146,10 +146,14 @@ public:
   explicit TReportDesignerDialog(TComponent* owner);
   ~TReportDesignerDialog() override;
 
-  // The designer window is not built yet: both raise EReportDesignerNotAvailable.
+  // Opens the designer window modally on a new report to be saved under FileName (starting with
+  // the report expert when ShowExpert is still set after OnNewReport); always true.
   bool NewReport(const String& FileName, bool ShowExpert);
+  // Opens the designer window on a report file (a missing file: a new report of that name);
+  // false, with nothing shown, when the file could not be loaded.
   bool EditReport(const String& FileName);
   virtual void CreateDesignerForm();
+  void ApplySettings() override;
 
   TQRDUserSettings UserSettings{AllowSQLEdit, AllowDatasetEdit, AllowBlockEdit, AllowScriptEdit};
   TQRDEditorSettings EditorSettings{AutoEditAfterInsert, ShowDatafieldListbox, DatafieldsSorted, ShowScriptIndicator};
@@ -168,6 +172,8 @@ public:
   void DefineProperties(TFiler* filer) override;
 
 private:
+  void startWith(const String& FileName);
+  void showDesigner();
   String FDefaultFileExtension = ".QR2";
   TQRDatabaseSettings* FSQLSettings;
 };

@@ -1,6 +1,8 @@
 #include "app/frmcustomerpicker.h"
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
+#include "platform/core/scopeguard.h"
+#include "report/designer/designersettings.h"
 #include "tests/app/inv_fixture.h"
 
 namespace {
@@ -119,16 +121,30 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   w->btnNewReportClick(nullptr);
   EXPECT_TRUE(ui.Messages().empty());
   EXPECT_NE(w->OpenDialog1->InitialDir.find("Reports"), String::npos);
-  ui.AnswerFile(dir.file("new.qr2"));
+  // Both designer buttons open the designer window on the chosen name; it writes its settings
+  // into this test's folders.
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  String captions;
+  auto closeDesigner = [&](TCustomForm& f) {
+    captions += f.Caption() + ";";
+    f.Close();
+  };
+  ui.AnswerFile(dir.file("new.qr2")).AnswerModal("TReportDesignerForm", closeDesigner);
   w->btnNewReportClick(nullptr);
-  ui.AnswerFile(dir.file("old.qr2"));
+  ui.AnswerFile(dir.file("old.qr2")).AnswerModal("TReportDesignerForm", closeDesigner);
   w->btnEditReportClick(nullptr);
-  ASSERT_EQ(ui.Messages().size(), 2u);
-  EXPECT_EQ(ui.Messages()[0], SReportDesignerNotAvailable);
+  EXPECT_EQ(captions, dir.file("new.qr2") + ";" + dir.file("old.qr2") + ";");
+  // A file that cannot be read as a report says so.
+  SafeWriteFile(dir.file("bad.qr2"), "not a report");
+  ui.AnswerFile(dir.file("bad.qr2"));
+  w->btnEditReportClick(nullptr);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].find("bad.qr2"), String::npos);
   // The conversion button needs both of its dialogs.
   ui.AnswerFile(dir.file("form.dfm")).CancelFile();
   w->Button1Click(nullptr);
-  EXPECT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages().size(), 1u);
   // With both, the chosen form becomes the chosen report file; a form that cannot be read is
   // reported and writes nothing.
   SafeWriteFile(dir.file("form.dfm"),
@@ -136,12 +152,12 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
                 "      BandType = rbTitle\r\n    end\r\n  end\r\nend\r\n");
   ui.AnswerFile(dir.file("form.dfm")).AnswerFile(dir.file("Converted.qr2"));
   w->Button1Click(nullptr);
-  EXPECT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages().size(), 1u);
   EXPECT_TRUE(FileExists(dir.file("Converted.qr2")));
   SafeWriteFile(dir.file("broken.dfm"), "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n");
   ui.AnswerFile(dir.file("broken.dfm")).AnswerFile(dir.file("Broken.qr2"));
   w->Button1Click(nullptr);
-  EXPECT_EQ(ui.Messages().size(), 3u);
+  EXPECT_EQ(ui.Messages().size(), 2u);
   EXPECT_FALSE(FileExists(dir.file("Broken.qr2")));
 
   // The window's dataset interfaces serve its datasets and open their editors.

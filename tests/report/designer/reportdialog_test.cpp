@@ -572,13 +572,6 @@ TEST(ReportDesignerDialog, SettingsAndLegacyProperties) {
   EXPECT_EQ(loaded.SQLSettings()->Get(0), "[");
   EXPECT_EQ(loaded.SQLSettings()->Get(8), "%");
 
-  EXPECT_THROW(d.NewReport("x.QR2", true), EReportDesignerNotAvailable);
-  EXPECT_THROW(d.EditReport("x.QR2"), EReportDesignerNotAvailable);
-  try {
-    d.EditReport("");
-  } catch (const Exception& e) {
-    EXPECT_EQ(String(e.what()), "The report designer is not available yet.");
-  }
   EXPECT_THROW(EditReportDatasets(nullptr), EReportDesignerNotAvailable);
   EXPECT_THROW(RunReportExpert(nullptr), EReportDesignerNotAvailable);
 }

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/scopeguard.h"
+#include "platform/core/sysutils.h"
+#include "platform/forms/comctrls.h"
+#include "platform/forms/extctrls.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/stdctrls.h"
+#include "platform/forms/testdriver.h"
+#include "platform/forms/toolbar.h"
+#include "report/designer/ctrlfactory.h"
+#include "report/designer/designbands.h"
+#include "report/designer/designctrls.h"
+#include "report/designer/designerform.h"
+#include "report/designer/designersettings.h"
+#include "report/designer/designreport.h"
+#include "report/designer/properties.h"
+#include "report/designer/qrepdesigner.h"
+#include "report/designer/reportdialog.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+// A designer window shown (not modally) with its settings in a folder of the test's own.
+class DesignerFormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application->Initialize();
+    ForceDirectories(dir.file("program/"));
+    ForceDirectories(dir.file("config/"));
+    SetDesignerSettingsFolders(dir.file("program/"), dir.file("config/"));
+    w = new TReportDesignerForm(nullptr);
+    w->AfterConstruction();
+    d = w->QRepDesigner1;
+    d->AutoEditAfterInsert = false;
+  }
+  void TearDown() override {
+    if (w) w->Free();
+    SetDesignerSettingsFolders("", "");
+  }
+  void show() {
+    w->Show();
+    Screen->SetActiveForm(w);
+  }
+  // A report file with a title band and one label.
+  String reportFile(const String& name) {
+    TQRCustomBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
+    TQRLabel* label = d->CtrlFactory()->AddLabel(band, 10, 10);
+    SetStringProperty(label, "Caption", "Saved");
+    const String path = dir.file(name);
+    EXPECT_TRUE(d->SaveReportFile(path));
+    d->Clear();
+    d->FileName.clear();
+    return path;
+  }
+  TempDir dir;
+  TReportDesignerForm* w = nullptr;
+  TQRepDesigner* d = nullptr;
+};
+
+TEST(ElementBarPlacement, BoundaryOfTheNeededLength) {
+  EXPECT_EQ(ElementBarNeededLength(15), 575);
+  struct {
+    bool maximized;
+    int window, screen;
+    TElementBarPlace place;
+  } cases[] = {
+      {false, 574, 1080, TElementBarPlace::Top},  {false, 575, 1080, TElementBarPlace::Left},
+      {false, 900, 400, TElementBarPlace::Left},  {true, 300, 574, TElementBarPlace::Top},
+      {true, 300, 575, TElementBarPlace::Left},   {true, 900, 1080, TElementBarPlace::Left},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(ElementBarPlacement(c.maximized, c.window, c.screen, 15), c.place)
+        << c.maximized << " " << c.window << " " << c.screen;
+}
+
+TEST_F(DesignerFormTest, BarsHoldTheirButtonsAndTheElementBarIsOneGroup) {
+  show();
+  EXPECT_EQ(w->ToolbarPanel->ControlCount(), 21);
+  EXPECT_EQ(w->ElementPanel->ControlCount(), 20);
+  const auto visible = w->VisibleElementButtons();
+  ASSERT_EQ(visible.size(), 15u);
+  EXPECT_EQ(visible.front(), w->NormalSpeedButton);
+  EXPECT_TRUE(w->NormalSpeedButton->Down());
+  for (TSpeedButton* b : visible) {
+    EXPECT_EQ(b->GroupIndex(), 1) << b->Name();
+    EXPECT_TRUE(b->Flat()) << b->Name();
+    EXPECT_FALSE(b->Glyph()->Empty()) << b->Name();
+  }
+  // Pressing an element button puts the designer into that insert mode; Shift keeps it.
+  ClickControl(w->LabelSpeedButton);
+  EXPECT_EQ(d->InsertMode(), imLabel);
+  EXPECT_FALSE(w->NormalSpeedButton->Down());
+  w->BandSpeedButton->OnMouseDown(w->BandSpeedButton, mbLeft, TShiftState{ssShift}, 1, 1);
+  EXPECT_TRUE(d->KeepInsertMode);
+  EXPECT_EQ(w->Caption(), SDesignerUntitled);
+  EXPECT_EQ(w->QuillReport->RulerPanel, w->RulerPanel1);
+}
+
+TEST_F(DesignerFormTest, ElementBarTurnsBetweenTopAndLeft) {
+  w->PlaceElementBarOnTop();
+  const auto buttons = w->VisibleElementButtons();
+  EXPECT_EQ(w->ElementPanel->Align(), alTop);
+  EXPECT_EQ(buttons[2]->Left(), 8 + 29 * 2);
+  EXPECT_EQ(buttons[2]->Top(), 6);
+  EXPECT_TRUE(w->TopElementPanelMI->Checked());
+  w->LeftElementPanelClick(nullptr);
+  EXPECT_EQ(w->ElementPanel->Align(), alLeft);
+  EXPECT_EQ(w->ElementPanel->Width(), 39);
+  EXPECT_EQ(buttons[2]->Left(), 6);
+  EXPECT_EQ(buttons[2]->Top(), 8 + 28 * 2);
+  EXPECT_FALSE(w->TopElementPanelMI->Checked());
+}
+
+TEST_F(DesignerFormTest, ViewTogglesInAnyOrderKeepTheStackingOrder) {
+  show();
+  w->TopElementPanelClick(nullptr);
+  auto order = [&] {
+    std::vector<String> names;
+    std::vector<TControl*> shown;
+    for (TControl* c : {static_cast<TControl*>(w->ToolbarPanel), static_cast<TControl*>(w->ElementPanel),
+                        static_cast<TControl*>(w->PropertyPanel), static_cast<TControl*>(w->QRDPanel),
+                        static_cast<TControl*>(w->StatusPanel)})
+      if (c->Visible()) shown.push_back(c);
+    std::sort(shown.begin(), shown.end(), [](TControl* a, TControl* b) { return a->Top() < b->Top(); });
+    for (TControl* c : shown) names.push_back(c->Name());
+    return names;
+  };
+  const std::vector<String> all = {"ToolbarPanel", "ElementPanel", "PropertyPanel", "QRDPanel", "StatusPanel"};
+  EXPECT_EQ(order(), all);
+  TMenuItem* toggles[] = {w->ToolbarMI, w->FontToolbarMI, w->ElementToolbarMI, w->StatuslineMI};
+  // Hide all four in one order and show them again in others.
+  const int orders[][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 3, 0, 2}, {2, 0, 3, 1}};
+  for (const auto& hide : orders)
+    for (const auto& again : orders) {
+      for (int i : hide) ClickMenuItem(toggles[i]);
+      EXPECT_FALSE(w->ToolbarPanel->Visible() || w->PropertyPanel->Visible());
+      EXPECT_EQ(order(), std::vector<String>{"QRDPanel"});
+      for (int i : again) ClickMenuItem(toggles[i]);
+      EXPECT_EQ(order(), all);
+      for (TMenuItem* t : toggles) EXPECT_TRUE(t->Checked());
+    }
+  // The font bar's own menu hides it and unchecks the View entry.
+  ClickMenuItem(w->FontBarVisibleMI);
+  EXPECT_FALSE(w->PropertyPanel->Visible());
+  EXPECT_FALSE(w->FontToolbarMI->Checked());
+}
+
+// The close question: (modified, answer, save succeeds) -> closes, saved.
+TEST_F(DesignerFormTest, CloseQuestion) {
+  struct Case {
+    const char* what;
+    bool modified;
+    int answer;  // 0: no question expected
+    bool saveWorks;
+    bool closes;
+  } cases[] = {
+      {"unmodified", false, 0, true, true},
+      {"modified, No", true, mrNo, true, true},
+      {"modified, Yes, saved", true, mrYes, true, true},
+      {"modified, Yes, dialog cancelled", true, mrYes, false, false},
+      {"modified, Cancel", true, mrCancel, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d->FileName.clear();
+    d->SetModified(c.modified);
+    TUiScript ui;
+    if (c.answer) ui.AnswerMessage(c.answer, "Save report");
+    if (c.answer == mrYes) {
+      if (c.saveWorks) ui.AnswerFile(dir.file("closing.QR2"));
+      else ui.CancelFile();
+    }
+    EXPECT_EQ(w->CloseQuery(), c.closes);
+    EXPECT_EQ(ui.Messages().size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(ui.PendingAnswers(), 0);
+    EXPECT_EQ(FileExists(dir.file("closing.QR2")), c.answer == mrYes && c.saveWorks);
+    DeleteFile(dir.file("closing.QR2"));
+  }
+}
+
+TEST_F(DesignerFormTest, CaptionFollowsOpenSaveAndSaveAs) {
+  const String first = reportFile("First.QR2");
+  show();
+  TUiScript ui;
+  // A cancelled open keeps the caption.
+  ui.CancelFile();
+  ClickControl(w->LoadSpeedButton);
+  EXPECT_EQ(w->Caption(), SDesignerUntitled);
+  ui.AnswerFile(first);
+  ClickControl(w->LoadSpeedButton);
+  EXPECT_EQ(w->Caption(), first);
+  // Save as: a cancelled dialog keeps it, a chosen name becomes it.
+  ui.CancelFile();
+  ClickMenuItem(w->SaveAsMI);
+  EXPECT_EQ(w->Caption(), first);
+  ui.AnswerFile(dir.file("Second.QR2"));
+  ClickMenuItem(w->SaveAsMI);
+  EXPECT_EQ(w->Caption(), dir.file("Second.QR2"));
+  EXPECT_TRUE(FileExists(dir.file("Second.QR2")));
+  // Save writes to the current name and sets the caption to it.
+  w->SetCaption("something else");
+  d->SetModified(true);
+  ClickControl(w->SaveSpeedButton);
+  EXPECT_FALSE(d->Modified());
+  EXPECT_EQ(w->Caption(), dir.file("Second.QR2"));
+  EXPECT_EQ(ui.Messages().size(), 0u);
+}
+
+TEST_F(DesignerFormTest, TagNinetyNineStartsTheNewReportOnTheFirstActivationOnly) {
+  int runs = 0;
+  SetNewReportExpert([&](TQRepDesigner* des) {
+    ++runs;
+    EXPECT_EQ(des, d);
+    return true;
+  });
+  auto unset = ScopeExit([] { SetNewReportExpert(nullptr); });
+  d->FileName = dir.file("Planned.QR2");
+  w->SetCaption(d->FileName);
+  w->Tag = 99;
+  show();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(w->Tag, 0);
+  // The name the window was opened for stays.
+  EXPECT_EQ(d->FileName, dir.file("Planned.QR2"));
+  EXPECT_EQ(w->Caption(), dir.file("Planned.QR2"));
+  w->FormActivate(w);
+  EXPECT_EQ(runs, 1);
+  // File > New later empties the name and the caption.
+  ClickMenuItem(w->NewMI);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(d->FileName, "");
+  EXPECT_EQ(w->Caption(), "");
+}
+
+TEST_F(DesignerFormTest, NewWithoutAnExpertStartsAnEmptyReportAfterTheLeaveQuestion) {
+  show();
+  d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
+  d->SetModified(true);
+  TUiScript ui;
+  ui.AnswerMessage(mrCancel, "not saved");
+  ClickControl(w->NewSpeedButton);
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  EXPECT_TRUE(d->Modified());
+  ui.AnswerMessage(mrOk, "not saved");
+  ClickControl(w->NewSpeedButton);
+  EXPECT_FALSE(d->Modified());
+  int bands = 0;
+  for (int i = 0; i < w->QuillReport->ControlCount(); ++i) bands += w->QuillReport->Controls(i)->Is<TQRCustomBand>();
+  EXPECT_EQ(bands, 0);
+}
+
+}  // namespace
