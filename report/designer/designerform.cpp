@@ -301,16 +301,17 @@ void TReportDesignerForm::build() {
   ScrollBox2->VertScrollBar()->SetVisible(false);
   ScrollBox2->HorzScrollBar()->SetVisible(false);
   ScrollBox2->HorzScrollBar()->SetRange(2400);
-  RulerPanel1 = panel(this, ScrollBox2, "RulerPanel1", alNone, 15);
+  RulerPanel1 = make<TqrdRulerPanel>(this, ScrollBox2, "RulerPanel1");
+  RulerPanel1->SetCaption("");
   RulerPanel1->SetBounds(0, 0, 2400, 15);
-  RulerPanel1->SetBevelOuter(bvNone);
   RulerPanel1->Font()->SetName("Small Fonts");
   RulerPanel1->Font()->SetHeight(-8);
-  Scrollbox1 = make<TScrollBox>(this, QRDPanel, "Scrollbox1");
+  Scrollbox1 = make<TqrdScrollbox>(this, QRDPanel, "Scrollbox1");
   Scrollbox1->SetAlign(alClient);
   Scrollbox1->BorderStyle = bsNone;
   Scrollbox1->SetColor(clWhite);
-  Scrollbox1->VertScrollBar()->SetIncrement(38);
+  Scrollbox1->WheelMousePixels = 38;
+  Scrollbox1->OnScrollHorz = [this](TObject* s) { QRepDesigner1SelectionChanged(s); };
 
   QuillReport = make<TDesignQuillReport>(this, Scrollbox1, "QuillReport");
   QuillReport->SetBounds(0, 0, 816, 1056);
@@ -321,6 +322,7 @@ void TReportDesignerForm::build() {
   QuillReport->SnapToGrid = true;
   QuillReport->SetUnits(TQRUnit::MM);
   QuillReport->RulerPanel = RulerPanel1;
+  RulerPanel1->SetQReport(QuillReport);
 
   QRepDesigner1 = new TQRepDesigner(this);
   QRepDesigner1->SetName("QRepDesigner1");

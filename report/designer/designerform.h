@@ -15,6 +15,8 @@ class TMainMenu;
 class TMenuItem;
 class TPopupMenu;
 class TScrollBox;
+class TqrdRulerPanel;
+class TqrdScrollbox;
 class TDesignQuillReport;
 class TQRepDesigner;
 
@@ -65,8 +67,8 @@ public:
   // ---- the design area
   TPanel* QRDPanel = nullptr;
   TScrollBox* ScrollBox2 = nullptr;
-  TPanel* RulerPanel1 = nullptr;
-  TScrollBox* Scrollbox1 = nullptr;
+  TqrdRulerPanel* RulerPanel1 = nullptr;
+  TqrdScrollbox* Scrollbox1 = nullptr;
   TDesignQuillReport* QuillReport = nullptr;
   TQRepDesigner* QRepDesigner1 = nullptr;
   // ---- the status line

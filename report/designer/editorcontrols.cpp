@@ -3,6 +3,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/stdctrls.h"
+#include "report/designer/bandreplace.h"
 #include "report/designer/commandbindings.h"
 #include "report/designer/designbands.h"
 #include "report/designer/designctrls.h"
@@ -254,8 +255,15 @@ void ApplyEditorControls(TQRepDesigner* Designer, TCustomComboBox* Combo) {
                                  : TQRDesignBand::StaticClass();
     auto* band = DynamicAs<TQRCustomBand>(e);
     if (e->ClassType() == wanted && (index >= 8 || band->BandType() == listBandTypes[index])) return;
-    if (e->ClassType() != wanted) return;
     changing();
+    if (e->ClassType() != wanted) {
+      TComponent* owner = band->Owner();
+      TQRCustomBand* replacement = index == 8   ? static_cast<TQRCustomBand*>(new TQRDesignLoopband(owner))
+                                   : index == 9 ? static_cast<TQRCustomBand*>(new TQRDesignStringsband(owner))
+                                                : static_cast<TQRCustomBand*>(new TQRDesignBand(owner));
+      // The new band takes the old one's place; the selection holds it afterwards.
+      ReplaceBand(Designer, band, replacement);
+    }
     if (index < 8 && band) band->SetBandType(listBandTypes[index]);
   } else if (auto* s = DynamicAs<TQRDesignShape>(e)) {
     if (index < 0 || index > 5) return;

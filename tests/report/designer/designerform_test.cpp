@@ -94,7 +94,7 @@ TEST_F(DesignerFormTest, BarsHoldTheirButtonsAndTheElementBarIsOneGroup) {
   w->BandSpeedButton->OnMouseDown(w->BandSpeedButton, mbLeft, TShiftState{ssShift}, 1, 1);
   EXPECT_TRUE(d->KeepInsertMode);
   EXPECT_EQ(w->Caption(), SDesignerUntitled);
-  EXPECT_EQ(w->QuillReport->RulerPanel, w->RulerPanel1);
+  EXPECT_EQ(w->QuillReport->RulerPanel, static_cast<TComponent*>(w->RulerPanel1));
 }
 
 TEST_F(DesignerFormTest, ElementBarTurnsBetweenTopAndLeft) {
