@@ -15,6 +15,7 @@
 #include "report/designer/designersettings.h"
 #include "report/designer/designreport.h"
 #include "report/designer/properties.h"
+#include "report/designer/qrdcontrols.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/designer/reportdialog.h"
 #include "tests/support/testsupport.h"

@@ -747,7 +747,8 @@ TEST_F(DesignerTest, InfoLabelsGivePixelsAndReportUnits) {
   EXPECT_EQ(x->Caption().compare(0, 3, "96 "), 0) << x->Caption();
   EXPECT_NE(x->Caption().find(" mm)"), String::npos) << x->Caption();
   EXPECT_TRUE(divider->Visible());
-  EXPECT_EQ(info->Caption(), "Element " + label->Name());
+  // The event gets the element's description.
+  EXPECT_EQ(info->Caption(), "Element Label " + label->Name() + "  [Position: 96/20]");
   designer->ClearSelection();
   EXPECT_EQ(x->Caption(), "");
   EXPECT_EQ(info->Caption(), "");
