@@ -467,6 +467,11 @@ void TReportDesignerForm::buildMenus() {
       item(this, ElementBarPopup->Items(), "ElementBarVisibleMI", "Visible", on(&F::ElementToolbarClick));
   ElementPanel->SetPopupMenu(ElementBarPopup);
 
+  OpenFileHistory = new TOpenFileHistory(this);
+  OpenFileHistory->SetName("OpenFileHistory");
+  OpenFileHistory->SetParentMenu(FileMI);
+  OpenFileHistory->MaxCount = 5;
+  OpenFileHistory->OnFileSelected = [this](TObject*, const String& f) { OpenFileHistoryFileSelected(f); };
   ViewOptionsMI->SetEnabled(false);
 }
 
@@ -643,9 +648,17 @@ void TReportDesignerForm::FormClose(TObject*, TCloseAction&) {
 
 // ---------------------------------------------------------------- recent files
 
-void TReportDesignerForm::historyLoad() {}
-void TReportDesignerForm::historyUpdate(const String&, const String&) {}
-void TReportDesignerForm::historySave() {}
+void TReportDesignerForm::historyLoad() {
+  // The user's own list; an administrator's file may start a new user off.
+  const String user = DesignerUserSettingsFile();
+  OpenFileHistory->LoadFromIni(FileExists(user) ? user : DesignerPresetsFile());
+}
+
+void TReportDesignerForm::historyUpdate(const String& Remove, const String& Add) {
+  OpenFileHistory->UpdateFiles(Remove, Add);
+}
+
+void TReportDesignerForm::historySave() { OpenFileHistory->SaveToIni(DesignerUserSettingsFile()); }
 
 // ---------------------------------------------------------------- commands
 

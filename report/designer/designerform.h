@@ -17,6 +17,7 @@ class TPopupMenu;
 class TScrollBox;
 class TqrdRulerPanel;
 class TqrdScrollbox;
+class TOpenFileHistory;
 class TDesignQuillReport;
 class TQRepDesigner;
 
@@ -88,6 +89,7 @@ public:
   TMenuItem *FontBarTopMI = nullptr, *FontBarBottomMI = nullptr, *FontBarVisibleMI = nullptr;
   TPopupMenu* ElementBarPopup = nullptr;
   TMenuItem *TopElementPanelMI = nullptr, *LeftElementPanelMI = nullptr, *ElementBarVisibleMI = nullptr;
+  TOpenFileHistory* OpenFileHistory = nullptr;
 
   // The help file the dialog component or the settings file names ("" for the default).
   String HelpFileName;

@@ -265,6 +265,9 @@ void ApplyEditorControls(TQRepDesigner* Designer, TCustomComboBox* Combo) {
       ReplaceBand(Designer, band, replacement);
     }
     if (index < 8 && band) band->SetBandType(listBandTypes[index]);
+    // The list shows the new band, whose type was set after it was selected.
+    UpdateEditorControls(Designer->EditorEditControl(), Designer->EditorCombobox(), Designer->EditorTypeLabel(),
+                         Designer);
   } else if (auto* s = DynamicAs<TQRDesignShape>(e)) {
     if (index < 0 || index > 5) return;
     changing();

@@ -251,4 +251,61 @@ TEST_F(DesignerFormTest, NewWithoutAnExpertStartsAnEmptyReportAfterTheLeaveQuest
   EXPECT_EQ(bands, 0);
 }
 
+TEST_F(DesignerFormTest, RecentFileChosenWhileModifiedAsksBeforeLeaving) {
+  const String a = reportFile("A.QR2"), b = reportFile("B.QR2");
+  SafeWriteFile(dir.file("config/QRDESIGNER.INI"), "[History]\r\nHistory1=" + a + "\r\nHistory2=" + b + "\r\n");
+  w->Free();
+  w = new TReportDesignerForm(nullptr);
+  w->AfterConstruction();
+  d = w->QRepDesigner1;
+  show();
+  ASSERT_EQ(w->OpenFileHistory->Files(), (std::vector<String>{a, b}));
+  d->FileName = dir.file("Current.QR2");
+  d->SetModified(true);
+  TMenuItem* entryB = w->FileMI->Items(w->FileMI->Count() - 1);
+  TUiScript ui;
+  ui.AnswerMessage(mrCancel, "not saved");
+  ClickMenuItem(entryB);
+  EXPECT_EQ(d->FileName, dir.file("Current.QR2"));
+  EXPECT_EQ(w->OpenFileHistory->Files(), (std::vector<String>{a, b}));
+  ui.AnswerMessage(mrOk, "not saved");
+  ClickMenuItem(entryB);
+  EXPECT_EQ(d->FileName, b);
+  EXPECT_EQ(w->Caption(), b);
+  // The chosen file left the list; the one open before was not added.
+  EXPECT_EQ(w->OpenFileHistory->Files(), std::vector<String>{a});
+  EXPECT_EQ(ui.Messages().size(), 2u);
+}
+
+TEST_F(DesignerFormTest, SaveAsEntersTheNameFromBeforeIntoTheRecentFiles) {
+  show();
+  TUiScript ui;
+  // An untitled report has no name to remember.
+  ui.AnswerFile(dir.file("One.QR2"));
+  ClickMenuItem(w->SaveAsMI);
+  EXPECT_TRUE(w->OpenFileHistory->Files().empty());
+  ui.AnswerFile(dir.file("Two.QR2"));
+  ClickMenuItem(w->SaveAsMI);
+  EXPECT_EQ(w->OpenFileHistory->Files(), std::vector<String>{dir.file("One.QR2")});
+}
+
+TEST_F(DesignerFormTest, ClosingWritesItsSectionsAndTheRecentFilesOnly) {
+  const String others = "[General]\r\nHelpfile=\r\nUndoEnabled=1\r\n\r\n[Printer]\r\nPrinterName=Office\r\n"
+                        "PrinterCopies=2\r\n\r\n[History]\r\nHistory1=" + dir.file("Old.QR2") + "\r\n";
+  SafeWriteFile(dir.file("config/QRDESIGNER.INI"), others);
+  w->Free();
+  w = new TReportDesignerForm(nullptr);
+  w->AfterConstruction();
+  d = w->QRepDesigner1;
+  show();
+  d->GridSizeX = 7;
+  w->Close();
+  TFileStream f(dir.file("config/QRDESIGNER.INI"), fmOpenRead);
+  String text(size_t(f.Size()), '\0');
+  f.Read(text.data(), f.Size());
+  // The sections the window does not own keep their bytes.
+  EXPECT_EQ(text.compare(0, others.size(), others), 0) << text;
+  EXPECT_NE(text.find("GridSizeX=7"), String::npos);
+}
+
 }  // namespace
