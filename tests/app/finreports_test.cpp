@@ -2,7 +2,11 @@
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
 #include "platform/core/scopeguard.h"
+#include "platform/graphics/metafile.h"
+#include "report/designer/designerform.h"
 #include "report/designer/designersettings.h"
+#include "report/designer/qrepdesigner.h"
+#include "report/engine/qrpreview.h"
 #include "tests/app/inv_fixture.h"
 
 namespace {
@@ -292,6 +296,62 @@ TEST_F(FinReportsTest, DatePickerRefusesImpossibleDatesNamingTheFormat) {
   }
   SetFormatSettings(saved);
   w->Hide();
+}
+
+}  // namespace
+
+namespace {
+
+// One user's session: a new report designed in the designer window from the financial-reports
+// window, saved, and previewed through the window's report dialog component.
+TEST_F(FinReportsTest, DesignedReportIsSavedAndPreviews) {
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  TfrmFinReports* w = frmFinReports;
+  w->Show();
+  Screen->SetActiveForm(w);
+  const String file = dir.file("Designed.qr2");
+  auto clickOn = [](TControl* c, int x, int y) {
+    const TPoint p = c->ClientToScreen(Point(x, y));
+    MouseAt(p, maDown);
+    MouseAt(p, maUp);
+  };
+  bool designed = false;
+  TUiScript ui;
+  ui.AnswerFile(file).AnswerModal("TReportDesignerForm", [&](TCustomForm& f) {
+    auto& designer = static_cast<TReportDesignerForm&>(f);
+    TQRepDesigner* d = designer.QRepDesigner1;
+    d->AutoEditAfterInsert = false;
+    ClickControl(designer.BandSpeedButton);
+    clickOn(designer.QuillReport, 60, 60);
+    auto* band = DynamicAs<TQRCustomBand>(d->FirstSelected());
+    ASSERT_TRUE(band);
+    ClickControl(designer.LabelSpeedButton);
+    clickOn(band, 40, 10);
+    ASSERT_TRUE(d->FirstSelected() && d->FirstSelected()->Is<TQRLabel>());
+    TypeText(designer.AllEdit, "Designed by hand");
+    ClickControl(designer.SaveSpeedButton);
+    EXPECT_FALSE(d->Modified());
+    EXPECT_EQ(designer.Caption(), file);
+    ClickControl(designer.SpeedButton7);
+    designed = true;
+  });
+  ClickControl(w->btnNewReport);
+  ASSERT_TRUE(designed);
+  EXPECT_EQ(ui.UnansweredCount(), 0);
+  ASSERT_TRUE(FileExists(file));
+
+  auto* preview = new TQRPreview(w);
+  preview->SetParent(w);
+  w->ReportDesignerDialog1->SetQRPreview(preview);
+  auto detach = ScopeExit([&] { w->ReportDesignerDialog1->SetQRPreview(nullptr); });
+  ASSERT_TRUE(w->ReportDesignerDialog1->Preview(file)) << w->ReportDesignerDialog1->LastError();
+  TQRPrinter* printer = preview->QRPrinter();
+  ASSERT_TRUE(printer);
+  ASSERT_GE(printer->PageCount(), 1);
+  std::unique_ptr<TMetafile> page(printer->GetPage(1));
+  ASSERT_TRUE(page);
+  EXPECT_NE(DumpMetafile(*page).find("Designed by hand"), String::npos);
 }
 
 }  // namespace
