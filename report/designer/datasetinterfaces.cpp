@@ -62,6 +62,10 @@ void UnregisterDatasetInterface(TqrbaseDatasetInterface* Interface) {
 
 int DatasetInterfaceCount() { return int(registry().size()); }
 
+TqrbaseDatasetInterface* GetDatasetInterface(int Index) {
+  return Index >= 0 && Index < DatasetInterfaceCount() ? registry()[Index] : nullptr;
+}
+
 TqrbaseDatasetInterface* FindDatasetInterface(TDataSet* Dataset) {
   if (!Dataset) return nullptr;
   for (TqrbaseDatasetInterface* i : registry())

@@ -115,6 +115,8 @@ public:
 void RegisterDatasetInterface(TqrbaseDatasetInterface* Interface);
 void UnregisterDatasetInterface(TqrbaseDatasetInterface* Interface);
 int DatasetInterfaceCount();
+// The registered interfaces in registration order; nullptr outside 0..count-1.
+TqrbaseDatasetInterface* GetDatasetInterface(int Index);
 TqrbaseDatasetInterface* FindDatasetInterface(TDataSet* Dataset);
 TqrbaseQueryInterface* FindQueryInterface(TDataSet* Dataset);
 void GetDatasetDisplayText(TDataSet* Dataset, String& Text);
