@@ -1107,7 +1107,13 @@ TDataSource* prepareDefaultDataset(TQRepDesigner* Designer, TRuntimeDatamodule* 
 
 bool RunReportExpertFor(TQRepDesigner* Designer, bool ConfirmUnsaved) {
   if (!Designer) return false;
+  // The window activated again while its expert is up (the expert closing hands the activation
+  // back) asks for the command again: the running expert already answers it.
+  static std::vector<TQRepDesigner*> running;
+  if (std::find(running.begin(), running.end(), Designer) != running.end()) return true;
   if (ConfirmUnsaved && !Designer->ConfirmLeaveReport()) return false;
+  running.push_back(Designer);
+  auto done = ScopeExit([Designer] { running.erase(std::find(running.begin(), running.end(), Designer)); });
   Screen->SetCursor(crHourGlass);
   auto cursorBack = ScopeExit([] { Screen->SetCursor(crDefault); });
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/testdriver.h"
+#include "report/designer/ctrlfactory.h"
+#include "report/designer/designerform.h"
 #include "report/designer/designersettings.h"
 #include "report/designer/properties.h"
 #include "report/designer/qrdcontrols.h"
@@ -14,6 +20,11 @@
 #include "tests/report/designer/design_support.h"
 
 namespace {
+
+std::string fileText(const String& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST(ExpertPages, SkippingTable) {
   struct Case {
@@ -346,6 +357,45 @@ TEST_F(ExpertTest, TypingFiltersAndArrows) {
     EXPECT_EQ(e.TopMargin->Text(), "1");
     ClickControl(e.CancelButton);
   }));
+}
+
+// File > New in the designer window: unsaved work is asked for first, and after New and Cancel
+// the old file name is gone, so Save cannot put the new report over the old file.
+TEST_F(ExpertTest, NewInTheWindowAsksAndForgetsTheFileName) {
+  auto* w = new TReportDesignerForm(nullptr);
+  auto freeWindow = ScopeExit([w] { w->Free(); });
+  w->AfterConstruction();
+  TQRepDesigner* d = w->QRepDesigner1;
+  d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
+  const String old = dir_.file("Old.QR2");
+  ASSERT_TRUE(d->SaveReportFile(old));
+  const String saved = fileText(old);
+  d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 40);
+  d->SetModified(true);
+  w->Show();
+  Screen->SetActiveForm(w);
+
+  TUiScript ui;
+  ui.AnswerMessage(mrCancel, "not saved");
+  ClickControl(w->NewSpeedButton);
+  EXPECT_EQ(d->FileName, old);  // kept: the user chose to stay
+  EXPECT_EQ(ui.Messages().size(), 1u);
+
+  bool expertShown = false;
+  ui.AnswerMessage(mrOk, "not saved").AnswerModal("QRExpertBaseForm", [&](TCustomForm& f) {
+    expertShown = true;
+    ClickControl(dynamic_cast<TQRExpertBaseForm&>(f).CancelButton);
+  });
+  ClickControl(w->NewSpeedButton);
+  EXPECT_TRUE(expertShown);
+  EXPECT_EQ(d->FileName, "");
+  EXPECT_FALSE(d->Modified());
+  // Save now asks for a name; refusing it leaves the old file as it was.
+  ui.CancelFile();
+  d->SetModified(true);
+  ClickControl(w->SaveSpeedButton);
+  EXPECT_EQ(fileText(old), saved);
+  EXPECT_EQ(ui.PendingAnswers(), 0);
 }
 
 }  // namespace
