@@ -336,6 +336,8 @@ TEST_F(FinReportsTest, DesignedReportIsSavedAndPreviews) {
     ClickControl(designer.SpeedButton7);
     designed = true;
   });
+  // The new report starts with the report expert; this user designs by hand.
+  ui.AnswerModal("QRExpertBaseForm", [](TCustomForm& f) { f.SetModalResult(mrCancel); });
   ClickControl(w->btnNewReport);
   ASSERT_TRUE(designed);
   EXPECT_EQ(ui.UnansweredCount(), 0);
