@@ -356,6 +356,7 @@ void TReportDesignerForm::build() {
   d->SetEditorTypeLabel(TypeLabel);
   d->SetFontComboBox(FontComboBox);
   d->SetFontSizeComboBox(FontSizeComboBox);
+  d->SetInfoPanel(Panel1);
   d->SetInfoXPosLabel(XPosLabel);
   d->SetInfoYPosLabel(YPosLabel);
   d->SetInfoPosLabelDivider(Label1);

@@ -85,7 +85,8 @@ void spaceBars(TCanvas* c, bool vertical) {
 void centreInParent(TCanvas* c, bool vertical) {
   pen(c, clGray);
   c->Brush()->SetStyle(bsClear);
-  c->Rectangle(0, 0, 16, 16);
+  // The bottom-left pixel stays the transparent colour.
+  c->Rectangle(1, 0, 16, 15);
   c->Brush()->SetStyle(bsSolid);
   if (!vertical) box(c, 5, 4, 11, 12, clNavy, clNavy);
   else box(c, 4, 5, 12, 11, clNavy, clNavy);
