@@ -8,10 +8,12 @@
 #include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
 #include "platform/forms/toolbar.h"
+#include "platform/graphics/graphics.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designbands.h"
 #include "report/designer/designctrls.h"
 #include "report/designer/designerform.h"
+#include "report/designer/elementdialogs.h"
 #include "report/designer/designersettings.h"
 #include "report/designer/designreport.h"
 #include "report/designer/properties.h"
@@ -111,6 +113,33 @@ TEST_F(DesignerFormTest, ElementBarTurnsBetweenTopAndLeft) {
   EXPECT_EQ(buttons[2]->Left(), 6);
   EXPECT_EQ(buttons[2]->Top(), 8 + 28 * 2);
   EXPECT_FALSE(w->TopElementPanelMI->Checked());
+}
+
+TEST_F(DesignerFormTest, ExtraControlButtonsJoinTheElementBarInEitherOrientation) {
+  auto* glyph = new TBitmap();
+  glyph->SetSize(16, 16);
+  RegisterExtraControl(200, TQRDesignShape::StaticClass(), nullptr, glyph, "Add a stamp");
+  auto unregister = ScopeExit([] { UnregisterExtraControl(200); });
+  w->Free();
+  w = new TReportDesignerForm(nullptr);
+  w->AfterConstruction();
+  d = w->QRepDesigner1;
+  show();
+  const auto buttons = w->VisibleElementButtons();
+  ASSERT_EQ(buttons.size(), 16u);
+  TSpeedButton* extra = buttons.back();
+  EXPECT_EQ(extra->Tag, 200);
+  EXPECT_EQ(extra->Hint, "Add a stamp");
+  EXPECT_EQ(extra->GroupIndex(), 1);
+  w->PlaceElementBarOnTop();
+  EXPECT_EQ(extra->Left(), 8 + 29 * 15);
+  EXPECT_EQ(extra->Top(), 6);
+  w->PlaceElementBarLeft();
+  EXPECT_EQ(extra->Left(), 6);
+  EXPECT_EQ(extra->Top(), 8 + 28 * 15);
+  ClickControl(extra);
+  EXPECT_EQ(d->InsertMode(), 200);
+  EXPECT_TRUE(extra->Down());
 }
 
 TEST_F(DesignerFormTest, ViewTogglesInAnyOrderKeepTheStackingOrder) {

@@ -184,6 +184,30 @@ TEST_F(EditorControlsTest, BandKindExchangesTheBandAndTheSelectionHoldsTheNewOne
   EXPECT_EQ(label->Parent(), plain);
 }
 
+TEST_F(EditorControlsTest, FieldChoiceSetsTheDataFieldAndCaption) {
+  TTable* table = new TTable(w);
+  table->SetName("Customers");
+  for (auto [name, label] : {std::pair<const char*, const char*>{"CUS_NAME", "Customer"}, {"CUS_CODE", "Code"}}) {
+    auto* f = new TStringField(w);
+    f->SetFieldName(name);
+    f->SetDisplayLabel(label);
+    f->SetDataSet(table);
+  }
+  dbtext->SetDataSet(table);
+  dbtext->SetDataField("CUS_NAME");
+  select({dbtext});
+  EXPECT_EQ(w->AllComboBox->GetText(), "Customer");
+  PickItem(w->AllComboBox, "Code");
+  EXPECT_EQ(dbtext->DataField(), "CUS_CODE");
+  EXPECT_EQ(dbtext->Caption(), "Code");
+  EXPECT_TRUE(d->Modified());
+  // A locked data field shows its list disabled.
+  d->PropertyAddons()->SetBool(dbtext, "BlockChange", true);
+  select({dbtext});
+  EXPECT_TRUE(w->AllComboBox->Visible());
+  EXPECT_FALSE(w->AllComboBox->Enabled());
+}
+
 TEST_F(EditorControlsTest, DescriptionsByClass) {
   TTable* table = new TTable(w);
   table->SetName("Customers");
