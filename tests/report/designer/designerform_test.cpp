@@ -170,6 +170,12 @@ TEST_F(DesignerFormTest, ViewTogglesInAnyOrderKeepTheStackingOrder) {
       EXPECT_EQ(order(), all);
       for (TMenuItem* t : toggles) EXPECT_TRUE(t->Checked());
     }
+  // At the bottom the font bar goes below the status line.
+  ClickMenuItem(w->FontBarBottomMI);
+  EXPECT_EQ(w->PropertyPanel->Align(), alBottom);
+  EXPECT_GT(w->PropertyPanel->Top(), w->StatusPanel->Top());
+  ClickMenuItem(w->FontBarTopMI);
+  EXPECT_EQ(order(), all);
   // The font bar's own menu hides it and unchecks the View entry.
   ClickMenuItem(w->FontBarVisibleMI);
   EXPECT_FALSE(w->PropertyPanel->Visible());
@@ -335,6 +341,50 @@ TEST_F(DesignerFormTest, ClosingWritesItsSectionsAndTheRecentFilesOnly) {
   // The sections the window does not own keep their bytes.
   EXPECT_EQ(text.compare(0, others.size(), others), 0) << text;
   EXPECT_NE(text.find("GridSizeX=7"), String::npos);
+}
+
+TEST_F(DesignerFormTest, DialogComponentOpensTheWindowWithItsSettings) {
+  const String existing = reportFile("Existing.QR2");
+  w->Free();
+  w = nullptr;
+  TForm* owner = new TForm(nullptr);
+  auto freeOwner = ScopeExit([owner] { owner->Free(); });
+  auto* dialog = new TReportDesignerDialog(owner);
+  dialog->UserSettings.Exclude(AllowDatasetEdit);
+  dialog->EditorSettings.Include(UndoEnabled);
+  int created = 0;
+  dialog->AfterReportFormCreated = [&](TForm*, TComponent* loader) {
+    ++created;
+    EXPECT_TRUE(loader->Is<TQRepDesigner>());
+  };
+  dialog->OnNewReport = [](TForm*, TComponent*, bool& showExpert, TDataSet*&) { showExpert = false; };
+  std::vector<String> seen;
+  TUiScript ui;
+  auto look = [&](TCustomForm& f) {
+    auto& form = static_cast<TReportDesignerForm&>(f);
+    seen.push_back(form.Caption() + "|" + IntToStr(int64_t(form.Tag)) + "|" +
+                   (form.Databases1->Visible() ? "datasets" : "") + "|" + (form.UndoMI->Visible() ? "undo" : "") +
+                   "|" + IntToStr(int64_t(form.QuillReport->ControlCount())));
+    f.Close();
+  };
+  // The handler may keep the expert away; a new report starts with the file's name and folder.
+  ui.AnswerModal("TReportDesignerForm", look);
+  EXPECT_TRUE(dialog->NewReport(dir.file("New.QR2"), true));
+  // An existing file opens; a missing one starts a new report of that name.
+  ui.AnswerModal("TReportDesignerForm", look).AnswerModal("TReportDesignerForm", look);
+  EXPECT_TRUE(dialog->EditReport(existing));
+  EXPECT_TRUE(dialog->EditReport(dir.file("Missing.QR2")));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], dir.file("New.QR2") + "|0||undo|0");
+  EXPECT_EQ(seen[1].substr(0, existing.size() + 10), existing + "|0||undo|1");
+  EXPECT_EQ(seen[2], dir.file("Missing.QR2") + "|0||undo|0");
+  // A file that is no report shows nothing and answers false.
+  SafeWriteFile(dir.file("Broken.QR2"), "nothing of a report");
+  EXPECT_FALSE(dialog->EditReport(dir.file("Broken.QR2")));
+  EXPECT_NE(dialog->LastError().find("Broken.QR2"), String::npos);
+  EXPECT_EQ(created, 4);
+  EXPECT_EQ(dialog->CurrentForm(), nullptr);
+  EXPECT_EQ(ui.UnansweredCount(), 0);
 }
 
 }  // namespace
