@@ -6,6 +6,12 @@
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
 #include "platform/forms/extctrls.h"
+#include "platform/core/scopeguard.h"
+#include "report/designer/ctrlfactory.h"
+#include "report/designer/designerform.h"
+#include "report/designer/designersettings.h"
+#include "report/designer/properties.h"
+#include "report/designer/qrepdesigner.h"
 #include "report/engine/qrpreview.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
@@ -154,6 +160,65 @@ TEST_F(RealXPreview, WheelScrollsThePageAndPageKeysTurnIt) {
     XKey("Escape");
     EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000));
   });
+}
+
+// The designer window opened modally from the financial-reports window: its preview takes clicks
+// above it, and the designer takes them again once the preview is gone.
+TEST_F(RealXPreview, PreviewFromTheModalDesignerAndBack) {
+  TempDir settings;
+  SetDesignerSettingsFolders(settings.file(""), settings.file(""));
+  auto restore = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  const String file = settings.file("Simple.QR2");
+  {
+    auto* maker = new TReportDesignerForm(nullptr);
+    maker->AfterConstruction();
+    TQRepDesigner* d = maker->QRepDesigner1;
+    TQRCustomBand* band = d->CtrlFactory()->AddBand(maker->QuillReport, rbTitle, 60);
+    SetStringProperty(d->CtrlFactory()->AddLabel(band, 10, 10), "Caption", "Simple");
+    ASSERT_TRUE(d->SaveReportFile(file));
+    maker->Free();
+  }
+  bool ran = false;
+  auto* start = new TTimer(nullptr);
+  start->SetInterval(100);
+  start->OnTimer = [&, start](TObject*) {
+    start->SetEnabled(false);
+    TReportDesignerForm* designer = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (int i = 0; i < Screen->FormCount() && !designer; ++i)
+        if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i)); f && f->Visible()) designer = f;
+      return designer != nullptr;
+    }));
+    Settle(300);
+    XClick(designer->PreviewSpeedButton);
+    TQRStandardPreview* p = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      auto list = openPreviews();
+      p = list.empty() ? nullptr : list.back();
+      return p && finished(p);
+    })) << "no preview from the designer";
+    Settle(300);
+    XClick(p->ExitButton);
+    EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "the preview took no click";
+    Settle(300);
+    XClick(designer->SpeedButton7);
+    ran = true;
+  };
+  auto* watchdog = new TTimer(nullptr);
+  watchdog->SetInterval(60000);
+  watchdog->OnTimer = [watchdog](TObject*) {
+    watchdog->SetEnabled(false);
+    ADD_FAILURE() << "watchdog: the windows did not respond";
+    for (TQRStandardPreview* p : openPreviews()) p->Close();
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i))) f->SetModalResult(mrCancel);
+  };
+  frmFinReports->Show();
+  EXPECT_TRUE(frmFinReports->ReportDesignerDialog1->EditReport(file));
+  watchdog->Free();
+  start->Free();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(frmFinReports->ReportDesignerDialog1->CurrentForm(), nullptr);
 }
 
 }  // namespace
