@@ -23,16 +23,6 @@ size_t seqLen(unsigned char c) {
   return 1;
 }
 
-// Length of the last code point of s.
-size_t lastSeqLen(const String& s) {
-  size_t i = s.size();
-  while (i > 0) {
-    --i;
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return s.size() - i;
-  }
-  return s.size();
-}
-
 bool sameFont(const TFont* a, const TFont* b) {
   return a->Name() == b->Name() && a->Size() == b->Size() && a->Style() == b->Style() && a->Color() == b->Color() &&
          a->Charset() == b->Charset() && a->Pitch() == b->Pitch() && a->Orientation() == b->Orientation();
@@ -200,6 +190,9 @@ void TQRCustomLabel::FormatLines() {
   // While loading, the bounds still arrive one by one: Loaded formats once they are all in.
   if (!Parent() || Loading()) return;
   FFormattedLines->Clear();
+  // Widths depend on the font, the zoom and the measurer, any of which may have changed.
+  wordWidths_.clear();
+  wrapWidth_ = pixelWidth();
   bool hasReport = ParentReport != nullptr || MeasureWidth;
   if (GetCaptionBased()) {
     formatText(PrintCaption);
@@ -260,7 +253,7 @@ void TQRCustomLabel::formatText(const String& text) {
 }
 
 void TQRCustomLabel::formatParagraph(const String& s) {
-  line_.clear();
+  startLine(String());
   paragraphDone_ = false;
   if (FAutoSize) {
     FFormattedLines->Add(s);
@@ -290,34 +283,74 @@ size_t TQRCustomLabel::fittingPrefix(const String& w, int width, bool strict) {
   return i;
 }
 
+int TQRCustomLabel::wordWidth(const String& w) {
+  // Text repeats its words: each is measured once per formatting.
+  if (wordWidths_.size() >= 65536) wordWidths_.clear();
+  auto it = wordWidths_.find(w);
+  if (it != wordWidths_.end()) return it->second;
+  int m = measure(w);
+  wordWidths_.emplace(w, m);
+  return m;
+}
+
+void TQRCustomLabel::startLine(String w) {
+  line_ = std::move(w);
+  lineWidth_ = line_.empty() ? 0 : wordWidth(line_);
+  linePieces_ = line_.empty() ? 0 : 1;
+}
+
+// The line's width is kept as the sum of its words' widths, so wrapping costs a measure per new
+// word and not per line so far. A joined line measures a little differently (each measure rounds,
+// the report adds its pixel, pairs kern), so a word ending near the edge is decided by measuring
+// the joined line, which keeps the breaks those of measuring every line whole.
+bool TQRCustomLabel::wordFits(const String& w, int width) {
+  if (line_.empty()) {
+    if (wordWidth(w) > width) return false;
+    startLine(w);
+    return true;
+  }
+  int64_t sum = int64_t(lineWidth_) + wordWidth(w);
+  int64_t slack = int64_t(linePieces_ + 1) * (2 + wordWidth(" ") / 4) + 2;
+  if (sum + slack <= width) {
+    lineWidth_ = int(sum);
+    ++linePieces_;
+  } else if (sum - slack > width) {
+    return false;
+  } else {
+    int joined = measure(line_ + w);
+    if (joined > width) return false;
+    lineWidth_ = joined;
+    linePieces_ = 1;
+  }
+  line_ += w;
+  return true;
+}
+
 void TQRCustomLabel::addWord(String w) {
   if (paragraphDone_) return;
-  int width = pixelWidth();
+  int width = wrapWidth_;
   // A word with more characters than the line has pixels cannot fit: it is not measured whole.
   const bool hopeless = w.size() > size_t(std::max(width, 0)) * 4 + 64;
-  if (!hopeless && measure(line_ + w) <= width) {
-    line_ += w;
-    return;
-  }
+  if (!hopeless && wordFits(w, width)) return;
   if (line_.empty()) {
     // Alone too wide: keep the characters that fit, drop the rest of the word.
     line_ = w.substr(0, fittingPrefix(w, width, true));
     w.clear();
   }
   FFormattedLines->Add(line_);
-  line_.clear();
+  startLine(String());
   if (!FWordWrap) {
     // One line per paragraph: the overflowing word and all after it are dropped.
     paragraphDone_ = true;
     return;
   }
-  if (!w.empty() && (hopeless || measure(w) > width)) {
+  if (!w.empty() && (hopeless || wordWidth(w) > width)) {
     if (width == 0) w.clear();
     else w.resize(fittingPrefix(w, width, false));
     FFormattedLines->Add(w);
     w.clear();
   }
-  line_ = w;
+  startLine(std::move(w));
 }
 
 void TQRCustomLabel::Print(int ofsX, int ofsY) {
@@ -552,6 +585,15 @@ void TQRMemo::Paint() {
 }
 
 void TQRMemo::Print(int ofsX, int ofsY) {
+  // A memo's lines take no part of its caption, and the print formats them when a record starts:
+  // swapping the caption for every page of a long memo must not format it twice more each time.
+  if (Lines()->Count() > 0) {
+    setCaptionOnly("");
+    TQRCustomLabel::Print(ofsX, ofsY);
+    setCaptionOnly(Name());
+    SafeRepaint();
+    return;
+  }
   if (!GetText().empty()) SetText("");
   TQRCustomLabel::Print(ofsX, ofsY);
   SetText(Name());

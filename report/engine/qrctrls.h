@@ -4,6 +4,7 @@
 // expression, calculated field, system data).
 
 #include <functional>
+#include <unordered_map>
 
 #include "platform/core/weakref.h"
 #include "report/engine/qrexpr.h"
@@ -79,6 +80,10 @@ protected:
   int pixelWidth() const;
   int pixelHeight() const;
   void setPixelBounds(int left, int width, int height);
+  void setCaptionOnly(const String& s) {
+    text_ = s;
+    PrintCaption = s;
+  }
 
 private:
   int measure(const String& s);
@@ -86,6 +91,9 @@ private:
   void formatText(const String& s);
   void formatParagraph(const String& s);
   void addWord(String w);
+  bool wordFits(const String& w, int width);
+  int wordWidth(const String& w);
+  void startLine(String w);
   size_t fittingPrefix(const String& w, int width, bool strict);
   bool canPrint();
   void printLine(int n);
@@ -98,6 +106,8 @@ private:
   // Line being built by formatText and whether its paragraph is finished.
   String line_;
   bool paragraphDone_ = false;
+  int lineWidth_ = 0, linePieces_ = 0, wrapWidth_ = 0;
+  std::unordered_map<String, int> wordWidths_;
 
   // State of one PrintToCanvas call.
   struct PrintState {

@@ -161,6 +161,8 @@ void TQRPrintable::AlignIt() {
 
 void TQRPrintable::BeforePrint() {
   IsPrinting = true;
+  // A run starts every text afresh, also after a run cancelled in the middle of one.
+  FinishedPrinting = true;
   QRPrinter = ParentReport ? ParentReport->QRPrinter : nullptr;
 }
 

@@ -75,6 +75,84 @@ TEST_F(TextControls, LineBreakingWithAFixedWidthMeasurer) {
   }
 }
 
+// Wrapping adds up word widths instead of measuring the line so far: its breaks must be those of
+// measuring each joined line whole, with real fonts whose joined text kerns and rounds.
+TEST_F(TextControls, WordWrapBreaksAsIfEachJoinedLineWereMeasured) {
+  static const char* words[] = {"AVAVA ", "To ", "Tyrol-", "WAVY ", "Yoke ", "invoice ", "ll ", "Ärger ",
+                                "fi ", "quill-", "LT ", "wwwwww ", "i ", "café ", "Jj ", "balance "};
+  struct Style {
+    const char* font;
+    int size;
+    bool italic;
+  } styles[] = {{"Arial", 9, false}, {"Times New Roman", 14, true}, {"Courier New", 11, false}, {"Arial", 36, false}};
+  TQuillRep* r = NewReport();
+  TQRBand* b = AddBand(r, rbDetail, 200, "Detail", false);
+  unsigned seed = 7;
+  int compared[2] = {};
+  for (const Style& st : styles)
+    for (int width : {37, 120, 233, 480}) {
+      String text;
+      for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += words[(seed >> 16) % 16];
+        if ((seed >> 8) % 41 == 0) text += "\r\n";
+      }
+      auto* l = new TQRLabel(r);
+      l->SetAutoSize(false);
+      l->SetWordWrap(true);
+      l->SetParentFont(false);
+      l->Font()->SetName(st.font);
+      l->Font()->SetSize(st.size);
+      if (st.italic) l->Font()->SetStyle(TFontStyles{fsItalic});
+      l->SetParent(b);
+      l->SetBounds(0, 0, width, 30);
+      l->SetCaption(text);
+
+      // Greedy breaking measuring the whole line for each word (compared where no word is cut).
+      bool cut = false;
+      String expected, line;
+      auto flush = [&] {
+        expected += (expected.empty() ? "" : "|") + line;
+        line.clear();
+      };
+      bool any = false;
+      size_t start = 0;
+      auto word = [&](const String& w) {
+        cut = cut || r->TextWidth(l->Font(), w) > width;
+        if (r->TextWidth(l->Font(), line + w) <= width || line.empty()) {
+          line += w;
+          return;
+        }
+        flush();
+        line = w;
+      };
+      for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\r') {
+          for (size_t a = start, e; a < i; a = e) {
+            e = text.find_first_of(" -", a);
+            e = e == String::npos || e >= i ? i : e + 1;
+            word(text.substr(a, e - a));
+          }
+          flush();
+          any = true;
+          start = i + 2;
+          ++i;
+        }
+      }
+      ASSERT_TRUE(any);
+      String got = joined(l->FormattedLines());
+      if (!cut) {
+        EXPECT_EQ(got, expected) << st.font << " " << st.size << " at " << width;
+      }
+      ++compared[cut];
+      // Every line fits the width it was wrapped to, however the words were added up.
+      for (int i = 0; i < l->FormattedLines()->Count(); ++i)
+        EXPECT_LE(r->TextWidth(l->Font(), l->FormattedLines()->Strings(i)), width) << l->FormattedLines()->Strings(i);
+      l->Free();
+    }
+  EXPECT_GE(compared[false], 8);
+}
+
 TEST_F(TextControls, AutoSizeAddsTheFrameAndKeepsTheRightEdgeOrCentre) {
   TQuillRep* r = NewReport();
   TQRBand* b = AddBand(r, rbDetail, 200, "Detail", false);
@@ -126,6 +204,7 @@ TEST_F(TextControls, StretchingMemoContinuesOnTheNextPageWithNoLineLostOrRepeate
   EXPECT_FALSE(pages[0].empty());
   EXPECT_FALSE(pages[1].empty());
   EXPECT_EQ(memo->GetText(), "Memo");  // the memo's caption is its name again
+
 
   // Without AutoStretch the lines below the control are dropped.
   memo->SetAutoStretch(false);
