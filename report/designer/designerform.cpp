@@ -828,8 +828,9 @@ void TReportDesignerForm::QRepDesigner1SelectionChanged(TObject*) {
 }
 
 void TReportDesignerForm::QRepDesigner1ShowInfo(TComponent* Element, String&) {
-  FillElementsCombo(ElementsComboBox, Element ? Element->Name() : String());
-  if (!Element || Element->Name().empty()) ElementsComboBox->Items()->Clear();
+  // The list holds the selected element's name only; the drop-down fills it whole.
+  if (Element && !Element->Name().empty()) FillElementsCombo(ElementsComboBox, Element->Name());
+  else ElementsComboBox->Clear();
 }
 
 void TReportDesignerForm::ElementsComboBoxDropDown(TObject*) { FillElementsCombo(ElementsComboBox, ""); }
@@ -842,7 +843,7 @@ void TReportDesignerForm::ElementsComboBoxChange(TObject*) {
 }
 
 void TReportDesignerForm::Panel2DblClick(TObject*) {
-  if (QRepDesigner1->GetSelectionCount() > 0) QRepDesigner1->EditSelectedProperties();
+  if (TControl* first = QRepDesigner1->FirstSelected()) QRepDesigner1->EditProperties(first);
 }
 
 void TReportDesignerForm::AllEditChange(TObject*) { QRepDesigner1->ElementTextChanged(AllEdit); }

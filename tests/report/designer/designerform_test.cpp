@@ -115,6 +115,26 @@ TEST_F(DesignerFormTest, ElementBarTurnsBetweenTopAndLeft) {
   EXPECT_FALSE(w->TopElementPanelMI->Checked());
 }
 
+TEST_F(DesignerFormTest, ElementListOfTheStatusLineSelects) {
+  show();
+  TQRCustomBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
+  TControl* a = d->CtrlFactory()->AddLabel(band, 10, 10);
+  TControl* b = d->CtrlFactory()->AddShape(band, 100, 10);
+  d->SelectControl(true, a);
+  EXPECT_EQ(w->ElementsComboBox->Items()->Count(), 1);
+  EXPECT_EQ(w->ElementsComboBox->GetText(), a->Name());
+  EXPECT_NE(w->Panel1->Caption().find("Label " + a->Name()), String::npos);
+  d->ClearSelection();
+  EXPECT_EQ(w->ElementsComboBox->Items()->Count(), 0);
+  // Dropping the list down offers every named element; choosing one selects it alone.
+  w->ElementsComboBox->OnDropDown(w->ElementsComboBox);
+  EXPECT_GE(w->ElementsComboBox->Items()->IndexOf(b->Name()), 0);
+  EXPECT_GE(w->ElementsComboBox->Items()->IndexOf(band->Name()), 0);
+  PickItem(w->ElementsComboBox, b->Name());
+  ASSERT_EQ(d->GetSelectionCount(), 1);
+  EXPECT_EQ(d->GetSelected(0), b);
+}
+
 TEST_F(DesignerFormTest, ExtraControlButtonsJoinTheElementBarInEitherOrientation) {
   auto* glyph = new TBitmap();
   glyph->SetSize(16, 16);
