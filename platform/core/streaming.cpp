@@ -814,6 +814,8 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     TClass k = GetClass(cls);
     if (!k || !k->IsComponent) throw EClassNotFound(Format("Class %s not found", {cls}));
     root = static_cast<TComponent*>(CreateInstance(k, nullptr));
+    // Told of every component the reader creates, the root too, before its properties are read.
+    if (OnSetName) OnSetName(this, root, name);
   }
   // The stored name, made unique among the live forms and data modules.
   String unique = name;

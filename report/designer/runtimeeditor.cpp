@@ -406,7 +406,12 @@ void TRuntimeComponentEditor::PasteFromClipboard() {
     {
       BeginGlobalLoading();
       auto end = ScopeExit([] { EndGlobalLoading(); });
-      read = ReadComponentRes(record, nullptr);
+      // Pasted text is a report's like a file's: its datasets only read.
+      read = ReadComponentAny(record, nullptr, [](TReader& r) {
+        r.OnSetName = [](TReader*, TComponent* c, String&) { MarkReadingOnly(c); };
+      });
+      // A part refusing in Loaded (a query that would write) takes the whole element with it.
+      auto drop = ScopeFail([&read] { read->Free(); });
       NotifyGlobalLoading();
     }
     auto* c = DynamicAs<TControl>(read);

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/core/sysutils.h"
+#include "platform/forms/clipbrd.h"
+#include "report/designer/runtimeeditor.h"
 #include "tests/report/designer/design_support.h"
 
 namespace {
@@ -143,6 +145,60 @@ TEST_F(CraftedReports, EveryFailureNamesTheFileAndTheCause) {
   EXPECT_NE(error.find("nodb.QR2' could not be run: "), String::npos) << error;
   EXPECT_NE(error.find("NoSuchAlias"), String::npos) << error;
   EXPECT_TRUE(Previews().Shown.empty());
+}
+
+// What the designer's clipboard and undo read is a report's too: a query among it that writes is
+// refused like one read from a report file, whether it opens as it is read or later.
+TEST_F(CraftedReports, PastedAndUndoneQueriesOnlyRead) {
+  NewWindow();
+  auto* editor = new TRuntimeComponentEditor(Form);
+  editor->SetParentControl(Report);
+  editor->SetActive(true);
+  editor->SetUndoEnabled(true);
+  const String before = state();
+  auto queryText = [](const String& name, bool active) {
+    return "object " + name + ": TQuery\r\n" + String(active ? "  Active = True\r\n" : "") +
+           "  DatabaseName = 'DesignRun'\r\n  SQL.Strings = (\r\n    'DELETE FROM Items RETURNING id AS x')\r\nend\r\n";
+  };
+  auto bandText = [](const String& inside) {
+    return "object PastedBand: TQRDesignBand\r\n  Height = 40\r\n  BandType = rbDetail\r\n" + inside + "end\r\n";
+  };
+  // Opened as it is read: the paste is refused and leaves nothing behind.
+  for (const String& text : {queryText("Query9", true), bandText(queryText("Query9", true))}) {
+    Clipboard()->SetAsText(text);
+    EXPECT_THROW(editor->PasteFromClipboard(), Exception) << text;
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(Form->FindComponent("Query9"), nullptr);
+    EXPECT_EQ(Form->FindComponent("PastedBand"), nullptr);
+  }
+  // Opened later: a query travelling with a band into the window is refused then.
+  Clipboard()->SetAsText(bandText(queryText("Query8", false)));
+  editor->PasteFromClipboard();
+  Clipboard()->Clear();
+  auto* pasted = DynamicAs<TQuery>(Form->FindComponent("Query8"));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_TRUE(pasted->ReadOnlyStatements());
+  EXPECT_THROW(pasted->Open(), Exception);
+  EXPECT_EQ(state(), before);
+
+  // A report tree holding a query, changed and undone: the query read back is refused too.
+  auto* band = AddBand<TQRDesignBand>(rbDetail, 40, "Detail");
+  auto* inTree = new TQuery(Report);
+  inTree->SetName("Query7");
+  inTree->SetDatabaseName("DesignRun");
+  inTree->SQL()->SetText("UPDATE Items SET amount = 0 RETURNING amount AS x");
+  editor->SetModified(true);
+  band->Size()->SetHeight(60);
+  editor->Undo();
+  TQuery* undone = nullptr;
+  for (int i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* q = DynamicAs<TQuery>(Form->Components(i)); q && q != inTree && q->SQL()->Text().find("UPDATE") == 0)
+      undone = q;
+  ASSERT_NE(undone, nullptr) << "read back from the snapshot";
+  EXPECT_TRUE(undone->ReadOnlyStatements());
+  EXPECT_THROW(undone->Open(), Exception);
+  EXPECT_EQ(state(), before);
+  CloseWindow();
 }
 
 TEST_F(CraftedReports, PositionsAndSizesNearTheIntegerLimitAreHeldWhenRead) {
