@@ -227,7 +227,15 @@ bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source,
   if (!queryEditor()) RaiseDesignerNotAvailable();
   return queryEditor()(Owner, Caption, Source, ReadOnly, Intf);
 }
-bool EditReportDatasets(TComponent*) { RaiseDesignerNotAvailable(); }
+TEditReportDatasetsProc& reportDatasetsEditor() {
+  static TEditReportDatasetsProc p;
+  return p;
+}
+void SetReportDatasetsEditor(TEditReportDatasetsProc Edit) { reportDatasetsEditor() = std::move(Edit); }
+bool EditReportDatasets(TComponent* Designer) {
+  if (!reportDatasetsEditor()) RaiseDesignerNotAvailable();
+  return reportDatasetsEditor()(Designer);
+}
 TEditElementOptionsProc& elementOptionsEditor() {
   static TEditElementOptionsProc p;
   return p;

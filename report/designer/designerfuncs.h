@@ -87,6 +87,9 @@ bool EditBDETable(TComponent* Owner, TDataSource* Source, const String& Caption,
                   TQRDesignBDETableInterface* Intf);
 bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
                   TQRDesignBDEQueryInterface* Intf);
+using TEditReportDatasetsProc = std::function<bool(TComponent* Designer)>;
+// The datasets dialog plugs in here; while none is set, EditReportDatasets raises.
+void SetReportDatasetsEditor(TEditReportDatasetsProc Edit);
 bool EditReportDatasets(TComponent* Designer);
 using TEditElementOptionsProc = std::function<bool(TComponent* Designer, TComponent* Element)>;
 // The options dialog plugs in here; while none is set, EditElementOptions raises.

@@ -183,6 +183,10 @@ public:
   TFont* BandNameFont() const { return FBandNameFont; }
   void SetBandNameFont(TFont* Value);
 
+  // The dialog component that configured the designer, if any: its user settings decide what the
+  // designer's dialogs allow (none allows everything).
+  TWeakRef<TComponent> DialogComponent;
+
   TQRDOnShowDatafieldEvent OnShowDatafield;
   TQRDAfterReportComponentCreated AfterReportComponentCreated;
   TQRDOnNewReportEvent OnNewReport;

@@ -1,0 +1,341 @@
+#include "report/dialogs/datasetsdialog.h"
+
+#include <cmath>
+
+#include "platform/core/scopeguard.h"
+#include "platform/data/datasource.h"
+#include "platform/forms/dbgrids.h"
+#include "report/designer/datasetinterfaces.h"
+#include "report/designer/designctrls.h"
+#include "report/designer/designerfuncs.h"
+#include "report/designer/qrdhlpprocs.h"
+#include "report/designer/qrdprocs.h"
+#include "report/designer/qrepdesigner.h"
+#include "report/designer/runtimedatamodule.h"
+#include "report/dialogs/fielddialogs.h"
+
+QM_DEFINE_CLASS(TDBSetupForm) {}
+
+namespace {
+
+template <class T> T* Make(TForm* form, TWinControl* parent, const String& name, int l, int t, int w, int h) {
+  auto* c = new T(form);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(l, t, w, h);
+  return c;
+}
+
+TDataSet* datasetOf(TDataSource* s) { return s ? s->DataSet() : nullptr; }
+
+}  // namespace
+
+TDBSetupForm::TDBSetupForm(TComponent* owner) : TForm(owner) {
+  SetName("DBSetupForm");
+  SetCaption("Datasets");
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({});
+  Position = poScreenCenter;
+  SetClientWidth(470);
+  SetClientHeight(320);
+  auto* mainGroup = Make<TGroupBox>(this, this, "MainGroupBox", 8, 8, 454, 56);
+  mainGroup->SetCaption("&Main report table");
+  MainDSComboBox = Make<TComboBox>(this, mainGroup, "MainDSComboBox", 10, 22, 300, 24);
+  MainDSComboBox->SetStyle(csDropDownList);
+  auto* listGroup = Make<TGroupBox>(this, this, "AvailableGroupBox", 8, 70, 454, 240);
+  listGroup->SetCaption("&Available");
+  ListBox1 = Make<TqrdListbox>(this, listGroup, "ListBox1", 10, 20, 330, 185);
+  ListBox1->Font()->SetName("Courier New");
+  PropertyButton = Make<TButton>(this, listGroup, "PropertyButton", 348, 20, 96, 25);
+  PropertyButton->SetCaption("&Properties");
+  FieldButton = Make<TButton>(this, listGroup, "FieldButton", 348, 50, 96, 25);
+  FieldButton->SetCaption("&Fields");
+  DeleteButton = Make<TButton>(this, listGroup, "DeleteButton", 348, 80, 96, 25);
+  DeleteButton->SetCaption("&Delete");
+  NewDatasetButton = Make<TButton>(this, listGroup, "NewDatasetButton", 348, 110, 96, 25);
+  NewDatasetButton->SetCaption("&New");
+  ViewDataButton = Make<TButton>(this, listGroup, "ViewDataButton", 348, 140, 96, 25);
+  ViewDataButton->SetCaption("&View data");
+  OKButton = Make<TButton>(this, listGroup, "OKButton", 348, 205, 96, 25);
+  OKButton->SetCaption("OK");
+  OKButton->ModalResult = mrOk;
+  OKButton->SetDefault(true);
+  OKButton->Cancel = true;
+
+  NewDatasetPopupMenu = new TPopupMenu(this);
+  NewDatasetPopupMenu->SetName("NewDatasetPopupMenu");
+  NewDatasetButton->SetEnabled(DatasetInterfaceCount() > 0);
+  for (int i = 0; i < DatasetInterfaceCount(); ++i) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(GetDatasetInterface(i)->MenuTitle);
+    item->Tag = i + 1;
+    item->OnClick = [this, item](TObject*) { NewDatasetMenuClick(item->Tag); };
+    NewDatasetPopupMenu->Items()->Add(item);
+  }
+
+  NewDatasetButton->OnClick = [this](TObject*) {
+    TPoint p = NewDatasetButton->ClientToScreen(TPoint{0, NewDatasetButton->Height()});
+    NewDatasetPopupMenu->Popup(p.X, p.Y);
+  };
+  PropertyButton->OnClick = [this](TObject*) { PropertiesBitBtnClick(); };
+  ListBox1->OnDblClick = [this](TObject*) {
+    if (PropertyButton->Enabled() && PropertyButton->Visible()) PropertiesBitBtnClick();
+  };
+  FieldButton->OnClick = [this](TObject*) { FieldsBitBtnClick(); };
+  DeleteButton->OnClick = [this](TObject*) { DeleteBitBtnClick(); };
+  ViewDataButton->OnClick = [this](TObject*) { ViewDataButtonClick(); };
+  ListBox1->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int, int) {
+    if (button == mbRight && ListBox1->ItemIndex() >= 0 && ViewDataButton->Visible() && ViewDataButton->Enabled())
+      ViewDataButtonClick();
+  };
+  MainDSComboBox->OnChange = [this](TObject*) {
+    if (Designer) Designer->SetModified(true);
+  };
+  ListBox1->OnClick = [this](TObject*) { ListBox1Change(); };
+  ListBox1->OnChange = [this](TObject*) { ListBox1Change(); };
+  OnClose = [this](TObject*, TCloseAction&) { RefreshDataFieldCaptions(); };
+}
+
+String TDBSetupForm::Message(const String& Key, const String& Default) const {
+  String text;
+  return Designer && FindRuntimeMessage(Designer->RuntimeMessages(), Key, text) ? text : Default;
+}
+
+TDataSource* TDBSetupForm::selectedSource() const {
+  const int i = ListBox1->ItemIndex();
+  return i >= 0 && i < DataSources.Count() ? static_cast<TDataSource*>(DataSources.Get(i)) : nullptr;
+}
+
+bool TDBSetupForm::ownDataset(TDataSource* Source) const {
+  if (!Designer || !Source) return false;
+  TComponent* owner = Source->Owner();
+  return owner == Designer->Owner() || owner == Designer->GetDatamodule(0);
+}
+
+void TDBSetupForm::ListBox1Change() {
+  DeleteButton->SetEnabled(false);
+  TDataSource* src = selectedSource();
+  TDataSet* ds = datasetOf(src);
+  if (!ds) {
+    for (TButton* b : {PropertyButton, DeleteButton, FieldButton, ViewDataButton}) b->SetEnabled(false);
+    return;
+  }
+  TComponent* owner = ds->Owner();
+  DeleteButton->SetEnabled(Designer && (owner == Designer->Owner() || owner == Designer->GetDatamodule(0)));
+  PropertyButton->SetEnabled(FindDatasetInterface(ds) != nullptr);
+  FieldButton->SetEnabled(ds->Active());
+  ViewDataButton->SetEnabled(ds->Active());
+}
+
+void TDBSetupForm::AddDatasource(TDataSource* Source) {
+  DataSources.Add(Source);
+  String text;
+  GetDatasetDisplayText(datasetOf(Source), text);
+  ListBox1->Items()->Add(text);
+  ListBox1->SetItemIndex(ListBox1->Items()->Count() - 1);
+  MainDSComboBox->Items()->Add(datasetOf(Source) ? datasetOf(Source)->Name() : String());
+  if (MainDSComboBox->Items()->Count() == 2 && MainDSComboBox->ItemIndex() == 0) MainDSComboBox->SetItemIndex(1);
+  ListBox1Change();
+}
+
+void TDBSetupForm::NewDatasetMenuClick(int Tag) {
+  TqrbaseDatasetInterface* intf = GetDatasetInterface(Tag - 1);
+  if (!intf || !Designer) return;
+  TDataSet* ds = intf->CreateDataset(Designer->GetDatamodule(0));
+  TDataSource* src = nullptr;
+  // A cancelled or failed editor leaves no trace of the new dataset.
+  auto discard = ScopeFail([&] {
+    if (src) src->Free();
+    ds->Free();
+  });
+  src = intf->CreateDatasource(ds);
+  if (!intf->EditDataset(Designer->Owner(), ds, false)) {
+    if (src) src->Free();
+    ds->Free();
+    return;
+  }
+  if (!src) return;
+  String name;
+  GetUniqueComponentName(Designer->GetDatamodule(0), ds->Name() + "Datasource", true, name);
+  src->SetName(name);
+  Designer->SetModified(true);
+  AddDatasource(src);
+}
+
+void TDBSetupForm::PropertiesBitBtnClick() {
+  const int i = ListBox1->ItemIndex();
+  TDataSource* src = selectedSource();
+  TDataSet* ds = datasetOf(src);
+  TqrbaseDatasetInterface* intf = FindDatasetInterface(ds);
+  if (!intf || !Designer) return;
+  if (auto* q = DynamicAs<TqrbaseQueryInterface>(intf)) {
+    TQRepDesigner* designer = Designer;
+    q->AfterQueryEdit = [designer](TDataSet* d) { designer->UpdateExpressionSQL(d); };
+  }
+  const bool readOnly = !ownDataset(src);
+  if (!intf->EditDataset(Designer->Owner(), ds, readOnly)) return;
+  Designer->SetModified(true);
+  const int main = MainDSComboBox->ItemIndex();
+  MainDSComboBox->Items()->Put(i + 1, ds->Name());
+  MainDSComboBox->SetItemIndex(main);
+  String text;
+  GetDatasetDisplayText(ds, text);
+  ListBox1->Items()->Put(i, text);
+  ListBox1->SetItemIndex(i);
+  ListBox1Change();
+}
+
+void TDBSetupForm::DeleteBitBtnClick() {
+  const int i = ListBox1->ItemIndex();
+  TDataSource* src = selectedSource();
+  if (!src || !Designer) return;
+  const int main = MainDSComboBox->ItemIndex();
+  if (main == i + 1) {
+    MessageDialogHook(Message("ErrorDeleteMainDatabase", "The main report table can not be deleted. Please select "
+                                                         "another main table for the report first."),
+                      mtError, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  if (MessageDialogHook(Message("DeleteDatabaseConfirmation",
+                                "If you delete this table, all report elements using it will become invalid. "
+                                "Continue?"),
+                        mtConfirmation, TMsgDlgButtons{mbYes, mbCancel}, 0) != mrYes)
+    return;
+  Designer->SetModified(true);
+  DataSources.Delete(i);
+  if (TDataSet* ds = datasetOf(src)) ds->Free();
+  src->Free();
+  MainDSComboBox->Items()->Delete(i + 1);
+  MainDSComboBox->SetItemIndex(main > i + 1 ? main - 1 : main);
+  ListBox1->Items()->Delete(i);
+  const int n = ListBox1->Items()->Count();
+  ListBox1->SetItemIndex(i < n ? i : n - 1);
+  ListBox1Change();
+}
+
+void TDBSetupForm::FieldsBitBtnClick() {
+  TDataSource* src = selectedSource();
+  TDataSet* ds = datasetOf(src);
+  if (!ds || !Designer) return;
+  if (!ds->Active()) {
+    // Its calculated and lookup fields stay; the data fields follow the definitions.
+    try {
+      UpdateDatasetFields(ds, Designer->FieldDisplayLabels());
+      ds->Open();
+    } catch (const Exception&) {
+    }
+  }
+  auto* form = new TFieldPropertyForm(this);
+  auto freeForm = ScopeExit([form] { form->Free(); });
+  ApplyLanguageFile(form, "FieldPropertyForm");
+  form->Designer = Designer;
+  form->Sources = &DataSources;
+  form->LoadFields(ds);
+  form->NewCalcFieldButton->SetVisible(Designer->AllowNewCalcFields);
+  if (ds->Owner() != Designer->Owner() && !DynamicAs<TDataModule>(ds->Owner()))
+    for (TButton* b : {form->EditButton, form->AddButton, form->DeleteButton, form->NewCalcFieldButton,
+                       form->NewLookupButton, form->UpSpeedButton, form->DownSpeedButton})
+      b->SetEnabled(false);
+  form->ShowModal();
+  Designer->SetModified(true);
+}
+
+void TDBSetupForm::ViewDataButtonClick() {
+  TDataSource* src = selectedSource();
+  TDataSet* ds = datasetOf(src);
+  if (!ds) return;
+  auto* form = new TForm(this);
+  form->AfterConstruction();
+  auto freeForm = ScopeExit([form] { form->Free(); });
+  form->SetName("ViewDataForm");
+  form->Position = poScreenCenter;
+  form->SetWidth(int(std::lround(Screen->Width() / 1.5)));
+  form->SetHeight(int(std::lround(Screen->Height() / 1.5)));
+  auto* grid = new TDBGrid(form);
+  grid->SetName("DBGrid1");
+  grid->SetParent(form);
+  grid->SetAlign(alClient);
+  grid->ReadOnly = true;
+  grid->SetDataSource(src);
+  TBookmark mark = ds->Active() ? ds->GetBookmark() : TBookmark();
+  form->ShowModal();
+  if (!mark.empty() && ds->Active() && ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
+  ds->FreeBookmark(mark);
+}
+
+void TDBSetupForm::RefreshDataFieldCaptions() {
+  if (!Designer || !Designer->Owner()) return;
+  try {
+    TComponent* owner = Designer->Owner();
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+      auto* text = DynamicAs<TQRDesignDBText>(owner->Components(i));
+      if (!text || !text->DataSet()) continue;
+      if (TField* f = text->DataSet()->FindField(text->DataField())) text->SetCaption(f->DisplayLabel());
+    }
+  } catch (const Exception&) {
+  }
+}
+
+bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
+  if (!Designer) return false;
+  TDesignQuillReport* report = Designer->QReport();
+  TComponent* reportOwner = report ? report->Owner() : Designer->Owner();
+  auto* form = new TDBSetupForm(reportOwner);
+  auto freeForm = ScopeExit([form] { form->Free(); });
+  ApplyLanguageFile(form, "DBSetupForm");
+  for (int i = 0; i < DatasetInterfaceCount(); ++i) {
+    TqrbaseDatasetInterface* intf = GetDatasetInterface(i);
+    intf->RuntimeEditor = Designer;
+    intf->FieldLabels->Assign(Designer->FieldDisplayLabels());
+    intf->DatabaseNames->Assign(Designer->AvailableDatabaseNames());
+    intf->TableNames->Assign(Designer->AvailableTableNames());
+    intf->IndexLabels->Assign(Designer->IndexDisplayLabels());
+  }
+  form->Designer = Designer;
+  if (auto* dialog = DynamicAs<TReportDesignerDialog>(Designer->DialogComponent.Get());
+      dialog && !dialog->UserSettings.Contains(AllowDatasetEdit)) {
+    for (TButton* b : {form->DeleteButton, form->FieldButton, form->PropertyButton, form->NewDatasetButton,
+                       form->ViewDataButton})
+      b->SetVisible(false);
+    form->ListBox1->SetHeight(217);
+  }
+  form->MainDSComboBox->Items()->Add(form->Message("None", "(NONE)"));
+  form->MainDSComboBox->SetItemIndex(0);
+  TList sources;
+  GetReportDataSources(reportOwner, &sources);
+  TDataSource* mainSource = report ? FindDatasource(report->DataSet()) : nullptr;
+  for (int i = 0; i < sources.Count(); ++i) {
+    auto* src = static_cast<TDataSource*>(sources.Get(i));
+    String text;
+    GetDatasetDisplayText(datasetOf(src), text);
+    form->ListBox1->Items()->Add(text);
+    form->MainDSComboBox->Items()->Add(datasetOf(src) ? datasetOf(src)->Name() : String());
+    if (src && src == mainSource) form->MainDSComboBox->SetItemIndex(form->MainDSComboBox->Items()->Count() - 1);
+    form->DataSources.Add(src);
+  }
+  if (form->ListBox1->Items()->Count() > 0) form->ListBox1->SetItemIndex(0);
+  form->ListBox1Change();
+
+  const int result = form->ShowModal();
+  if (result == mrOk && report) {
+    const int main = form->MainDSComboBox->ItemIndex();
+    if (main <= 0) report->SetDataSet(nullptr);
+    else if (main - 1 < form->DataSources.Count())
+      report->SetDataSet(datasetOf(static_cast<TDataSource*>(form->DataSources.Get(main - 1))));
+  }
+  auto giveCalcHandler = [Designer](TComponent* owner) {
+    if (!owner) return;
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      if (auto* ds = DynamicAs<TDataSet>(owner->Components(i))) ds->OnCalcFields = Designer->OnCalcFields;
+  };
+  giveCalcHandler(Designer->Owner());
+  giveCalcHandler(Designer->GetDatamodule(0));
+  return result == mrOk;
+}
+
+static const bool datasetsDialogPlugged = [] {
+  SetReportDatasetsEditor([](TComponent* Designer) {
+    return EditReportDatasetsDialog(DynamicAs<TQRepDesigner>(Designer));
+  });
+  return true;
+}();

@@ -1,0 +1,56 @@
+#include "tests/report/dialogs/dataset_fixture.h"
+
+#include "platform/data/datasource.h"
+
+void DesignerDatasets::SetUp() {
+  DesignTest::SetUp();
+  FillItems(6);
+  Exec("CREATE TABLE Groups (grp VARCHAR(20) PRIMARY KEY, title VARCHAR(40))");
+  Exec("INSERT INTO Groups VALUES ('A', 'First'), ('B', 'Second')");
+  Win = new TForm(nullptr);
+  Win->AfterConstruction();
+  Win->SetName("DesignWindow");
+  Report = new TDesignQuillReport(Win);
+  Report->SetName("QuillReport");
+  Report->SetParent(Win);
+  Designer = new TQRepDesigner(Win);
+  Designer->SetName("QRepDesigner1");
+  Designer->SetQReport(Report);
+  Module = Designer->GetDatamodule(0);
+  Tables = new TQRDesignBDETableInterface(Win);
+  Tables->AfterConstruction();
+  Tables->DatabaseName = "DesignRun";
+  QueryInterface->DatabaseName = "DesignRun";
+}
+
+void DesignerDatasets::TearDown() {
+  if (Win) Win->Free();
+  Win = nullptr;
+  DesignTest::TearDown();
+}
+
+TTable* DesignerDatasets::AddTable(const String& name, const String& tableName, TDataSource** source) {
+  auto* t = new TTable(Module);
+  t->SetName(name);
+  t->SetDatabaseName("DesignRun");
+  t->SetTableName(tableName);
+  auto* s = new TDataSource(Module);
+  s->SetName(name + "Source");
+  s->SetDataSet(t);
+  t->Open();
+  if (source) *source = s;
+  return t;
+}
+
+TQuery* DesignerDatasets::AddQuery(const String& name, const String& sql, TDataSource** source) {
+  auto* q = new TQuery(Module);
+  q->SetName(name);
+  q->SetDatabaseName("DesignRun");
+  q->SQL()->SetText(sql);
+  auto* s = new TDataSource(Module);
+  s->SetName(name + "Source");
+  s->SetDataSet(q);
+  if (q->Params()->Count() == 0) q->Open();
+  if (source) *source = s;
+  return q;
+}

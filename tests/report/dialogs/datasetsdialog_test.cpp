@@ -1,0 +1,223 @@
+// The report datasets dialog over a designer window, with the table and query editors answered
+// as a user would answer them.
+#include <gtest/gtest.h>
+
+#include "platform/core/scopeguard.h"
+#include "platform/core/weakref.h"
+#include "platform/forms/testdriver.h"
+#include "report/designer/designerfuncs.h"
+#include "report/designer/qrepdesigner.h"
+#include "report/designer/runtimedatamodule.h"
+#include "report/dialogs/datasetsdialog.h"
+#include "report/dialogs/queryeditor.h"
+#include "report/dialogs/tableeditor.h"
+#include "tests/report/dialogs/dataset_fixture.h"
+
+namespace {
+
+class DatasetsDialog : public DesignerDatasets {
+protected:
+  // Opens the dialog through the designer's entry point; act works it.
+  bool run(std::function<void(TDBSetupForm&)> act) {
+    TUiScript ui;
+    ui.AnswerModal("DBSetupForm", [&](TCustomForm& f) { act(static_cast<TDBSetupForm&>(f)); });
+    bool result = EditReportDatasets(Designer);
+    Messages = ui.Messages();
+    return result;
+  }
+  static std::vector<String> enabledButtons(TDBSetupForm& f) {
+    std::vector<String> out;
+    for (TButton* b : {f.PropertyButton, f.FieldButton, f.DeleteButton, f.NewDatasetButton, f.ViewDataButton})
+      if (b->Enabled() && b->Visible()) out.push_back(b->Name());
+    return out;
+  }
+  std::vector<String> Messages;
+};
+
+TEST_F(DatasetsDialog, NewDatasetsAndTheFirstBecomesTheMainOne) {
+  EXPECT_TRUE(run([&](TDBSetupForm& f) {
+    EXPECT_EQ(f.MainDSComboBox->Items()->Text(), "(NONE)\r\n");
+    EXPECT_EQ(enabledButtons(f), std::vector<String>{"NewDatasetButton"});
+    {
+      TUiScript ui;
+      ui.AnswerPopup("Table").AnswerModal("BDETableEditForm", [](TCustomForm& c) {
+        auto& t = static_cast<TBDETableEditForm&>(c);
+        t.TableNameComboBox->SetText("Items.DB");
+        t.TableNameComboBox->OnExit(t.TableNameComboBox);
+        ClickControl(t.OKButton);
+      });
+      ClickControl(f.NewDatasetButton);
+    }
+    EXPECT_EQ(f.MainDSComboBox->Text(), "Dataset1");
+    EXPECT_EQ(f.ListBox1->Items()->Text(), "Dataset1\tDesignRun:Items.DB\r\n");
+    EXPECT_EQ(enabledButtons(f),
+              (std::vector<String>{"PropertyButton", "FieldButton", "DeleteButton", "NewDatasetButton", "ViewDataButton"}));
+    {
+      TUiScript ui;
+      ui.AnswerPopup("Query").AnswerModal("BDEQueryEditForm", [](TCustomForm& c) {
+        auto& q = static_cast<TBDEQueryEditForm&>(c);
+        q.NameEdit->SetText("Groups1");
+        q.SQLMemo->SetText("select * from Groups");
+        ClickControl(q.OKButton);
+      });
+      ClickControl(f.NewDatasetButton);
+    }
+    EXPECT_EQ(f.MainDSComboBox->Text(), "Dataset1");
+    EXPECT_EQ(f.ListBox1->ItemIndex(), 1);
+    {
+      TUiScript ui;  // a cancelled editor leaves nothing behind
+      ui.AnswerPopup("Query").AnswerModal("BDEQueryEditForm", [](TCustomForm& c) { c.Close(); });
+      ClickControl(f.NewDatasetButton);
+    }
+    EXPECT_EQ(f.ListBox1->Items()->Count(), 2);
+    ClickControl(f.OKButton);
+  }));
+  EXPECT_EQ(Report->DataSet(), Module->FindComponent("Dataset1"));
+  EXPECT_NE(Module->FindComponent("Dataset1Datasource"), nullptr);
+  EXPECT_NE(Module->FindComponent("Groups1Datasource"), nullptr);
+  int datasets = 0, sources = 0;
+  for (int i = 0; i < Module->ComponentCount(); ++i) {
+    datasets += DynamicAs<TDataSet>(Module->Components(i)) ? 1 : 0;
+    sources += DynamicAs<TDataSource>(Module->Components(i)) ? 1 : 0;
+  }
+  EXPECT_EQ(datasets, 2);
+  EXPECT_EQ(sources, 2);
+  EXPECT_TRUE(DynamicAs<TDBDataSet>(Module->FindComponent("Groups1"))->ReadOnlyStatements());
+}
+
+TEST_F(DatasetsDialog, TheMainDatasetIsDeletedOnlyOnceAnotherIsMain) {
+  TDataSource* itemsSource = nullptr;
+  TWeakRef<TTable> items = AddTable("Items1", "Items.DB", &itemsSource);
+  TWeakRef<TDataSource> itemsSourceRef = itemsSource;
+  AddQuery("Groups1", "SELECT * FROM Groups");
+  Report->SetDataSet(items);
+  EXPECT_TRUE(run([&](TDBSetupForm& f) {
+    EXPECT_EQ(f.MainDSComboBox->Text(), "Items1");
+    PickItem(f.ListBox1, f.ListBox1->Items()->Strings(0));
+    {
+      TUiScript ui;
+      ClickControl(f.DeleteButton);
+      EXPECT_EQ(ui.Messages(), std::vector<String>{"The main report table can not be deleted. Please select another "
+                                                   "main table for the report first."});
+    }
+    EXPECT_TRUE(items);
+    Designer->SetModified(false);
+    PickItem(f.MainDSComboBox, "Groups1");
+    EXPECT_TRUE(Designer->Modified());
+    {
+      TUiScript ui;
+      ui.AnswerMessage(mrCancel);
+      ClickControl(f.DeleteButton);
+    }
+    EXPECT_TRUE(items);
+    {
+      TUiScript ui;
+      ui.AnswerMessage(mrYes, "Continue?");
+      ClickControl(f.DeleteButton);
+    }
+    EXPECT_FALSE(items);
+    EXPECT_FALSE(itemsSourceRef);
+    EXPECT_EQ(f.MainDSComboBox->Items()->Text(), "(NONE)\r\nGroups1\r\n");
+    EXPECT_EQ(f.MainDSComboBox->Text(), "Groups1");
+    EXPECT_EQ(f.ListBox1->Items()->Count(), 1);
+    ClickControl(f.OKButton);
+  }));
+  EXPECT_EQ(Report->DataSet(), Module->FindComponent("Groups1"));
+}
+
+TEST_F(DatasetsDialog, RenamingAQueryRenamesItsListsPromptsAndExpressionSQL) {
+  AddTable("Items1", "Items.DB");
+  TQuery* q = AddQuery("Sales1", "SELECT * FROM Items WHERE amount >= :MinAmount AND id < %%3+1%%");
+  q->ParamByName("MinAmount")->SetAsFloat(0);
+  q->ParamByName("MinAmount")->ParamType = ptInput;
+  Designer->UpdateExpressionSQL(q);
+  Module->AddParamPrompt(q, "MinAmount");
+  ASSERT_EQ(q->SQL()->Text(), "SELECT * FROM Items WHERE amount >= :MinAmount AND id < 4\r\n");
+  Report->SetDataSet(Module->FindComponent("Items1") ? DynamicAs<TDataSet>(Module->FindComponent("Items1")) : nullptr);
+  EXPECT_TRUE(run([&](TDBSetupForm& f) {
+    PickItem(f.ListBox1, f.ListBox1->Items()->Strings(1));
+    TUiScript ui;
+    ui.AnswerModal("BDEQueryEditForm", [](TCustomForm& c) {
+      auto& e = static_cast<TBDEQueryEditForm&>(c);
+      EXPECT_EQ(e.SQLMemo->Text(), "SELECT * FROM Items WHERE amount >= :MinAmount AND id < %%3+1%%\r\n");
+      e.NameEdit->SetText("Sales");
+      ClickControl(e.OKButton);
+    });
+    ClickControl(f.PropertyButton);
+    EXPECT_EQ(f.MainDSComboBox->Items()->Text(), "(NONE)\r\nItems1\r\nSales\r\n");
+    EXPECT_EQ(f.MainDSComboBox->Text(), "Items1");
+    EXPECT_EQ(f.ListBox1->ItemIndex(), 1);
+    EXPECT_EQ(f.ListBox1->Items()->Strings(1), "Sales");
+    ClickControl(f.OKButton);
+  }));
+  EXPECT_EQ(q->Name(), "Sales");
+  EXPECT_EQ(Module->ParamPromptList()->Text(), "Sales.MinAmount\r\n");
+  EXPECT_EQ(Module->ExpressionSQL()->Count(), 1);
+  EXPECT_EQ(Module->ExpressionSQL()->Names(0), "Sales");
+  EXPECT_TRUE(q->Active());
+  EXPECT_EQ(q->RecordCount(), 3);
+}
+
+TEST_F(DatasetsDialog, ApplicationDatasetsAreReadOnlyAndEscapeKeepsTheMainChoice) {
+  AddTable("Items1", "Items.DB");
+  auto* app = new TDataModule(nullptr);
+  app->AfterConstruction();
+  app->SetName("AppData");
+  auto freeApp = ScopeExit([app] { app->Free(); });
+  auto* appQuery = new TQuery(app);
+  appQuery->SetName("AppQuery");
+  appQuery->SetDatabaseName("DesignRun");
+  appQuery->SQL()->SetText("SELECT * FROM Items ORDER BY id");
+  (new TDataSource(app))->SetDataSet(appQuery);
+  appQuery->Open();
+  appQuery->MoveBy(2);
+  Designer->UseDatamodules = true;
+  EXPECT_TRUE(run([&](TDBSetupForm& f) {
+    ASSERT_EQ(f.ListBox1->Items()->Count(), 2);
+    PickItem(f.ListBox1, f.ListBox1->Items()->Strings(1));
+    EXPECT_EQ(enabledButtons(f),
+              (std::vector<String>{"PropertyButton", "FieldButton", "NewDatasetButton", "ViewDataButton"}));
+    bool okEnabled = true;
+    {
+      TUiScript ui;
+      ui.AnswerModal("BDEQueryEditForm", [&](TCustomForm& c) {
+        okEnabled = static_cast<TBDEQueryEditForm&>(c).OKButton->Enabled();
+        c.Close();
+      });
+      ClickControl(f.PropertyButton);
+    }
+    EXPECT_FALSE(okEnabled);
+    {
+      TUiScript ui;  // the rows are shown, and the cursor comes back where it was
+      ui.AnswerModal("ViewDataForm", [&](TCustomForm& c) {
+        EXPECT_TRUE(c.FindComponent("DBGrid1"));
+        appQuery->Last();
+        c.Close();
+      });
+      ClickControl(f.ViewDataButton);
+    }
+    EXPECT_EQ(appQuery->RecNo(), 3);
+    PickItem(f.MainDSComboBox, "Items1");
+    PressKey(f.ListBox1, VK_ESCAPE);
+  }));
+  EXPECT_EQ(Report->DataSet(), Module->FindComponent("Items1"));
+}
+
+TEST_F(DatasetsDialog, ADialogComponentWithoutDatasetEditingLeavesOnlyTheMainChoice) {
+  auto* dialog = new TReportDesignerDialog(Win);
+  dialog->UserSettings.Exclude(AllowDatasetEdit);
+  Designer->DialogComponent = dialog;
+  AddTable("Items1", "Items.DB");
+  run([&](TDBSetupForm& f) {
+    EXPECT_EQ(enabledButtons(f), std::vector<String>{});
+    EXPECT_EQ(f.ListBox1->Height(), 217);
+    ClickControl(f.OKButton);
+  });
+  dialog->UserSettings.Include(AllowDatasetEdit);
+  run([&](TDBSetupForm& f) {
+    EXPECT_TRUE(f.NewDatasetButton->Visible());
+    ClickControl(f.OKButton);
+  });
+}
+
+}  // namespace
