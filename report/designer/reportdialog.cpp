@@ -406,6 +406,7 @@ void TReportDesignerDialog::CreateDesignerForm() {
     w->QRepDesigner1->DefaultFileFilter = DefaultFileFilter;
     if (!HelpFile.empty()) w->HelpFileName = HelpFile;
     loader_ = w->QRepDesigner1;
+    w->QRepDesigner1->DialogComponent = this;
     ApplySettings();
   }
   if (AfterReportFormCreated.Assigned()) AfterReportFormCreated(form_, loader_);
