@@ -82,6 +82,32 @@ bool TryNumber(const String& text, int& value) {
   return true;
 }
 
+bool hasField(TDataSet* ds, const String& name) {
+  return ds->FieldDefs().IndexOf(name) >= 0 || ds->FindField(name);
+}
+
+// A lookup naming a field that is not there would fail on every row it prints; it is refused now.
+void checkLookupFields(TDataSet* ds, TField* f) {
+  TDataSet* other = f->LookupDataSet();
+  if (other && other->FieldDefs().Count() == 0) other->UpdateFieldDefs();
+  auto need = [](TDataSet* d, const String& list) {
+    std::vector<String> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t p = list.find(';', start);
+      if (p == String::npos) p = list.size();
+      names.push_back(Trim(list.substr(start, p - start)));
+      start = p + 1;
+    }
+    for (const String& n : names)
+      if (!d || n.empty() || !hasField(d, n)) throw EDatabaseError("Field '" + n + "' not found");
+    return names.size();
+  };
+  if (need(ds, f->KeyFields) != need(other, f->LookupKeyFields))
+    throw EDatabaseError("The key fields and the lookup key fields differ in number");
+  need(other, f->LookupResultField);
+}
+
 struct SavedFieldProperties {
   TList list;
   ~SavedFieldProperties() {
@@ -205,8 +231,8 @@ TLookupFieldEditForm::TLookupFieldEditForm(TComponent* owner) : TCalcFieldEditFo
   TypeCombo->OnChange = nullptr;
   DatasetCombo->OnChange = [this](TObject*) { DatasetComboChange(); };
   OnShow = [this](TObject*) {
-    if (NameEdit->Enabled()) NameEdit->SetFocus();
-    else if (LabelEdit->Enabled()) LabelEdit->SetFocus();
+    if (NameEdit->Enabled()) SetActiveControl(NameEdit);
+    else if (LabelEdit->Enabled()) SetActiveControl(LabelEdit);
   };
 }
 
@@ -308,6 +334,7 @@ void TLookupFieldEditForm::btOKClick() {
     f->KeyFields = KeyFieldCombo->Text();
     f->LookupKeyFields = LookupKeyCombo->Text();
     f->LookupResultField = ResultFieldCombo->Text();
+    checkLookupFields(ds, f);
     // Stored with the report under this name; a field name that makes no identifier stays unnamed.
     String component = ds->Name() + f->FieldName();
     TComponent* taken = ds->Owner() ? ds->Owner()->FindComponent(component) : nullptr;
@@ -402,26 +429,28 @@ void TFieldPropertyForm::LoadFields(TDataSet* Data) {
   DataSet = Data;
   if (!Data) return;
   SetCaption(Data->Name());
-  std::vector<TFieldDef*> missing;
+  std::vector<String> missing;
   for (int i = 0; i < Data->FieldDefs().Count(); ++i)
-    if (!Data->FindField(Data->FieldDefs().Items(i)->Name)) missing.push_back(Data->FieldDefs().Items(i));
-  if (!missing.empty()) {
+    if (!Data->FindField(Data->FieldDefs().Items(i)->Name)) missing.push_back(Data->FieldDefs().Items(i)->Name);
+  std::vector<TField*> gone;
+  for (TField* f : Data->Fields())
+    if (f->FieldKind() == fkData && Data->FieldDefs().IndexOf(f->FieldName()) < 0) gone.push_back(f);
+  if (!missing.empty() || !gone.empty()) {
+    // A field whose column is gone would keep the dataset from opening, so it goes first.
     Data->Close();
     auto reopen = ScopeExit([Data] { Data->Open(); });
-    for (TFieldDef* def : missing) {
+    for (TField* f : gone) f->Free();
+    for (const String& name : missing) {
+      TFieldDef* def = Data->FieldDefs().Find(name);
       TField* f = def->CreateField(Data->Owner());
+      auto freeOnFailure = ScopeFail([f] { f->Free(); });
       f->SetVisible(false);
+      f->SetDataSet(Data);
     }
   }
   ListBox1->Items()->Clear();
-  for (int i = Data->FieldCount() - 1; i >= 0; --i) {
-    TField* f = Data->Fields()[i];
-    if (f->FieldKind() == fkData && Data->FieldDefs().IndexOf(f->FieldName()) < 0) {
-      f->Free();
-      continue;
-    }
-    if (shown(f)) ListBox1->Items()->Insert(0, f->FieldName());
-  }
+  for (int i = Data->FieldCount() - 1; i >= 0; --i)
+    if (shown(Data->Fields()[i])) ListBox1->Items()->Insert(0, Data->Fields()[i]->FieldName());
   UpdateButtons();
 }
 

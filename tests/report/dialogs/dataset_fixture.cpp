@@ -13,6 +13,9 @@ void DesignerDatasets::SetUp() {
   Report = new TDesignQuillReport(Win);
   Report->SetName("QuillReport");
   Report->SetParent(Win);
+  Report->SetUnits(TQRUnit::Native);
+  Report->Page()->SetPaperSize(TQRPaperSize::A4);
+  Report->ShowProgress = false;
   Designer = new TQRepDesigner(Win);
   Designer->SetName("QRepDesigner1");
   Designer->SetQReport(Report);
@@ -53,4 +56,18 @@ TQuery* DesignerDatasets::AddQuery(const String& name, const String& sql, TDataS
   if (q->Params()->Count() == 0) q->Open();
   if (source) *source = s;
   return q;
+}
+
+std::vector<std::string> DesignerDatasets::RunReport() {
+  Report->PrepareLabels();
+  std::vector<std::vector<std::string>> pages;
+  try {
+    Report->Prepare();
+    pages = PrinterTexts(Report->QRPrinter);
+  } catch (...) {
+    Report->RemoveLabelHelpers();
+    throw;
+  }
+  Report->RemoveLabelHelpers();
+  return Joined(pages);
 }

@@ -14,6 +14,8 @@ protected:
   // A dataset of the designer's data module with a data source named after it + "Source".
   TTable* AddTable(const String& name, const String& tableName, TDataSource** source = nullptr);
   TQuery* AddQuery(const String& name, const String& sql, TDataSource** source = nullptr);
+  // Runs the designer's report into the page store: the texts of its pages, joined.
+  std::vector<std::string> RunReport();
 
   TForm* Win = nullptr;
   TDesignQuillReport* Report = nullptr;
