@@ -81,7 +81,7 @@ bool isSkippedDestination(std::string_view w) {
       "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
       "footerr", "footerf", "footnote", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
       "fldinst", "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl",
-      "pn", "annotation", "atnid", "atnauthor", "bkmkstart", "bkmkend", "shp", "shpinst", "nonshppict",
+      "pntext", "listtext", "annotation", "atnid", "atnauthor", "bkmkstart", "bkmkend", "shp", "shpinst", "nonshppict",
       "userprops", "docvar", "template", "pgdsctbl", "mmathPr", "upr", "txe", "tc", "xe", "fonttblalt",
       "operator", "author", "title", "subject", "keywords", "comment", "doccomm", "company", "category"};
   static const std::unordered_set<std::string_view> set(std::begin(kSkipped), std::end(kSkipped));
@@ -148,7 +148,7 @@ public:
   }
 
 private:
-  enum Dest : uint8_t { dText, dSkip, dFontTable, dColorTable };
+  enum Dest : uint8_t { dText, dSkip, dFontTable, dColorTable, dNumbering };
   struct State {
     int font = -1;  // -1: the default font (\deff)
     int halfPoints = 24;
@@ -179,6 +179,7 @@ private:
 
   void openGroup() {
     skip_ = 0;
+    starred_ = false;
     if (!started_) {
       started_ = true;
       return;
@@ -189,13 +190,20 @@ private:
 
   void closeGroup() {
     skip_ = 0;
+    starred_ = false;
     if (stack_.empty()) {
       done_ = true;  // the document's own group is closed; anything after it is not read
       return;
     }
     if (st_.dest == dFontTable && !fontName_.empty()) commitFont();
+    const bool numbering = st_.dest == dNumbering;
     st_ = stack_.back();
     stack_.pop_back();
+    // The numbering group sets the paragraph it stands in.
+    if (numbering && st_.dest != dNumbering) {
+      st_.para.Bullets = pnBullet_;
+      pnBullet_ = false;
+    }
     formatDirty_ = true;
   }
 
@@ -230,6 +238,7 @@ private:
         for (char c : text) tableCharacter(char32_t(c));
         break;
       case dSkip:
+      case dNumbering:
         break;
     }
   }
@@ -263,6 +272,7 @@ private:
         tableCharacter(cp);
         break;
       case dSkip:
+      case dNumbering:
         break;
     }
   }
@@ -384,8 +394,8 @@ private:
         case '_':
           character(0x2011);
           return;
-        case '*':  // an ignorable destination: none of ours is marked so
-          st_.dest = dSkip;
+        case '*':  // an ignorable destination: only the numbering group is read
+          starred_ = true;
           return;
         case '\r':
         case '\n':
@@ -424,7 +434,20 @@ private:
       pos_ += std::min(count, in_.size() - pos_);
       return;
     }
+    if (starred_) {
+      starred_ = false;
+      if (st_.dest != dSkip) {
+        st_.dest = w == "pn" ? dNumbering : dSkip;
+        pnBullet_ = false;
+        return;
+      }
+    }
     if (st_.dest == dSkip) return;
+    if (st_.dest == dNumbering) {
+      if (w == "pnlvlblt") pnBullet_ = true;
+      else if (w == "pnlvlbody" || w == "pnlvlcont" || (w.substr(0, 5) == "pnlvl" && hasParam)) pnBullet_ = false;
+      return;
+    }
     if (skip_ > 0) {  // a control word standing in for a \u character
       --skip_;
       return;
@@ -477,6 +500,7 @@ private:
     if (w == "ansicpg") { ansiCodePage_ = p; return; }
     if (w == "deff") { deff_ = p; return; }
     if (w == "fonttbl") { st_.dest = dFontTable; fontName_.clear(); return; }
+    if (w == "pn") { st_.dest = dNumbering; pnBullet_ = false; return; }
     if (w == "colortbl") { st_.dest = dColorTable; return; }
     for (const auto& [name, cp] : kSymbols)
       if (w == name) return character(cp);
@@ -488,6 +512,8 @@ private:
   const TRichCharFormat& defaults_;
   bool started_ = false;
   bool done_ = false;
+  bool starred_ = false;
+  bool pnBullet_ = false;
   State st_;
   std::vector<State> stack_;
   int skip_ = 0;
@@ -717,7 +743,11 @@ String WriteRtf(const TRichDocument& doc) {
     if (p.Format.LeftIndent) out += "\\li" + std::to_string(p.Format.LeftIndent);
     if (p.Format.RightIndent) out += "\\ri" + std::to_string(p.Format.RightIndent);
     if (p.Format.FirstIndent) out += "\\fi" + std::to_string(p.Format.FirstIndent);
-    bool delimit = true;
+    // The bullet as text first, for readers that do not number paragraphs themselves.
+    if (p.Format.Bullets)
+      out += "{\\pntext\\bullet\\tab}{\\*\\pn\\pnlvlblt\\pnindent" + std::to_string(kRichBulletIndent) +
+             "{\\pntxtb\\bullet}}";
+    bool delimit = out.back() != '}';  // a space after a group would be text
     for (const TRichRun& r : p.Runs) {
       const TRichCharFormat& f = r.Format;
       size_t mark = out.size();

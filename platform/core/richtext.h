@@ -37,11 +37,13 @@ struct TRichCharFormat {
 enum TRichAlignment { raLeft, raRight, raCenter, raJustify };
 
 // Indents in twips (1/1440 inch); FirstIndent is relative to LeftIndent and may be negative.
+// A bulleted paragraph's text starts kRichBulletIndent further in, the bullet in that space.
 struct TRichParaFormat {
   TRichAlignment Alignment = raLeft;
   int LeftIndent = 0;
   int RightIndent = 0;
   int FirstIndent = 0;
+  bool Bullets = false;
   bool operator==(const TRichParaFormat&) const = default;
 };
 
@@ -90,6 +92,8 @@ TRichDocument ReadRtf(std::string_view rtf, const TRichCharFormat& defaultFormat
 TRichDocument ReadPlainText(std::string_view data, const TRichCharFormat& format = {});
 // RTF in code page 1252 with Unicode escapes for the rest; 7-bit clean.
 String WriteRtf(const TRichDocument& doc);
+
+constexpr int kRichBulletIndent = 360;
 
 // The deepest group nesting the reader accepts.
 constexpr int kRtfMaxDepth = 512;

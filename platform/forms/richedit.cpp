@@ -5,16 +5,25 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextList>
 
 #include <cmath>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
 #include "platform/forms/forms_p.h"
+#include "platform/forms/printers.h"
 #include "platform/graphics/canvas_p.h"
 
 namespace {
 
 QTextEdit* textEdit(const TControl* c) { return static_cast<QTextEdit*>(WidgetOf(c)); }
+
+// The viewport margins keep the text off the edges without touching the document's undo.
+class RichTextEdit : public QTextEdit {
+public:
+  using QTextEdit::setViewportMargins;
+};
 
 // The font name and charset as the text had them (the widget shows a substitute family).
 constexpr int kFontNameProperty = QTextFormat::UserProperty + 1;
@@ -62,6 +71,7 @@ QTextCharFormat toQt(const TRichCharFormat& f) {
 TRichCharFormat fromQt(const QTextCharFormat& cf, const TRichCharFormat& defaults) {
   TRichCharFormat f = defaults;
   if (cf.hasProperty(kFontNameProperty)) f.FontName = FromQ(cf.stringProperty(kFontNameProperty));
+  else if (!cf.fontFamilies().toStringList().isEmpty()) f.FontName = FromQ(cf.fontFamilies().toStringList().front());
   if (cf.hasProperty(kCharsetProperty)) f.FontCharset = cf.intProperty(kCharsetProperty);
   if (cf.hasProperty(QTextFormat::FontPointSize)) f.HalfPoints = std::max(1, int(std::lround(cf.fontPointSize() * 2)));
   if (cf.hasProperty(QTextFormat::FontWeight)) f.Bold = cf.fontWeight() >= QFont::DemiBold;
@@ -88,6 +98,35 @@ String textFromQt(QString q) {
   q.remove(QChar(QChar::ObjectReplacementCharacter));
   return FromQ(q);
 }
+
+TRichParaFormat paraFromQt(const QTextBlock& b) {
+  TRichParaFormat f;
+  QTextBlockFormat bf = b.blockFormat();
+  f.Alignment = fromQt(bf.alignment());
+  f.LeftIndent = pxToTwips(bf.leftMargin());
+  f.RightIndent = pxToTwips(bf.rightMargin());
+  f.FirstIndent = pxToTwips(bf.textIndent());
+  f.Bullets = b.textList() != nullptr;
+  return f;
+}
+
+QTextBlockFormat paraToQt(const TRichParaFormat& f, QTextBlockFormat bf = {}) {
+  bf.setAlignment(toQt(f.Alignment));
+  bf.setLeftMargin(twipsToPx(f.LeftIndent));
+  bf.setRightMargin(twipsToPx(f.RightIndent));
+  bf.setTextIndent(twipsToPx(f.FirstIndent));
+  return bf;
+}
+
+QTextListFormat bulletFormat() {
+  QTextListFormat f;
+  f.setStyle(QTextListFormat::ListDisc);
+  f.setIndent(1);
+  return f;
+}
+
+// The document's list indent is the bullet's space, as the printed text has it.
+void setBulletSpace(QTextDocument* qd) { qd->setIndentWidth(twipsToPx(kRichBulletIndent)); }
 
 }  // namespace
 
@@ -209,19 +248,28 @@ QM_DEFINE_CLASS(TRichEdit) {}
 
 TCustomRichEdit::TCustomRichEdit(TComponent* owner) : TWinControl(owner), lines_(new TRichEditStrings(this)) {
   ControlStyle = TControlStyle{csCaptureMouse, csDoubleClicks};
-  auto* e = new QTextEdit();
+  selAttributes_ = std::make_unique<TTextAttributes>(this, atSelected);
+  defAttributes_ = std::make_unique<TTextAttributes>(this, atDefaultText);
+  paragraph_ = std::make_unique<TParaAttributes>(this);
+  auto* e = new RichTextEdit();
   SetControlWidget(this, e, e->viewport());
   e->setAcceptRichText(true);
   e->setTabChangesFocus(true);
   e->document()->setDocumentMargin(1);
+  setBulletSpace(e->document());
   QObject::connect(e->document(), &QTextDocument::contentsChanged, [this] { contentsChanged(); });
+  QObject::connect(e, &QTextEdit::cursorPositionChanged, [this] { selectionChanged(); });
+  QObject::connect(e, &QTextEdit::selectionChanged, [this] { selectionChanged(); });
   SetTabStop(true);
   SetColor(clWindow);
   SetBounds(0, 0, 185, 89);
 }
 
 TCustomRichEdit::~TCustomRichEdit() {
-  if (QWidget* w = WidgetOf(this)) QObject::disconnect(static_cast<QTextEdit*>(w)->document(), nullptr, nullptr, nullptr);
+  if (QWidget* w = WidgetOf(this)) {
+    QObject::disconnect(static_cast<QTextEdit*>(w)->document(), nullptr, nullptr, nullptr);
+    QObject::disconnect(w, nullptr, nullptr, nullptr);
+  }
   delete lines_;
 }
 
@@ -235,6 +283,13 @@ void TCustomRichEdit::contentsChanged() {
 }
 
 void TCustomRichEdit::Change() { OnChange(this); }
+
+void TCustomRichEdit::selectionChanged() {
+  if (syncing_) return;
+  SafeCall([&] { SelectionChange(); });
+}
+
+void TCustomRichEdit::SelectionChange() { OnSelectionChange(this); }
 
 TRichCharFormat TCustomRichEdit::DefaultFormat() const {
   TRichCharFormat f;
@@ -262,11 +317,7 @@ const TRichDocument& TCustomRichEdit::Document() const {
   QTextDocument* qd = textEdit(this)->document();
   for (QTextBlock b = qd->begin(); b.isValid(); b = b.next()) {
     TRichParagraph p;
-    QTextBlockFormat bf = b.blockFormat();
-    p.Format.Alignment = fromQt(bf.alignment());
-    p.Format.LeftIndent = pxToTwips(bf.leftMargin());
-    p.Format.RightIndent = pxToTwips(bf.rightMargin());
-    p.Format.FirstIndent = pxToTwips(bf.textIndent());
+    p.Format = paraFromQt(b);
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
@@ -290,24 +341,29 @@ void TCustomRichEdit::SetDocument(const TRichDocument& doc) {
   QTextDocument* qd = textEdit(this)->document();
   syncing_ = true;
   qd->clear();
+  setBulletSpace(qd);
   QTextCursor c(qd);
   c.beginEditBlock();
+  QTextList* list = nullptr;  // consecutive bulleted paragraphs share one
   for (size_t i = 0; i < copy.Paragraphs.size(); ++i) {
     const TRichParagraph& p = copy.Paragraphs[i];
-    QTextBlockFormat bf;
-    bf.setAlignment(toQt(p.Format.Alignment));
-    bf.setLeftMargin(twipsToPx(p.Format.LeftIndent));
-    bf.setRightMargin(twipsToPx(p.Format.RightIndent));
-    bf.setTextIndent(twipsToPx(p.Format.FirstIndent));
+    QTextBlockFormat bf = paraToQt(p.Format);
     if (i == 0) c.setBlockFormat(bf);
     else c.insertBlock(bf);
     for (const TRichRun& r : p.Runs) c.insertText(textToQt(r.Text), toQt(r.Format));
+    if (!p.Format.Bullets) list = nullptr;
+    else if (list) list->add(c.block());
+    else list = c.createList(bulletFormat());
   }
   c.endEditBlock();
+  qd->clearUndoRedoStacks();  // loading is not an edit to undo
   syncing_ = false;
   doc_ = std::move(copy);
   docValid_ = true;
-  SafeCall([&] { Change(); });
+  SafeCall([&] {
+    Change();
+    SelectionChange();
+  });
 }
 
 String TCustomRichEdit::GetText() const { return lines_->Text(); }
@@ -394,4 +450,229 @@ void TCustomRichEdit::ApplyColor() {
   QPalette pal = WidgetOf(this)->palette();
   pal.setColor(QPalette::Base, ToQColor(Color()));
   WidgetOf(this)->setPalette(pal);
+}
+
+int TCustomRichEdit::LineFromChar(int charIndex) const {
+  QTextDocument* qd = textEdit(this)->document();
+  QTextBlock b = qd->findBlock(std::clamp(charIndex, 0, std::max(0, qd->characterCount() - 1)));
+  return b.isValid() ? b.blockNumber() : 0;
+}
+
+int TCustomRichEdit::LineIndex(int line) const {
+  QTextBlock b = textEdit(this)->document()->findBlockByNumber(line);
+  return b.isValid() ? b.position() : -1;
+}
+
+void TCustomRichEdit::CutToClipboard() { textEdit(this)->cut(); }
+void TCustomRichEdit::CopyToClipboard() { textEdit(this)->copy(); }
+void TCustomRichEdit::PasteFromClipboard() { textEdit(this)->paste(); }
+bool TCustomRichEdit::CanUndo() const { return textEdit(this)->document()->isUndoAvailable(); }
+void TCustomRichEdit::Undo() { textEdit(this)->undo(); }
+
+void TCustomRichEdit::Print(const String& caption) {
+  TPrinter* printer = ::Printer();
+  printer->Title = caption;
+  printer->BeginDoc();
+  auto abort = ScopeFail([&] { printer->Abort(); });
+  const TRichDocument doc = Document();
+  const int total = doc.Length();
+  const TRect page = Rect(0, 0, printer->PageWidth(), printer->PageHeight());
+  for (int next = 0;;) {
+    const int reached = RenderRichText(*printer->Canvas(), doc, next, page, true).NextChar;
+    if (reached >= total || reached <= next) break;  // done, or a line taller than the page
+    printer->NewPage();
+    next = reached;
+  }
+  printer->EndDoc();
+}
+
+void TCustomRichEdit::SetTextMargins(int left, int right) {
+  marginLeft_ = std::max(0, left);
+  marginRight_ = std::max(0, right);
+  static_cast<RichTextEdit*>(textEdit(this))->setViewportMargins(marginLeft_, 0, marginRight_, 0);
+}
+
+// ---------------------------------------------------------------- attributes
+
+QM_DEFINE_CLASS(TTextAttributes) {}
+QM_DEFINE_CLASS(TParaAttributes) {}
+
+TRichCharFormat TTextAttributes::format() const {
+  QTextEdit* e = textEdit(edit_);
+  QTextCursor c = e->textCursor();
+  QTextCharFormat cf = e->currentCharFormat();
+  if (type_ == atSelected && c.hasSelection()) {
+    QTextCursor first(e->document());
+    first.setPosition(c.selectionStart() + 1);
+    cf = first.charFormat();
+  }
+  return fromQt(cf, edit_->DefaultFormat());
+}
+
+namespace {
+void mergeFormat(TCustomRichEdit* edit, const QTextCharFormat& f) { textEdit(edit)->mergeCurrentCharFormat(f); }
+
+void setStyle(QTextCharFormat& f, TFontStyles v) {
+  f.setFontWeight(v.Contains(fsBold) ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(v.Contains(fsItalic));
+  f.setFontUnderline(v.Contains(fsUnderline));
+  f.setFontStrikeOut(v.Contains(fsStrikeOut));
+}
+
+void setName(QTextCharFormat& f, const String& v) {
+  f.setFontFamilies({ToQ(SubstituteFontName(v))});
+  f.setProperty(kFontNameProperty, ToQ(v));
+}
+
+void setColor(QTextCharFormat& f, TColor v) {
+  // The text colour of the device stays automatic, as the writer's colour 0.
+  if (v == clWindowText || v == clDefault || v == clNone) f.setForeground(QBrush());
+  else f.setForeground(ToQColor(TColor(ColorToRGB(v) & 0xFFFFFF)));
+}
+}  // namespace
+
+String TTextAttributes::Name() const { return format().FontName; }
+int TTextAttributes::Size() const { return (format().HalfPoints + 1) / 2; }
+TFontStyles TTextAttributes::Style() const {
+  TRichCharFormat f = format();
+  TFontStyles s;
+  if (f.Bold) s.Include(fsBold);
+  if (f.Italic) s.Include(fsItalic);
+  if (f.Underline) s.Include(fsUnderline);
+  if (f.StrikeOut) s.Include(fsStrikeOut);
+  return s;
+}
+TColor TTextAttributes::Color() const {
+  int32_t c = format().Color;
+  return c == kRichAutoColor ? clWindowText : TColor(c);
+}
+
+void TTextAttributes::SetName(const String& v) {
+  QTextCharFormat f;
+  setName(f, v);
+  mergeFormat(edit_, f);
+}
+
+void TTextAttributes::SetSize(int v) {
+  if (v <= 0) return;
+  QTextCharFormat f;
+  f.setFontPointSize(std::min(v, 1638));
+  mergeFormat(edit_, f);
+}
+
+void TTextAttributes::SetStyle(TFontStyles v) {
+  QTextCharFormat f;
+  setStyle(f, v);
+  mergeFormat(edit_, f);
+}
+
+void TTextAttributes::SetColor(TColor v) {
+  QTextCharFormat f;
+  setColor(f, v);
+  mergeFormat(edit_, f);
+}
+
+void TTextAttributes::Assign(TPersistent* src) {
+  if (auto* font = DynamicAs<TFont>(src)) {
+    QTextCharFormat f;
+    setName(f, font->Name());
+    if (font->Size() > 0) f.setFontPointSize(std::min(font->Size(), 1638));
+    setStyle(f, font->Style());
+    setColor(f, font->Color());
+    mergeFormat(edit_, f);
+    return;
+  }
+  TPersistent::Assign(src);
+}
+
+void TTextAttributes::AssignTo(TPersistent* dest) {
+  if (auto* font = DynamicAs<TFont>(dest)) {
+    font->SetName(Name());
+    font->SetSize(Size());
+    font->SetStyle(Style());
+    font->SetColor(Color());
+    return;
+  }
+  TPersistent::AssignTo(dest);
+}
+
+TRichParaFormat TParaAttributes::format() const { return paraFromQt(textEdit(edit_)->textCursor().block()); }
+
+namespace {
+// Applies change to every paragraph the selection touches, as one step to undo.
+template <class F> void editParagraphs(TCustomRichEdit* edit, F change) {
+  QTextEdit* e = textEdit(edit);
+  QTextCursor sel = e->textCursor();
+  QTextDocument* qd = e->document();
+  QTextBlock first = qd->findBlock(sel.selectionStart()), last = qd->findBlock(sel.selectionEnd());
+  QTextCursor c(qd);
+  c.beginEditBlock();
+  for (QTextBlock b = first; b.isValid(); b = b.next()) {
+    TRichParaFormat f = paraFromQt(b);
+    change(f);
+    c.setPosition(b.position());
+    c.setBlockFormat(paraToQt(f, b.blockFormat()));
+    if (b == last) break;
+  }
+  c.endEditBlock();
+}
+
+int twipsToPoints(int twips) { return twips / 20; }
+}  // namespace
+
+TAlignment TParaAttributes::Alignment() const {
+  switch (format().Alignment) {
+    case raRight: return taRightJustify;
+    case raCenter: return taCenter;
+    default: return taLeftJustify;
+  }
+}
+void TParaAttributes::SetAlignment(TAlignment v) {
+  editParagraphs(edit_, [&](TRichParaFormat& f) { f.Alignment = fromAlignment(v); });
+}
+
+int TParaAttributes::FirstIndent() const {
+  TRichParaFormat f = format();
+  return twipsToPoints(f.LeftIndent + f.FirstIndent);
+}
+int TParaAttributes::LeftIndent() const { return twipsToPoints(-format().FirstIndent); }
+int TParaAttributes::RightIndent() const { return twipsToPoints(format().RightIndent); }
+
+void TParaAttributes::SetFirstIndent(int v) {
+  editParagraphs(edit_, [&](TRichParaFormat& f) { f.LeftIndent = v * 20 - f.FirstIndent; });
+}
+void TParaAttributes::SetLeftIndent(int v) {
+  editParagraphs(edit_, [&](TRichParaFormat& f) {
+    const int start = f.LeftIndent + f.FirstIndent;
+    f.LeftIndent = start + v * 20;
+    f.FirstIndent = -v * 20;
+  });
+}
+void TParaAttributes::SetRightIndent(int v) {
+  editParagraphs(edit_, [&](TRichParaFormat& f) { f.RightIndent = v * 20; });
+}
+
+TNumberingStyle TParaAttributes::Numbering() const { return format().Bullets ? nsBullet : nsNone; }
+
+void TParaAttributes::SetNumbering(TNumberingStyle v) {
+  QTextEdit* e = textEdit(edit_);
+  QTextCursor sel = e->textCursor();
+  QTextDocument* qd = e->document();
+  QTextBlock first = qd->findBlock(sel.selectionStart()), last = qd->findBlock(sel.selectionEnd());
+  sel.beginEditBlock();
+  if (v == nsBullet) {
+    sel.createList(bulletFormat());
+  } else {
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+      if (QTextList* list = b.textList()) {
+        list->remove(b);
+        QTextCursor c(b);
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setIndent(0);  // removing takes the list's indent into the paragraph
+        c.setBlockFormat(bf);
+      }
+      if (b == last) break;
+    }
+  }
+  sel.endEditBlock();
 }

@@ -67,8 +67,9 @@ struct Line {
   int chars = 0;
   int ascent = 0, descent = 0;
   int indent = 0, avail = 0;
-  bool last = false;  // ends the paragraph
-  bool hard = false;  // ends in a line break
+  bool first = false;  // starts the paragraph
+  bool last = false;   // ends the paragraph
+  bool hard = false;   // ends in a line break
 };
 
 int width(const Seg& s) { return MeasureText(*s.font->entry, String(s.text())); }
@@ -207,7 +208,9 @@ private:
     Line line;
     line.segBegin = i;
     const TRichParaFormat& pf = p.Format;
+    line.first = first;
     line.indent = std::max(0, px(pf.LeftIndent + (first ? pf.FirstIndent : 0)));
+    if (pf.Bullets) line.indent += px(kRichBulletIndent);
     line.avail = std::max(1, rect_.Width() - line.indent - std::max(0, px(pf.RightIndent)));
     const int hanging = first && pf.FirstIndent < 0 ? std::max(0, px(pf.LeftIndent)) : -1;
     int x = 0;
@@ -328,6 +331,10 @@ private:
     const bool justify = extra > 0 && spaces > 0;
     int x = rect_.Left + line.indent + std::max(0, offset);
     const int baseline = y + line.ascent;
+    if (p.Format.Bullets && line.first) {
+      select(p.Runs.empty() ? fallbackFont(p) : fonts_.For(p.Runs.front().Format));
+      canvas_.TextOut(rect_.Left + line.indent - px(kRichBulletIndent), baseline, "\u2022");
+    }
     int spacesSeen = 0;
     size_t k = line.segBegin;
     while (k < end) {

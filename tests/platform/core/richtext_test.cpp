@@ -42,7 +42,7 @@ TRichDocument Doc(std::vector<TRichParagraph> paras) {
 void PrintTo(const TRichDocument& d, std::ostream* os) {
   for (const auto& p : d.Paragraphs) {
     *os << "\n  [para al=" << p.Format.Alignment << " li=" << p.Format.LeftIndent << " ri=" << p.Format.RightIndent
-        << " fi=" << p.Format.FirstIndent << "]";
+        << " fi=" << p.Format.FirstIndent << (p.Format.Bullets ? " bullets" : "") << "]";
     for (const auto& r : p.Runs)
       *os << " {" << r.Format.FontName << "/" << r.Format.FontCharset << " fs" << r.Format.HalfPoints
           << (r.Format.Bold ? " b" : "") << (r.Format.Italic ? " i" : "") << (r.Format.Underline ? " u" : "")
@@ -76,6 +76,7 @@ std::vector<RoundTripCase> RoundTripCases() {
   central.FontCharset = 238;
   TRichParaFormat centre{raCenter, 0, 0, 0}, right{raRight, 0, 0, 0}, justify{raJustify, 0, 0, 0};
   TRichParaFormat hanging{raLeft, 720, 360, -360};
+  TRichParaFormat bullet{raLeft, 360, 0, -360, true}, bulletRight{raRight, 0, 0, 0, true};
   return {
       {"one plain run", Doc({Para({{Fmt(), "Hello world"}})})},
       {"character styles", Doc({Para({{Fmt(), "a "}, {bold, "bold"}, {italic, " italic"}, {under, "under"},
@@ -94,6 +95,9 @@ std::vector<RoundTripCase> RoundTripCases() {
        Doc({Para({{Fmt(), "first"}}), Para({}), Para({}, centre), Para({{Fmt(), "after"}}), Para({})})},
       {"an empty document", Doc({Para({})})},
       {"only empty paragraphs", Doc({Para({}), Para({})})},
+      {"bullets, also on an empty last paragraph",
+       Doc({Para({{Fmt(), "plain"}}), Para({{bold, "first"}}, bullet), Para({{Fmt(), "second"}}, bulletRight),
+            Para({{Fmt(), "after"}}), Para({}, bullet)})},
   };
 }
 
@@ -190,6 +194,22 @@ TEST(RichText, ReadsFormattingAndScopesItToGroups) {
   EXPECT_EQ(colours.Paragraphs[0].Runs[1].Format.Color, 0);
   EXPECT_EQ(colours.Paragraphs[0].Runs[1].Format.BackColor, 0x0000FF);
   EXPECT_EQ(colours.Paragraphs[0].Runs[2].Format.Color, kRichAutoColor) << "an index past the table";
+}
+
+// Bullets as word processors write them: the numbering group marks the paragraph, the bullet's
+// own text is not part of it, and \pard ends the list.
+TEST(RichText, ReadsBulletedParagraphs) {
+  TRichDocument d = ReadRtf(
+      R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\pard{\pntext\f1\'B7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0)"
+      R"({\pntxtb\'B7}}\fi-360\li720 one\par{\pntext\f1\'B7\tab}two\par\pard three\par)"
+      R"({\*\pn\pnlvlbody\pndec{\pntxta.}}numbered\par\pard{\listtext 1.\tab}listed})");
+  EXPECT_EQ(d.PlainText("|"), "one|two|three|numbered|listed");
+  ASSERT_EQ(d.Paragraphs.size(), 5u);
+  EXPECT_EQ(d.Paragraphs[0].Format, (TRichParaFormat{raLeft, 720, 0, -360, true}));
+  EXPECT_TRUE(d.Paragraphs[1].Format.Bullets) << "\\par keeps the numbering";
+  EXPECT_FALSE(d.Paragraphs[2].Format.Bullets);
+  EXPECT_FALSE(d.Paragraphs[3].Format.Bullets) << "numbers are not bullets";
+  EXPECT_EQ(d.Paragraphs[1].Runs[0].Format.FontName, "Arial") << "the bullet's font stays with the bullet";
 }
 
 TEST(RichText, PlainTextWhenNotRtf) {
@@ -329,6 +349,7 @@ TEST(RichText, UnrtfReadsOurOutput) {
       Para({{Fmt(), "Invoice 2024-117 for Müller & Søn {Köln}\\GmbH"}}),
       Para({{Fmt(), "Total due: "}, {bold, "1 234,50"}, {Fmt(), " "}, {italic, "within thirty days"}}),
       Para({{Fmt(), "Qty\tItem\vsecond line: Crème brûlée, Ångström, Ωmega"}}, {raCenter, 0, 0, 0}),
+      Para({{Fmt(), "Listed item"}}, {raLeft, 0, 0, 0, true}),
   });
   std::string rtf = WriteRtf(d);
 
@@ -347,6 +368,7 @@ TEST(RichText, UnrtfReadsOurOutput) {
   EXPECT_NE(html.find("<i>within thirty days"), std::string::npos) << html;
   EXPECT_NE(html.find("<center>"), std::string::npos) << html;
   EXPECT_NE(html.find("&Omega;mega"), std::string::npos) << html;
+  EXPECT_LT(html.find("&bull;"), html.find("Listed item")) << html;
 }
 
 }  // namespace

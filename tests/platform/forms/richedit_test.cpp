@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/threads.h"
+#include "platform/forms/clipbrd.h"
 #include "platform/forms/richedit.h"
 #include "platform/forms/testdriver.h"
 #include "platform/graphics/metafile.h"
@@ -196,6 +197,116 @@ TEST_F(RichEditTest, FormatRangeRendersFromACharacter) {
   }
   EXPECT_NE(DumpMetafile(mf).find("\"word0 word1"), std::string::npos);
   EXPECT_GT(e->FormatRange(measure, twips, next, false), next);
+}
+
+// The formatting commands a word processor gives: a bold range, bullets, indents and alignment
+// each land where the selection is, save as RTF and come back from it, and undo one at a time.
+TEST_F(RichEditTest, FormattingCommandsSaveAsRtf) {
+  TRichEdit* e = add();
+  e->SetText("Title\nFirst bold item\nSecond item\nright");
+  EXPECT_FALSE(e->CanUndo()) << "loading is not an edit";
+  int selectionChanges = 0;
+  e->OnSelectionChange = [&](TObject*) { ++selectionChanges; };
+  e->SetSelStart(2);
+  EXPECT_GT(selectionChanges, 0);
+  e->Paragraph()->SetAlignment(taCenter);
+  e->SetSelStart(12);
+  e->SetSelLength(4);
+  e->SelAttributes()->SetStyle({fsBold});
+  e->SelAttributes()->SetSize(14);
+  e->SetSelStart(8);
+  e->SetSelLength(16);  // into the third paragraph
+  e->Paragraph()->SetNumbering(nsBullet);
+  e->Paragraph()->SetFirstIndent(10);
+  e->Paragraph()->SetLeftIndent(15);
+  e->SetSelStart(35);
+  e->Paragraph()->SetAlignment(taRightJustify);
+  e->Paragraph()->SetRightIndent(12);
+
+  e->SetSelStart(12);
+  e->SetSelLength(4);
+  EXPECT_EQ(e->SelAttributes()->Style(), TFontStyles{fsBold});
+  EXPECT_EQ(e->SelAttributes()->Size(), 14);
+  EXPECT_EQ(e->SelAttributes()->Name(), "Arial");
+  EXPECT_EQ(e->Paragraph()->Numbering(), nsBullet);
+  EXPECT_EQ(e->Paragraph()->FirstIndent(), 10);
+  EXPECT_EQ(e->Paragraph()->LeftIndent(), 15);
+
+  const String rtf = Saved(e->Lines());
+  const TRichDocument d = ReadRtf(rtf);
+  ASSERT_EQ(d.PlainText("|"), "Title|First bold item|Second item|right");
+  EXPECT_EQ(d.Paragraphs[0].Format, (TRichParaFormat{raCenter, 0, 0, 0, false}));
+  const TRichParaFormat listed{raLeft, 500, 0, -300, true};  // starts at 10 points, then 15 further
+  EXPECT_EQ(d.Paragraphs[1].Format, listed);
+  EXPECT_EQ(d.Paragraphs[2].Format, listed);
+  EXPECT_EQ(d.Paragraphs[3].Format, (TRichParaFormat{raRight, 0, 240, 0, false}));
+  const auto& runs = d.Paragraphs[1].Runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[1].Text, "bold");
+  EXPECT_TRUE(runs[1].Format.Bold);
+  EXPECT_EQ(runs[1].Format.HalfPoints, 28);
+  EXPECT_FALSE(runs[0].Format.Bold || runs[2].Format.Bold);
+
+  TRichEdit* other = add();
+  Load(other->Lines(), rtf);
+  EXPECT_EQ(other->Document(), e->Document());
+
+  if (FileExists("/usr/bin/unrtf")) {
+    TempDir dir;
+    std::ofstream(dir.file("doc.rtf"), std::ios::binary) << rtf;
+    String html;
+    if (FILE* p = popen(("/usr/bin/unrtf --html '" + dir.file("doc.rtf") + "' 2>/dev/null").c_str(), "r")) {
+      char buf[4096];
+      for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) html.append(buf, n);
+      pclose(p);
+    }
+    EXPECT_NE(html.find("<center>Title"), String::npos) << html;
+    EXPECT_NE(html.find("<b>bold</b>"), String::npos) << html;
+    const size_t bullet = html.find("&bull;");
+    EXPECT_LT(bullet, html.find("First"));
+    EXPECT_LT(html.find("&bull;", bullet + 1), html.find("Second")) << html;
+    EXPECT_NE(html.find("<div align=\"right\">"), String::npos) << html;
+  }
+
+  // Undo takes back the last command only.
+  e->SetSelStart(35);
+  e->Undo();
+  EXPECT_EQ(e->Document().Paragraphs[3].Format.RightIndent, 0);
+  EXPECT_EQ(e->Document().Paragraphs[3].Format.Alignment, raRight);
+  e->SetSelStart(8);
+  e->Paragraph()->SetNumbering(nsNone);
+  EXPECT_FALSE(e->Document().Paragraphs[1].Format.Bullets);
+  EXPECT_EQ(e->Document().Paragraphs[1].Format.LeftIndent, 500) << "the indents stay";
+  EXPECT_TRUE(e->Document().Paragraphs[2].Format.Bullets);
+}
+
+// With nothing selected the attributes are those of the text typed next; pasting takes them.
+TEST_F(RichEditTest, AttributesWithoutSelectionApplyToTextTypedNext) {
+  TRichEdit* e = add();
+  e->SetText("plain");
+  e->SetSelStart(5);
+  e->DefAttributes()->SetSize(20);
+  e->DefAttributes()->SetName("Courier New");
+  e->DefAttributes()->SetColor(clRed);
+  EXPECT_EQ(e->Document().Paragraphs[0].Runs.size(), 1u) << "no text changed";
+  EXPECT_EQ(e->DefAttributes()->Size(), 20);
+  Clipboard()->SetAsText(" pasted");
+  e->PasteFromClipboard();
+  const auto& runs = e->Document().Paragraphs[0].Runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].Text, " pasted");
+  EXPECT_EQ(runs[1].Format.HalfPoints, 40);
+  EXPECT_EQ(runs[1].Format.FontName, "Courier New");
+  EXPECT_EQ(runs[1].Format.Color, 0x0000FF);
+  TFont font;
+  e->SetSelStart(1);
+  font.Assign(e->SelAttributes());
+  EXPECT_EQ(font.Name(), "Arial");
+  EXPECT_EQ(font.Size(), 10);
+  EXPECT_EQ(e->LineFromChar(3), 0);
+  e->Lines()->Add("second");
+  EXPECT_EQ(e->LineFromChar(e->LineIndex(1) + 2), 1);
+  EXPECT_EQ(e->LineIndex(5), -1);
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST(RichRender, DrawsRunsWithTheirFontColourAndAlignment) {
   doc.Paragraphs.push_back({{raRight, 0, 0, 0}, {{red, "right"}}});
   doc.Paragraphs.push_back({{raCenter, 0, 0, 0}, {{red, "centre"}}});
   doc.Paragraphs.push_back({{raLeft, 1440, 0, 0}, {{red, "indented"}}});
+  doc.Paragraphs.push_back({{raLeft, 0, 0, 0, true}, {{red, "bulleted"}}});
   TMetafile mf;
   const TRect r = Rect(100, 50, 500, 400);
   {
@@ -168,7 +169,7 @@ TEST(RichRender, DrawsRunsWithTheirFontColourAndAlignment) {
     EXPECT_EQ(c.Font()->Name(), "Courier New") << "the canvas font is restored";
   }
   auto calls = TextCalls(mf);
-  ASSERT_EQ(calls.size(), 5u);
+  ASSERT_EQ(calls.size(), 7u);
   TCanvas m;
   auto widthOf = [&](const TRichCharFormat& f, const char* s) {
     RichFormatToFont(f, 96, *m.Font());
@@ -182,6 +183,11 @@ TEST(RichRender, DrawsRunsWithTheirFontColourAndAlignment) {
   EXPECT_EQ(calls[2].x, 500 - widthOf(red, "right"));
   EXPECT_EQ(calls[3].x, 100 + (400 - widthOf(red, "centre")) / 2);
   EXPECT_EQ(calls[4].x, 196) << "an inch of indent at 96 pixels per inch";
+  EXPECT_EQ(calls[5].text, "\u2022");
+  EXPECT_EQ(calls[5].x, 100);
+  EXPECT_EQ(calls[6].text, "bulleted");
+  EXPECT_EQ(calls[6].x, 124) << "a quarter inch for the bullet";
+  EXPECT_EQ(calls[5].y, calls[6].y);
   std::string dump = DumpMetafile(mf);
   EXPECT_NE(dump.find("EMR_SETTEXTCOLOR $0000FF"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"Times New Roman\" height -19"), std::string::npos) << "14 points at 96 pixels per inch";
