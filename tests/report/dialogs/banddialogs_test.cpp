@@ -281,4 +281,229 @@ TEST_F(BandDialogTest, StringsBandItemsAndCancel) {
   EXPECT_EQ(strings->Items()->Get(1), "two");
 }
 
+// ---------------------------------------------------------------- child band
+
+TEST_F(BandDialogTest, ChildDialogRefusesACyclicParentAndAppliesTheRest) {
+  auto* child = DynamicAs<TQRDesignChildBand>(designer->CtrlFactory()->AddChildBand(report, 30));
+  child->SetName("ChildBand1");
+  child->SetParentBand(detail);
+  auto* grandChild = DynamicAs<TQRDesignChildBand>(designer->CtrlFactory()->AddChildBand(report, 30));
+  grandChild->SetName("ChildBand2");
+  grandChild->SetParentBand(child);
+  designer->PropertyAddons()->SetBool(child, "BlockChange", true);
+  TUiScript ui;
+  ui.AnswerModal("ChildPropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TChildPropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "ChildBand1");
+    // Never itself; the locked parent list still shows the parent.
+    EXPECT_EQ(items(d.ParentComboBox), (std::vector<String>{"(NONE)", "TitleBand", "DetailBand", "SummaryBand",
+                                                            "FooterBand", "ChildBand2"}));
+    EXPECT_EQ(d.ParentComboBox->Text(), "DetailBand");
+    EXPECT_FALSE(d.ParentComboBox->Enabled());
+    EXPECT_TRUE(d.LinkbandComboBox->Enabled());
+    d.ParentComboBox->SetItemIndex(5);  // its own child: a cycle
+    PickItem(d.LinkbandComboBox, "SummaryBand");
+    d.EvenPagesCheckBox->SetChecked(true);
+    TypeText(d.ExpressionEdit, "TRUE");
+    ClickControl(d.OKButton);
+  });
+  TControl* c = child;
+  ASSERT_TRUE(edit(c));
+  EXPECT_EQ(child->ParentBand(), detail);
+  EXPECT_EQ(child->LinkBand(), summary);
+  EXPECT_EQ(child->StartPageNum, 2);
+  EXPECT_EQ(child->PageStep, 2);
+  EXPECT_EQ(child->PrintCondition, "TRUE");
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  auto* restored = find<TQRDesignChildBand>("ChildBand1");
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->LinkBand(), nullptr);
+  EXPECT_EQ(restored->PageStep, 0);
+}
+
+// ---------------------------------------------------------------- group band
+
+// A footer made by the button stays when the dialog is cancelled: the report is marked modified
+// before it is made, and one undo takes it away.
+TEST_F(BandDialogTest, GroupFooterButtonThenCancelLeavesAnUndoableBand) {
+  auto* group = DynamicAs<TQRDesignGroup>(designer->CtrlFactory()->AddGroup(report, 30));
+  group->SetName("GroupBand");
+  auto* loop = new TQRDesignLoopband(form);
+  loop->SetName("LoopBand");
+  loop->SetParent(report);
+  TUiScript ui;
+  ui.AnswerModal("GroupPropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TGroupPropertyForm>(f);
+    EXPECT_EQ(items(d.MasterComboBox), (std::vector<String>{"(NONE)", "Report"}));
+    EXPECT_EQ(d.MasterComboBox->ItemIndex(), 1);
+    // Only plain bands end a group.
+    EXPECT_EQ(items(d.FooterComboBox),
+              (std::vector<String>{"(NONE)", "TitleBand", "DetailBand", "SummaryBand", "FooterBand"}));
+    ClickControl(d.NewHeaderButton);
+    EXPECT_EQ(d.FooterComboBox->Text(), "Footer1");
+    ClickControl(d.CancelButton);
+  });
+  TControl* c = group;
+  EXPECT_FALSE(edit(c));
+  auto* made = find<TQRDesignBand>("Footer1");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->BandType(), rbGroupFooter);
+  EXPECT_EQ(group->FooterBand(), nullptr);
+  EXPECT_TRUE(designer->Modified());
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  EXPECT_FALSE(form->FindComponent("Footer1"));
+}
+
+TEST_F(BandDialogTest, GroupDialogAppliesAndKeepsTheMasterForNone) {
+  auto* group = DynamicAs<TQRDesignGroup>(designer->CtrlFactory()->AddGroup(report, 30));
+  group->SetName("GroupBand");
+  TUiScript ui;
+  ui.AnswerModal("GroupPropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TGroupPropertyForm>(f);
+    TypeText(d.ExpressionEdit, "Items.grp");
+    TypeText(d.PrintExpressionEdit, "TRUE");
+    PickIndex(d.MasterComboBox, 0);
+    PickItem(d.FooterComboBox, "SummaryBand");
+    d.ReprintOnNewPageCheckBox->SetChecked(true);
+    ClickControl(d.OKButton);
+  });
+  TControl* c = group;
+  ASSERT_TRUE(edit(c));
+  EXPECT_EQ(group->Expression(), "Items.grp");
+  EXPECT_EQ(group->PrintCondition, "TRUE");
+  EXPECT_EQ(group->Master(), report);
+  EXPECT_EQ(group->FooterBand(), summary);
+  EXPECT_EQ(summary->BandType(), rbGroupFooter);
+  EXPECT_TRUE(group->ReprintOnNewPage);
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  EXPECT_EQ(find<TQRBand>("SummaryBand")->BandType(), rbSummary);
+  EXPECT_EQ(find<TQRDesignGroup>("GroupBand")->Expression(), "");
+}
+
+// ---------------------------------------------------------------- sub-detail
+
+// A band that cannot become a group footer: its type change raises.
+class TRefusingBand : public TQRDesignBand {
+public:
+  explicit TRefusingBand(TComponent* owner) : TQRDesignBand(owner) {}
+  void SetBandType(TQRBandType v) override {
+    if (v == rbGroupFooter) throw Exception("This band cannot close a group");
+    TQRDesignBand::SetBandType(v);
+  }
+};
+
+class SubdetailDialogTest : public BandDialogTest {
+protected:
+  void SetUp() override {
+    BandDialogTest::SetUp();
+    sub = DynamicAs<TQRDesignSubdetail>(designer->CtrlFactory()->AddSubDetail(report, 30));
+    sub->SetName("SubBand");
+  }
+  TQRDesignSubdetail* sub = nullptr;
+};
+
+TEST_F(SubdetailDialogTest, NewHeadersDetailAsFooterAndNoneAsDataset) {
+  TUiScript ui;
+  ui.AnswerModal("SubdetailPropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TSubdetailPropertyForm>(f);
+    EXPECT_EQ(items(d.DatasetComboBox), (std::vector<String>{"(NONE)"}));
+    EXPECT_EQ(items(d.MasterComboBox), (std::vector<String>{"Report"}));
+    ClickControl(d.NewHeaderButton);
+    ClickControl(d.NewHeaderButton);
+    EXPECT_EQ(d.HeaderComboBox->Text(), "Header2");
+    PickItem(d.FooterComboBox, "DetailBand");
+    d.PrintIfEmptyCheckBox->SetChecked(false);
+    ClickControl(d.OKButton);
+  });
+  TControl* c = sub;
+  ASSERT_TRUE(edit(c));
+  ASSERT_TRUE(find<TQRDesignBand>("Header1"));
+  EXPECT_EQ(sub->HeaderBand(), find<TQRDesignBand>("Header2"));
+  EXPECT_EQ(sub->FooterBand(), detail);
+  EXPECT_EQ(detail->BandType(), rbGroupFooter);
+  EXPECT_EQ(sub->DataSet(), nullptr);
+  // The report entry leads the band, so it still prints.
+  EXPECT_EQ(sub->Master(), report);
+  EXPECT_FALSE(sub->PrintIfEmpty());
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  EXPECT_FALSE(form->FindComponent("Header1"));
+  EXPECT_EQ(find<TQRBand>("DetailBand")->BandType(), rbDetail);
+}
+
+TEST_F(SubdetailDialogTest, OneBandAsHeaderAndFooterIsRefused) {
+  TUiScript ui;
+  ui.AnswerModal("SubdetailPropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TSubdetailPropertyForm>(f);
+    PickItem(d.HeaderComboBox, "SummaryBand");
+    PickItem(d.FooterComboBox, "SummaryBand");
+    ClickControl(d.OKButton);
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    PickItem(d.FooterComboBox, "TitleBand");
+    ClickControl(d.OKButton);
+  });
+  TControl* c = sub;
+  ASSERT_TRUE(edit(c));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].find("Header Band"), std::string::npos);
+  EXPECT_EQ(sub->HeaderBand(), summary);
+  EXPECT_EQ(sub->FooterBand(), title);
+}
+
+TEST_F(SubdetailDialogTest, AWriteFailingHalfWayLeavesTheBandAsItWas) {
+  auto* refusing = new TRefusingBand(form);
+  refusing->SetName("Refusing");
+  refusing->SetParent(report);
+  sub->SetHeaderBand(summary);
+  sub->SetColor(clWhite);
+  TUiScript ui;
+  ui.AnswerModal("SubdetailPropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TSubdetailPropertyForm>(f);
+    TypeText(d.ExpressionEdit, "FALSE");
+    d.PrintIfEmptyCheckBox->SetChecked(false);
+    d.PrintBeforeCheckBox->SetChecked(true);
+    d.ColorCombo->SetSelectedColor(clYellow);
+    PickItem(d.HeaderComboBox, "TitleBand");
+    PickItem(d.FooterComboBox, "Refusing");
+    ClickControl(d.OKButton);
+  });
+  TControl* c = sub;
+  EXPECT_FALSE(edit(c));
+  EXPECT_EQ(ui.LastMessage(), "This band cannot close a group");
+  EXPECT_EQ(sub->PrintCondition, "");
+  EXPECT_TRUE(sub->PrintIfEmpty());
+  EXPECT_FALSE(sub->PrintBefore());
+  EXPECT_EQ(sub->Color(), clWhite);
+  EXPECT_EQ(sub->FooterBand(), nullptr);
+  EXPECT_EQ(sub->HeaderBand(), summary);
+  EXPECT_EQ(title->BandType(), rbTitle);
+  EXPECT_EQ(refusing->BandType(), rbTitle);
+}
+
+// ---------------------------------------------------------------- dispatcher
+
+TEST_F(BandDialogTest, DispatcherOpensEachBandKindsDialog) {
+  auto* loop = new TQRDesignLoopband(form);
+  loop->SetParent(report);
+  const std::pair<TControl*, const char*> cases[] = {
+      {detail, "BandPropertyForm"},
+      {loop, "BandPropertyForm"},
+      {designer->CtrlFactory()->AddChildBand(report, 30), "ChildPropertyForm"},
+      {designer->CtrlFactory()->AddGroup(report, 30), "GroupPropertyForm"},
+      {designer->CtrlFactory()->AddSubDetail(report, 30), "SubdetailPropertyForm"}};
+  for (auto [element, formName] : cases) {
+    TUiScript ui;
+    ui.AnswerModal(formName, [](TCustomForm& f) { f.SetModalResult(mrCancel); });
+    TControl* c = element;
+    bool result = true;
+    EditElementProperties(designer, c, result);
+    EXPECT_FALSE(result) << formName;
+    ASSERT_EQ(ui.Shown().size(), 1u) << formName;
+    EXPECT_EQ(ui.Shown()[0].FormName, formName);
+  }
+}
+
 }  // namespace
