@@ -335,6 +335,11 @@ void TQRepDesigner::Clear() {
   TRuntimeComponentEditor::Clear();
 }
 
+void TQRepDesigner::FreeControls() {
+  TRuntimeComponentEditor::FreeControls();
+  if (TDesignQuillReport* r = QReport()) r->ResetReport();
+}
+
 bool TQRepDesigner::TryLoadFromStream(TStream* Stream) {
   try {
     LoadFromStream(Stream);

@@ -64,6 +64,9 @@ public:
   // settings stay unless SaveLoadPrinterSetup; the insert mode is 0 afterwards.
   void LoadFromStream(TStream* Stream) override;
   void Clear() override;
+  // Also puts the report's own settings back to a new report's, so that a snapshot read after it
+  // (undo) restores those it leaves at their defaults.
+  void FreeControls() override;
   // The SQL texts of the data module read with a file, as the print-time loader treats them.
   void AfterDatamoduleRead(TObject* Owner) override;
   // Failed opens and saves show the error's message (off where a caller reports them itself).

@@ -641,8 +641,11 @@ bool TSubdetailPropertyForm::ApplyToBand(TQRDesignSubdetail* Band) {
     guarded([&] { Band->SetColor(saved.color); });
     guarded([&] { Band->SetFooterBand(saved.footer); });
     guarded([&] { Band->SetHeaderBand(saved.header); });
-    for (auto& [b, type] : saved.types)
+    for (auto& entry : saved.types) {
+      TQRCustomBand* b = entry.first;
+      const TQRBandType type = entry.second;
       if (b && b->BandType() != type) guarded([&] { b->SetBandType(type); });
+    }
     Band->AlignToBottom = saved.alignToBottom;
     guarded([&] { Band->SetFrame(saved.frame.get()); });
     Band->ForceNewPage = saved.newPage;

@@ -1,5 +1,5 @@
-// The band, child, sub-detail and group band dialogs driven through the designer, with undo
-// after each.
+// The band, child, sub-detail and group band dialogs and the report options dialog driven
+// through the designer, with undo after each.
 #include <gtest/gtest.h>
 
 #include "platform/core/sysutils.h"
@@ -15,6 +15,8 @@
 #include "report/designer/qrdcontrols.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/banddialogs.h"
+#include "report/dialogs/reportoptions.h"
+#include "report/engine/qrprinter.h"
 #include "report/engine/quillrep.h"
 
 namespace {
@@ -504,6 +506,212 @@ TEST_F(BandDialogTest, DispatcherOpensEachBandKindsDialog) {
     ASSERT_EQ(ui.Shown().size(), 1u) << formName;
     EXPECT_EQ(ui.Shown()[0].FormName, formName);
   }
+}
+
+// ---------------------------------------------------------------- report options
+
+struct DecimalPoint {
+  DecimalPoint() : saved(FormatSettings()) {
+    TFormatSettings fs = saved;
+    fs.DecimalSeparator = ".";
+    SetFormatSettings(fs);
+  }
+  ~DecimalPoint() { SetFormatSettings(saved); }
+  TFormatSettings saved;
+};
+
+class ReportOptionsTest : public BandDialogTest {
+protected:
+  void SetUp() override {
+    BandDialogTest::SetUp();
+    report->SetUnits(TQRUnit::MM);
+    TQRPage* page = report->Page();
+    page->SetOrientation(poPortrait);
+    page->SetPaperSize(TQRPaperSize::A4);
+    for (auto set : {&TQRPage::SetTopMargin, &TQRPage::SetBottomMargin, &TQRPage::SetLeftMargin,
+                     &TQRPage::SetRightMargin})
+      (page->*set)(10);
+    page->SetColumns(1);
+    page->SetColumnSpace(0);
+  }
+  // Opens the options the way the designer's "Report" menu does.
+  void options(std::function<void(TReportPropertyForm&)> act) {
+    TUiScript ui;
+    ui.AnswerModal("ReportPropertyForm", [&](TCustomForm& f) { act(as<TReportPropertyForm>(f)); });
+    designer->EditOptions(report);
+    messages = ui.Messages();
+  }
+  std::vector<String> messages;
+  DecimalPoint point;
+};
+
+TEST_F(ReportOptionsTest, PageSetUpsAsTyped) {
+  struct Case {
+    const char* what;
+    const char* paper;
+    int orientation;
+    const char* width;
+    const char* length;
+    const char* top;
+    const char* columns;
+    const char* columnSpace;
+    // Expected, native units; an empty refusal means accepted.
+    TQRPaperSize size;
+    double nativeWidth, nativeLength, nativeTop;
+    int columnCount;
+    const char* refusal;
+  } cases[] = {
+      {"letter", "Letter 8 1/2 x 11 in", 0, "", "", "10", "1", "0", TQRPaperSize::Letter, 2159, 2794, 100, 1, ""},
+      {"A4 landscape", "A4 210 x 297 mm", 1, "", "", "10", "1", "0", TQRPaperSize::A4, 2970, 2100, 100, 1, ""},
+      {"A4 ignores the hidden size", "A4 210 x 297 mm", 0, "99", "99", "10", "1", "0", TQRPaperSize::A4, 2100, 2970,
+       100, 1, ""},
+      {"custom width, empty length", "Custom Size", 0, "150", "", "10", "1", "0", TQRPaperSize::Custom, 1500, 2970,
+       100, 1, ""},
+      {"ten columns", "A4 210 x 297 mm", 0, "", "", "12.5", "10", "2", TQRPaperSize::A4, 2100, 2970, 125, 10, ""},
+      {"zero custom width", "Custom Size", 0, "0", "200", "10", "1", "0", TQRPaperSize::A4, 2100, 2970, 100, 1,
+       "\"Width\""},
+      {"margins longer than the page", "A4 210 x 297 mm", 0, "", "", "290", "1", "0", TQRPaperSize::A4, 2100, 2970,
+       100, 1, "\"Top\""},
+      {"column space wider than the page", "A4 210 x 297 mm", 0, "", "", "10", "3", "100", TQRPaperSize::A4, 2100,
+       2970, 100, 1, "\"Column space\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool refusedOnce = false;
+    options([&](TReportPropertyForm& d) {
+      EXPECT_EQ(d.PaperSize->Text(), "A4 210 x 297 mm");
+      PickItem(d.PaperSize, c.paper);
+      EXPECT_EQ(d.Panel1->Visible(), String(c.paper) == "Custom Size");
+      PickIndex(d.OrientationRadioGroup, c.orientation);
+      d.WidthSpinEdit->SetText(c.width);
+      d.LengthSpinEdit->SetText(c.length);
+      PickItem(d.PaperSize, c.paper);
+      TypeText(d.TopMargin, c.top);
+      TypeText(d.Columns, c.columns);
+      TypeText(d.ColumnSpace, c.columnSpace);
+      ClickControl(d.OKButton);
+      refusedOnce = d.ModalResult() == mrNone;
+    });
+    EXPECT_EQ(refusedOnce, *c.refusal != 0);
+    TQRPage* page = report->Page();
+    if (*c.refusal) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(c.refusal), std::string::npos) << messages[0];
+      EXPECT_FALSE(designer->Modified());
+    } else {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_TRUE(designer->Modified());
+    }
+    EXPECT_EQ(page->PaperSize(), c.size);
+    EXPECT_NEAR(page->NativeWidth(), c.nativeWidth, 0.5);
+    EXPECT_NEAR(page->NativeLength(), c.nativeLength, 0.5);
+    EXPECT_NEAR(page->NativeTopMargin(), c.nativeTop, 0.01);
+    EXPECT_EQ(page->Columns(), c.columnCount);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReportOptionsTest, InchesShowRoundedAndTheFieldsTakeOnlyNumbers) {
+  report->Page()->SetPaperSize(TQRPaperSize::Custom);
+  report->SetUnits(TQRUnit::Inches);
+  report->Page()->SetWidth(8.4999);
+  report->Page()->SetTopMargin(0.5);
+  options([](TReportPropertyForm& d) {
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(d.Find<TLabel>("UnitLabel" + IntToStr(i))->Caption(), "Inches") << i;
+    EXPECT_EQ(d.WidthSpinEdit->Text(), "8.5");
+    EXPECT_EQ(d.TopMargin->Text(), "0.5");
+    d.TopMarginUpDown->ClickButton(btPrev);
+    EXPECT_EQ(d.TopMargin->Text(), "0.5");
+    d.TopMarginUpDown->ClickButton(btNext);
+    EXPECT_EQ(d.TopMargin->Text(), "1.5");
+    TypeText(d.LeftMargin, "1,2x5");
+    EXPECT_EQ(d.LeftMargin->Text(), "1.25");
+    d.LeftMargin->SetText("abc");
+    d.LeftMarginUpdown->ClickButton(btNext);
+    EXPECT_EQ(d.LeftMargin->Text(), "abc");
+    // Zero and Backspace reach the column count.
+    TypeText(d.Columns, "23");
+    PressKey(d.Columns, VK_BACK);
+    TypeText(d.Columns, "0", false);
+    EXPECT_EQ(d.Columns->Text(), "20");
+    ClickControl(d.CancelButton);
+  });
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(designer->UndoCount(), 0);
+}
+
+TEST_F(ReportOptionsTest, LabelSettings) {
+  // Not a label report: the group is greyed and nothing of it is written.
+  options([](TReportPropertyForm& d) {
+    EXPECT_FALSE(d.StartlabelEdit->Enabled());
+    EXPECT_FALSE(d.LabelCountEdit->Enabled());
+    EXPECT_EQ(d.StartlabelEdit->Color(), clBtnFace);
+    EXPECT_EQ(d.StartlabelLabel->Font()->Color(), clInactiveCaption);
+    ClickControl(d.OKButton);
+  });
+  EXPECT_EQ(report->LabelSettings()->FirstLabel, 0);
+
+  auto* labelBand = new TQRDesignLoopband(form);
+  labelBand->SetName("LabelBand");
+  labelBand->SetParent(report);
+  report->LabelSettings()->FirstLabel = 3;
+  report->LabelSettings()->LabelCount = 7;
+  labelBand->SetPrintCount(0);
+  options([](TReportPropertyForm& d) {
+    EXPECT_EQ(d.StartlabelEdit->Text(), "3");
+    EXPECT_TRUE(d.LabelCountAskCheckBox->Checked());
+    EXPECT_FALSE(d.LabelCountEdit->Enabled());
+    ClickControl(d.OKButton);
+  });
+  EXPECT_EQ(labelBand->PrintCount(), 0);
+  EXPECT_EQ(report->LabelSettings()->LabelCount, 7);
+
+  labelBand->SetPrintCount(5);
+  options([](TReportPropertyForm& d) {
+    EXPECT_EQ(d.LabelCountEdit->Text(), "5");
+    TypeText(d.LabelCountEdit, "0");
+    TypeText(d.StartlabelEdit, "0");
+    ClickControl(d.OKButton);
+  });
+  EXPECT_EQ(labelBand->PrintCount(), 1);
+  EXPECT_EQ(report->LabelSettings()->LabelCount, 1);
+  EXPECT_EQ(report->LabelSettings()->FirstLabel, 1);
+}
+
+// Through the dispatcher the dialog and the designer share one undo step; the report previews on
+// the page the dialog set up.
+TEST_F(ReportOptionsTest, OneUndoStepAndTheRunTakesTheNewPage) {
+  TUiScript ui;
+  ui.AnswerModal("ReportPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TReportPropertyForm>(f);
+    PickItem(d.PaperSize, "A5 148 x 210 mm");
+    PickIndex(d.OrientationRadioGroup, 1);
+    TypeText(d.Columns, "2");
+    d.PageControl1->SetActivePage(d.ReportSheet);
+    TypeText(d.TitleEdit, "Stock list");
+    ClickControl(d.OKButton);
+  });
+  TControl* c = report;
+  ASSERT_TRUE(designer->EditProperties(c));
+  EXPECT_EQ(designer->UndoCount(), 1);
+  EXPECT_EQ(report->ReportTitle, "Stock list");
+
+  report->Prepare();
+  TQRPrinter* p = report->QRPrinter;
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->PageCount(), 1);
+  EXPECT_EQ(p->Orientation(), poLandscape);
+  EXPECT_EQ(p->PaperWidthValue(), 2100);
+  EXPECT_EQ(p->PaperLengthValue(), 1480);
+
+  designer->Undo();
+  auto* restored = find<TDesignQuillReport>("QuillReport");
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->Page()->PaperSize(), TQRPaperSize::A4);
+  EXPECT_EQ(restored->Page()->Orientation(), poPortrait);
+  EXPECT_EQ(restored->Page()->Columns(), 1);
+  EXPECT_EQ(restored->ReportTitle, "");
 }
 
 }  // namespace
