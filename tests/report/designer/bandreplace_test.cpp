@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/stdctrls.h"
 #include "report/designer/bandreplace.h"
 #include "report/designer/compmover.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designbands.h"
 #include "report/designer/designctrls.h"
+#include "report/designer/editorcontrols.h"
 #include "report/designer/propertyaddon.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/quillrep.h"
@@ -187,6 +189,41 @@ TEST_F(BandReplaceTest, LoopToStringsKeepsMasterAndWhatItLeads) {
   EXPECT_EQ(group->Master(), strings);
   EXPECT_EQ(first->ComponentIndex(), firstIndex);
   EXPECT_EQ(strings->ComponentIndex(), secondIndex);
+}
+
+// The font bar's type list goes the same way, one undo step per change.
+TEST_F(BandReplaceTest, TypeListChangesTheBandsClassAndBack) {
+  auto* kinds = new TComboBox(form);
+  kinds->SetParent(form);
+  for (int i = 0; i < 10; ++i) kinds->Items()->Add(BandKindListKeys[i]);
+  detail->SetColor(clAqua);
+  DesignBandProps(detail)->PrintCondition = "TRUE";
+  detail->SetLinkBand(summary);
+  header->SetLinkBand(detail);
+  const String name = detail->Name();
+  designer->SelectControl(true, detail);
+
+  kinds->SetItemIndex(8);
+  ApplyEditorControls(designer, kinds);
+  auto* loop = DynamicAs<TQRDesignLoopband>(form->FindComponent(name));
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(designer->GetSelectionList(), std::vector<TControl*>{loop});
+  EXPECT_EQ(childNames(loop), (std::vector<String>{"A", "B", "C"}));
+  EXPECT_EQ(loop->Color(), clAqua);
+  EXPECT_EQ(DesignBandProps(loop)->PrintCondition, "TRUE");
+  EXPECT_EQ(loop->LinkBand(), summary);
+  EXPECT_EQ(header->LinkBand(), loop);
+  EXPECT_EQ(child->ParentBand(), loop);
+
+  kinds->SetItemIndex(1);  // detail
+  ApplyEditorControls(designer, kinds);
+  auto* back = DynamicAs<TQRDesignBand>(form->FindComponent(name));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->BandType(), rbDetail);
+  EXPECT_EQ(childNames(back), (std::vector<String>{"A", "B", "C"}));
+  EXPECT_EQ(back->Color(), clAqua);
+  EXPECT_EQ(header->LinkBand(), back);
+  EXPECT_EQ(designer->UndoCount(), 2);
 }
 
 }  // namespace
