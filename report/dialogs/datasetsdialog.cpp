@@ -93,7 +93,6 @@ TDBSetupForm::TDBSetupForm(TComponent* owner) : TForm(owner) {
   };
   ListBox1->OnClick = [this](TObject*) { ListBox1Change(); };
   ListBox1->OnChange = [this](TObject*) { ListBox1Change(); };
-  OnClose = [this](TObject*, TCloseAction&) { RefreshDataFieldCaptions(); };
 }
 
 String TDBSetupForm::Message(const String& Key, const String& Default) const {
@@ -317,6 +316,7 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
   form->ListBox1Change();
 
   const int result = form->ShowModal();
+  form->RefreshDataFieldCaptions();
   if (result == mrOk && report) {
     const int main = form->MainDSComboBox->ItemIndex();
     if (main <= 0) report->SetDataSet(nullptr);

@@ -352,8 +352,9 @@ bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Ca
     DisableFormControls(form);
   }
   if (!table->Active()) {
+    // Its data fields follow the table; calculated and lookup fields are the user's and stay.
     try {
-      RecreateDatasetFields(table, Interface ? Interface->FieldLabels : nullptr);
+      UpdateDatasetFields(table, Interface ? Interface->FieldLabels : nullptr);
       if (!table->TableName().empty()) table->Open();
     } catch (const Exception&) {
     }

@@ -220,4 +220,28 @@ TEST_F(DatasetsDialog, ADialogComponentWithoutDatasetEditingLeavesOnlyTheMainCho
   });
 }
 
+TEST_F(DatasetsDialog, TheDesignersCommandOpensItAndDataFieldsShowTheirLabels) {
+  TTable* items = AddTable("Items1", "Items.DB");
+  Report->SetDataSet(items);
+  auto* band = new TQRDesignBand(Win);
+  band->SetName("Detail");
+  band->SetParent(Report);
+  band->SetBandType(rbDetail);
+  auto* text = new TQRDesignDBText(Win);
+  text->SetName("NameText");
+  text->SetParent(band);
+  text->SetDataSet(items);
+  text->SetDataField("name");
+  items->FieldByName("name")->SetDisplayLabel("Item name");
+  TUiScript ui;
+  ui.AnswerModal("DBSetupForm", [](TCustomForm& f) {
+    EXPECT_EQ(static_cast<TDBSetupForm&>(f).MainDSComboBox->Text(), "Items1");
+    PressKey(static_cast<TDBSetupForm&>(f).ListBox1, VK_RETURN);
+  });
+  Designer->EditDatasets(Report);
+  EXPECT_EQ(ui.PendingAnswers(), 0);
+  EXPECT_EQ(text->Caption(), "Item name");
+  EXPECT_EQ(Report->DataSet(), items);
+}
+
 }  // namespace

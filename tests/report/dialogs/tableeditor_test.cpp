@@ -90,6 +90,18 @@ TEST_F(TableEditor, IndexesByLabelAndOneTemporaryTableAtATime) {
   EXPECT_EQ(Items->FindField("amount"), nullptr);
 }
 
+TEST_F(TableEditor, AClosedTableKeepsItsCalculatedFields) {
+  auto* calc = new TStringField(Module);
+  calc->SetFieldName("tag");
+  calc->SetCalculated(true);
+  calc->SetDataSet(Items);
+  TWeakRef<TField> kept = calc;
+  EXPECT_FALSE(edit(Items, [](TBDETableEditForm& f) { ClickControl(f.CancelButton); }));
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(Items->Active());
+  EXPECT_NE(Items->FindField("amount"), nullptr);
+}
+
 TEST_F(TableEditor, TypedDatabaseTakesTheListsFormAndDefaultDatabaseNeverChanges) {
   Tables->DatabaseNames->SetText("DesignRun\r\nOther");
   edit(Items, [](TBDETableEditForm& f) {
