@@ -7,6 +7,7 @@
 #include "report/designer/designerfuncs.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/runtimedatamodule.h"
+#include "report/dialogs/dbopenform.h"
 #include "report/dialogs/queryeditor.h"
 #include "tests/report/designer/design_support.h"
 
@@ -170,6 +171,24 @@ TEST_F(QueryEditor, TableNamesAreQuotedWithTheWizardsTableDelimiters) {
   s.Set(4, "[");
   s.Set(5, "]");
   EXPECT_EQ(QuotedTableName("Odd]Name.DB", s), "[Odd]]Name.DB]");
+}
+
+TEST_F(QueryEditor, BrowsingForATableReplacesTheStatementWithAQuotedName) {
+  QueryInterface->DatabaseName = "DesignRun";
+  EXPECT_TRUE(edit([](TBDEQueryEditForm& f) {
+    TUiScript ui;
+    ui.AnswerModal("DBOpenForm", [](TCustomForm& c) {
+      auto& o = static_cast<TDBOpenForm&>(c);
+      EXPECT_EQ(o.AliasComboBox->Text(), "DesignRun");
+      PickItem(o.FileListBox, "Items.DB");
+      ClickControl(o.OpenButton);
+    });
+    ClickControl(f.BuildButton);
+    EXPECT_EQ(f.SQLMemo->Text(), "select * from 'Items.DB'\r\n");
+    EXPECT_EQ(f.DatabaseComboBox->Text(), "DesignRun");
+    ClickControl(f.OKButton);
+  }));
+  EXPECT_EQ(names().size(), 6u);
 }
 
 TEST_F(QueryEditor, TheWizardListsTheTablesAndReadsTheirFields) {

@@ -8,6 +8,7 @@
 #include "platform/forms/testdriver.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/runtimedatamodule.h"
+#include "report/dialogs/dbopenform.h"
 #include "report/dialogs/tableeditor.h"
 #include "tests/report/designer/design_support.h"
 
@@ -121,6 +122,26 @@ TEST_F(TableEditor, TypedDatabaseTakesTheListsFormAndDefaultDatabaseNeverChanges
   }));
   EXPECT_EQ(Items->DatabaseName(), "DesignRun");
   EXPECT_EQ(Items->TableName(), "Groups.DB");
+}
+
+TEST_F(TableEditor, BrowsingForATableTakesItsDatabaseAndName) {
+  Tables->DatabaseName = "DesignRun";
+  EXPECT_TRUE(edit(Items, [](TBDETableEditForm& f) {
+    TUiScript ui;
+    ui.AnswerModal("DBOpenForm", [](TCustomForm& c) {
+      auto& o = static_cast<TDBOpenForm&>(c);
+      PickItem(o.FileListBox, "Groups.DB");
+      ClickControl(o.OpenButton);
+    });
+    ClickControl(f.SearchTableButton);
+    EXPECT_EQ(f.TableNameComboBox->Text(), "Groups.DB");
+    EXPECT_EQ(f.DatabaseComboBox->Text(), "DesignRun");
+    leave(f.TableNameComboBox, f.TableNameComboBox->Text());
+    EXPECT_EQ(f.IndexComboBox->Items()->Text(), "PRIMARY INDEX\r\n");
+    ClickControl(f.OKButton);
+  }));
+  EXPECT_EQ(Items->TableName(), "Groups.DB");
+  EXPECT_EQ(Items->RecordCount(), 2);
 }
 
 TEST_F(TableEditor, ReadOnlyShowsTheTableButWritesNothing) {
