@@ -534,7 +534,7 @@ TSubdetailPropertyForm::TSubdetailPropertyForm(TComponent* owner)
   DatasetComboBox = addList(this, this, "DatasetComboBox", 70, 8, 160);
   AddColorCombo(this, 240, 8);
   AddLabel(this, "MasterLabel", "Master", 8, 40);
-  MasterComboBox = addList(this, this, "MasterComboBox", 70, 36, 160);
+  MasterComboBox = addList(this, this, "MasterComboBox", 70, 36, 130);
   AddLabel(this, "HeaderLabel", "Header Band", 8, 68);
   HeaderComboBox = addList(this, this, "HeaderComboBox", 8, 84, 160);
   NewHeaderButton = Add<TButton>(this, "NewHeaderButton", 172, 82, 25, 25);

@@ -67,8 +67,8 @@ void FilterColumnsKey(char32_t& Key) {
 }
 
 TReportPropertyForm::TReportPropertyForm(TComponent* owner)
-    : TElementPropertyForm(owner, "ReportPropertyForm", "Report Options", 90034, 449, 410) {
-  PageControl1 = Add<TPageControl>(this, "PageControl1", 8, 8, 433, 355);
+    : TElementPropertyForm(owner, "ReportPropertyForm", "Report Options", 90034, 449, 445) {
+  PageControl1 = Add<TPageControl>(this, "PageControl1", 8, 8, 433, 390);
   PageSheet = new TTabSheet(this);
   PageSheet->SetName("PageSheet");
   PageSheet->SetPageControl(PageControl1);
@@ -90,13 +90,13 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
   };
   int unit = 1;
   auto lengthField = [&](TWinControl* parent, const char* name, const char* caption, int l, int t, TEdit*& edit,
-                         TUpDown*& upDown, const char* upDownName) {
-    AddLabel(parent, (String(name) + "Label").c_str(), caption, l, t + 4);
-    edit = Add<TEdit>(parent, name, l + 70, t, 60, 21);
+                         TUpDown*& upDown, const char* upDownName, int captionWidth = 70) {
+    AddLabel(parent, (String(name) + "Label").c_str(), caption, l, t + 4)->SetTransparent(true);
+    edit = Add<TEdit>(parent, name, l + captionWidth, t, 60, 21);
     edit->OnKeyPress = lengthFilter;
-    upDown = Add<TUpDown>(parent, upDownName, l + 130, t, 16, 21);
+    upDown = Add<TUpDown>(parent, upDownName, l + captionWidth + 60, t, 16, 21);
     arrows(upDown);
-    AddLabel(parent, ("UnitLabel" + IntToStr(unit++)).c_str(), "", l + 150, t + 4);
+    AddLabel(parent, ("UnitLabel" + IntToStr(unit++)).c_str(), "", l + captionWidth + 80, t + 4)->SetTransparent(true);
   };
 
   auto* paper = Add<TGroupBox>(PageSheet, "PaperGroupBox", 8, 4, 417, 80);
@@ -129,7 +129,7 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
 
   auto* columns = Add<TGroupBox>(PageSheet, "ColumnsGroupBox", 8, 218, 417, 50);
   columns->SetCaption("Columns");
-  AddLabel(columns, "ColumnsLabel", "Number of columns", 8, 22);
+  AddLabel(columns, "ColumnsLabel", "Number of columns", 8, 22)->SetTransparent(true);
   Columns = Add<TEdit>(columns, "Columns", 130, 18, 40, 21);
   Columns->SetMaxLength(2);
   Columns->OnKeyPress = [](TObject*, char32_t& key) { FilterColumnsKey(key); };
@@ -137,11 +137,13 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
   ColumnsUpDown->SetMin(1);
   ColumnsUpDown->SetMax(1000);
   ColumnsUpDown->SetAssociate(Columns);
-  lengthField(columns, "ColumnSpace", "Column space", 200, 18, ColumnSpace, ColumnSpaceUpDown, "ColumnSpaceUpDown");
+  lengthField(columns, "ColumnSpace", "Column space", 200, 18, ColumnSpace, ColumnSpaceUpDown, "ColumnSpaceUpDown",
+              110);
 
-  LabelsettingsGroupBox = Add<TGroupBox>(PageSheet, "LabelsettingsGroupBox", 8, 272, 417, 74);
+  LabelsettingsGroupBox = Add<TGroupBox>(PageSheet, "LabelsettingsGroupBox", 8, 272, 417, 80);
   LabelsettingsGroupBox->SetCaption("Label settings");
   StartlabelLabel = AddLabel(LabelsettingsGroupBox, "StartlabelLabel", "First label to print", 8, 22);
+  StartlabelLabel->SetTransparent(true);
   StartlabelEdit = Add<TEdit>(LabelsettingsGroupBox, "StartlabelEdit", 170, 18, 50, 21);
   StartlabelEdit->OnKeyPress = lengthFilter;
   StartlabelEditUpDown = Add<TUpDown>(LabelsettingsGroupBox, "StartlabelEditUpDown", 220, 18, 16, 21);
@@ -149,6 +151,7 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
   StartlabelEditUpDown->SetMax(32000);
   StartlabelEditUpDown->SetAssociate(StartlabelEdit);
   LabelCountLabel = AddLabel(LabelsettingsGroupBox, "LabelCountLabel", "Number of labels to print", 8, 48);
+  LabelCountLabel->SetTransparent(true);
   LabelCountEdit = Add<TEdit>(LabelsettingsGroupBox, "LabelCountEdit", 170, 44, 50, 21);
   LabelCountEdit->OnKeyPress = lengthFilter;
   LabelCountEditUpDown = Add<TUpDown>(LabelsettingsGroupBox, "LabelCountEditUpDown", 220, 44, 16, 21);
@@ -169,7 +172,7 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
   AddLabel(ReportSheet, "TitleLabel", "Report Title", 8, 8);
   TitleEdit = Add<TEdit>(ReportSheet, "TitleEdit", 8, 24, 409, 21);
   AddLabel(ReportSheet, "DescriptionLabel", "Report description", 8, 52);
-  ReportDescriptionMemo = Add<TMemo>(ReportSheet, "ReportDescriptionMemo", 8, 68, 409, 250);
+  ReportDescriptionMemo = Add<TMemo>(ReportSheet, "ReportDescriptionMemo", 8, 68, 409, 280);
 
   OKButton->OnClick = [this](TObject*) {
     if (!CheckPage()) SetModalResult(mrNone);
