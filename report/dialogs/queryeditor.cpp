@@ -150,8 +150,7 @@ void TBDEQueryEditForm::GetTableFields(const String& TableName, TqrdQueryWizardF
   auto freeTemp = ScopeExit([temp] { temp->Free(); });
   MarkReadingOnly(temp);
   temp->SetDatabaseName(DatabaseComboBox->Text());
-  const TQRDatabaseSettings* s = qrdQueryWizard1->SQLSettings();
-  temp->SQL()->SetText("select * from " + s->Get(4) + TableName + s->Get(5));
+  temp->SQL()->SetText("select * from " + QuotedTableName(TableName, *qrdQueryWizard1->SQLSettings()));
   try {
     temp->FieldDefs().Update();
   } catch (const Exception&) {
