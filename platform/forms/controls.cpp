@@ -828,7 +828,12 @@ void TControl::DragDrop(TObject* source, int x, int y) { OnDragDrop(this, source
 
 TCustomForm* TControl::ParentForm() const { return GetParentForm(this); }
 
-void TControl::PaintTo(TCanvas* canvas, int x, int y) {}
+void TControl::PaintTo(TCanvas* canvas, int x, int y) {
+  auto* backend = canvas ? dynamic_cast<TPainterBackend*>(canvas->Backend()) : nullptr;
+  QPainter* painter = backend ? backend->Painter() : nullptr;
+  if (!painter || !impl_->widget) return;
+  impl_->widget->render(painter, QPoint(x, y));
+}
 
 // ---------------------------------------------------------------- TWinControl
 

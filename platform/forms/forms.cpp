@@ -51,6 +51,12 @@ void HandleEventException() {
   if (Application) Application->HandleException(std::current_exception());
 }
 
+void HandlePaintException() {
+  QTimer::singleShot(0, [ep = std::current_exception()] {
+    if (Application) Application->HandleException(ep);
+  });
+}
+
 String ExceptionMessageText(const String& message) {
   if (message.empty()) return message;
   unsigned char last = static_cast<unsigned char>(message.back());

@@ -24,6 +24,8 @@ void EnsureQtApplication();
 
 // Shows an escaped exception through the application; call only inside a catch block.
 void HandleEventException();
+// The same for a paint event, where no box may open: shown once the paint is over.
+void HandlePaintException();
 
 // Runs f and routes any exception to the application's handler: nothing crosses Qt's loop.
 template <class F>

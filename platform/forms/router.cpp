@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleHints>
-#include <QTimer>
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QWheelEvent>
@@ -374,11 +373,7 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
             try {
               paintControl(c, w);
             } catch (...) {
-              // No box may open inside a paint event: show it once the paint is over.
-              std::exception_ptr ep = std::current_exception();
-              QTimer::singleShot(0, [ep] {
-                if (Application) Application->HandleException(ep);
-              });
+              HandlePaintException();
             }
           }
         }

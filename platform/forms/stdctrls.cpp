@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QTextBlock>
 
+#include "platform/core/scopeguard.h"
 #include "platform/forms/forms_p.h"
 #include "platform/graphics/canvas_p.h"
 
@@ -661,6 +664,84 @@ void TCustomListBox::ApplyColor() {
 
 namespace {
 QComboBox* comboWidget(const TControl* c) { return static_cast<QComboBox*>(WidgetOf(c)); }
+
+bool ownerDrawn(TComboBoxStyle s) { return s == csOwnerDrawFixed || s == csOwnerDrawVariable; }
+}  // namespace
+
+// Runs a combo box's DrawItem on a Qt painter.
+class TComboItemPainter {
+public:
+  static void Paint(TCustomComboBox* combo, QPainter* painter, int index, const QRect& r, TOwnerDrawState state) {
+    TCanvas canvas;
+    AttachPainter(canvas, painter, true);
+    auto detach = ScopeExit([&] {
+      combo->canvas_ = nullptr;
+      DetachPainter(canvas);
+    });
+    canvas.SetFont(combo->Font());
+    canvas.Brush()->SetColor(combo->Color());
+    combo->canvas_ = &canvas;
+    try {
+      combo->DrawItem(index, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
+    } catch (...) {
+      HandlePaintException();
+    }
+  }
+};
+
+namespace {
+
+// The drop-down list's entries of an owner-drawn combo box, ItemHeight pixels high.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+  TOwnerDrawDelegate(TCustomComboBox* combo, QObject* parent) : QStyledItemDelegate(parent), combo_(combo) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    TOwnerDrawState state;
+    if (option.state & QStyle::State_Selected) state.Include(odSelected);
+    if (option.state & QStyle::State_HasFocus) state.Include(odFocused);
+    if (!(option.state & QStyle::State_Enabled)) state.Include(odDisabled);
+    TComboItemPainter::Paint(combo_, painter, index.row(), option.rect, state);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), combo_->ItemHeight);
+  }
+
+private:
+  TCustomComboBox* combo_;
+};
+
+// Paints the edit part of an owner-drawn style through DrawItem and shows DropDownCount rows.
+class TComboWidget : public QComboBox {
+public:
+  explicit TComboWidget(TCustomComboBox* combo) : combo_(combo) {}
+  void showPopup() override {
+    setMaxVisibleItems(std::max(1, combo_->DropDownCount));
+    QComboBox::showPopup();
+  }
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!ownerDrawn(combo_->Style())) {
+      QComboBox::paintEvent(e);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    TOwnerDrawState state{odComboBoxEdit};
+    if (hasFocus()) state.Include(odFocused);
+    if (!isEnabled()) state.Include(odDisabled);
+    TComboItemPainter::Paint(combo_, &painter, combo_->ItemIndex(), edit, state);
+  }
+
+private:
+  TCustomComboBox* combo_;
+};
+
 }  // namespace
 
 QM_DEFINE_CLASS(TCustomComboBox) {
@@ -682,7 +763,7 @@ QM_DEFINE_CLASS(TComboBox) {}
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), items_(new TStringList()) {
   items_->Duplicates = dupAccept;
   ControlStyle = TControlStyle{csDoubleClicks};
-  auto* c = new QComboBox();
+  auto* c = new TComboWidget(this);
   c->setEditable(true);
   c->setInsertPolicy(QComboBox::NoInsert);
   SetControlWidget(this, c);
@@ -759,9 +840,34 @@ void TCustomComboBox::SetText(const String& s) {
 void TCustomComboBox::SetStyle(TComboBoxStyle s) {
   style_ = s;
   syncing_ = true;
-  comboWidget(this)->setEditable(s == csDropDown || s == csSimple);
-  if (comboWidget(this)->isEditable()) comboWidget(this)->setInsertPolicy(QComboBox::NoInsert);
+  QComboBox* c = comboWidget(this);
+  c->setEditable(s == csDropDown || s == csSimple);
+  if (c->isEditable()) c->setInsertPolicy(QComboBox::NoInsert);
+  QAbstractItemDelegate* old = c->itemDelegate();
+  if (ownerDrawn(s) != (dynamic_cast<TOwnerDrawDelegate*>(old) != nullptr)) {
+    c->setItemDelegate(ownerDrawn(s) ? static_cast<QAbstractItemDelegate*>(new TOwnerDrawDelegate(this, c))
+                                     : new QStyledItemDelegate(c));
+    delete old;
+  }
+  c->update();
   syncing_ = false;
+}
+
+TCanvas* TCustomComboBox::Canvas() const {
+  if (canvas_) return canvas_;
+  if (!measure_) const_cast<TCustomComboBox*>(this)->measure_ = std::make_unique<TCanvas>();
+  measure_->SetFont(Font());
+  return measure_.get();
+}
+
+void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  TCanvas* c = Canvas();
+  c->FillRect(Rect);
+  if (Index >= 0 && Index < items_->Count()) c->TextOut(Rect.Left + 2, Rect.Top, items_->Get(Index));
 }
 
 bool TCustomComboBox::DroppedDown() const { return comboWidget(this)->view()->isVisible(); }

@@ -329,6 +329,8 @@ public:
   bool WantsKey(uint16_t key, TShiftState shift) const override;
   // Selects entry i as a user would: ItemIndex, text, OnClick, OnChange.
   void Pick(int i);
+  // Where an owner-drawn item is drawn while DrawItem runs; a measuring canvas otherwise.
+  TCanvas* Canvas() const;
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
   TNotifyEvent OnSelect;
@@ -338,8 +340,15 @@ protected:
   void ApplyColor() override;
   void refill();
   virtual void Change();
+  // Owner-drawn styles draw every entry of the list and the edit part (State holds
+  // odComboBoxEdit there, Index is -1 when nothing is chosen) through this; it fires OnDrawItem,
+  // or writes the entry's text when that is not set.
+  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
 
 private:
+  friend class TComboItemPainter;
+  TCanvas* canvas_ = nullptr;
+  std::unique_ptr<TCanvas> measure_;
   TStringList* items_;
   int itemIndex_ = -1;
   TComboBoxStyle style_ = csDropDown;

@@ -1,6 +1,7 @@
 #include "report/designer/qrdcontrols.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/core/inifiles.h"
@@ -141,15 +142,9 @@ void TqrdColorCombo::SetSelectedColor(TColor Color) {
 
 void TqrdColorCombo::Change() {
   if (ItemIndex() == CustomItem) {
-    auto* dialog = new TColorDialog(this);
-    try {
-      dialog->Color = CustomColor;
-      if (dialog->Execute()) CustomColor = dialog->Color;
-    } catch (...) {
-      dialog->Free();
-      throw;
-    }
-    dialog->Free();
+    std::unique_ptr<TColorDialog> dialog(new TColorDialog(this));
+    dialog->Color = CustomColor;
+    if (dialog->Execute()) CustomColor = dialog->Color;
     Invalidate();
   }
   TComboBox::Change();

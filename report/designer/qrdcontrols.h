@@ -49,13 +49,16 @@ public:
   void SetSelectedColor(TColor Color);
   TColor CustomColor = TColor(0xFFFFFF);
   String NoSelectionText = "(transparent)";
-  // Draws item Index into Rect (the edit part when State holds odComboBoxEdit), for the paint
-  // of the owner-drawn list.
+  // Draws item Index into Rect (the edit part when State holds odComboBoxEdit): a swatch, "..."
+  // for the custom entry in the list, NoSelectionText in the edit part without a selection.
   void DrawColorItem(TCanvas* Canvas, int Index, const TRect& Rect, TOwnerDrawState State);
 
 protected:
   // Choosing the last item asks for the custom colour.
   void Change() override;
+  void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override {
+    DrawColorItem(Canvas(), Index, Rect, State);
+  }
 
 private:
   void fillItems();

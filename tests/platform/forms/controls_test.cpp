@@ -298,6 +298,44 @@ TEST_F(ControlsTest, ListAndComboPickAsAUser) {
   EXPECT_THROW(PickItem(lb, "apple"), EInvalidOperation);  // a hidden list cannot be used
 }
 
+TEST_F(ControlsTest, OwnerDrawnComboDrawsItsEditPartAndListEntries) {
+  auto* cb = add<TComboBox>();
+  cb->SetStyle(csOwnerDrawFixed);
+  cb->ItemHeight = 16;
+  for (const char* s : {"a", "b", "c", "d"}) cb->Items()->Add(s);
+  cb->SetBounds(0, 0, 120, 24);
+  std::vector<String> calls;
+  cb->OnDrawItem = [&](TWinControl*, int index, const TRect& r, TOwnerDrawState state) {
+    calls.push_back(IntToStr(index) + (state.Contains(odComboBoxEdit) ? " edit" : "") +
+                    (state.Contains(odSelected) ? " selected" : ""));
+    // Drawn through the combo's canvas: the edit part in green, list entries in blue.
+    cb->Canvas()->Brush()->SetColor(state.Contains(odComboBoxEdit) ? clLime : clBlue);
+    cb->Canvas()->FillRect(r);
+    if (!state.Contains(odComboBoxEdit)) EXPECT_EQ(r.Bottom - r.Top, 16);
+  };
+  form_->Show();
+  cb->SetItemIndex(2);
+  TBitmap shot;
+  shot.SetSize(120, 24);
+  cb->PaintTo(shot.Canvas(), 0, 0);
+  EXPECT_EQ(calls, (std::vector<String>{"2 edit"}));
+  EXPECT_EQ(shot.Canvas()->Pixels(20, 12), clLime);
+  calls.clear();
+  cb->SetItemIndex(-1);
+  cb->PaintTo(shot.Canvas(), 0, 0);
+  EXPECT_EQ(calls, (std::vector<String>{"-1 edit"}));
+  // The list draws its entries the same way.
+  cb->SetItemIndex(1);
+  calls.clear();
+  cb->SetDroppedDown(true);
+  Application->ProcessMessages();
+  cb->SetDroppedDown(false);
+  auto drawn = [&](const char* call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); };
+  EXPECT_TRUE(drawn("0"));
+  EXPECT_TRUE(drawn("1 selected"));
+  EXPECT_FALSE(drawn("1"));
+}
+
 TEST_F(ControlsTest, DragAndDropAsksTheTargetFirst) {
   auto* tree = add<TTreeView>();
   tree->DragMode = dmAutomatic;

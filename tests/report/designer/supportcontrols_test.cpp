@@ -286,3 +286,53 @@ TEST(ShortFileName, DropsFoldersFromTheEnd) {
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(ShortFileName(in), out) << in;
 }
+
+namespace {
+
+// How many pixels of a rectangle have colour c.
+int CountPixels(TCanvas* canvas, const TRect& r, TColor c) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) n += canvas->Pixels(x, y) == c;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(FormFixture, ColorComboShowsTransparentAndTheCustomColour) {
+  auto* combo = new TqrdColorCombo(form);
+  combo->SetParent(form);
+  combo->SetBounds(0, 0, 120, 22);
+  form->Show();
+  TBitmap shot;
+  shot.SetSize(120, 22);
+  const TRect edit = Rect(4, 4, 80, 18);
+  const TColor custom = TColor(0x123456);
+
+  // Nothing chosen: the text "(transparent)" in black on white, no swatch.
+  combo->CustomColor = custom;
+  combo->PaintTo(shot.Canvas(), 0, 0);
+  EXPECT_GT(CountPixels(shot.Canvas(), edit, clBlack), 20);
+  EXPECT_EQ(CountPixels(shot.Canvas(), edit, custom), 0);
+
+  // The custom entry shows its colour in the edit part, as a fixed one does.
+  combo->SetSelectedColor(custom);
+  combo->PaintTo(shot.Canvas(), 0, 0);
+  EXPECT_GT(CountPixels(shot.Canvas(), edit, custom), 500);
+  combo->SetSelectedColor(TColor(0x00FF00));
+  combo->PaintTo(shot.Canvas(), 0, 0);
+  EXPECT_GT(CountPixels(shot.Canvas(), edit, TColor(0x00FF00)), 500);
+  EXPECT_EQ(combo->ItemIndex(), 7);
+
+  // In the list the custom entry is "..." on white; a fixed entry is a swatch 2 pixels inside.
+  TBitmap row;
+  row.SetSize(60, 16);
+  const TRect r = Rect(0, 0, 60, 16);
+  combo->DrawColorItem(row.Canvas(), TqrdColorCombo::CustomItem, r, TOwnerDrawState{odSelected});
+  EXPECT_EQ(CountPixels(row.Canvas(), r, custom), 0);
+  EXPECT_GT(CountPixels(row.Canvas(), Rect(4, 1, 20, 15), clBlack), 0);
+  EXPECT_EQ(CountPixels(row.Canvas(), Rect(20, 0, 60, 16), clBlack), 0);
+  combo->DrawColorItem(row.Canvas(), 2, r, TOwnerDrawState{});
+  EXPECT_EQ(row.Canvas()->Pixels(1, 1), clWhite);
+  EXPECT_EQ(row.Canvas()->Pixels(30, 8), TColor(0xFF0000));
+}
