@@ -2,6 +2,7 @@
 // through the designer, with undo after each.
 #include <gtest/gtest.h>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
@@ -9,6 +10,7 @@
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designbands.h"
 #include "report/designer/designctrls.h"
+#include "report/designer/designerform.h"
 #include "report/designer/elementdialogs.h"
 #include "report/designer/elementmenu.h"
 #include "report/designer/propertyaddon.h"
@@ -712,6 +714,52 @@ TEST_F(ReportOptionsTest, OneUndoStepAndTheRunTakesTheNewPage) {
   EXPECT_EQ(restored->Page()->Orientation(), poPortrait);
   EXPECT_EQ(restored->Page()->Columns(), 1);
   EXPECT_EQ(restored->ReportTitle, "");
+}
+
+// ---------------------------------------------------------------- the designer window
+
+// The window's "Report" menu opens the options, a double click a band's dialog, and the report
+// then runs on the page they set up.
+TEST(DesignerWindowDialogs, ReportMenuAndDoubleClickOpenTheDialogs) {
+  Application->Initialize();
+  DecimalPoint point;
+  auto* w = new TReportDesignerForm(nullptr);
+  auto freeWindow = ScopeExit([w] { w->Free(); });
+  w->AfterConstruction();
+  TQRepDesigner* d = w->QRepDesigner1;
+  d->AutoEditAfterInsert = false;
+  TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 60);
+  w->Show();
+  Screen->SetActiveForm(w);
+
+  TUiScript ui;
+  ui.AnswerModal("ReportPropertyForm", [](TCustomForm& f) {
+    auto& o = as<TReportPropertyForm>(f);
+    PickItem(o.PaperSize, "A5 148 x 210 mm");
+    PickIndex(o.OrientationRadioGroup, 1);
+    ClickControl(o.OKButton);
+  });
+  ClickMenuItem(w->ReportOptionsMI);
+  ui.AnswerModal("BandPropertyForm", [](TCustomForm& f) {
+    auto& b = as<TBandPropertyForm>(f);
+    PickIndex(b.TypComboBox, 0);  // title
+    ClickControl(b.OKButton);
+  });
+  d->SelectControl(true, band);
+  TControl* c = band;
+  ASSERT_TRUE(d->EditProperties(c));
+  ASSERT_EQ(ui.Shown().size(), 2u);
+  EXPECT_EQ(band->BandType(), rbTitle);
+
+  w->QuillReport->SetPrintIfEmpty(true);
+  w->QuillReport->Prepare();
+  TQRPrinter* p = w->QuillReport->QRPrinter;
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->PageCount(), 1);
+  EXPECT_EQ(p->Orientation(), poLandscape);
+  EXPECT_EQ(p->PaperWidthValue(), 2100);
+  EXPECT_EQ(p->PaperLengthValue(), 1480);
+  d->SetModified(false);
 }
 
 }  // namespace
