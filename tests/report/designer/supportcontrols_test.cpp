@@ -19,6 +19,13 @@ struct FormFixture : ::testing::Test {
     form->SetBounds(0, 0, 400, 300);
   }
   void TearDown() override { form->Free(); }
+  template <class T>
+  T* Add(TWinControl* parent, int left, int top, int width, int height) {
+    auto* c = new T(form);
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, height);
+    return c;
+  }
   TForm* form = nullptr;
 };
 
@@ -85,9 +92,9 @@ TEST(RulerMarks, PerUnitAndZoom) {
 
 TEST_F(FormFixture, RulerReadsTheReportsUnitsAndZoomByName) {
   auto* ruler = new TqrdRulerPanel(form);
+  EXPECT_EQ(ruler->Height(), 15);
   ruler->SetParent(form);
   ruler->SetWidth(400);
-  EXPECT_EQ(ruler->Height(), 15);
   EXPECT_TRUE(ruler->Marks().empty());  // no report
   auto* report = new TQuillRep(form);
   report->SetUnits(TQRUnit::Inches);
@@ -115,12 +122,8 @@ TEST_F(FormFixture, RulerReadsTheReportsUnitsAndZoomByName) {
 }
 
 TEST_F(FormFixture, ScrollboxWheelStepsAndScrollEvents) {
-  auto* box = new TqrdScrollbox(form);
-  box->SetParent(form);
-  box->SetBounds(0, 0, 200, 100);
-  auto* page = new TPanel(form);
-  page->SetParent(box);
-  page->SetBounds(0, 0, 1000, 1000);
+  auto* box = Add<TqrdScrollbox>(form, 0, 0, 200, 100);
+  Add<TPanel>(box, 0, 0, 1000, 1000);
   form->Show();
   int horz = 0, vert = 0;
   box->OnScrollHorz = [&](TObject*) { ++horz; };
@@ -153,16 +156,9 @@ TEST_F(FormFixture, ScrollboxLeavesAChildTenPixelsInViewWhereItIs) {
   for (const Case& c : cases)
     EXPECT_EQ(ChildCountsAsInView(c.child, 200, 100), c.inView) << c.child.Left << "," << c.child.Top;
 
-  auto* box = new TqrdScrollbox(form);
-  box->SetParent(form);
-  box->SetBounds(0, 0, 200, 100);
-  box->BorderStyle = bsNone;
-  auto* big = new TPanel(form);
-  big->SetParent(box);
-  big->SetBounds(0, 0, 1000, 1000);
-  auto* far = new TPanel(form);
-  far->SetParent(box);
-  far->SetBounds(0, 1500, 50, 50);
+  auto* box = Add<TqrdScrollbox>(form, 0, 0, 200, 100);
+  auto* big = Add<TPanel>(box, 0, 0, 1000, 1000);
+  auto* far = Add<TPanel>(box, 0, 1500, 50, 50);
   form->Show();
   box->VertScrollBar()->SetPosition(300);
   box->ScrollInView(big);  // partly in view: stays
@@ -300,9 +296,7 @@ int CountPixels(TCanvas* canvas, const TRect& r, TColor c) {
 }  // namespace
 
 TEST_F(FormFixture, ColorComboShowsTransparentAndTheCustomColour) {
-  auto* combo = new TqrdColorCombo(form);
-  combo->SetParent(form);
-  combo->SetBounds(0, 0, 120, 22);
+  auto* combo = Add<TqrdColorCombo>(form, 0, 0, 120, 22);
   form->Show();
   TBitmap shot;
   shot.SetSize(120, 22);
