@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/scopeguard.h"
+#include "platform/core/weakref.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/dbgrids.h"
 #include "report/designer/datasetinterfaces.h"
@@ -168,8 +169,11 @@ void TDBSetupForm::PropertiesBitBtnClick() {
   TqrbaseDatasetInterface* intf = FindDatasetInterface(ds);
   if (!intf || !Designer) return;
   if (auto* q = DynamicAs<TqrbaseQueryInterface>(intf)) {
-    TQRepDesigner* designer = Designer;
-    q->AfterQueryEdit = [designer](TDataSet* d) { designer->UpdateExpressionSQL(d); };
+    // The interface outlives designers; a freed one is not called.
+    TWeakRef<TQRepDesigner> designer(Designer);
+    q->AfterQueryEdit = [designer](TDataSet* d) {
+      if (TQRepDesigner* live = designer.Get()) live->UpdateExpressionSQL(d);
+    };
   }
   const bool readOnly = !ownDataset(src);
   if (!intf->EditDataset(Designer->Owner(), ds, readOnly)) return;
