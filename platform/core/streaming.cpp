@@ -1071,6 +1071,54 @@ void TWriter::WriteProperties(TPersistent* instance) {
   instance->DefineProperties(this);
 }
 
+namespace {
+
+// The same choices as TWriter::writeProperty, the other way round.
+void resetStored(const TWriter& names, TPersistent* o, int depth) {
+  if (depth > kMaxDepth) return;
+  const auto& props = o->ClassType()->PropList();
+  // Plain values first: a switch such as ParentFont decides whether an object is stored at all.
+  for (const TPropInfo* p : props) {
+    if (!p->IsStored(o)) continue;
+    switch (p->Kind) {
+      case tkInteger: case tkInt64: case tkChar: case tkEnumeration: case tkSet:
+        if (p->SetOrd && p->Default && GetOrdProp(o, p) != *p->Default) SetOrdProp(o, p, *p->Default);
+        break;
+      case tkFloat:
+        if (p->SetFloat && GetFloatProp(o, p) != 0) SetFloatProp(o, p, 0);
+        break;
+      case tkString:
+        if (p->SetStr && !GetStrProp(o, p).empty()) SetStrProp(o, p, String());
+        break;
+      default:
+        break;
+    }
+  }
+  for (const TPropInfo* p : props) {
+    if (p->Kind != tkClass || !p->IsStored(o)) continue;
+    TObject* v = GetObjectProp(o, p);
+    if (!v) continue;
+    if (auto* c = DynamicAs<TComponent>(v)) {
+      if (p->SetObj && !names.ReferenceName(c).empty()) SetObjectProp(o, p, nullptr);
+    } else if (auto* coll = DynamicAs<TCollection>(v)) {
+      coll->Clear();
+    } else if (auto* sub = DynamicAs<TPersistent>(v)) {
+      if (auto* list = DynamicAs<TStrings>(sub)) list->Clear();
+      resetStored(names, sub, depth + 1);
+    }
+  }
+}
+
+}  // namespace
+
+void ResetStoredProperties(TComponent* Root, TPersistent* Instance) {
+  if (!Instance) return;
+  TMemoryStream none;
+  TWriter names(none);
+  names.SetRoot(Root);
+  resetStored(names, Instance, 0);
+}
+
 void TWriter::WriteCollection(TCollection* c) {
   WriteValue(vaCollection);
   String saved = propPath_;

@@ -209,6 +209,12 @@ private:
   String propPath_;
 };
 
+// Sets each property of Instance that the writer would store now (Root being the tree's root)
+// to the value it leaves out: its default, zero, empty, no reference, an empty list or
+// collection; owned persistent objects alike, the name and events kept. Reading a tree written
+// from an earlier state then restores that state whole, also what it held at its defaults.
+void ResetStoredProperties(TComponent* Root, TPersistent* Instance);
+
 // ---------------------------------------------------------------- conversions and helpers
 
 // Each converts exactly one tree and leaves input positioned just after it; text input is

@@ -614,7 +614,14 @@ bool TQRepDesigner::EditProperties(TControl*& Component) {
   // The dialog marks the report modified before it writes; the mark below adds no second snapshot.
   CommandScope command(this);
   if (GetSelectionCount() >= 2) {
-    ElementPropertyDialogs().DBText(this, Owner(), nullptr);
+    // The dialog marks the report modified before it writes, and writes only what was changed.
+    if (!ElementPropertyDialogs().DBText(this, Owner(), nullptr)) return false;
+    for (TControl* c : GetSelectionList()) {
+      c->Invalidate();
+      if (c->Parent()) c->Parent()->Invalidate();
+    }
+    UpdateMoverFrame();
+    UpdateSelectionState();
     return true;
   }
   bool result = false;

@@ -90,6 +90,7 @@ public:
   // ---- editing
   // Edits one element's properties through OnEditProperties (two or more selected: the data-field
   // dialog for the whole selection). The element may come back replaced (a band of another kind).
+  // True when the dialog was confirmed.
   bool EditProperties(TControl*& Component);
   bool EditSelectedProperties();
   TControl* FirstSelected() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/scopeguard.h"
+#include "platform/core/streaming.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/designmode.h"
 #include "platform/forms/forms.h"
@@ -335,6 +336,8 @@ void TRuntimeComponentEditor::Undo() {
   FUndoList.pop_back();
   last->SetPosition(0);
   FreeControls();
+  // The snapshot leaves out what was at its default then; the report keeps its own object.
+  ResetStoredProperties(parentControl_, parentControl_);
   LoadComponents(last.get());
   if (FRedoList.size() == 1 || FUndoList.empty()) UndoStateChanged();
   // Directly: going through SetModified would take a snapshot of the state just restored.

@@ -21,12 +21,6 @@ const std::pair<const char*, TAlign> alignItems[5] = {
     {"ImgAlign None", alNone}, {"ImgAlign Top", alTop}, {"ImgAlign Bottom", alBottom},
     {"ImgAlign Left", alLeft}, {"ImgAlign Right", alRight}};
 
-String messageText(const TStrings* Messages, const char* Key) {
-  String text;
-  if (!Messages || !FindRuntimeMessage(Messages, Key, text)) text.clear();
-  return text;
-}
-
 }  // namespace
 
 TDBImagePropertyForm::TDBImagePropertyForm(TComponent* owner)
@@ -50,10 +44,7 @@ TDBImagePropertyForm::TDBImagePropertyForm(TComponent* owner)
 TDBImagePropertyForm::~TDBImagePropertyForm() = default;
 
 TDataSet* TDBImagePropertyForm::selectedDataSet() const {
-  const int i = DatasetCombobox->ItemIndex();
-  if (i < 0 || i >= FDataSources->Count()) return nullptr;
-  auto* source = static_cast<TDataSource*>(FDataSources->Get(i));
-  return source ? source->DataSet() : nullptr;
+  return SelectedDataSet(DatasetCombobox, FDataSources.get());
 }
 
 void TDBImagePropertyForm::DatasetComboboxChange(TObject*) {
@@ -67,18 +58,11 @@ void TDBImagePropertyForm::Fill(TQRepDesigner* D, TQRDesignDBImage* Image) {
     DataFieldComboBox->SetBounds(80, DataFieldComboBox->Top(), 345, DataFieldComboBox->Height());
     DatasetCombobox->SetVisible(false);
   } else {
-    for (int i = 0; i < FDataSources->Count(); ++i) {
-      TDataSet* ds = static_cast<TDataSource*>(FDataSources->Get(i))->DataSet();
-      const String name = ds ? ds->Name() : String();
-      const String shown = Designer ? Designer->DatasetDisplayLabels()->Values(name) : String();
-      DatasetCombobox->Items()->Add(shown.empty() ? name : shown);
-      if (ds && ds == Image->DataSet()) DatasetCombobox->SetItemIndex(i);
-    }
+    FillDataSetCombo(Designer, DatasetCombobox, FDataSources.get(), Image->DataSet());
   }
-  const TStrings* messages = Designer ? Designer->RuntimeMessages() : nullptr;
   AlignmentComboBox->Items()->Clear();
-  for (const auto& item : alignItems) AlignmentComboBox->Items()->Add(messageText(messages, item.first));
-  SetCaption(FillMessageArg(messageText(messages, "GraphicFrom"), Image->DataSet() ? Image->DataSet()->Name() : ""));
+  for (const auto& item : alignItems) AlignmentComboBox->Items()->Add(RuntimeText(Designer, item.first));
+  SetCaption(FillMessageArg(RuntimeText(Designer, "GraphicFrom"), Image->DataSet() ? Image->DataSet()->Name() : ""));
   if (Image->DataSet()) FillFieldCombo(Designer, DataFieldComboBox, Image->DataSet(), Image->DataField());
   DataFieldComboBox->SetEnabled(!ElementFlag(Designer, Image, "BlockChange"));
   StretchCheckbox->SetChecked(Image->Stretch());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/scopeguard.h"
+#include "platform/data/datasource.h"
 #include "report/designer/properties.h"
 #include "report/designer/propertyaddon.h"
 #include "report/designer/qrdhlpprocs.h"
@@ -81,6 +82,16 @@ bool RunPropertyForm(TElementPropertyForm* Form, const std::function<void()>& Fi
 
 void BeginDialogWrite(TQRepDesigner* Designer) {
   if (Designer) Designer->SetModified(true);
+}
+
+TDialogCommand::TDialogCommand(TQRepDesigner* Designer) {
+  if (Designer) FScope.emplace(Designer);
+}
+
+String RuntimeText(TQRepDesigner* Designer, const String& Key) {
+  String text;
+  if (!Designer || !FindRuntimeMessage(Designer->RuntimeMessages(), Key, text)) text.clear();
+  return text;
 }
 
 // ---------------------------------------------------------------- rotation
@@ -171,6 +182,24 @@ bool ReadPenStyle(TCustomComboBox* Combo, TPenStyle& Style) {
   if (i < 0 || i > 6) return false;
   Style = TPenStyle(i);
   return true;
+}
+
+void FillDataSetCombo(TQRepDesigner* Designer, TCustomComboBox* Combo, TList* Sources, TDataSet* Selected) {
+  Combo->Items()->Clear();
+  for (int i = 0; i < Sources->Count(); ++i) {
+    TDataSet* ds = static_cast<TDataSource*>(Sources->Get(i))->DataSet();
+    const String name = ds ? ds->Name() : String();
+    const String shown = Designer ? Designer->DatasetDisplayLabels()->Values(name) : String();
+    Combo->Items()->Add(shown.empty() ? name : shown);
+    if (ds && ds == Selected) Combo->SetItemIndex(i);
+  }
+}
+
+TDataSet* SelectedDataSet(TCustomComboBox* Combo, TList* Sources) {
+  const int i = Combo->ItemIndex();
+  if (i < 0 || i >= Sources->Count()) return nullptr;
+  auto* source = static_cast<TDataSource*>(Sources->Get(i));
+  return source ? source->DataSet() : nullptr;
 }
 
 // ---------------------------------------------------------------- element flags

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/forms/comctrls.h"
 #include "platform/forms/dialogs.h"
@@ -16,6 +17,8 @@
 #include "report/designer/runtimeeditor.h"
 
 class TQRepDesigner;
+class TList;
+class TDataSet;
 
 class TElementPropertyForm : public TForm {
   QM_CLASS(TElementPropertyForm, TForm)
@@ -60,6 +63,19 @@ bool RunPropertyForm(TElementPropertyForm* Form, const std::function<void()>& Fi
 // command); nothing without a designer.
 void BeginDialogWrite(TQRepDesigner* Designer);
 
+// One command for a whole dialog run, so that what it writes before OK (a new data field's only
+// dataset, the mapping list, a memo's AutoStretch) and on OK is undone in one step.
+class TDialogCommand {
+public:
+  explicit TDialogCommand(TQRepDesigner* Designer);
+
+private:
+  std::optional<TRuntimeComponentEditor::CommandScope> FScope;
+};
+
+// The designer's runtime message of Key; a missing key gives an empty text.
+String RuntimeText(TQRepDesigner* Designer, const String& Key);
+
 // ---------------------------------------------------------------- rotation
 
 // Tenths of a degree as the edit shows them: "0", "45", "22.5" with the locale's separator.
@@ -90,6 +106,12 @@ bool ReadAlignment(TCustomComboBox* Combo, TAlignment& Alignment);
 void FillPenStyleCombo(TCustomComboBox* Combo, const TStrings* Messages, TPenStyle Style);
 // The pen style of items 0..6; false for any other index.
 bool ReadPenStyle(TCustomComboBox* Combo, TPenStyle& Style);
+
+// Each data source's dataset under the designer's display label for its name (or the name),
+// Selected's entry selected.
+void FillDataSetCombo(TQRepDesigner* Designer, TCustomComboBox* Combo, TList* Sources, TDataSet* Selected);
+// The dataset of the selected entry; nil with none.
+TDataSet* SelectedDataSet(TCustomComboBox* Combo, TList* Sources);
 
 // ---------------------------------------------------------------- element flags
 

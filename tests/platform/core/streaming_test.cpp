@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/extended80.h"
+#include "platform/core/scopeguard.h"
 #include "tests/platform/core/streaming_fixture.h"
 #include "tests/support/testsupport.h"
 
@@ -419,6 +420,34 @@ TEST(StreamTrees, BackToBackTreesAreReadOneByOne) {
   EXPECT_EQ(two.Position(), 23);
   ObjectTextToBinary(two, o2);
   EXPECT_EQ(two.Position(), two.Size());
+}
+
+// A tree read back over the object it came from restores it only with the properties the
+// earlier state left out at their defaults reset first.
+TEST(StreamTrees, ResetStoredPropertiesLetsAnEarlierTreeRestoreDefaults) {
+  auto* p = new TPartT(nullptr);
+  auto freeP = ScopeExit([&] { p->Free(); });
+  p->SetName("P");
+  p->Count = 3;
+  const String before = ComponentToText(p);
+
+  p->Count = 0;  // the default: an earlier non-default value stays written
+  p->Tone = tnHigh;
+  p->Visible = false;
+  p->Tones = {tnLow};
+  p->Ratio = 2.5;
+  p->Caption = "changed";
+  p->Font->Size = 12;
+  p->Font->Name = "Times";
+  p->Lines->Add("line");
+  static_cast<TItemT*>(p->Items->Add())->Title = "item";
+  p->SetLink(p);
+  ResetStoredProperties(p, p);
+  EXPECT_EQ(p->Name(), "P");
+
+  TMemoryStream text(before);
+  ReadComponentAny(text, p);
+  EXPECT_EQ(ComponentToText(p), before);
 }
 
 // ---------------------------------------------------------------- references

@@ -18,9 +18,13 @@
 #include "report/dialogs/framedialog.h"
 #include "report/designer/designerfuncs.h"
 #include "report/dialogs/dbimagedialog.h"
+#include "report/dialogs/dbtextdialog.h"
+#include "report/dialogs/exprdialog.h"
 #include "report/dialogs/imagedialog.h"
 #include "report/dialogs/labeldialog.h"
+#include "report/dialogs/memodialog.h"
 #include "report/dialogs/optionsdialog.h"
+#include "report/dialogs/qrdexprbuilder.h"
 #include "report/dialogs/shapedialog.h"
 #include "report/dialogs/sysdatadialog.h"
 #include "report/engine/qrframe.h"
@@ -309,7 +313,9 @@ TEST_F(ElementDialogTest, FrameDialogWithNothingSelectedEditsTheReportFrame) {
   EXPECT_EQ(report->Frame()->Width(), 1);
   EXPECT_EQ(designer->UndoCount(), 1);
   designer->Undo();
-  EXPECT_TRUE(DynamicAs<TDesignQuillReport>(form->FindComponent("QuillReport"))->Frame()->DrawLeft());
+  // Also what the report held at its defaults comes back.
+  EXPECT_TRUE(report->Frame()->DrawLeft());
+  EXPECT_FALSE(report->Frame()->DrawTop());
 }
 
 TEST_F(ElementDialogTest, FrameDialogShowsTheFirstAndWritesEverySelected) {
@@ -624,7 +630,10 @@ TEST_F(ElementDialogTest, DispatcherOpensTheLandedDialogs) {
       {dbImage, "DBImagePropertyForm"},
       {label, "LabelPropertyForm"},
       {designer->CtrlFactory()->AddShape(title, 400, 20), "ShapePropertyForm"},
-      {sys, "SysDataPropertyForm"}};
+      {sys, "SysDataPropertyForm"},
+      {designer->CtrlFactory()->AddDBText(title, 20, 40), "DBTextPropertyForm"},
+      {designer->CtrlFactory()->AddMemo(title, 120, 40), "MemoPropertyForm"},
+      {designer->CtrlFactory()->AddExpr(title, 220, 40), "ExpressionPropertyForm"}};
   for (auto [element, formName] : cases) {
     TUiScript ui;
     ui.AnswerModal(formName, [](TCustomForm& f) { f.SetModalResult(mrCancel); });
@@ -800,6 +809,514 @@ TEST_F(DBImageDialogTest, SecondDatasetIsChosenAndBlockChangeLocksOnlyTheField) 
   EXPECT_TRUE(edit(image));
   EXPECT_EQ(image->DataSet(), staff);
   EXPECT_EQ(image->DataField(), "photo");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- data field and value mapping
+
+namespace {
+
+TQRDExpressionBuilder* builder(TCustomForm& f) { return static_cast<TQRDExpressionBuilder*>(&f); }
+
+// Datasets on the window with persistent fields (never opened): Customers with a text field
+// "name" labelled "Customer" and a number "total" labelled "Total".
+class DBTextDialogTest : public ElementDialogTest {
+protected:
+  void SetUp() override {
+    ElementDialogTest::SetUp();
+    designer->DatabaseOwner = form;
+    customers = dataset("Customers", {{"name", "Customer", true}, {"total", "Total", false}});
+    dbtext = new TQRDesignDBText(form);
+    dbtext->SetName("DBText1");
+    dbtext->SetParent(title);
+  }
+  struct FieldDef {
+    const char* name;
+    const char* label;
+    bool text;
+  };
+  TQuery* dataset(const String& name, std::initializer_list<FieldDef> fields) {
+    auto* q = new TQuery(form);
+    q->SetName(name);
+    for (const FieldDef& d : fields) {
+      TField* f = d.text ? static_cast<TField*>(new TStringField(q)) : new TFloatField(q);
+      f->SetFieldName(d.name);
+      f->SetDisplayLabel(d.label);
+      f->SetDataSet(q);
+    }
+    auto* s = new TDataSource(form);
+    s->SetName(name + "Source");
+    s->SetDataSet(q);
+    return q;
+  }
+  TQRDesignDBText* restored() { return DynamicAs<TQRDesignDBText>(form->FindComponent("DBText1")); }
+  TQuery* customers = nullptr;
+  TQRDesignDBText* dbtext = nullptr;
+};
+
+TEST_F(DBTextDialogTest, OnlyDatasetIsTakenAtOnceAndKeptAfterCancelUntilUndo) {
+  TUiScript ui;
+  ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TDBTextPropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "Data field Customers");
+    EXPECT_FALSE(d.DatasetCombobox->Visible());
+    EXPECT_EQ(d.DataFieldComboBox->Left(), d.DatasetCombobox->Left());
+    EXPECT_EQ(d.DataFieldComboBox->Width(), 433);
+    EXPECT_EQ(d.DataFieldComboBox->Items()->Count(), 2);
+    f.SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(edit(dbtext));
+  EXPECT_EQ(dbtext->DataSet(), customers);
+  EXPECT_EQ(dbtext->DataField(), "");
+  EXPECT_TRUE(designer->Modified());
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  ASSERT_TRUE(restored());
+  EXPECT_EQ(restored()->DataSet(), nullptr);
+}
+
+TEST_F(DBTextDialogTest, SeveralDatasetsAppliesTheChoiceAndUndoRestoresIt) {
+  TQuery* items = dataset("Items", {{"code", "Code", true}, {"price", "Price", false}});
+  dataset("Staff", {{"who", "Who", true}});
+  designer->DatasetDisplayLabels()->Add("Items=Articles");
+  dbtext->SetDataSet(customers);
+  dbtext->SetDataField("name");
+  dbtext->SetAlignment(taRightJustify);
+  TUiScript ui;
+  ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TDBTextPropertyForm>(f);
+    EXPECT_TRUE(d.DatasetCombobox->Visible());
+    ASSERT_EQ(d.DatasetCombobox->Items()->Count(), 3);
+    EXPECT_EQ(d.DatasetCombobox->Items()->Strings(1), "Articles");
+    EXPECT_EQ(d.DatasetCombobox->Items()->Strings(2), "Staff");
+    EXPECT_EQ(d.DatasetCombobox->Text(), "Customers");
+    EXPECT_EQ(d.DataFieldComboBox->Text(), "Customer");
+    EXPECT_FALSE(d.FormatEdit->Enabled());  // a text field has no display format
+    EXPECT_TRUE(d.AutoStretchCheckBox->Enabled());
+    EXPECT_FALSE(d.ReprintCheckBox->Enabled());
+    ClickControl(d.SuppressCheckBox);
+    EXPECT_TRUE(d.ReprintCheckBox->Enabled());
+    EXPECT_TRUE(d.NewGroupCheckBox->Enabled());
+    ClickControl(d.ReprintCheckBox);
+    PickItem(d.DatasetCombobox, "Articles");
+    PickItem(d.DataFieldComboBox, "Price");
+    d.FormatEdit->SetText("#,##0.00");
+    PickIndex(d.AlignmentComboBox, 2);
+    ClickControl(d.Button1);
+    ClickControl(d.OKButton);
+  });
+  ui.AnswerColor(clBlue);
+  EXPECT_TRUE(edit(dbtext));
+  EXPECT_EQ(dbtext->DataSet(), items);
+  EXPECT_EQ(dbtext->DataField(), "price");
+  EXPECT_EQ(dbtext->GetText(), "Price");
+  EXPECT_EQ(dbtext->Mask(), "#,##0.00");
+  EXPECT_TRUE(dbtext->SuppressRepeatedValues);
+  EXPECT_TRUE(dbtext->ReprintOnNewPage);
+  EXPECT_FALSE(dbtext->ReprintOnNewGroup);
+  EXPECT_EQ(dbtext->Alignment(), taCenter);
+  EXPECT_EQ(dbtext->Color(), clBlue);
+  ASSERT_EQ(designer->UndoCount(), 1);
+
+  designer->Undo();
+  TQRDesignDBText* back = restored();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->DataSet(), customers);
+  EXPECT_EQ(back->DataField(), "name");
+  EXPECT_EQ(back->Mask(), "");
+  EXPECT_FALSE(back->SuppressRepeatedValues);
+  EXPECT_EQ(back->Alignment(), taRightJustify);
+}
+
+TEST_F(DBTextDialogTest, FormatFollowsTheFieldKindAndLocksFollowTheElement) {
+  struct Case {
+    const char* field;
+    bool blockChange;
+    bool onReport;
+    bool format, lists, stretch;
+  } cases[] = {{"total", false, false, true, true, true},
+               {"name", true, false, false, false, true},
+               {"total", false, true, true, true, false}};
+  for (const Case& c : cases) {
+    dbtext->SetDataSet(customers);
+    dbtext->SetDataField(c.field);
+    SetElementFlag(designer, dbtext, "BlockChange", c.blockChange);
+    dbtext->SetParent(c.onReport ? static_cast<TWinControl*>(report) : title);
+    TUiScript ui;
+    ui.AnswerModal("DBTextPropertyForm", [&](TCustomForm& f) {
+      auto& d = as<TDBTextPropertyForm>(f);
+      EXPECT_EQ(d.FormatEdit->Enabled(), c.format) << c.field;
+      EXPECT_EQ(d.DataFieldComboBox->Enabled(), c.lists) << c.field;
+      EXPECT_EQ(d.AutoStretchCheckBox->Enabled(), c.stretch) << c.field;
+      f.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(edit(dbtext));
+  }
+}
+
+// Two labels and a data field selected, and a fourth label that may not be edited.
+TEST_F(DBTextDialogTest, SeveralElementsTakeOnlyWhatWasTicked) {
+  auto* blocked = DynamicAs<TQRDesignLabel>(designer->CtrlFactory()->AddLabel(title, 300, 20));
+  SetElementFlag(designer, blocked, "BlockEdit", true);
+  label->SetWordWrap(true);
+  other->SetWordWrap(false);
+  other->SetAlignment(taRightJustify);
+  dbtext->SetDataSet(customers);
+  dbtext->SetMask("0.00");
+  const TColor otherColor = other->Color();
+  std::vector<TControl*> selection{label, other, dbtext, blocked};
+  auto select = [&] {
+    designer->SelectControl(true, selection[0]);
+    for (size_t i = 1; i < selection.size(); ++i) designer->AddToSelection(selection[i]);
+  };
+  select();
+  auto* probe = new TDBTextPropertyForm(nullptr);
+  const int height = probe->ClientHeight();
+  probe->Free();
+  TUiScript ui;
+  ui.AnswerModal("DBTextPropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TDBTextPropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "");
+    EXPECT_FALSE(d.Panel1->Visible());
+    EXPECT_EQ(d.ClientHeight(), height - d.Panel1->Height());
+    EXPECT_FALSE(d.Button2->Enabled());
+    EXPECT_FALSE(d.Button5->Enabled());
+    EXPECT_EQ(d.FormatEdit->Text(), "");
+    EXPECT_EQ(d.AlignmentComboBox->ItemIndex(), -1);
+    for (TCheckBox* b : {d.AutoStretchCheckBox, d.AutoSizeCheckbox, d.WordWrapCheckBox, d.TransparentCheckBox,
+                         d.SuppressCheckBox, d.ReprintCheckBox, d.NewGroupCheckBox, d.ZeroCheckBox})
+      EXPECT_EQ(b->State(), cbGrayed) << b->Name();
+    ClickControl(d.TransparentCheckBox);
+    EXPECT_EQ(d.TransparentCheckBox->State(), cbChecked);
+    ClickControl(d.OKButton);
+  });
+  TControl* first = label;
+  EXPECT_TRUE(designer->EditProperties(first));
+  for (TQRCustomLabel* c : std::initializer_list<TQRCustomLabel*>{label, other, dbtext}) EXPECT_TRUE(c->Transparent());
+  EXPECT_FALSE(blocked->Transparent());
+  EXPECT_TRUE(label->WordWrap());
+  EXPECT_FALSE(other->WordWrap());
+  EXPECT_EQ(other->Alignment(), taRightJustify);
+  EXPECT_EQ(other->Color(), otherColor);
+  EXPECT_EQ(dbtext->Mask(), "0.00");
+  EXPECT_TRUE(designer->Modified());
+  EXPECT_EQ(designer->UndoCount(), 1);
+
+  // Cancel is no success and writes nothing; a chosen colour reaches every element.
+  ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+    as<TDBTextPropertyForm>(f).TransparentCheckBox->SetState(cbUnchecked);
+    f.SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(designer->EditProperties(first));
+  EXPECT_TRUE(label->Transparent());
+  EXPECT_EQ(designer->UndoCount(), 1);
+  ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+    ClickControl(as<TDBTextPropertyForm>(f).Button1);
+    f.SetModalResult(mrOk);
+  });
+  ui.AnswerColor(clYellow);
+  select();
+  EXPECT_TRUE(designer->EditProperties(first));
+  for (TQRCustomLabel* c : std::initializer_list<TQRCustomLabel*>{label, other, dbtext}) EXPECT_EQ(c->Color(), clYellow);
+  EXPECT_TRUE(other->Transparent());
+  ASSERT_EQ(designer->UndoCount(), 2);
+  const String otherName = other->Name();
+  designer->Undo();
+  EXPECT_EQ(find(otherName)->Color(), otherColor);
+  EXPECT_TRUE(find(otherName)->Transparent());
+}
+
+TEST_F(DBTextDialogTest, MappingRowsRoundTripAndTheBuilderEditsTheDisplayedValue) {
+  dbtext->SetDataSet(customers);
+  dbtext->MapList()->Add("Paid\tP");
+  dbtext->MapList()->Add("%%UPPER(x)%%\t1");
+  dbtext->MapList()->Add("no tab");
+  dbtext->MapList()->Add("");
+  TUiScript ui;
+  ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+    ClickControl(as<TDBTextPropertyForm>(f).Button5);
+    f.SetModalResult(mrCancel);
+  });
+  ui.AnswerModal("DBTextMapForm", [&](TCustomForm& f) {
+    auto& m = static_cast<TDBTextMapForm&>(f);
+    EXPECT_EQ(m.Caption(), "Map displayed value to stored value");
+    TStringGrid* g = m.StringGrid1;
+    EXPECT_EQ(g->Cells(0, 0), "Displayed value");
+    EXPECT_EQ(g->Cells(1, 0), "Stored value");
+    ASSERT_EQ(g->RowCount(), 5);
+    const char* expected[4][2] = {{"Paid", "P"}, {"%%UPPER(x)%%", "1"}, {"", "no tab"}, {"", ""}};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 2; ++c) EXPECT_EQ(g->Cells(c, r + 1), expected[r][c]) << r << "," << c;
+    // The builder sees the expression without its markers; its Cancel keeps the cell.
+    g->SetRow(2);
+    ClickControl(m.ExprButton);
+    EXPECT_EQ(g->Cells(0, 2), "%%UPPER(x)%%");
+    ClickControl(m.ExprButton);
+    EXPECT_EQ(g->Cells(0, 2), "%%LOWER(x)%%");
+    g->SetCells(1, 3, "");
+    ClickControl(m.OKButton);
+  });
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    EXPECT_EQ(builder(f)->Edit->GetText(), "UPPER(x)");
+    ClickControl(builder(f)->Cancel);
+  });
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    builder(f)->Edit->SetText("LOWER(x)");
+    ClickControl(builder(f)->OK);
+  });
+  EXPECT_FALSE(edit(dbtext));
+  ASSERT_EQ(dbtext->MapList()->Count(), 2);  // written at once, though the dialog was cancelled
+  EXPECT_EQ(dbtext->MapList()->Strings(0), "Paid\tP");
+  EXPECT_EQ(dbtext->MapList()->Strings(1), "%%LOWER(x)%%\t1");
+  EXPECT_TRUE(designer->Modified());
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  EXPECT_EQ(restored()->MapList()->Count(), 4);
+}
+
+TEST_F(DBTextDialogTest, MappingGridArrowsAddAndRemoveRows) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> rows;
+    int row;
+    uint16_t key;
+    int rowsAfter, rowAfter;
+    const char* firstAfter;  // column 1 of the current row afterwards
+  } cases[] = {
+      {{{"a", "1"}}, 1, VK_DOWN, 3, 2, ""},                  // the last row filled: a new one
+      {{{"a", "1"}, {"", ""}}, 2, VK_DOWN, 3, 2, ""},        // the last row empty: stays
+      {{{"a", "1"}, {"", ""}, {"b", "2"}}, 2, VK_DOWN, 3, 2, "2"},  // an empty row goes
+      {{{"a", "1"}, {"", ""}, {"b", "2"}}, 2, VK_UP, 3, 1, "1"},
+      {{{"", ""}}, 1, VK_UP, 2, 1, ""},                       // the only row stays
+  };
+  for (const Case& c : cases) {
+    auto* m = new TDBTextMapForm(nullptr);
+    auto freeForm = ScopeExit([&] { m->Free(); });
+    TStringList lines;
+    for (auto [shown, stored] : c.rows) lines.Add(String(shown) + (*shown || *stored ? "\t" : "") + stored);
+    m->SetMapList(&lines);
+    m->StringGrid1->SetRowCount(int(c.rows.size()) + 1);
+    m->StringGrid1->SetRow(c.row);
+    uint16_t key = c.key;
+    m->StringGrid1KeyDown(m->StringGrid1, key, {});
+    EXPECT_EQ(m->StringGrid1->RowCount(), c.rowsAfter) << c.rows.size() << " " << c.row;
+    EXPECT_EQ(m->StringGrid1->Row(), c.rowAfter) << c.rows.size() << " " << c.row;
+    EXPECT_EQ(m->StringGrid1->Cells(1, m->StringGrid1->Row()), c.firstAfter) << c.rows.size() << " " << c.row;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- memo and expression
+
+namespace {
+
+class MemoDialogTest : public ElementDialogTest {
+protected:
+  void SetUp() override {
+    ElementDialogTest::SetUp();
+    memo = DynamicAs<TQRDesignMemo>(designer->CtrlFactory()->AddMemo(title, 300, 20));
+    memo->SetName("Memo1");
+    memo->Lines()->SetText("Dear %%NAME%%\n%DELline two\n");
+  }
+  TQRDesignMemo* restored() { return DynamicAs<TQRDesignMemo>(form->FindComponent("Memo1")); }
+  TQRDesignMemo* memo = nullptr;
+};
+
+TEST_F(MemoDialogTest, FillsAppliesAndUndoes) {
+  memo->SetAlignment(taRightJustify);
+  memo->SetWordWrap(true);
+  memo->SetAutoStretch(true);
+  TUiScript ui;
+  ui.AnswerModal("MemoPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TMemoPropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "Memo");
+    EXPECT_EQ(d.LinesMemo->Lines()->Count(), 2);
+    EXPECT_EQ(d.LinesMemo->Lines()->Strings(1), "%DELline two");
+    EXPECT_EQ(d.AlignmentComboBox->ItemIndex(), 1);
+    EXPECT_TRUE(d.AutoStretchCheckBox->Enabled());
+    EXPECT_TRUE(d.AutoStretchCheckBox->Checked());
+    d.LinesMemo->Lines()->Add("third");
+    d.WordWrapCheckBox->SetChecked(false);
+    d.AutosizeCheckBox->SetChecked(true);
+    d.AutoStretchCheckBox->SetChecked(false);
+    PickIndex(d.AlignmentComboBox, 0);
+    ClickControl(d.FontButton);
+    EXPECT_EQ(d.LinesMemo->Font()->Name(), "Courier New");
+    ClickControl(d.OKButton);
+  });
+  ui.AnswerFont("Courier New", 14);
+  EXPECT_TRUE(edit(memo));
+  EXPECT_EQ(memo->Lines()->Count(), 3);
+  EXPECT_EQ(memo->GetText(), "");
+  EXPECT_FALSE(memo->WordWrap());
+  EXPECT_TRUE(memo->AutoSize());
+  EXPECT_FALSE(memo->AutoStretch());
+  EXPECT_EQ(memo->Alignment(), taLeftJustify);
+  EXPECT_EQ(memo->Font()->Name(), "Courier New");
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  ASSERT_TRUE(restored());
+  EXPECT_EQ(restored()->Lines()->Count(), 2);
+  EXPECT_TRUE(restored()->WordWrap());
+  EXPECT_TRUE(restored()->AutoStretch());
+  EXPECT_EQ(restored()->Alignment(), taRightJustify);
+}
+
+TEST_F(MemoDialogTest, OnTheReportItLosesAutoStretchAtOnceUndoably) {
+  memo->SetParent(report);
+  memo->SetAutoStretch(true);
+  TUiScript ui;
+  ui.AnswerModal("MemoPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TMemoPropertyForm>(f);
+    EXPECT_FALSE(d.AutoStretchCheckBox->Checked());
+    EXPECT_FALSE(d.AutoStretchCheckBox->Enabled());
+    f.SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(edit(memo));
+  EXPECT_FALSE(memo->AutoStretch());
+  EXPECT_TRUE(designer->Modified());
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  EXPECT_TRUE(restored()->AutoStretch());
+}
+
+TEST_F(MemoDialogTest, ExpressionReplacesTheSelectionAndRemoveLineToggles) {
+  const String longLine(300, 'x');
+  memo->Lines()->SetText("Total: amount\n" + longLine + "\n");
+  TUiScript ui;
+  ui.AnswerModal("MemoPropertyForm", [&](TCustomForm& f) {
+    auto& d = as<TMemoPropertyForm>(f);
+    TMemo* m = d.LinesMemo;
+    m->SetSelStart(7);
+    m->SetSelLength(6);  // "amount"
+    ClickControl(d.ExpressionButton);  // cancelled
+    EXPECT_EQ(m->Lines()->Strings(0), "Total: amount");
+    m->SetSelStart(7);
+    m->SetSelLength(6);
+    ClickControl(d.ExpressionButton);  // a number
+    EXPECT_EQ(m->Lines()->Strings(0), "Total: %%STR(1 + 2)%%");
+    m->SetSelStart(0);
+    m->SetSelLength(0);
+    ClickControl(d.ExpressionButton);  // a text, inserted as it is
+    EXPECT_EQ(m->Lines()->Strings(0), "%%'a'%%Total: %%STR(1 + 2)%%");
+
+    m->SetSelStart(int(m->Lines()->Strings(0).size()) + 5);  // inside the long line
+    ClickControl(d.RemoveEmptyLineButton);
+    EXPECT_EQ(m->Lines()->Strings(1), "%DEL" + longLine);
+    m->SetSelStart(int(m->Lines()->Strings(0).size()) + 5);
+    ClickControl(d.RemoveEmptyLineButton);
+    EXPECT_EQ(m->Lines()->Strings(1), longLine);
+    f.SetModalResult(mrCancel);
+  });
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    EXPECT_EQ(builder(f)->Edit->GetText(), "amount");
+    ClickControl(builder(f)->Cancel);
+  });
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    builder(f)->Edit->SetText("1 + 2");
+    ClickControl(builder(f)->OK);
+  });
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    EXPECT_EQ(builder(f)->Edit->GetText(), "");
+    builder(f)->Edit->SetText("'a'");
+    ClickControl(builder(f)->OK);
+  });
+  EXPECT_FALSE(edit(memo));
+  EXPECT_EQ(memo->Lines()->Strings(0), "Total: amount");
+}
+
+class ExpressionDialogTest : public ElementDialogTest {
+protected:
+  void SetUp() override {
+    ElementDialogTest::SetUp();
+    expr = DynamicAs<TQRDesignExpr>(designer->CtrlFactory()->AddExpr(title, 300, 20));
+    expr->SetName("Expr1");
+    expr->SetExpression("1 + 1");
+  }
+  TQRDesignExpr* restored() { return DynamicAs<TQRDesignExpr>(form->FindComponent("Expr1")); }
+  // The master list's texts as the dialog shows them, and the item selected.
+  std::pair<std::vector<String>, int> masters() {
+    std::pair<std::vector<String>, int> seen;
+    TUiScript ui;
+    ui.AnswerModal("ExpressionPropertyForm", [&](TCustomForm& f) {
+      TComboBox* list = as<TExpressionPropertyForm>(f).MasterComboBox;
+      for (int i = 0; i < list->Items()->Count(); ++i) seen.first.push_back(list->Items()->Strings(i));
+      seen.second = list->ItemIndex();
+      f.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(edit(expr));
+    return seen;
+  }
+  TQRDesignExpr* expr = nullptr;
+};
+
+TEST_F(ExpressionDialogTest, MasterListNamesTheReportAndItsSubDetailBands) {
+  EXPECT_EQ(masters(), (std::pair<std::vector<String>, int>{{"(NONE)", "Report"}, 0}));
+
+  auto* customers = new TQuery(form);
+  customers->SetName("Customers");
+  report->SetDataSet(customers);
+  TQRSubDetail* first = designer->CtrlFactory()->AddSubDetail(report, 40);
+  first->SetName("Orders");
+  TQRSubDetail* second = designer->CtrlFactory()->AddSubDetail(report, 40);
+  second->SetName("Lines");
+  expr->SetMaster(second);
+  EXPECT_EQ(masters(), (std::pair<std::vector<String>, int>{{"(NONE)", "Customers", "Orders", "Lines"}, 3}));
+  expr->SetMaster(report);
+  EXPECT_EQ(masters().second, 1);
+
+  // A master that is no longer one of the report's bands shows as none, and OK clears it.
+  second->SetParent(nullptr);
+  expr->SetMaster(second);
+  EXPECT_EQ(masters().second, 0);
+  TUiScript ui;
+  ui.AnswerModal("ExpressionPropertyForm", [](TCustomForm& f) { f.SetModalResult(mrOk); });
+  EXPECT_TRUE(edit(expr));
+  EXPECT_EQ(expr->Master(), nullptr);
+}
+
+TEST_F(ExpressionDialogTest, FillsAppliesThroughTheBuilderAndUndoes) {
+  DecimalSeparator point(".");
+  expr->SetMask("0.00");
+  expr->SetDegree(225);
+  expr->SetAutoSize(true);
+  TUiScript ui;
+  ui.AnswerModal("ExpressionPropertyForm", [](TCustomForm& f) {
+    auto& d = as<TExpressionPropertyForm>(f);
+    EXPECT_EQ(d.Caption(), "Expression field");
+    EXPECT_EQ(d.ExpressionEdit->Text(), "1 + 1");
+    EXPECT_EQ(d.FormatEdit->Text(), "0.00");
+    EXPECT_EQ(d.DegreeEdit->Text(), "22.5");
+    ClickControl(d.Button5);
+    EXPECT_EQ(d.ExpressionEdit->Text(), "2 * 3");
+    d.FormatEdit->SetText("#0");
+    d.ResetCheckBox->SetChecked(true);
+    d.TransparentCheckBox->SetChecked(true);
+    TypeText(d.DegreeEdit, "9,x");
+    PressKey(d.DegreeEdit, VK_BACK);  // control keys pass the filter
+    EXPECT_EQ(d.DegreeEdit->Text(), "9");
+    TypeText(d.DegreeEdit, "0", false);
+    ClickControl(d.OKButton);
+  });
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    EXPECT_EQ(builder(f)->Edit->GetText(), "1 + 1");
+    builder(f)->Edit->SetText("2 * 3");
+    ClickControl(builder(f)->OK);
+  });
+  EXPECT_TRUE(edit(expr));
+  EXPECT_EQ(expr->Expression(), "2 * 3");
+  EXPECT_EQ(expr->Mask(), "#0");
+  EXPECT_TRUE(expr->ResetAfterPrint);
+  EXPECT_TRUE(expr->Transparent());
+  EXPECT_EQ(expr->Degree(), 900);
+  EXPECT_FALSE(expr->AutoSize());  // a rotated element does not size itself
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  ASSERT_TRUE(restored());
+  EXPECT_EQ(restored()->Expression(), "1 + 1");
+  EXPECT_EQ(restored()->Degree(), 225);
+  EXPECT_FALSE(restored()->ResetAfterPrint);
 }
 
 }  // namespace
