@@ -10,6 +10,8 @@
 #include "platform/data/dbtables.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/printers.h"
+#include "platform/graphics/metafile.h"
 #include "platform/forms/testdriver.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designbands.h"
@@ -340,6 +342,40 @@ TEST_F(RichDialogTest, FileCommandsAskBeforeLosingOrOverwriting) {
   EXPECT_FALSE(edit(rich));
   EXPECT_EQ(ui.UnansweredCount(), 0);
   EXPECT_EQ(ui.PendingAnswers(), 0);
+}
+
+// Print sends the editor's text to the chosen printer as a job named after the file, page
+// after page.
+TEST_F(RichDialogTest, PrintSendsTheTextPageAfterPage) {
+  TRecordingPrinterOptions o;
+  auto recorder = std::make_shared<TRecordingPrinter>(o);
+  TScopedPrinterDevices devices({recorder});
+  String text;
+  for (int i = 1; i <= 150; ++i) text += "Line " + IntToStr(i) + "\n";
+  TUiScript ui;
+  ui.AnswerModal("RichtextPropertyForm", [&](TCustomForm& f) {
+    auto& d = richForm(f);
+    d.Editor->SetText(text);
+    ui.AnswerPrint([](TPrintDialogData&) {});
+    ClickControl(d.PrintButton);
+    ui.CancelPrint();
+    ClickMenuItem(d.FilePrintItem);
+    ClickControl(d.CancelButton);
+  });
+  edit(rich);
+  ASSERT_EQ(recorder->Jobs().size(), 1u) << "a cancelled dialog prints nothing";
+  const TRecordedJob& job = recorder->Jobs()[0];
+  EXPECT_EQ(job.Title, "Untitled");
+  EXPECT_TRUE(job.Ended);
+  ASSERT_GE(job.Pages.size(), 2u);
+  auto dump = [](const String& bytes) {
+    TMetafile mf;
+    TStringStream s(bytes);
+    mf.LoadFromStream(s);
+    return DumpMetafile(mf);
+  };
+  EXPECT_NE(dump(job.Pages.front()).find("\"Line 1\""), String::npos);
+  EXPECT_NE(dump(job.Pages.back()).find("\"Line 150\""), String::npos);
 }
 
 }  // namespace
