@@ -141,6 +141,10 @@ TEST_F(RichDialogTest, ToolBarCommandsReachTheElementAndUndoRestoresIt) {
     EXPECT_EQ(d.LeftInd->Left(), 30);
     select(e, e->LineIndex(2), 0);
     ClickControl(d.RightAlign);
+    select(e, e->LineIndex(2), 7);  // "Regards" in the font chosen, bold on and off again
+    ClickMenuItem(d.EditFontItem);
+    ClickControl(d.BoldButton);
+    ClickControl(d.BoldButton);
     select(e, 5, 8);
     EXPECT_TRUE(d.BoldButton->Down()) << "the buttons follow the selection";
     EXPECT_FALSE(d.BulletsButton->Down());
@@ -148,6 +152,7 @@ TEST_F(RichDialogTest, ToolBarCommandsReachTheElementAndUndoRestoresIt) {
     d.StretchCheckbox->SetChecked(true);
     ClickControl(d.OKButton);
   });
+  ui.AnswerFont("Courier New", 14);
   EXPECT_TRUE(edit(rich));
   EXPECT_TRUE(rich->AutoStretch());
 
@@ -160,6 +165,10 @@ TEST_F(RichDialogTest, ToolBarCommandsReachTheElementAndUndoRestoresIt) {
   EXPECT_TRUE(d.Paragraphs[0].Runs[1].Format.Bold);
   EXPECT_EQ(d.Paragraphs[1].Format, (TRichParaFormat{raLeft, 420, 0, -420, true}));
   EXPECT_EQ(d.Paragraphs[2].Format.Alignment, raRight);
+  ASSERT_EQ(d.Paragraphs[2].Runs.size(), 1u);
+  EXPECT_EQ(d.Paragraphs[2].Runs[0].Format.FontName, "Courier New");
+  EXPECT_EQ(d.Paragraphs[2].Runs[0].Format.HalfPoints, 28);
+  EXPECT_FALSE(d.Paragraphs[2].Runs[0].Format.Bold);
   if (FileExists("/usr/bin/unrtf")) {
     const String html = runUnrtfHtml(rtf);
     EXPECT_NE(html.find("<b>customer</b>"), String::npos) << html;
