@@ -245,7 +245,7 @@ void TQRDesignDBText::MapValue(String& Value) {
     if (Utf8Length(Value) > 4 && StartsText("%%", Value) && EndsText("%%", Value))
       EvaluateToString(Value.substr(2, Value.size() - 4), ParentReport, Value);
   }
-  const int page = ParentReport ? ParentReport->PageNumber : 0;
+  const int page = ParentReport ? ParentReport->PageNumber() : 0;
   if (SuppressRepeatedValues) {
     if (Value == LastValue) {
       if (!(ReprintOnNewPage && page != LastPage)) Value.clear();

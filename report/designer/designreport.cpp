@@ -75,7 +75,7 @@ double printableLength(TCustomQuillRep* r) {
 
 void TQREChildBand::DoBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
   TCustomQuillRep* report = ParentReport();
-  const int page = report ? report->PageNumber : 0;
+  const int page = report ? report->PageNumber() : 0;
   if (page != LastPrintedPage) {
     PagePrints = 1;
     LastPrintedPage = page;
@@ -264,13 +264,13 @@ void TEQuillRep::Notification(TComponent* c, TOperation op) {
   if (it != fillerBands_.end()) fillerBands_.erase(it);
 }
 
-void TEQuillRep::CreateReport(bool composite) {
+void TEQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   fillersPrinted_ = false;
-  TQuillRep::CreateReport(composite);
+  TQuillRep::CreateReport(job, endsJob);
   if (QRPrinter) QRPrinter->OnPrintSetup = [this] { PrintSetup(); };
 }
 
-void TEQuillRep::PrintSetup() {
+bool TEQuillRep::PrintSetup() {
   TQuillRepPrinterSettings* s = PrinterSettings();
   TQRPrintSetupResult r;
   r.Copies = s->Copies;
@@ -285,10 +285,7 @@ void TEQuillRep::PrintSetup() {
     r.FromPage = 1;
     r.ToPage = QRPrinter->PageCount();
   }
-  if (!QRRunPrintSetup(r)) {
-    Tag = 1;
-    return;
-  }
+  if (!QRRunPrintSetup(r)) return false;
   s->Copies = r.Copies;
   s->PrinterIndex = r.PrinterIndex;
   s->OutputBin = r.OutputBin;
@@ -296,7 +293,7 @@ void TEQuillRep::PrintSetup() {
   Page()->SetOrientation(r.Orientation);
   s->FirstPage = r.PageNumbers ? r.FromPage : 0;
   s->LastPage = r.PageNumbers ? r.ToPage : 0;
-  Tag = 0;
+  return true;
 }
 
 // ---------------------------------------------------------------- TDesignQuillReport
@@ -450,9 +447,9 @@ void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, bool& PrintBand
       if (start == 0) start = 1;
       if (end == 0) end = 9999999;
       if (step == 0) step = 1;
-      if (PageNumber < start || PageNumber > end) PrintBand = false;
-      else if (PageNumber == 1 && notFirst) PrintBand = false;
-      else PrintBand = (PageNumber - start) % step == 0;
+      if (PageNumber() < start || PageNumber() > end) PrintBand = false;
+      else if (PageNumber() == 1 && notFirst) PrintBand = false;
+      else PrintBand = (PageNumber() - start) % step == 0;
     }
   }
   partnerEvent(Loader(), &TQRepDesigner::BandBeforePrint, &TQRDLoader::BandBeforePrint, Band, PrintBand);
@@ -723,7 +720,7 @@ void TDesignQuillReport::updatePageFooters() {
   // such a footer were disabled, without switching it (the run may be on a worker thread).
   auto counts = [this](TQRCustomBand* b) {
     auto* d = DynamicAs<TQRDesignBand>(b);
-    return b->Enabled() && !(d && d->NotOnFirstPage && PageNumber <= 1);
+    return b->Enabled() && !(d && d->NotOnFirstPage && PageNumber() <= 1);
   };
   for (TControl* c : ControlList()) {
     auto* b = DynamicAs<TQRDesignBand>(c);
@@ -731,13 +728,14 @@ void TDesignQuillReport::updatePageFooters() {
     if (b->NotOnLastPage) Options.Exclude(LastPageFooter);
     else Options.Include(LastPageFooter);
   }
-  FooterHeight = 0;
+  double footers = 0;
   for (TControl* c : ControlList()) {
     auto* b = DynamicAs<TQRCustomBand>(c);
     if (!b || b->BandType() != rbPageFooter || !counts(b)) continue;
-    FooterHeight += b->Size()->NativeHeight();
-    for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) FooterHeight += ch->Size()->NativeHeight();
+    footers += b->Size()->NativeHeight();
+    for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) footers += ch->Size()->NativeHeight();
   }
+  RunState()->FooterHeight = footers;
 }
 
 // A preview swallows what its run raised: the error is kept and the half-made pages freed.

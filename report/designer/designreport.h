@@ -60,10 +60,11 @@ public:
 
   virtual bool PrepareLabels();
   virtual void RemoveLabelHelpers();
-  void CreateReport(bool composite) override;
+  void CreateReport(TQRRunState* job = nullptr, bool endsJob = false) override;
   void Notification(TComponent* c, TOperation op) override;
   // The print set-up the preview's print command shows: carries bin and duplex as well.
-  void PrintSetup();
+  // The print set-up with the report's bin and duplex; true when the user confirmed it.
+  bool PrintSetup();
 
   TLabelSettings* LabelSettings() const { return FLabelSettings; }
   void SetLabelSettings(TLabelSettings* v) { FLabelSettings->Assign(v); }

@@ -236,7 +236,7 @@ void TReportPrinterDialog::previewInto(TDesignQuillReport* report) {
   p->OnPrintSetup = [report] { report->PrintSetup(); };
   p->SetTitle(report->ReportTitle);
   FQRPreview->SetQRPrinter(p);
-  report->CreateReport(false);
+  report->CreateReport();
 }
 
 bool TReportPrinterDialog::Preview(const String& FileName) {

@@ -77,13 +77,13 @@ void TQREvNewPageFunction::Calculate(TQREvResult& result) {
 void TQREvVertPrintPosFunction::Calculate(TQREvResult& result) {
   result = TQREvResult::Error("");
   if (!ArgsAre("")) return;
-  if (TDesignQuillReport* r = runningReport<TDesignQuillReport>()) result = TQREvResult::Int(r->CurrentY);
+  if (TDesignQuillReport* r = runningReport<TDesignQuillReport>()) result = TQREvResult::Int(r->CurrentY());
 }
 
 void TQREvPageNumberFunction::Calculate(TQREvResult& result) {
   result = TQREvResult::Error("");
   if (!ArgsAre("")) return;
-  if (TQuillRep* r = runningReport<TQuillRep>()) result = TQREvResult::Int(r->PageNumber);
+  if (TQuillRep* r = runningReport<TQuillRep>()) result = TQREvResult::Int(r->PageNumber());
 }
 
 void TQREvPixelsFunction::Calculate(TQREvResult& result) {

@@ -135,7 +135,7 @@ void TQRCustomController::PrintGroupHeaders() {
     if (!g->Break) continue;
     PrintBand(g);
     g->HeaderPrinted = true;
-    g->HeaderPage = ParentReport ? ParentReport->PageNumber : 0;
+    g->HeaderPage = ParentReport ? ParentReport->PageNumber() : 0;
   }
 }
 
@@ -152,7 +152,7 @@ void TQRCustomController::CheckReprint() {
   for (TQRGroup* g : Groups)
     if (g->Break) return;  // its header is about to print anyway
   for (auto* c : BeforeList) c->CheckReprint();
-  int page = ParentReport ? ParentReport->PageNumber : 0;
+  int page = ParentReport ? ParentReport->PageNumber() : 0;
   size_t k = 0;
   for (; k < Groups.size(); ++k) {
     TQRGroup* g = Groups[k];
@@ -298,13 +298,13 @@ void TQRController::Execute() {
   bool masterIsReport = MasterObject == rep;
   if (HeaderBand) {
     PrintBand(HeaderBand);
-    if (masterIsReport) rep->PageBreakSkip = true;
+    if (masterIsReport) rep->RunState()->PageBreakSkip = true;
   }
-  if (rep->PageNumber < 2 && masterIsReport) {
+  if (rep->PageNumber() < 2 && masterIsReport) {
     TQRCustomBand* ch = rep->BandOfType(rbColumnHeader);
     if (ch && ch->Enabled()) {
       PrintBand(ch);
-      rep->PageBreakSkip = true;
+      rep->RunState()->PageBreakSkip = true;
     }
   }
   CheckGroups();
@@ -337,7 +337,7 @@ void TQRController::Execute() {
   for (TQRGroup* g : Groups) g->Break = !g->Break;
   PrintGroupFooters();
   if (FooterBand) {
-    if (rep->PageNumber == 0) rep->NewPage();
+    if (rep->PageNumber() == 0) rep->NewPage();
     PrintBand(FooterBand);
   }
 }

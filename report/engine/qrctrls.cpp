@@ -477,7 +477,7 @@ bool TQRCustomLabel::canPrint() {
   if (!band->CanExpand(ps_.LineHeight)) {
     // At the top of a fresh page or column a line that can never fit prints clipped, and the
     // band takes the rest of the page, so every page moves the text on.
-    if (ps_.Printed > 0 || !rep || rep->CurrentY != rep->ColumnTop) return false;
+    if (ps_.Printed > 0 || !rep || rep->CurrentY() != rep->ColumnTop()) return false;
     double room = rep->AvailableSpace() - (band->Size()->NativeHeight() + band->Expansion);
     if (room > 0) {
       double newTop = 0;
@@ -485,7 +485,7 @@ bool TQRCustomLabel::canPrint() {
       ps_.Expansion = band->Expansion;
     }
     if (p) {
-      double bottom = rep->CurrentY + std::max(0, rep->AvailableSpace());
+      double bottom = rep->CurrentY() + std::max(0, rep->AvailableSpace());
       ps_.Canvas->SetClipRect(Rect(p->XPos(ps_.Left), p->YPos(ps_.Top), p->XPos(ps_.Left + ps_.Width),
                                    p->YPos(std::max(bottom, ps_.Top))));
     }
@@ -873,7 +873,7 @@ String TQRSysData::DataText() {
     case qrsTime: return FormatDateTime("t", Now());
     case qrsDate: return FormatDateTime("c", Date());
     case qrsDateTime: return FormatDateTime("c", Now());
-    case qrsPageNumber: return IntToStr(rep ? rep->PageNumber : 0);
+    case qrsPageNumber: return IntToStr(rep ? rep->PageNumber() : 0);
     case qrsReportTitle: return rep ? rep->ReportTitle : String();
     case qrsDetailCount: return quill ? IntToStr(quill->RecordCount()) : PrintCaption.substr(std::min(FText.size(), PrintCaption.size()));
     case qrsDetailNo: return quill ? IntToStr(quill->RecordNumber()) : PrintCaption.substr(std::min(FText.size(), PrintCaption.size()));

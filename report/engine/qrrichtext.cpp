@@ -101,7 +101,7 @@ void TQRCustomRichText::Print(int ofsX, int ofsY) {
       target.Bottom = toTwips(p->YPos(top + sz->NativeHeight() + expansion), ppi);
     }
     LastChar = range(target, false).NextChar;
-    const bool freshTop = ParentReport->CurrentY == ParentReport->ColumnTop;
+    const bool freshTop = ParentReport->CurrentY() == ParentReport->ColumnTop();
     if (LastChar == start && freshTop) {
       // Nothing fits even at the top of a fresh page or column: what stands is printed
       // clipped and the control is finished, so the report does not open pages without end.

@@ -552,7 +552,7 @@ void TCustomQuillRep::Print() {
   if (p->PrinterAvailable()) {
     p->SetDestination(qrdPrinter);
     TRunProgress progress(ShowProgress, p.get());
-    CreateReport(false);
+    CreateReport();
     if (!Cancelled) printedTo_ = p->Printer()->PrinterName();
   }
 }
@@ -574,7 +574,7 @@ TQRPrinter* TCustomQuillRep::NewPagePrinter() {
 void TCustomQuillRep::Prepare() {
   if (!Available) return;
   TQRPrinter* p = NewPagePrinter();
-  CreateReport(false);
+  CreateReport();
   if (QRPrinter == p) p->SetLoaded(true);
 }
 
@@ -587,7 +587,7 @@ void TCustomQuillRep::Preview() {
   }
   TQRPrinter* p = NewPagePrinter();
   p->Preview();
-  CreateReport(false);
+  CreateReport();
   // The window lives on by itself: no nested loop waits for it here, so nothing started from
   // it (another preview, closing the window that holds this report) runs above this frame.
   // Message 1028 frees the printer object when it closes.
@@ -628,7 +628,7 @@ void TCustomQuillRep::ExportToFilter(TQRExportFilter* filter) {
     PrinterOutput = true;
   });
   TRunProgress progress(ShowProgress, p);
-  CreateReport(false);
+  CreateReport();
 }
 
 std::exception_ptr TCustomQuillRep::TakeThreadError() {
@@ -712,9 +712,14 @@ void TCustomQuillRep::setVariable(TQREvElement* v, int value) {
 
 void TCustomQuillRep::ExecuteController() { FController->Execute(); }
 
-void TCustomQuillRep::CreateReport(bool composite) {
+void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   // A threaded preview marks the report busy before its thread runs.
   if (!threadOwnsRun_.exchange(false) && !Available) return;
+  const bool composite = job != nullptr;
+  // A run of its own starts afresh in place (the window may read it meanwhile); in a composite
+  // job the report works on the job's state and reads its own again afterwards.
+  if (!composite) *ownRun_ = TQRRunState();
+  TValueRollback<TQRRunState*> jobState(run_, composite ? job : ownRun_.get());
   bool wasVisible = Visible();
   {
     TQRUnit units = FPage->GetUnits();
@@ -731,9 +736,10 @@ void TCustomQuillRep::CreateReport(bool composite) {
   }
   Available = false;
   Cancelled = false;
-  FinalPage = false;
-  PageBreakSkip = false;
-  ColumnBreakSkipped = false;
+  run_->FinalPage = false;
+  run_->PageBreakSkip = false;
+  run_->ColumnBreakSkipped = false;
+  run_->OpeningColumn = false;
   bool printReport = true;
   TQRUnit savedUnits = Units();
   bool unitsChanged = false, prepared = false, beforePrinted = false, docOpen = false;
@@ -790,24 +796,24 @@ void TCustomQuillRep::CreateReport(bool composite) {
       p->SetCompression(Options.Contains(Compression));
       p->PrinterBeginDoc();
       docOpen = true;
-      CurrentY = -1;
-      PageNumber = 0;
-      CurrentColumn = FPage->Columns();
+      run_->CurrentY = -1;
+      run_->PageNumber = 0;
+      run_->CurrentColumn = FPage->Columns();
     } else {
       docOpen = true;
       if (p->PaperSize() != FPage->PaperSize() && p->PaperSize() != TQRPaperSize::Default)
         FPage->SetPaperSize(p->PaperSize());
       if (p->Orientation() != FPage->Orientation()) FPage->SetOrientation(p->Orientation());
-      CurrentColumn = 1;
+      run_->CurrentColumn = 1;
     }
     if (Exporting && !ExportFilter->Active)
       ExportFilter->Start(rnd(FPage->NativeWidth()), rnd(FPage->NativeLength()), Font());
-    FooterHeight = 0;
+    run_->FooterHeight = 0;
     for (TControl* c : ControlList()) {
       auto* b = DynamicAs<TQRCustomBand>(c);
       if (!b || b->BandType() != rbPageFooter || !b->Enabled()) continue;
-      FooterHeight += b->Size()->NativeHeight();
-      for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) FooterHeight += ch->Size()->NativeHeight();
+      run_->FooterHeight += b->Size()->NativeHeight();
+      for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) run_->FooterHeight += ch->Size()->NativeHeight();
     }
     reportPrintables_.clear();
     for (TControl* c : ControlList()) {
@@ -821,7 +827,7 @@ void TCustomQuillRep::CreateReport(bool composite) {
         reportPrintables_.push_back(pr);
       }
     }
-    CurrentX = rnd(FPage->NativeLeftMargin());
+    run_->CurrentX = rnd(FPage->NativeLeftMargin());
     FController->ParentReport = this;
     FController->BuildLists();
     prepared = true;
@@ -840,12 +846,12 @@ void TCustomQuillRep::CreateReport(bool composite) {
     beforePrinted = true;
     ExecuteController();
     if (!composite) {
-      CurrentX = rnd(FPage->NativeLeftMargin());
-      FinalPage = true;
+      run_->CurrentX = rnd(FPage->NativeLeftMargin());
+      run_->FinalPage = true;
       if (!Cancelled) EndPage();
       if (Exporting) ExportFilter->Finish();
-    } else if (Tag == 999) {
-      FinalPage = true;
+    } else if (endsJob) {
+      run_->FinalPage = true;
       EndPage();
     }
     completed = true;
@@ -862,16 +868,16 @@ double TCustomQuillRep::PaperLength() {
 }
 
 int TCustomQuillRep::AvailableSpace() {
-  if (Available || CurrentY == -1) return 0;
+  if (Available || run_->CurrentY == -1) return 0;
   if (Exporting && ExportFilter && ExportFilter->UseContinuousPage()) return rnd(PaperLength());
-  return rnd(PaperLength() - FPage->NativeBottomMargin() - FooterHeight - CurrentY);
+  return rnd(PaperLength() - FPage->NativeBottomMargin() - run_->FooterHeight - run_->CurrentY);
 }
 
 void TCustomQuillRep::NewColumn() {
-  TValueRollback<bool> opening(openingColumn_, true);
-  if (CurrentColumn >= FPage->Columns()) {
-    CurrentColumn = 1;
-    CurrentX = rnd(FPage->NativeLeftMargin());
+  TValueRollback<bool> opening(run_->OpeningColumn, true);
+  if (run_->CurrentColumn >= FPage->Columns()) {
+    run_->CurrentColumn = 1;
+    run_->CurrentX = rnd(FPage->NativeLeftMargin());
     NewPage();
   } else {
     int64_t columnWidth;
@@ -883,40 +889,40 @@ void TCustomQuillRep::NewColumn() {
                      int64_t(columns - 1) * rnd(FPage->NativeColumnSpace())) /
                     columns;
     }
-    CurrentX += int(columnWidth) + rnd(FPage->NativeColumnSpace());
-    CurrentY = ColumnTop;
-    ++CurrentColumn;
+    run_->CurrentX += int(columnWidth) + rnd(FPage->NativeColumnSpace());
+    run_->CurrentY = run_->ColumnTop;
+    ++run_->CurrentColumn;
   }
-  setVariable(ColumnNumberVariable, CurrentColumn);
-  if (!(CurrentColumn == 1 && PageNumber == 1)) {
+  setVariable(ColumnNumberVariable, run_->CurrentColumn);
+  if (!(run_->CurrentColumn == 1 && run_->PageNumber == 1)) {
     PrintBand(BandOfType(rbColumnHeader));
     FController->CheckReprint();
   }
 }
 
 void TCustomQuillRep::NewPage() {
-  TValueRollback<bool> opening(openingColumn_, true);
+  TValueRollback<bool> opening(run_->OpeningColumn, true);
   EndPage();
   if (Exporting && ExportFilter) ExportFilter->NewPage();
-  ++PageNumber;
+  ++run_->PageNumber;
   // A break swallowed after the title belongs to page 1 only.
-  if (PageNumber > 1) PageBreakSkip = false;
-  setVariable(PageNumberVariable, PageNumber);
-  if (PrinterOutput || PageNumber == 1) QRPrinter->PrinterNewPage();
-  CurrentY = rnd(FPage->NativeTopMargin());
+  if (run_->PageNumber > 1) run_->PageBreakSkip = false;
+  setVariable(PageNumberVariable, run_->PageNumber);
+  if (PrinterOutput || run_->PageNumber == 1) QRPrinter->PrinterNewPage();
+  run_->CurrentY = rnd(FPage->NativeTopMargin());
   if (OnStartPage.Assigned() && !Designing()) OnStartPage(this);
-  if (PageNumber > 1 || Options.Contains(FirstPageHeader)) PrintBand(BandOfType(rbPageHeader));
-  ColumnTop = CurrentY;
-  if (PageNumber == 1)
-    if (TQRCustomBand* title = BandOfType(rbTitle)) ColumnTop += rnd(title->Size()->NativeHeight());
+  if (run_->PageNumber > 1 || Options.Contains(FirstPageHeader)) PrintBand(BandOfType(rbPageHeader));
+  run_->ColumnTop = run_->CurrentY;
+  if (run_->PageNumber == 1)
+    if (TQRCustomBand* title = BandOfType(rbTitle)) run_->ColumnTop += rnd(title->Size()->NativeHeight());
 }
 
 void TCustomQuillRep::EndPage() {
-  if (PageNumber > 0) {
+  if (run_->PageNumber > 0) {
     // The footers stand where the room for the page's bands ended.
-    CurrentY = rnd(PaperLength() - FPage->NativeBottomMargin() - FooterHeight);
-    CurrentX = rnd(FPage->NativeLeftMargin());
-    if (!(FinalPage && !Options.Contains(LastPageFooter))) PrintBand(BandOfType(rbPageFooter));
+    run_->CurrentY = rnd(PaperLength() - FPage->NativeBottomMargin() - run_->FooterHeight);
+    run_->CurrentX = rnd(FPage->NativeLeftMargin());
+    if (!(run_->FinalPage && !Options.Contains(LastPageFooter))) PrintBand(BandOfType(rbPageFooter));
     for (TQRPrintable* p : reportPrintables_)
       if (p->IsEnabled()) p->Print(0, 0);
     if (PrinterOutput && Frame()->AnyFrame() && QRPrinter && QRPrinter->Canvas()) {
@@ -933,19 +939,19 @@ void TCustomQuillRep::EndPage() {
 
 bool TCustomQuillRep::ForcedPageBreak() {
   if (Available) return false;
-  if (PageBreakSkip) {
-    PageBreakSkip = false;
+  if (run_->PageBreakSkip) {
+    run_->PageBreakSkip = false;
     return false;
   }
   do NewColumn();
-  while (CurrentColumn != 1);
+  while (run_->CurrentColumn != 1);
   return true;
 }
 
 bool TCustomQuillRep::ForcedColumnBreak() {
   if (Available) return false;
-  if (!ColumnBreakSkipped && CurrentColumn < 2) {
-    ColumnBreakSkipped = true;
+  if (!run_->ColumnBreakSkipped && run_->CurrentColumn < 2) {
+    run_->ColumnBreakSkipped = true;
     return false;
   }
   NewColumn();
@@ -958,27 +964,27 @@ void TCustomQuillRep::fitBand(TQRCustomBand* band) {
   int needed = rnd(band->LinkedHeight());
   // A header of the page or column being opened that does not fit would open the next one, and
   // that the next: on a page with no room to print, for ever.
-  if (!openingColumn_ && band->BandType() != rbPageFooter && needed > AvailableSpace()) {
+  if (!run_->OpeningColumn && band->BandType() != rbPageFooter && needed > AvailableSpace()) {
     double pageRoom = FPage->NativeLength() - (FPage->NativeBottomMargin() + FPage->NativeTopMargin());
     if (needed <= pageRoom) NewColumn();
     // Taller than any page: printed clipped at the top of a fresh column rather than below the
     // foot of a page that already holds other bands.
-    else if (PageNumber > 0 && CurrentY != ColumnTop) NewColumn();
+    else if (run_->PageNumber > 0 && run_->CurrentY != run_->ColumnTop) NewColumn();
   }
-  if (PageNumber == 0) NewColumn();
+  if (run_->PageNumber == 0) NewColumn();
 }
 
 void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
   if (!band) return;
   if (band->AlignToBottom) {
-    if (band->BandType() == rbSummary && !Options.Contains(LastPageFooter)) FooterHeight = 0;
-    int target = rnd(PaperLength() - FPage->NativeBottomMargin() - band->Size()->NativeHeight() - FooterHeight);
-    if (target > CurrentY) CurrentY = target;
+    if (band->BandType() == rbSummary && !Options.Contains(LastPageFooter)) run_->FooterHeight = 0;
+    int target = rnd(PaperLength() - FPage->NativeBottomMargin() - band->Size()->NativeHeight() - run_->FooterHeight);
+    if (target > run_->CurrentY) run_->CurrentY = target;
   }
   bool printIt = band->Enabled();
   if (printIt && band->BeforePrint.Assigned() && !Designing()) band->BeforePrint(band, printIt);
   if (printIt) {
-    bool breakable = !isPageBandType(band->BandType()) && PageNumber > 0;
+    bool breakable = !isPageBandType(band->BandType()) && run_->PageNumber > 0;
     bool broke = false;
     if (band->ForceNewPage && breakable) broke = ForcedPageBreak();
     else if (band->ForceNewColumn && breakable) broke = ForcedColumnBreak();
@@ -1005,8 +1011,8 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
   TQRPrinter* p = QRPrinter;
   TQRBandSize* size = band->Size();
   if (p) {
-    band->BandRect = Rect(p->XPos(CurrentX), p->YPos(CurrentY), p->XPos(CurrentX + size->NativeWidth()),
-                          p->YPos(CurrentY + size->NativeHeight()));
+    band->BandRect = Rect(p->XPos(run_->CurrentX), p->YPos(run_->CurrentY), p->XPos(run_->CurrentX + size->NativeWidth()),
+                          p->YPos(run_->CurrentY + size->NativeHeight()));
   }
   if (rnd(size->NativeHeight() * QRScreenPixelsPerInch / 254.0) == 0 || !band->Enabled()) return;
   if (PrinterOutput && p && p->Canvas()) {
@@ -1020,21 +1026,21 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
   bool firstPass = true;
   bool allDone;
   do {
-    bool freshTop = CurrentY == ColumnTop;
+    bool freshTop = run_->CurrentY == run_->ColumnTop;
     bool progressed = false;
     allDone = true;
     for (TQRPrintable* pr : band->RunPrintables) {
       if (!pr->IsEnabled()) continue;
       if (firstPass || !pr->FinishedPrinting) {
         pr->PrintProgressed = false;
-        pr->Print(CurrentX, CurrentY);
+        pr->Print(run_->CurrentX, run_->CurrentY);
         progressed = progressed || (!pr->FinishedPrinting && pr->PrintProgressed);
       }
       allDone = allDone && pr->FinishedPrinting;
     }
     if (PrinterOutput && p && p->Canvas() && band->Frame()->AnyFrame()) {
-      TRect r = Rect(p->XPos(CurrentX), p->YPos(CurrentY), p->XPos(CurrentX + size->NativeWidth()),
-                     p->YPos(CurrentY + size->NativeHeight() + band->Expansion + 1.0));
+      TRect r = Rect(p->XPos(run_->CurrentX), p->YPos(run_->CurrentY), p->XPos(run_->CurrentX + size->NativeWidth()),
+                     p->YPos(run_->CurrentY + size->NativeHeight() + band->Expansion + 1.0));
       band->Frame()->PaintIt(p->Canvas(), r, p->XFactor(), p->YFactor());
     }
     if (!allDone && freshTop && band->Expansion == 0 && !progressed) {
@@ -1050,11 +1056,11 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
     }
     firstPass = false;
   } while (!allDone);
-  CurrentY += rnd(size->NativeHeight() + band->Expansion);
+  run_->CurrentY += rnd(size->NativeHeight() + band->Expansion);
   size->SetValues(savedSize);
 }
 
-void TCustomQuillRep::PrinterSetup() {
+bool TCustomQuillRep::PrinterSetup() {
   TQRPrintSetupResult r;
   r.Copies = FPrinterSettings->Copies;
   r.PrinterIndex = FPrinterSettings->PrinterIndex;
@@ -1075,10 +1081,9 @@ void TCustomQuillRep::PrinterSetup() {
       FPrinterSettings->FirstPage = 0;
       FPrinterSettings->LastPage = 0;
     }
-    Tag = 0;
-  } else {
-    Tag = 1;
+    return true;
   }
+  return false;
 }
 
 // ---------------------------------------------------------------- TQuillRep
@@ -1190,7 +1195,7 @@ void* TQRCreateReportThread::body(void* self) {
   auto* t = static_cast<TQRCreateReportThread*>(self);
   TCustomQuillRep* rep = t->Report;
   try {
-    rep->CreateReport(false);
+    rep->CreateReport();
   } catch (...) {
     t->Error = std::current_exception();
     std::lock_guard<std::mutex> lock(rep->threadErrorLock_);
@@ -1277,49 +1282,27 @@ void TQRCompositeReport::Print() {
     TCustomQuillRep* first = Reports.front();
     first->SetUnits(TQRUnit::Native);
     int y = int(Rnd(first->Page()->NativeLength()));
-    int pageNumber = 0, column = 0;
+    // One state for the job: each report continues where the one before it ended.
+    TQRRunState job;
+    job.CurrentY = y;
+    job.PageNumber = 0;
+    job.CurrentColumn = 0;
     Busy = true;
     bool cancelled = false;
-    TCustomQuillRep* tagged = nullptr;
-    int savedTag = 0;
     try {
       for (size_t i = 0; i < Reports.size(); ++i) {
         TCustomQuillRep* r = Reports[i];
         CurrentReport = r;
-        TQRPrinter* reportPrinter = r->QRPrinter;
-        r->QRPrinter = p;
-        r->CurrentY = y;
-        r->PageNumber = pageNumber;
-        r->CurrentColumn = column;
-        bool last = i + 1 == Reports.size();
-        if (last) {
-          tagged = r;
-          savedTag = r->Tag;
-          r->Tag = 999;
-        }
-        try {
-          r->CreateReport(true);
-        } catch (...) {
-          r->QRPrinter = reportPrinter;
-          throw;
-        }
-        r->QRPrinter = reportPrinter;
-        if (tagged) {
-          tagged->Tag = savedTag;
-          tagged = nullptr;
-        }
+        TValueRollback<TQRPrinter*> jobPrinter(r->QRPrinter, p);
+        r->CreateReport(&job, i + 1 == Reports.size());
         if (r->Cancelled) {
           cancelled = true;
           break;
         }
         if (OnFinished.Assigned()) OnFinished(r);
-        y = r->CurrentY;
-        pageNumber = r->PageNumber;
-        column = r->CurrentColumn;
       }
     } catch (...) {
-      // The job is abandoned whole: the printer run aborted, the tag restored, not busy.
-      if (tagged) tagged->Tag = savedTag;
+      // The job is abandoned whole: the printer run aborted, not busy.
       p->PrinterAbortDoc();
       Busy = false;
       CurrentReport = nullptr;

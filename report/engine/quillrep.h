@@ -12,6 +12,7 @@
 #include "report/engine/qrbands.h"
 #include "report/engine/qrcontroller.h"
 #include "report/engine/qrprinter.h"
+#include "report/engine/qrrunstate.h"
 
 class TQREvEnvironment;
 class TQRPrintable;
@@ -85,13 +86,16 @@ public:
   void Preview();
   void PreviewModal() { PreviewThreaded(true); }
   void PreviewThreaded(bool modal);
-  void PrinterSetup();
+  // Shows the print set-up; true when the user confirmed it.
+  bool PrinterSetup();
   void ExportToFilter(TQRExportFilter* filter);
 
   // The run.
   virtual void SetUnits(TQRUnit value);
   virtual void ExecuteController();
-  virtual void CreateReport(bool composite);
+  // Runs the report. Alone (job null) the run makes its own state; in a composite job the
+  // report continues on the job's state, and the job's last report (endsJob) ends its page.
+  virtual void CreateReport(TQRRunState* job = nullptr, bool endsJob = false);
   virtual void PaintColumns();
   virtual void PaintMargins();
   virtual void PaintPageFrame();
@@ -165,15 +169,10 @@ public:
   std::vector<TQRCustomBand*> BandList;
   TQRReportBeforePrintEvent BeforePrint;
   std::atomic<bool> Cancelled{false};
-  int ColumnTop = 0;
-  int CurrentColumn = 1;
-  int CurrentX = 0;
-  int CurrentY = -1;
   TQRExportFilter* ExportFilter = nullptr;
   bool Exporting = false;
   bool PrinterOutput = true;
   bool BandPlacement = false;
-  bool FinalPage = false;
   bool DesignChanged = false;
   TQRNotifyEvent OnEndPage;
   TQROnNeedDataEvent OnNeedData;
@@ -181,15 +180,19 @@ public:
   TQRNotifyEvent OnStartPage;
   TQuillReportOptions Options{FirstPageHeader, LastPageFooter};
   std::unique_ptr<TMetafile> PageSnapshot;
-  int PageNumber = 0;
-  double FooterHeight = 0;
   String ReportTitle;
   int BandRotation = 0;
   bool ShowProgress = true;
   bool SnapToGrid = true;
   TQRPrinter* QRPrinter = nullptr;
-  bool ColumnBreakSkipped = false;
-  bool PageBreakSkip = false;
+  // The state of the run under way, else of the last run.
+  TQRRunState* RunState() const { return run_; }
+  int CurrentX() const { return run_->CurrentX; }
+  int CurrentY() const { return run_->CurrentY; }
+  int ColumnTop() const { return run_->ColumnTop; }
+  int CurrentColumn() const { return run_->CurrentColumn; }
+  int PageNumber() const { return run_->PageNumber; }
+  double FooterHeight() const { return run_->FooterHeight; }
 
 protected:
   void Paint() override;
@@ -226,8 +229,8 @@ private:
   std::mutex threadErrorLock_;
   std::exception_ptr threadError_;
   bool rebuilding_ = false;
-  // While a page or column opens: its headers print where it starts, fitting or not.
-  bool openingColumn_ = false;
+  std::unique_ptr<TQRRunState> ownRun_ = std::make_unique<TQRRunState>();
+  TQRRunState* run_ = ownRun_.get();
   uint32_t lastPump_ = 0;
   // Printables per band, gathered at the start of a run.
   std::vector<TQRPrintable*> reportPrintables_;

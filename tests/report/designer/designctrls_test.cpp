@@ -549,15 +549,13 @@ TEST_F(DesignTest, PrinterNameAndPrintSetup) {
       d.FromPage = 2;
       d.ToPage = 4;
     });
-    Report->PrintSetup();
+    EXPECT_TRUE(Report->PrintSetup());
     EXPECT_EQ(Report->PrinterSettings()->FirstPage, 2);
     EXPECT_EQ(Report->PrinterSettings()->LastPage, 4);
-    EXPECT_EQ(Report->Tag, 0);
   }
   TUiScript ui;
   ui.CancelPrint();
-  Report->PrintSetup();
-  EXPECT_EQ(Report->Tag, 1);
+  EXPECT_FALSE(Report->PrintSetup());
   EXPECT_EQ(Report->PrinterSettings()->FirstPage, 2);
 }
 
@@ -588,10 +586,9 @@ TEST_F(DesignTest, PrintSetupCarriesBinAndDuplexOntoTheJob) {
         d.Bin = DMBIN_MANUAL;
         d.Duplex = DMDUP_VERTICAL;
       });
-      Report->PrintSetup();
+      EXPECT_TRUE(Report->PrintSetup());
       ASSERT_EQ(ui.UnansweredCount(), 0);
     }
-    EXPECT_EQ(Report->Tag, 0);
     if (offers) {
       EXPECT_EQ(seen.Bin, DMBIN_LOWER);
       EXPECT_EQ(seen.Duplex, DMDUP_SIMPLEX);
@@ -604,9 +601,8 @@ TEST_F(DesignTest, PrintSetupCarriesBinAndDuplexOntoTheJob) {
     {
       TUiScript ui;
       ui.CancelPrint();
-      Report->PrintSetup();
+      EXPECT_FALSE(Report->PrintSetup());
     }
-    EXPECT_EQ(Report->Tag, 1);
     EXPECT_EQ(s->OutputBin, offers ? TQRBin::Manual : TQRBin::Lower);
 
     Query->Open();

@@ -265,7 +265,7 @@ TEST_F(ReportFunctions, SearchOrderWhenTwoWindowsHoldTheSameNames) {
 
 TEST_F(ReportFunctions, NewPageBreaksOnlyWhileARunIsUnderWay) {
   EXPECT_EQ(Eval("NEWPAGE"), "S:");
-  EXPECT_EQ(Report->PageNumber, 0);
+  EXPECT_EQ(Report->PageNumber(), 0);
   FillItems(3);
   auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "Detail");
   AddElement<TQRDesignDBText>(detail, "Name", 0)->SetDataField("name");

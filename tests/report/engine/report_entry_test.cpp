@@ -238,7 +238,7 @@ TEST_F(ReportRun, CompositeReportSharesPagesAndNumbers) {
   EXPECT_EQ(comp->QRPrinter, nullptr);  // freed after the run
   EXPECT_EQ(b->Tag, 7);
 
-  // An exception in one report abandons the job: aborted, tag restored, not busy.
+  // An exception in one report abandons the job: aborted, not busy, the tag left alone.
   b->BeforePrint = [](TCustomQuillRep*, bool&) { throw Exception("no"); };
   EXPECT_THROW(comp->Print(), Exception);
   EXPECT_FALSE(comp->Busy);
@@ -357,8 +357,7 @@ TEST_F(ReportRun, PrinterSetupTakesTheDialogsChoices) {
   TQuillRep* r = NewReport();
   r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
   AddBand(r, rbDetail, 200, "Detail");
-  r->PrinterSetup();  // no print dialog installed: counts as cancelled
-  EXPECT_EQ(r->Tag, 1);
+  EXPECT_FALSE(r->PrinterSetup());  // no print dialog installed: counts as cancelled
   Run(r);
   TQRPrintSetupResult shown;
   TQRPrintSetupHook outer = SetQRPrintSetupHook([&](TQRPrintSetupResult& s) {
@@ -370,9 +369,8 @@ TEST_F(ReportRun, PrinterSetupTakesTheDialogsChoices) {
     s.ToPage = 2;
     return true;
   });
-  r->PrinterSetup();
+  EXPECT_TRUE(r->PrinterSetup());
   SetQRPrintSetupHook(std::move(outer));
-  EXPECT_EQ(r->Tag, 0);
   EXPECT_EQ(shown.MinPage, 1);  // a finished run offers its pages
   EXPECT_EQ(shown.MaxPage, 3);
   EXPECT_EQ(r->PrinterSettings()->Copies, 3);

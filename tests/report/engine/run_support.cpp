@@ -28,7 +28,7 @@ static TClassRegistration engineControls{
 namespace {
 std::string where(TQRPrintable* p) {
   TCustomQuillRep* r = p->ParentReport;
-  return std::to_string(r->PageNumber) + "/" + std::to_string(r->CurrentColumn) + " ";
+  return std::to_string(r->PageNumber()) + "/" + std::to_string(r->CurrentColumn()) + " ";
 }
 }  // namespace
 
