@@ -131,6 +131,7 @@ public:
   String SelText() const;
   void SelectAll();
   void Clear();
+  // The attributes, lines by character, clipboard, undo and printing are for the UI thread.
   TTextAttributes* SelAttributes() const { return selAttributes_.get(); }
   TTextAttributes* DefAttributes() const { return defAttributes_.get(); }
   TParaAttributes* Paragraph() const { return paragraph_.get(); }
