@@ -216,6 +216,14 @@ TEST_F(ControlsTest, MenusRunShortcutsAndPopupChoices) {
   ui.AnswerPopup("Delete");
   pm->Popup(10, 10);
   EXPECT_EQ(deletes, 1);
+
+  // A control forgets its popup menu when the menu goes first.
+  auto* panel = new TPanel(form_);
+  panel->SetParent(form_);
+  panel->SetPopupMenu(pm);
+  pm->Free();
+  EXPECT_EQ(panel->PopupMenu(), nullptr);
+  panel->Free();
 }
 
 TEST_F(ControlsTest, ClipboardTextAndRegisteredFormats) {
