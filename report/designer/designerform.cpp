@@ -15,6 +15,7 @@
 #include "report/designer/elementdialogs.h"
 #include "report/designer/qrdcontrols.h"
 #include "report/designer/qrdhlpprocs.h"
+#include "report/designer/qrdoptionsform.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 
@@ -473,7 +474,6 @@ void TReportDesignerForm::buildMenus() {
   OpenFileHistory->SetParentMenu(FileMI);
   OpenFileHistory->MaxCount = 5;
   OpenFileHistory->OnFileSelected = [this](TObject*, const String& f) { OpenFileHistoryFileSelected(f); };
-  ViewOptionsMI->SetEnabled(false);
 }
 
 void TReportDesignerForm::bindCommands() {
@@ -774,7 +774,7 @@ void TReportDesignerForm::ViewMenuClick(TObject*) {
 
 void TReportDesignerForm::DefaultSizeClick(TObject*) { QRepDesigner1->SetZoom(100); }
 
-void TReportDesignerForm::ViewOptionsClick(TObject*) {}
+void TReportDesignerForm::ViewOptionsClick(TObject*) { EditDesignerOptions(QuillReport, QRepDesigner1); }
 
 void TReportDesignerForm::FontBarTopClick(TObject*) {
   DisableAlign();

@@ -18,6 +18,7 @@
 #include "report/designer/designreport.h"
 #include "report/designer/properties.h"
 #include "report/designer/qrdcontrols.h"
+#include "report/designer/qrdoptionsform.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/designer/reportdialog.h"
 #include "tests/support/testsupport.h"
@@ -113,6 +114,25 @@ TEST_F(DesignerFormTest, ElementBarTurnsBetweenTopAndLeft) {
   EXPECT_EQ(buttons[2]->Left(), 6);
   EXPECT_EQ(buttons[2]->Top(), 8 + 28 * 2);
   EXPECT_FALSE(w->TopElementPanelMI->Checked());
+}
+
+TEST_F(DesignerFormTest, ViewOptionsEditTheDesignersSettings) {
+  show();
+  TUiScript ui;
+  auto setGrid = [](int result) {
+    return [result](TCustomForm& f) {
+      static_cast<TQRDOptionsForm&>(f).GridXUpDown->SetPosition(9);
+      f.SetModalResult(result);
+    };
+  };
+  const int before = d->GridSizeX;
+  ui.AnswerModal("TQRDOptionsForm", setGrid(mrCancel));
+  ClickMenuItem(w->ViewOptionsMI);
+  EXPECT_EQ(d->GridSizeX, before);
+  ui.AnswerModal("TQRDOptionsForm", setGrid(mrOk));
+  ClickMenuItem(w->ViewOptionsMI);
+  EXPECT_EQ(d->GridSizeX, 9);
+  EXPECT_EQ(ui.UnansweredCount(), 0);
 }
 
 TEST_F(DesignerFormTest, ElementListOfTheStatusLineSelects) {
