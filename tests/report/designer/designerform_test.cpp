@@ -116,6 +116,15 @@ TEST_F(DesignerFormTest, ElementBarTurnsBetweenTopAndLeft) {
   EXPECT_FALSE(w->TopElementPanelMI->Checked());
 }
 
+TEST_F(DesignerFormTest, FrameButtonOpensTheFrameDialogForTheDesigner) {
+  show();
+  std::vector<TQRepDesigner*> edited;
+  SetFrameEditor([&](TQRepDesigner* des) { edited.push_back(des); });
+  auto unset = ScopeExit([] { SetFrameEditor(nullptr); });
+  ClickControl(w->FrameSpeedButton);
+  EXPECT_EQ(edited, std::vector<TQRepDesigner*>{d});
+}
+
 TEST_F(DesignerFormTest, ViewOptionsEditTheDesignersSettings) {
   show();
   TUiScript ui;
