@@ -347,8 +347,8 @@ void TQRExpertBaseForm::buildPages() {
     int l, t;
   } margins[] = {{&TopMargin, "TopMargin", "Top", "UnitLabel3", 8, 20},
                  {&BottomMargin, "BottomMargin", "Bottom", "UnitLabel4", 8, 56},
-                 {&LeftMargin, "LeftMargin", "Left", "UnitLabel5", 142, 20},
-                 {&RightMargin, "RightMargin", "Right", "UnitLabel6", 142, 56}};
+                 {&LeftMargin, "LeftMargin", "Left", "UnitLabel5", 150, 20},
+                 {&RightMargin, "RightMargin", "Right", "UnitLabel6", 150, 56}};
   for (const Margin& m : margins) {
     addText(this, group, m.caption, m.l, m.t + 4);
     *m.edit = addNumberEdit(group, m.name, m.l + 46, m.t, "10", true);
@@ -382,6 +382,9 @@ void TQRExpertBaseForm::buildPages() {
     };
     top += 32;
   }
+  WidthEdit->OnChange = [this](TObject*) {
+    if (FPageIndex == epLabelSize) PreviewLabel(LabelPreviewImage2);
+  };
   auto counter = [&](TEdit* edit, const char* name) {
     edit->SetMaxLength(2);
     edit->OnKeyPress = [](TObject*, char32_t& key) {

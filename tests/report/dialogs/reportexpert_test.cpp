@@ -398,4 +398,35 @@ TEST_F(ExpertTest, NewInTheWindowAsksAndForgetsTheFileName) {
   EXPECT_EQ(ui.PendingAnswers(), 0);
 }
 
+// Opened through the program's dialog component, the expert offers new datasets only when its
+// user settings allow dataset editing.
+TEST_F(ExpertTest, DialogComponentDecidesOnNewDatasets) {
+  tables = new TQRDesignBDETableInterface(nullptr);
+  tables->AfterConstruction();
+  auto* host = new TForm(nullptr);
+  auto freeHost = ScopeExit([host] { host->Free(); });
+  host->AfterConstruction();
+  host->SetName("DialogHost");
+  auto* dialog = new TReportDesignerDialog(host);
+  for (bool allow : {true, false}) {
+    SCOPED_TRACE(allow);
+    if (!allow) dialog->UserSettings.Exclude(AllowDatasetEdit);
+    std::vector<String> offered;
+    bool enabled = !allow;
+    TUiScript ui;
+    ui.AnswerModal("TReportDesignerForm", [](TCustomForm& f) { f.Close(); });
+    ui.AnswerModal("QRExpertBaseForm", [&](TCustomForm& f) {
+      auto& e = dynamic_cast<TQRExpertBaseForm&>(f);
+      enabled = e.NewDatasetButton->Enabled();
+      for (int i = 0; i < e.NewDatasetPopupMenu->Items()->Count(); ++i)
+        offered.push_back(e.NewDatasetPopupMenu->Items()->Items(i)->Caption());
+      f.SetModalResult(mrCancel);
+    });
+    dialog->NewReport(dir_.file("New.QR2"), true);
+    EXPECT_EQ(enabled, allow);
+    EXPECT_EQ(offered, (std::vector<String>{"Query", "Table"}));
+    EXPECT_EQ(ui.PendingAnswers(), 0);
+  }
+}
+
 }  // namespace
