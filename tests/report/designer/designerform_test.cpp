@@ -311,11 +311,13 @@ TEST_F(DesignerFormTest, TagNinetyNineStartsTheNewReportOnTheFirstActivationOnly
   EXPECT_EQ(w->Caption(), dir.file("Planned.QR2"));
   w->FormActivate(w);
   EXPECT_EQ(runs, 1);
-  // File > New later empties the name and the caption.
+  EXPECT_TRUE(w->OpenFileHistory->Files().empty());
+  // File > New later empties the name and the caption; the name goes into the recent files.
   ClickMenuItem(w->NewMI);
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(d->FileName, "");
   EXPECT_EQ(w->Caption(), "");
+  EXPECT_EQ(w->OpenFileHistory->Files(), std::vector<String>{dir.file("Planned.QR2")});
 }
 
 TEST_F(DesignerFormTest, NewWithoutAnExpertStartsAnEmptyReportAfterTheLeaveQuestion) {
