@@ -23,10 +23,10 @@ template <class C> void defineFollowing(TClassDef<C>& d) {
 template <class F> void followBand(TQRPrintable* e, TDesignElementProps& p, int ofsX, int ofsY, F&& print) {
   auto* band = DynamicAs<TQRCustomBand>(e->Parent());
   std::vector<double> saved = e->Size()->GetValues();
-  if (band && p.FixBottomPosition) ofsY += RoundEven(band->Expansion);
-  if (band && p.StretchHeightWithBand && band->Expansion != 0) {
+  if (band && p.FixBottomPosition) ofsY += RoundEven(band->Expansion());
+  if (band && p.StretchHeightWithBand && band->Expansion() != 0) {
     std::vector<double> grown = saved;
-    grown[0] += band->Expansion;
+    grown[0] += band->Expansion();
     e->Size()->SetValues(grown);
   }
   try {

@@ -249,20 +249,26 @@ void TQRCustomBand::SetSize(TQRBandSize* s) {
   FSize->UpdateControl();
 }
 
+double TQRCustomBand::Expansion() const {
+  const TQRBandRun* run = FParentReport ? FParentReport->RunState()->FindBand(this) : nullptr;
+  return run ? run->Expansion : 0;
+}
+
 bool TQRCustomBand::CanExpand(double amount) {
   if (!FParentReport) return false;
-  return Rnd(FSize->NativeHeight() + Expansion + amount) <= FParentReport->AvailableSpace();
+  return Rnd(FSize->NativeHeight() + Expansion() + amount) <= FParentReport->AvailableSpace();
 }
 
 bool TQRCustomBand::ExpandBand(double amount, double& newTop, bool& hasExpanded) {
   if (!CanExpand(amount)) return false;
-  if (!hasExpanded && amount < Expansion) {
-    newTop = Expansion;
+  double& expansion = FParentReport->RunState()->Band(this).Expansion;
+  if (!hasExpanded && amount < expansion) {
+    newTop = expansion;
     hasExpanded = true;
     return true;
   }
-  Expansion += amount;
-  newTop = Expansion;
+  expansion += amount;
+  newTop = expansion;
   hasExpanded = true;
   return false;
 }

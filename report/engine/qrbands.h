@@ -100,8 +100,8 @@ public:
   // Printables placed on the band, in child order.
   void GetPrintables(std::vector<class TQRPrintable*>& list) const;
 
-  TRect BandRect{};
-  double Expansion = 0;
+  // How far the band has grown on its current print (native units; 0 when no run holds it).
+  double Expansion() const;
   // BeforePrint and AfterPrint run on the run's thread (the report thread when threaded).
   TQRBandAfterPrintEvent AfterPrint;
   bool AlignToBottom = false;
@@ -111,9 +111,6 @@ public:
   bool Arranging = false;
   int LoadedHeight = 0;
   TWeakRef<TQRCustomController> NotifyController;
-  // The printables of the band, gathered at the start of a run.
-  std::vector<class TQRPrintable*> RunPrintables;
-  class TQRChildBand* RunChild = nullptr;
   // Changes the type for one print call without rebuilding the band list.
   void SetBandTypeQuiet(TQRBandType t) { FBandType = t; }
 

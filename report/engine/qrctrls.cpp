@@ -478,11 +478,11 @@ bool TQRCustomLabel::canPrint() {
     // At the top of a fresh page or column a line that can never fit prints clipped, and the
     // band takes the rest of the page, so every page moves the text on.
     if (ps_.Printed > 0 || !rep || rep->CurrentY() != rep->ColumnTop()) return false;
-    double room = rep->AvailableSpace() - (band->Size()->NativeHeight() + band->Expansion);
+    double room = rep->AvailableSpace() - (band->Size()->NativeHeight() + band->Expansion());
     if (room > 0) {
       double newTop = 0;
       band->ExpandBand(room, newTop, ps_.HasExpanded);
-      ps_.Expansion = band->Expansion;
+      ps_.Expansion = band->Expansion();
     }
     if (p) {
       double bottom = rep->CurrentY() + std::max(0, rep->AvailableSpace());
@@ -494,7 +494,7 @@ bool TQRCustomLabel::canPrint() {
   }
   double newTop = 0;
   band->ExpandBand(ps_.LineHeight, newTop, ps_.HasExpanded);
-  ps_.Expansion = band->Expansion;
+  ps_.Expansion = band->Expansion();
   ps_.Bottom = ps_.Top + ps_.Height + 1 + ps_.Expansion;
   if (rep && rep->PrinterOutput && !Transparent() && p) {
     TCanvas* c = ps_.Canvas;

@@ -4,6 +4,22 @@
 // on the same page. Controllers, bands and printables reach it through their report while it
 // runs; the report keeps its last run's state for reading afterwards.
 
+#include <unordered_map>
+#include <vector>
+
+class TQRCustomBand;
+class TQRChildBand;
+class TQRPrintable;
+
+// A band's part of the run.
+struct TQRBandRun {
+  // How far the band has grown on its current print (native units).
+  double Expansion = 0;
+  // Its printables and child band, taken when the run starts.
+  std::vector<TQRPrintable*> Printables;
+  TQRChildBand* Child = nullptr;
+};
+
 struct TQRRunState {
   // Position on the page in native units: the column's left edge and the next band's top.
   int CurrentX = 0;
@@ -22,4 +38,11 @@ struct TQRRunState {
   bool ColumnBreakSkipped = false;
   // While a page or column opens: its headers print where it starts, fitting or not.
   bool OpeningColumn = false;
+  // Per band, kept by address (a composite job holds the bands of all its reports).
+  std::unordered_map<const TQRCustomBand*, TQRBandRun> Bands;
+  TQRBandRun& Band(const TQRCustomBand* b) { return Bands[b]; }
+  const TQRBandRun* FindBand(const TQRCustomBand* b) const {
+    auto it = Bands.find(b);
+    return it == Bands.end() ? nullptr : &it->second;
+  }
 };

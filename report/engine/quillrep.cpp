@@ -819,9 +819,10 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
     for (TControl* c : ControlList()) {
       if (auto* b = DynamicAs<TQRCustomBand>(c)) {
         b->SetParentReport(this);
-        b->RunPrintables.clear();
-        b->GetPrintables(b->RunPrintables);
-        b->RunChild = b->ChildBand();
+        TQRBandRun& run = run_->Band(b);
+        run.Printables.clear();
+        b->GetPrintables(run.Printables);
+        run.Child = b->ChildBand();
       } else if (auto* pr = DynamicAs<TQRPrintable>(c)) {
         pr->ParentReport = this;
         reportPrintables_.push_back(pr);
@@ -997,7 +998,7 @@ void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
     band->NotifyController->NotifyClients(0);
   }
   if (band->AfterPrint.Assigned() && !Designing()) band->AfterPrint(band, printIt);
-  if (TQRChildBand* child = Running() ? band->RunChild : band->ChildBand()) {
+  if (TQRChildBand* child = Running() ? run_->Band(band).Child : band->ChildBand()) {
     bool footer = band->BandType() == rbPageFooter;
     if (footer) child->SetBandTypeQuiet(rbPageFooter);
     auto backToChild = ScopeExit([&] {
@@ -1010,18 +1011,16 @@ void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
 void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
   TQRPrinter* p = QRPrinter;
   TQRBandSize* size = band->Size();
-  if (p) {
-    band->BandRect = Rect(p->XPos(run_->CurrentX), p->YPos(run_->CurrentY), p->XPos(run_->CurrentX + size->NativeWidth()),
-                          p->YPos(run_->CurrentY + size->NativeHeight()));
-  }
   if (rnd(size->NativeHeight() * QRScreenPixelsPerInch / 254.0) == 0 || !band->Enabled()) return;
   if (PrinterOutput && p && p->Canvas()) {
     TCanvas* c = p->Canvas();
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(band->Color());
-    c->FillRect(band->BandRect);
+    c->FillRect(Rect(p->XPos(run_->CurrentX), p->YPos(run_->CurrentY), p->XPos(run_->CurrentX + size->NativeWidth()),
+                     p->YPos(run_->CurrentY + size->NativeHeight())));
   }
-  band->Expansion = 0;
+  TQRBandRun& run = run_->Band(band);
+  run.Expansion = 0;
   const std::vector<double> savedSize = size->GetValues();
   bool firstPass = true;
   bool allDone;
@@ -1029,7 +1028,7 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
     bool freshTop = run_->CurrentY == run_->ColumnTop;
     bool progressed = false;
     allDone = true;
-    for (TQRPrintable* pr : band->RunPrintables) {
+    for (TQRPrintable* pr : run.Printables) {
       if (!pr->IsEnabled()) continue;
       if (firstPass || !pr->FinishedPrinting) {
         pr->PrintProgressed = false;
@@ -1040,23 +1039,23 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
     }
     if (PrinterOutput && p && p->Canvas() && band->Frame()->AnyFrame()) {
       TRect r = Rect(p->XPos(run_->CurrentX), p->YPos(run_->CurrentY), p->XPos(run_->CurrentX + size->NativeWidth()),
-                     p->YPos(run_->CurrentY + size->NativeHeight() + band->Expansion + 1.0));
+                     p->YPos(run_->CurrentY + size->NativeHeight() + run.Expansion + 1.0));
       band->Frame()->PaintIt(p->Canvas(), r, p->XFactor(), p->YFactor());
     }
-    if (!allDone && freshTop && band->Expansion == 0 && !progressed) {
+    if (!allDone && freshTop && run.Expansion == 0 && !progressed) {
       // Nothing grew at the top of a fresh page or column: what stands is printed clipped and
       // counts as finished, so no report opens pages without end.
-      for (TQRPrintable* pr : band->RunPrintables) pr->FinishedPrinting = true;
+      for (TQRPrintable* pr : run.Printables) pr->FinishedPrinting = true;
       allDone = true;
     }
     if (!allDone) {
       NewColumn();
       size->SetValues(savedSize);
-      band->Expansion = 0;
+      run.Expansion = 0;
     }
     firstPass = false;
   } while (!allDone);
-  run_->CurrentY += rnd(size->NativeHeight() + band->Expansion);
+  run_->CurrentY += rnd(size->NativeHeight() + run.Expansion);
   size->SetValues(savedSize);
 }
 
