@@ -5,10 +5,13 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
+#include "platform/core/scopeguard.h"
 #include "platform/forms/testdriver.h"
 #include "report/designer/designbands.h"
+#include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrdoptionsform.h"
 #include "report/designer/qrepdesigner.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -141,4 +144,23 @@ TEST_F(OptionsTest, StepEditsTakeDigitsAndBackspace) {
       },
       mrOk);
   EXPECT_EQ(designer->GridSizeX, 1);
+}
+
+TEST_F(OptionsTest, TranslatedFromItsSection) {
+  TempDir dir;
+  SafeWriteFile(dir.file("lang.qlf"), "[OptionsForm]\r\nOptionsForm.Caption=Optionen\r\n"
+                                      "RulerCheckBox.Caption=Lineal zeigen\r\n[Other]\r\nFrameCheckBox.Caption=x\r\n");
+  LanguageFileName = dir.file("lang.qlf");
+  auto forget = ScopeExit([] {
+    LanguageFileName.clear();
+    delete LanguageIni();
+    LanguageIni() = nullptr;
+  });
+  Edit(
+      [](TQRDOptionsForm& f) {
+        EXPECT_EQ(f.Caption(), "Optionen");
+        EXPECT_EQ(f.RulerCheckBox->Caption(), "Lineal zeigen");
+        EXPECT_EQ(f.FrameCheckBox->Caption(), "Show component frames at design time");
+      },
+      mrCancel);
 }
