@@ -436,8 +436,6 @@ void TControl::BeforeDestruction() {
   if (dragSource == this) dragSource = nullptr;
   if (dragOver == this) dragOver = nullptr;
   if (parent_) parent_->RemoveControl(this);
-  if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
-  popupMenu_ = nullptr;
   TComponent::BeforeDestruction();
 }
 
@@ -667,9 +665,7 @@ void TControl::ApplyColor() {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* m) {
-  if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
   popupMenu_ = m;
-  if (m) m->FreeNotification(this);
 }
 
 void TControl::Invalidate() {

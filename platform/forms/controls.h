@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/classes.h"
+#include "platform/core/weakref.h"
 #include "platform/data/dataset.h"  // TAlignment
 #include "platform/forms/messages.h"
 #include "platform/graphics/graphics.h"
@@ -159,7 +160,7 @@ public:
   bool ParentColor() const { return parentColor_; }
   void SetParentColor(bool v);
 
-  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  TPopupMenu* PopupMenu() const { return popupMenu_.Get(); }
   void SetPopupMenu(TPopupMenu* m);
   TControlStyle ControlStyle;
   TControlState ControlState;
@@ -265,7 +266,8 @@ private:
   bool parentFont_ = true;
   TColor color_ = clBtnFace;
   bool parentColor_ = false;
-  TPopupMenu* popupMenu_ = nullptr;
+  // The menu may go first (its owner frees it before the control).
+  TWeakRef<TPopupMenu> popupMenu_;
   bool fontFromParent_ = false;
 };
 

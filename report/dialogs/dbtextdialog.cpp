@@ -299,6 +299,8 @@ TDBTextMapForm::TDBTextMapForm(TComponent* owner) : TForm(owner) {
   StringGrid1->SetColWidths(0, 200);
   StringGrid1->SetColWidths(1, 115);
   StringGrid1->SetOptions(StringGrid1->Options() + goEditing + goTabs + goAlwaysShowEditor);
+  // Editing starts at the first displayed value.
+  StringGrid1->SetCol(0);
   StringGrid1->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { StringGrid1KeyDown(s, k, sh); };
   StringGrid1->OnClick = [this](TObject* s) { StringGrid1Click(s); };
   ExprButton = add(new TButton(this), "ExprButton", 340, 10, 23, 24);
@@ -329,6 +331,7 @@ void TDBTextMapForm::SetMapList(const TStrings* MapList) {
     StringGrid1->SetCells(0, i + 1, displayed);
     StringGrid1->SetCells(1, i + 1, stored);
   }
+  StringGrid1Click(StringGrid1);
 }
 
 void TDBTextMapForm::GetMapList(TStrings* MapList) const {
