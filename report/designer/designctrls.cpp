@@ -310,7 +310,7 @@ void TQRDesignMemo::Print(int ofsX, int ofsY) {
       restoreLines();
       throw;
     }
-    if (FinishedPrinting) restoreLines();
+    if (FinishedPrinting()) restoreLines();
   });
 }
 
@@ -334,9 +334,9 @@ void TQRDesignShape::Print(int ofsX, int ofsY) {
     TQRShape::Print(x, y);
     if (auto* band = DynamicAs<TQRCustomBand>(Parent()); band && StretchHeightWithBand) {
       // Printed again on the continuation page while a sibling continues.
-      FinishedPrinting = true;
+      SetFinishedPrinting(true);
       for (TControl* c : band->ControlList())
-        if (auto* pr = DynamicAs<TQRPrintable>(c); pr && pr != this && !pr->FinishedPrinting) FinishedPrinting = false;
+        if (auto* pr = DynamicAs<TQRPrintable>(c); pr && pr != this && !pr->FinishedPrinting()) SetFinishedPrinting(false);
     }
   });
 }
@@ -524,7 +524,7 @@ void TQRDesignRichtext::Print(int ofsX, int ofsY) {
       restore();
       throw;
     }
-    if (FinishedPrinting) restore();
+    if (FinishedPrinting()) restore();
   });
 }
 

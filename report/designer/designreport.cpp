@@ -617,7 +617,7 @@ bool TDesignQuillReport::PrepareLabels() {
         if (b->BandType() == rbDetail) LabelBand = b;
       }
       if (HasProperty(c, "PagePrints")) SetOrdProperty(c, "PagePrints", 0);
-      if (auto* p = DynamicAs<TQRPrintable>(c)) p->FinishedPrinting = true;
+      if (auto* p = DynamicAs<TQRPrintable>(c)) p->SetFinishedPrinting(true);
     }
   if (!hasSummary && notOnLast) {
     extraSummary_ = new TQRDesignBand(owner);

@@ -403,7 +403,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
 
   // A text continued on the next page keeps its lines: formatting it again for every page
   // would make a long memo cost its length times its pages.
-  if (FinishedPrinting || FFormattedLines->Count() == 0) FormatLines();
+  if (FinishedPrinting() || FFormattedLines->Count() == 0) FormatLines();
   double laidOut = width;
   width = Size()->NativeWidth();
   // An auto-sized control moved its left edge: the text keeps its right edge or centre.
@@ -448,15 +448,15 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
     ps_.Options |= ETO_RTLREADING;
   }
   canvas->SetTextAlign(align);
-  if (FinishedPrinting) CurrentLine = 0;
+  if (FinishedPrinting()) CurrentLine = 0;
   int count = FFormattedLines->Count();
   while (CurrentLine <= count - 1 && canPrint()) {
     printLine(CurrentLine);
     ++CurrentLine;
     ++ps_.Printed;
   }
-  FinishedPrinting = !(CurrentLine < count && mayStretch);
-  PrintProgressed = ps_.Printed > 0;
+  SetFinishedPrinting(!(CurrentLine < count && mayStretch));
+  SetPrintProgressed(ps_.Printed > 0);
   if (canvas->HasClip()) canvas->RemoveClip();
   if (output && Frame()->AnyFrame()) {
     Frame()->PaintIt(canvas,
@@ -679,7 +679,7 @@ String TQRDBText::FieldText() {
 void TQRDBText::Print(int ofsX, int ofsY) {
   if (!IsEnabled()) return;
   // A stretching field continuing on a new page keeps the text it started with.
-  if (FinishedPrinting) {
+  if (FinishedPrinting()) {
     TField* f = nullptr;
     String text;
     try {
@@ -779,9 +779,9 @@ String TQRExpr::ValueText() {
 void TQRExpr::Print(int ofsX, int ofsY) {
   if (!IsEnabled()) return;
   // A stretching expression continuing on a new page keeps the value it started with.
-  if (FinishedPrinting) PrintCaption = ValueText();
+  if (FinishedPrinting()) PrintCaption = ValueText();
   TQRCustomLabel::Print(ofsX, ofsY);
-  if (ResetAfterPrint && FinishedPrinting) Reset();
+  if (ResetAfterPrint && FinishedPrinting()) Reset();
 }
 
 void TQRExpr::AfterPrint() {
@@ -883,7 +883,7 @@ String TQRSysData::DataText() {
 
 void TQRSysData::Print(int ofsX, int ofsY) {
   if (!IsEnabled()) return;
-  if (FinishedPrinting) SetText(FText + DataText());
+  if (FinishedPrinting()) SetText(FText + DataText());
   TQRCustomLabel::Print(ofsX, ofsY);
 }
 

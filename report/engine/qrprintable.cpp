@@ -159,10 +159,14 @@ void TQRPrintable::AlignIt() {
   Aligning = false;
 }
 
+TQRPrintableRun& TQRPrintable::printRun() const {
+  return ParentReport ? ParentReport->RunState()->Printable(this) : ownRun_;
+}
+
 void TQRPrintable::BeforePrint() {
   IsPrinting = true;
   // A run starts every text afresh, also after a run cancelled in the middle of one.
-  FinishedPrinting = true;
+  SetFinishedPrinting(true);
   QRPrinter = ParentReport ? ParentReport->QRPrinter : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "report/engine/qrframe.h"
 #include "report/engine/qrpage.h"
+#include "report/engine/qrrunstate.h"
 
 class TCustomQuillRep;
 class TQRPrinter;
@@ -106,10 +107,12 @@ public:
   TCustomQuillRep* ParentReport = nullptr;
   TQRPrinter* QRPrinter = nullptr;
   bool IsPrinting = false;
-  bool FinishedPrinting = true;
-  // The last Print moved the content on (a line or more printed); a band at the top of a fresh
-  // page keeps an unfinished control that progressed instead of counting it finished.
-  bool PrintProgressed = false;
+  // Where the printable stands in its report's run (see TQRPrintableRun); one printed outside
+  // a report's run keeps its own.
+  bool FinishedPrinting() const { return printRun().Finished; }
+  void SetFinishedPrinting(bool v) { printRun().Finished = v; }
+  bool PrintProgressed() const { return printRun().Progressed; }
+  void SetPrintProgressed(bool v) { printRun().Progressed = v; }
   bool Aligning = false;
   int LoadedTop = 0, LoadedWidth = 0, LoadedHeight = 0, LoadedLeft = 0;
 
@@ -122,7 +125,10 @@ protected:
   // Paints the frame on the run's printer canvas around the control at the offset.
   void PrintFrame(int ofsX, int ofsY);
 
+
 private:
+  TQRPrintableRun& printRun() const;
+  mutable TQRPrintableRun ownRun_;
   TAlignment FAlignment = taLeftJustify;
   bool FAlignToBand = false;
   TQRFrame* FFrame = nullptr;

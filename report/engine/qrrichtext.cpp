@@ -39,7 +39,7 @@ QM_DEFINE_CLASS(TQRCustomRichText) {
 TQRCustomRichText::TQRCustomRichText(TComponent* owner) : TQRPrintable(owner) {
   FRichEdit = new TQRRichEdit(this);
   FRichEdit->SetParent(this);
-  FinishedPrinting = true;
+  SetFinishedPrinting(true);
   SetBounds(Left(), Top(), 100, 100);
 }
 
@@ -63,12 +63,12 @@ const TRichDocument& TQRCustomRichText::PrintDocument() {
 void TQRCustomRichText::Print(int ofsX, int ofsY) {
   const TRichDocument& doc = PrintDocument();
   const int textLength = doc.Length();
-  if (FinishedPrinting) LastChar = 0;  // a new print, not a continuation
+  if (FinishedPrinting()) LastChar = 0;  // a new print, not a continuation
   TQRPrinter* p = ParentReport ? ParentReport->QRPrinter : nullptr;
   TCanvas* canvas = p ? p->Canvas() : nullptr;
   if (!canvas) {
     LastChar = textLength;
-    FinishedPrinting = true;
+    SetFinishedPrinting(true);
     return;
   }
   const int ppi = std::max(1, canvas->PixelsPerInch());
@@ -86,7 +86,7 @@ void TQRCustomRichText::Print(int ofsX, int ofsY) {
   LastChar = range(target, false).NextChar;
   auto* band = DynamicAs<TQRCustomBand>(Parent());
   if (textLength > LastChar && FAutoStretch && band && textLength > 0) {
-    FinishedPrinting = false;
+    SetFinishedPrinting(false);
     // What the text would take down to the page's foot; the band grows in steps until that is
     // reached (the text fits) or it can grow no further.
     TRect pageFoot = target;
@@ -110,19 +110,19 @@ void TQRCustomRichText::Print(int ofsX, int ofsY) {
       range(pageFoot, true);
       canvas->RestoreDC(saved);
       LastChar = textLength;
-      FinishedPrinting = true;
+      SetFinishedPrinting(true);
       return;
     }
     range(target, true);
-    PrintProgressed = LastChar > start;
+    SetPrintProgressed(LastChar > start);
     if (textLength <= LastChar) {
       LastChar = textLength;
-      FinishedPrinting = true;
+      SetFinishedPrinting(true);
     }
     return;  // no frame around a stretched text
   }
   range(target, true);
-  FinishedPrinting = true;
+  SetFinishedPrinting(true);
   TQRPrintable::Print(ofsX, ofsY);
 }
 

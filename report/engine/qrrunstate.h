@@ -20,6 +20,15 @@ struct TQRBandRun {
   TQRChildBand* Child = nullptr;
 };
 
+// A printable's part of the run.
+struct TQRPrintableRun {
+  // Its content printed to the end; false while it continues on the next page or column.
+  bool Finished = true;
+  // The last print moved the content on (a line or more printed); a band at the top of a fresh
+  // page keeps an unfinished printable that progressed instead of counting it finished.
+  bool Progressed = false;
+};
+
 struct TQRRunState {
   // Position on the page in native units: the column's left edge and the next band's top.
   int CurrentX = 0;
@@ -45,4 +54,6 @@ struct TQRRunState {
     auto it = Bands.find(b);
     return it == Bands.end() ? nullptr : &it->second;
   }
+  std::unordered_map<const TQRPrintable*, TQRPrintableRun> Printables;
+  TQRPrintableRun& Printable(const TQRPrintable* p) { return Printables[p]; }
 };

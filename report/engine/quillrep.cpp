@@ -1030,12 +1030,12 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
     allDone = true;
     for (TQRPrintable* pr : run.Printables) {
       if (!pr->IsEnabled()) continue;
-      if (firstPass || !pr->FinishedPrinting) {
-        pr->PrintProgressed = false;
+      if (firstPass || !pr->FinishedPrinting()) {
+        pr->SetPrintProgressed(false);
         pr->Print(run_->CurrentX, run_->CurrentY);
-        progressed = progressed || (!pr->FinishedPrinting && pr->PrintProgressed);
+        progressed = progressed || (!pr->FinishedPrinting() && pr->PrintProgressed());
       }
-      allDone = allDone && pr->FinishedPrinting;
+      allDone = allDone && pr->FinishedPrinting();
     }
     if (PrinterOutput && p && p->Canvas() && band->Frame()->AnyFrame()) {
       TRect r = Rect(p->XPos(run_->CurrentX), p->YPos(run_->CurrentY), p->XPos(run_->CurrentX + size->NativeWidth()),
@@ -1045,7 +1045,7 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
     if (!allDone && freshTop && run.Expansion == 0 && !progressed) {
       // Nothing grew at the top of a fresh page or column: what stands is printed clipped and
       // counts as finished, so no report opens pages without end.
-      for (TQRPrintable* pr : run.Printables) pr->FinishedPrinting = true;
+      for (TQRPrintable* pr : run.Printables) pr->SetFinishedPrinting(true);
       allDone = true;
     }
     if (!allDone) {

@@ -100,7 +100,7 @@ TEST_F(RichTextRun, TextThatFitsPrintsOnceWithItsFrame) {
   EXPECT_EQ(Run(r), (Lines{"1/1 Detail@100"}));
   EXPECT_EQ(r->QRPrinter->PageCount(), 1);
   EXPECT_EQ(PageTexts(r, 1), (std::vector<std::string>{"Short ", "note", "."}));
-  EXPECT_TRUE(t->FinishedPrinting);
+  EXPECT_TRUE(t->FinishedPrinting());
   EXPECT_EQ(t->LastChar, 11);
   std::string framed = PageDump(r, 1);
   t->Frame()->SetDrawTop(false);
@@ -132,7 +132,7 @@ TEST_F(RichTextRun, AutoStretchContinuesOverPagesWithoutLossOrRepeat) {
   EXPECT_GT(expansion, 0);
   EXPECT_EQ(expansion % 50, 0);
   EXPECT_LT(summaryY, 2870 - 100);
-  EXPECT_TRUE(t->FinishedPrinting);
+  EXPECT_TRUE(t->FinishedPrinting());
   EXPECT_NE(PageDump(r, 2).find("EMR_SETTEXTCOLOR $0000FF"), std::string::npos) << "formatting on later pages";
 }
 
@@ -168,7 +168,7 @@ TEST_F(RichTextRun, WithoutAutoStretchTheRestIsDropped) {
   EXPECT_EQ(half + half, NoSpace(once)) << "each record prints the same beginning";
   EXPECT_EQ(full.rfind(half, 0), 0u);
   EXPECT_LT(half.size(), full.size());
-  EXPECT_TRUE(t->FinishedPrinting);
+  EXPECT_TRUE(t->FinishedPrinting());
   EXPECT_LT(t->LastChar, ReadRtf(rtf).Length());
 }
 
@@ -185,7 +185,7 @@ TEST_F(RichTextRun, TextThatCannotProgressOnAFreshPageIsFinished) {
   LoadRtf(t, "{\\rtf1 \\fs3200 Huge\\par \\fs20 small}");
   Run(r);
   EXPECT_LE(r->QRPrinter->PageCount(), 2);
-  EXPECT_TRUE(t->FinishedPrinting);
+  EXPECT_TRUE(t->FinishedPrinting());
 }
 
 TEST_F(RichTextRun, ParentRichEditGivesItsTextAtOnceAndWhenPrinting) {

@@ -55,7 +55,7 @@ void TStretchMark::BeforePrint() {
 
 void TStretchMark::Print(int ofsX, int ofsY) {
   auto* band = static_cast<TQRCustomBand*>(Parent());
-  if (FinishedPrinting) done_ = 0;  // a new print of the band, not a continuation
+  if (FinishedPrinting()) done_ = 0;  // a new print of the band, not a continuation
   int first = done_ + 1;
   int room = int(band->Size()->NativeHeight()) / LineHeight;
   bool has = false;
@@ -69,7 +69,7 @@ void TStretchMark::Print(int ofsX, int ofsY) {
     ++done_;
     ++printed;
   }
-  FinishedPrinting = done_ >= Lines;
+  SetFinishedPrinting(done_ >= Lines);
   Trace().Lines.push_back(where(this) + "Lines:" + std::to_string(first) + "-" + std::to_string(done_) + "@" +
                           std::to_string(ofsY));
   Trace().Xs.push_back(ofsX);
