@@ -448,14 +448,15 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
     ps_.Options |= ETO_RTLREADING;
   }
   canvas->SetTextAlign(align);
-  if (FinishedPrinting()) CurrentLine = 0;
+  int& line = printRun().Position;
+  if (FinishedPrinting()) line = 0;
   int count = FFormattedLines->Count();
-  while (CurrentLine <= count - 1 && canPrint()) {
-    printLine(CurrentLine);
-    ++CurrentLine;
+  while (line <= count - 1 && canPrint()) {
+    printLine(line);
+    ++line;
     ++ps_.Printed;
   }
-  SetFinishedPrinting(!(CurrentLine < count && mayStretch));
+  SetFinishedPrinting(!(line < count && mayStretch));
   SetPrintProgressed(ps_.Printed > 0);
   if (canvas->HasClip()) canvas->RemoveClip();
   if (output && Frame()->AnyFrame()) {

@@ -62,7 +62,8 @@ public:
   void DefineProperties(TFiler* filer) override;
 
   bool CaptionBased = true;
-  int CurrentLine = 0;
+  // The next formatted line to print.
+  int CurrentLine() const { return printRun().Position; }
   String PrintCaption;
   // The point size read from the stream ("FontSize"), 0 when none was read.
   int FontSize = 0;

@@ -126,8 +126,10 @@ protected:
   void PrintFrame(int ofsX, int ofsY);
 
 
-private:
+protected:
   TQRPrintableRun& printRun() const;
+
+private:
   mutable TQRPrintableRun ownRun_;
   TAlignment FAlignment = taLeftJustify;
   bool FAlignToBand = false;

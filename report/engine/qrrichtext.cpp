@@ -63,11 +63,12 @@ const TRichDocument& TQRCustomRichText::PrintDocument() {
 void TQRCustomRichText::Print(int ofsX, int ofsY) {
   const TRichDocument& doc = PrintDocument();
   const int textLength = doc.Length();
-  if (FinishedPrinting()) LastChar = 0;  // a new print, not a continuation
+  int& lastChar = printRun().Position;
+  if (FinishedPrinting()) lastChar = 0;  // a new print, not a continuation
   TQRPrinter* p = ParentReport ? ParentReport->QRPrinter : nullptr;
   TCanvas* canvas = p ? p->Canvas() : nullptr;
   if (!canvas) {
-    LastChar = textLength;
+    lastChar = textLength;
     SetFinishedPrinting(true);
     return;
   }
@@ -77,15 +78,15 @@ void TQRCustomRichText::Print(int ofsX, int ofsY) {
   TRect target = Rect(toTwips(p->XPos(left), ppi), toTwips(p->YPos(top), ppi),
                       toTwips(p->XPos(left + sz->NativeWidth()), ppi),
                       toTwips(p->YPos(top + sz->NativeHeight()), ppi));
-  const int start = LastChar;
+  const int start = lastChar;
   auto range = [&](const TRect& twips, bool render) {
     return RenderRichText(*canvas, doc, start, twipsToPixels(twips, ppi), render);
   };
 
   // Measured first and drawn once the rectangle is final, so no line is drawn twice.
-  LastChar = range(target, false).NextChar;
+  lastChar = range(target, false).NextChar;
   auto* band = DynamicAs<TQRCustomBand>(Parent());
-  if (textLength > LastChar && FAutoStretch && band && textLength > 0) {
+  if (textLength > lastChar && FAutoStretch && band && textLength > 0) {
     SetFinishedPrinting(false);
     // What the text would take down to the page's foot; the band grows in steps until that is
     // reached (the text fits) or it can grow no further.
@@ -100,23 +101,23 @@ void TQRCustomRichText::Print(int ofsX, int ofsY) {
       expansion = newTop;
       target.Bottom = toTwips(p->YPos(top + sz->NativeHeight() + expansion), ppi);
     }
-    LastChar = range(target, false).NextChar;
+    lastChar = range(target, false).NextChar;
     const bool freshTop = ParentReport->CurrentY() == ParentReport->ColumnTop();
-    if (LastChar == start && freshTop) {
+    if (lastChar == start && freshTop) {
       // Nothing fits even at the top of a fresh page or column: what stands is printed
       // clipped and the control is finished, so the report does not open pages without end.
       int saved = canvas->SaveDC();
       canvas->IntersectClipRect(twipsToPixels(target, ppi));
       range(pageFoot, true);
       canvas->RestoreDC(saved);
-      LastChar = textLength;
+      lastChar = textLength;
       SetFinishedPrinting(true);
       return;
     }
     range(target, true);
-    SetPrintProgressed(LastChar > start);
-    if (textLength <= LastChar) {
-      LastChar = textLength;
+    SetPrintProgressed(lastChar > start);
+    if (textLength <= lastChar) {
+      lastChar = textLength;
       SetFinishedPrinting(true);
     }
     return;  // no frame around a stretched text

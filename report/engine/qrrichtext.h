@@ -37,7 +37,7 @@ public:
   TQRRichEdit* RichEdit() const { return FRichEdit; }
   TRichEdit* ParentRichEdit() const { return FParentRichEdit; }
   // The first character not yet printed.
-  int LastChar = 0;
+  int LastChar() const { return printRun().Position; }
 
 protected:
   // The text printed: the parent rich edit's when set, else the inner one's.

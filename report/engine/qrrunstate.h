@@ -27,6 +27,8 @@ struct TQRPrintableRun {
   // The last print moved the content on (a line or more printed); a band at the top of a fresh
   // page keeps an unfinished printable that progressed instead of counting it finished.
   bool Progressed = false;
+  // Where its content continues: a text's next line, a rich text's next character.
+  int Position = 0;
 };
 
 struct TQRRunState {

@@ -101,7 +101,7 @@ TEST_F(RichTextRun, TextThatFitsPrintsOnceWithItsFrame) {
   EXPECT_EQ(r->QRPrinter->PageCount(), 1);
   EXPECT_EQ(PageTexts(r, 1), (std::vector<std::string>{"Short ", "note", "."}));
   EXPECT_TRUE(t->FinishedPrinting());
-  EXPECT_EQ(t->LastChar, 11);
+  EXPECT_EQ(t->LastChar(), 11);
   std::string framed = PageDump(r, 1);
   t->Frame()->SetDrawTop(false);
   Run(r);
@@ -169,7 +169,7 @@ TEST_F(RichTextRun, WithoutAutoStretchTheRestIsDropped) {
   EXPECT_EQ(full.rfind(half, 0), 0u);
   EXPECT_LT(half.size(), full.size());
   EXPECT_TRUE(t->FinishedPrinting());
-  EXPECT_LT(t->LastChar, ReadRtf(rtf).Length());
+  EXPECT_LT(t->LastChar(), ReadRtf(rtf).Length());
 }
 
 // A first line taller than any page: printed clipped on a fresh page and finished, so the run
