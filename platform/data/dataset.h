@@ -161,6 +161,7 @@ public:
   TFieldDef* Find(std::string_view name) const;  // EDatabaseError "Field '%s' not found"
   // Reads the definitions from the database without fetching rows.
   void Update();
+  using TOwnedCollection::Update;
   bool Updated = false;
 
 private:
@@ -196,6 +197,7 @@ public:
   TIndexDef* FindIndexForFields(std::string_view fields) const;  // raises when none
   // Reads the definitions of the dataset's table from the database.
   void Update();
+  using TOwnedCollection::Update;
   bool Updated = false;
 
 private:
@@ -840,6 +842,7 @@ public:
   bool Fetching() const;
 
 protected:
+  using TComponent::Insert;  // the owner list's, beside the editing Insert()
   // Subclass hooks over the row source.
   virtual void InternalOpen() = 0;   // prepare; fill FieldDefs
   virtual void InternalClose() = 0;

@@ -46,7 +46,6 @@ TEditMaskInfo::TEditMaskInfo(std::string_view maskText) {
   const std::u32string& mask = fields[0];
   for (size_t i = 0; i < mask.size(); ++i) {
     char32_t c = mask[i];
-    TMaskChar mc;
     switch (c) {
       case '!': leading_ = true; continue;
       case '>':

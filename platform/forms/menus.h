@@ -54,6 +54,8 @@ public:
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
 private:
+  using TComponent::Insert;  // the owner list's, beside the menu's own
+  using TComponent::Remove;
   friend class TMenu;
   void Changed();
   String caption_;

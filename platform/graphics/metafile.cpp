@@ -180,8 +180,8 @@ struct DcState {
 
 class Player {
 public:
-  Player(TCanvas& c, const uint8_t* d, size_t n, const Header& h, const TRect& dest, int width, int height)
-      : c_(c), d_(d), n_(n), h_(h) {
+  Player(TCanvas& c, const uint8_t* d, const Header& h, const TRect& dest, int width, int height)
+      : c_(c), d_(d), h_(h) {
     // Reference-device pixels of the frame, mapped onto dest.
     double umx = h.micrometers.cx > 0 ? h.micrometers.cx / 10.0 : h.millimeters.cx * 100.0;
     double umy = h.micrometers.cy > 0 ? h.micrometers.cy / 10.0 : h.millimeters.cy * 100.0;
@@ -723,7 +723,6 @@ private:
 
   TCanvas& c_;
   const uint8_t* d_;
-  size_t n_;
   const Header& h_;
   const uint8_t* rec_ = nullptr;
   size_t size_ = 0;
@@ -908,7 +907,7 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& r) {
   header();
   std::shared_ptr<HeaderCache> keep = header_;
   const Header& h = keep->h;
-  Player p(*canvas, reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size(), h, r, Width(), Height());
+  Player p(*canvas, reinterpret_cast<const uint8_t*>(bytes_.data()), h, r, Width(), Height());
   p.Play();
 }
 

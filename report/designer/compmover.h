@@ -117,6 +117,7 @@ public:
   bool WantsKey(uint16_t key, TShiftState shift) const override;
 
 protected:
+  using TCustomControl::Remove;  // the owner list's, beside the selection's own
   void Paint() override;
 
 private:

@@ -40,7 +40,7 @@ protected:
     ClickControl(frmMainInvoice->btnNewInv);
   }
   void quote(std::vector<Line> lines) {
-    ui.AnswerModal("frmNewQuote", [=, this](TCustomForm&) {
+    ui.AnswerModal("frmNewQuote", [=](TCustomForm&) {
       TfrmNewQuote& f = *frmNewQuote;
       ClickControl(f.btnCreateInv);
       for (const Line& l : lines) {
@@ -54,7 +54,7 @@ protected:
   }
   // The invoice list opened from the hub, with act inside it.
   void inInvoiceList(const std::function<void()>& act) {
-    ui.AnswerModal("frmMainInvoice", [=, this](TCustomForm&) {
+    ui.AnswerModal("frmMainInvoice", [=](TCustomForm&) {
       act();
       ClickControl(frmMainInvoice->btnClose);
     });
