@@ -215,13 +215,35 @@ void MouseButtonAt(TPoint screen, bool down, unsigned afterMs) {
 
 namespace {
 Qt::MouseButtons heldButtons;
+QPoint lastMousePoint;
 Qt::MouseButton qtButton(TMouseButton b) {
   return b == mbRight ? Qt::RightButton : b == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
 }
 }  // namespace
 
+// The test harness calls this after each test: a button one test left held would turn the next
+// test's mouse moves into drags of a window it never saw.
+extern "C" bool QmReleaseHeldMouseButtons() {
+  if (!heldButtons) return false;
+  QWindow* win = nullptr;
+  if (QWidget* grabber = QWidget::mouseGrabber()) win = grabber->window()->windowHandle();
+  if (!win) win = QGuiApplication::topLevelAt(lastMousePoint);
+  const Qt::MouseButtons held = heldButtons;
+  heldButtons = Qt::NoButton;
+  if (win)
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+      if (held & b) {
+        mouseClock += 1;
+        QPointF local = QPointF(win->mapFromGlobal(lastMousePoint));
+        qt_handleMouseEvent(win, local, QPointF(lastMousePoint), Qt::NoButton, b, QEvent::MouseButtonRelease, {},
+                            int(mouseClock));
+      }
+  return true;
+}
+
 void MouseAt(TPoint screen, TMouseAction action, TMouseButton button, TShiftState shift, unsigned afterMs) {
   QPoint g(screen.X, screen.Y);
+  lastMousePoint = g;
   // A press held goes on to the window that got it, wherever the mouse is now.
   QWindow* win = nullptr;
   if (QWidget* grabber = QWidget::mouseGrabber()) win = grabber->window()->windowHandle();

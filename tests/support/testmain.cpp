@@ -25,6 +25,8 @@ void onFatalSignal(int sig) {
   raise(sig);
 }
 
+extern "C" bool QmReleaseHeldMouseButtons() __attribute__((weak));
+
 class TCurrentTestListener : public testing::EmptyTestEventListener {
   void OnTestIterationStart(const testing::UnitTest& unit, int) override {
     if (GTEST_FLAG_GET(shuffle))
@@ -35,7 +37,12 @@ class TCurrentTestListener : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo& info) override {
     snprintf(currentTest, sizeof currentTest, "%s.%s", info.test_suite_name(), info.name());
   }
-  void OnTestEnd(const testing::TestInfo&) override { currentTest[0] = 0; }
+  void OnTestEnd(const testing::TestInfo&) override {
+    // Programs with the test driver release what a test left held, and say which test it was.
+    if (QmReleaseHeldMouseButtons && QmReleaseHeldMouseButtons())
+      printf("note: %s left a mouse button held; released\n", currentTest);
+    currentTest[0] = 0;
+  }
 };
 
 }  // namespace

@@ -209,6 +209,8 @@ TEST_F(CatcherTest, RubberBandEndsWhenAnotherWindowIsActivated) {
   EXPECT_FALSE(MouseConfined());
   EXPECT_EQ(GetCaptureControl(), nullptr);
   EXPECT_TRUE(multi.empty());
+  // The hand lets go over the other window.
+  MouseAt(other->ClientToScreen({10, 10}), maUp);
   other->Free();
   Screen->SetActiveForm(form);
 }
