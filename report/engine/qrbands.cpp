@@ -659,10 +659,12 @@ void TQRGroup::Prepare(TList* dataSets, TQREvEnvironment* env) {
   Evaluator->SetDataSets(dataSets);
   Evaluator->Environment = env;
   Evaluator->Prepare(FExpression);
-  HasValue = false;
-  HeaderPage = 1;
-  HeaderPrinted = false;
-  Break = false;
+  groupRun() = TQRGroupRun();
+}
+
+TQRGroupRun& TQRGroup::groupRun() const {
+  TCustomQuillRep* rep = ParentReport();
+  return rep ? rep->RunState()->Group(this) : ownRun_;
 }
 
 void TQRGroup::Unprepare() {
@@ -683,25 +685,27 @@ bool sameValue(const TQREvResult& a, const TQREvResult& b) {
 }  // namespace
 
 void TQRGroup::Check() {
-  Break = false;
-  if (!HasValue) {
-    LastValue = Evaluator->Value();
-    Break = true;
-    HasValue = true;
+  TQRGroupRun& run = groupRun();
+  run.Break = false;
+  if (!run.HasValue) {
+    run.LastValue = Evaluator->Value();
+    run.Break = true;
+    run.HasValue = true;
     return;
   }
   TQREvResult v = Evaluator->Value();
   if (v.Kind == resError) return;  // an error never breaks
-  if (!sameValue(v, LastValue)) {
-    Break = true;
-    LastValue = std::move(v);
+  if (!sameValue(v, run.LastValue)) {
+    run.Break = true;
+    run.LastValue = std::move(v);
   }
 }
 
 void TQRGroup::Force() {
-  LastValue = Evaluator->Value();
-  Break = true;
-  HasValue = true;
+  TQRGroupRun& run = groupRun();
+  run.LastValue = Evaluator->Value();
+  run.Break = true;
+  run.HasValue = true;
 }
 
 void TQRGroup::SetParent(TWinControl* p) {

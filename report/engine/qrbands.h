@@ -8,6 +8,7 @@
 #include "report/engine/qrexpr.h"
 #include "report/engine/qrframe.h"
 #include "report/engine/qrpage.h"
+#include "report/engine/qrrunstate.h"
 
 class TCustomQuillRep;
 class TQRCustomController;
@@ -269,16 +270,25 @@ public:
   void Force();
 
   TQREvaluator* Evaluator = nullptr;
-  bool Break = false;
   bool ReprintOnNewPage = false;
-  TQREvResult LastValue;
-  bool HasValue = false;
-  bool HeaderPrinted = false;
-  int HeaderPage = 1;
+  // Where the group stands in its report's run (see TQRGroupRun).
+  bool Break() const { return groupRun().Break; }
+  void SetBreak(bool v) { groupRun().Break = v; }
+  bool HeaderPrinted() const { return groupRun().HeaderPrinted; }
+  int HeaderPage() const { return groupRun().HeaderPage; }
+  void HeaderPrintedOn(int page) {
+    groupRun().HeaderPrinted = true;
+    groupRun().HeaderPage = page;
+  }
+  void SetHeaderPrinted(bool v) { groupRun().HeaderPrinted = v; }
+  void SetHeaderPage(int page) { groupRun().HeaderPage = page; }
+  void ForgetValue() { groupRun().HasValue = false; }
 
   void SetParent(TWinControl* p) override;
 
 private:
+  TQRGroupRun& groupRun() const;
+  mutable TQRGroupRun ownRun_;
   String FExpression;
   TWeakRef<TQRCustomBand> FFooterBand;
   TWeakRef<TComponent> FMaster;

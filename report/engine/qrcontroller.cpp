@@ -123,7 +123,7 @@ bool TQRCustomController::CheckGroups() {
   size_t k = 0;
   for (; k < Groups.size(); ++k) {
     Groups[k]->Check();
-    if (Groups[k]->Break) break;
+    if (Groups[k]->Break()) break;
   }
   if (k == Groups.size()) return false;
   for (size_t i = k + 1; i < Groups.size(); ++i) Groups[i]->Force();
@@ -132,36 +132,35 @@ bool TQRCustomController::CheckGroups() {
 
 void TQRCustomController::PrintGroupHeaders() {
   for (TQRGroup* g : Groups) {
-    if (!g->Break) continue;
+    if (!g->Break()) continue;
     PrintBand(g);
-    g->HeaderPrinted = true;
-    g->HeaderPage = ParentReport ? ParentReport->PageNumber() : 0;
+    g->HeaderPrintedOn(ParentReport ? ParentReport->PageNumber() : 0);
   }
 }
 
 void TQRCustomController::PrintGroupFooters() {
   for (auto it = Groups.rbegin(); it != Groups.rend(); ++it) {
     TQRGroup* g = *it;
-    if (!g->Break) continue;
+    if (!g->Break()) continue;
     if (g->FooterBand()) PrintBand(g->FooterBand());
-    g->HeaderPrinted = false;
+    g->SetHeaderPrinted(false);
   }
 }
 
 void TQRCustomController::CheckReprint() {
   for (TQRGroup* g : Groups)
-    if (g->Break) return;  // its header is about to print anyway
+    if (g->Break()) return;  // its header is about to print anyway
   for (auto* c : BeforeList) c->CheckReprint();
   int page = ParentReport ? ParentReport->PageNumber() : 0;
   size_t k = 0;
   for (; k < Groups.size(); ++k) {
     TQRGroup* g = Groups[k];
-    if (g->ReprintOnNewPage && g->HeaderPrinted && page != g->HeaderPage) {
-      g->Break = true;
-      g->HeaderPage = page;
+    if (g->ReprintOnNewPage && g->HeaderPrinted() && page != g->HeaderPage()) {
+      g->SetBreak(true);
+      g->SetHeaderPage(page);
       break;
     }
-    g->Break = false;
+    g->SetBreak(false);
   }
   if (k < Groups.size()) {
     for (size_t i = k + 1; i < Groups.size(); ++i) Groups[i]->Force();
@@ -267,7 +266,7 @@ void TQRController::PrintEmpty() {
 }
 
 void TQRController::Execute() {
-  for (TQRGroup* g : Groups) g->HasValue = false;
+  for (TQRGroup* g : Groups) g->ForgetValue();
   if ((!FDataSet || !FDataSet->Active()) && !OnNeedData.Assigned()) {
     if (PrintIfEmpty) PrintEmpty();
     return;
@@ -334,7 +333,7 @@ void TQRController::Execute() {
       rep->QRPrinter->SetProgress(int(int64_t(RecordNumber) * 100 / recordCount));
   }
   if (rep->Cancelled || (rep->QRPrinter && rep->QRPrinter->Aborted())) return;
-  for (TQRGroup* g : Groups) g->Break = !g->Break;
+  for (TQRGroup* g : Groups) g->SetBreak(!g->Break());
   PrintGroupFooters();
   if (FooterBand) {
     if (rep->PageNumber() == 0) rep->NewPage();

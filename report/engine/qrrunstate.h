@@ -7,8 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "report/engine/qrexpr.h"
+
 class TQRCustomBand;
 class TQRChildBand;
+class TQRGroup;
 class TQRPrintable;
 
 // A band's part of the run.
@@ -29,6 +32,16 @@ struct TQRPrintableRun {
   bool Progressed = false;
   // Where its content continues: a text's next line, a rich text's next character.
   int Position = 0;
+};
+
+// A group band's part of the run.
+struct TQRGroupRun {
+  // The current record starts a new group.
+  bool Break = false;
+  TQREvResult LastValue;
+  bool HasValue = false;
+  bool HeaderPrinted = false;
+  int HeaderPage = 1;
 };
 
 struct TQRRunState {
@@ -58,4 +71,6 @@ struct TQRRunState {
   }
   std::unordered_map<const TQRPrintable*, TQRPrintableRun> Printables;
   TQRPrintableRun& Printable(const TQRPrintable* p) { return Printables[p]; }
+  std::unordered_map<const TQRGroup*, TQRGroupRun> Groups;
+  TQRGroupRun& Group(const TQRGroup* g) { return Groups[g]; }
 };
