@@ -53,7 +53,6 @@ void setCaption(TControl* c, const String& s) {
 
 bool isLoop(TControl* e) { return e->Is<TQRLoopBand>(); }
 bool isStrings(TControl* e) { return e->Is<TQRStringsBand>(); }
-bool isPlainBand(TControl* e) { return e->ClassType() == TQRDesignBand::StaticClass(); }
 
 TDataSet* elementDataSet(TControl* e) {
   if (auto* t = DynamicAs<TQRDBText>(e)) return t->DataSet();

@@ -88,7 +88,7 @@ TXSession::TXSession() {
 
   wm_ = spawn({"openbox", "--sm-disable"});
   // The manager is up once it names itself on the root window.
-  for (int i = 0; i < 200 && alive(wm_); ++i) {
+  for (int i = 0; i < 600 && alive(wm_); ++i) {
     if (run({"sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}) == 0) {
       wmUp_ = true;
       break;

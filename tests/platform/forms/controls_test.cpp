@@ -319,7 +319,9 @@ TEST_F(ControlsTest, OwnerDrawnComboDrawsItsEditPartAndListEntries) {
     // Drawn through the combo's canvas: the edit part in green, list entries in blue.
     cb->Canvas()->Brush()->SetColor(state.Contains(odComboBoxEdit) ? clLime : clBlue);
     cb->Canvas()->FillRect(r);
-    if (!state.Contains(odComboBoxEdit)) EXPECT_EQ(r.Bottom - r.Top, 16);
+    if (!state.Contains(odComboBoxEdit)) {
+      EXPECT_EQ(r.Bottom - r.Top, 16);
+    }
   };
   form_->Show();
   cb->SetItemIndex(2);

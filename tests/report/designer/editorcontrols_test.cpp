@@ -100,8 +100,12 @@ TEST_F(EditorControlsTest, EachKindShowsItsTypeAndPlace) {
     EXPECT_EQ(w->TypeLabel->Caption(), c.type);
     EXPECT_EQ(w->AllEdit->Visible(), c.edit);
     EXPECT_EQ(w->AllComboBox->Visible(), c.list);
-    if (c.edit) EXPECT_EQ(w->AllEdit->Text(), c.text);
-    if (c.list && !c.text.empty()) EXPECT_EQ(w->AllComboBox->GetText(), c.text);
+    if (c.edit) {
+      EXPECT_EQ(w->AllEdit->Text(), c.text);
+    }
+    if (c.list && !c.text.empty()) {
+      EXPECT_EQ(w->AllComboBox->GetText(), c.text);
+    }
   }
   select({detail});
   EXPECT_EQ(items(), (std::vector<String>{"Column Header", "Detail", "Group Footer", "Group Header", "Page Header",

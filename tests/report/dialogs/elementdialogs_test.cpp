@@ -67,7 +67,9 @@ TEST(RotationControls, ShowParseAndStep) {
   for (const Case& c : cases) {
     int tenths = -1;
     EXPECT_EQ(ParseDegree(c.text, c.ok ? tenths : tenths), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(tenths, c.tenths) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(tenths, c.tenths) << c.text;
+    }
   }
 }
 

@@ -275,7 +275,9 @@ TEST_F(RichDialogTest, ExpressionFieldsAndLineMarkers) {
       select(d.Editor, 7, 6);
       ClickControl(d.ExpressionSpeedButton);
       EXPECT_EQ(d.Editor->Lines()->Get(0), s.text);
-      if (!s.typed) EXPECT_EQ(Clipboard()->AsText(), "Amount") << "the copied selection stays";
+      if (!s.typed) {
+        EXPECT_EQ(Clipboard()->AsText(), "Amount") << "the copied selection stays";
+      }
       ClickControl(d.CancelButton);
     });
     ui.AnswerModal("TQRDExpressionBuilder", [&](TCustomForm& f) {
