@@ -451,11 +451,6 @@ void TControl::SetParent(TWinControl* p) {
   if (p) p->InsertControl(this);
 }
 
-void TControl::Notification(TComponent* c, TOperation op) {
-  TComponent::Notification(c, op);
-  if (op == opRemove && c == popupMenu_) popupMenu_ = nullptr;
-}
-
 void TControl::Loaded() {
   TComponent::Loaded();
   if (parent_) {

@@ -197,8 +197,6 @@ public:
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* p) override;
   void Loaded() override;
-  // A popup menu freed before the control is forgotten.
-  void Notification(TComponent* c, TOperation op) override;
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
