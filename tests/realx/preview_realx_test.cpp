@@ -78,8 +78,13 @@ protected:
       Settle(300);
       script();
       ran = true;
-      // The modal window takes clicks again once the previews are gone.
-      XClick(frmMainInvoice->btnClose);
+      // The modal window takes clicks again once the previews are gone. Under load the last
+      // preview's window can still be leaving the screen and swallow the click: it is sent again
+      // a few times before the watchdog is left to say the window took none.
+      for (int i = 0; i < 5 && frmMainInvoice->ModalResult() == mrNone; ++i) {
+        XClick(frmMainInvoice->btnClose);
+        WaitUntil([] { return frmMainInvoice->ModalResult() != mrNone; }, 3000);
+      }
     };
     auto* watchdog = new TTimer(nullptr);
     watchdog->SetInterval(60000);
