@@ -14,18 +14,11 @@
 #include "report/designer/qrepdesigner.h"
 #include "report/designer/runtimedatamodule.h"
 #include "report/dialogs/fielddialogs.h"
+#include "report/dialogs/formbuild.h"
 
 QM_DEFINE_CLASS(TDBSetupForm) {}
 
 namespace {
-
-template <class T> T* Make(TForm* form, TWinControl* parent, const String& name, int l, int t, int w, int h) {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
 
 TDataSet* datasetOf(TDataSource* s) { return s ? s->DataSet() : nullptr; }
 

@@ -3,6 +3,7 @@
 #include "platform/core/scopeguard.h"
 #include "platform/data/session.h"
 #include "report/designer/qrdhlpprocs.h"
+#include "report/dialogs/formbuild.h"
 
 void GetFilteredTableNames(const TStrings* AvailableTableNames, TSession* Session, const String& DBName,
                            TStrings* Dest) {
@@ -49,21 +50,6 @@ QM_DEFINE_CLASS(TDBOpenForm) {
 }
 
 namespace {
-
-template <class T> T* Make(TDBOpenForm* form, const String& name, int l, int t, int w, int h) {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(form);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
-void AddLabel(TDBOpenForm* form, const String& text, int l, int t) {
-  auto* c = new TLabel(form);
-  c->SetParent(form);
-  c->SetBounds(l, t, 160, 16);
-  c->SetCaption(text);
-}
 
 bool HasWildcard(const String& s) { return s.find_first_of("*?") != String::npos; }
 bool HasFolderPart(const String& s) { return s.find('/') != String::npos || s.find('\\') != String::npos; }

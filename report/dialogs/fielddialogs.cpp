@@ -5,6 +5,7 @@
 #include "report/designer/properties.h"
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
+#include "report/dialogs/formbuild.h"
 
 QM_DEFINE_CLASS(TFieldSelectForm) {}
 QM_DEFINE_CLASS(TFieldEditForm) {}
@@ -43,14 +44,6 @@ int FieldClassIndex(const TField* Field) {
 }
 
 namespace {
-
-template <class T> T* Make(TForm* form, const String& name, int l, int t, int w, int h) {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(form);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
 
 TLabel* AddLabel(TForm* form, const String& name, const String& text, int l, int t) {
   auto* c = Make<TLabel>(form, name, l, t, 90, 16);

@@ -8,26 +8,12 @@
 #include "report/designer/runtimedatamodule.h"
 #include "report/designer/runtimeloader.h"
 #include "report/dialogs/dbopenform.h"
+#include "report/dialogs/formbuild.h"
 
 QM_DEFINE_CLASS(TBDEQueryEditForm) {}
 QM_DEFINE_CLASS(TQueryParamEditForm) {}
 
 namespace {
-
-template <class T> T* Make(TForm* form, const String& name, int l, int t, int w, int h) {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(form);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
-void AddLabel(TForm* form, const String& text, int l, int t) {
-  auto* c = new TLabel(form);
-  c->SetParent(form);
-  c->SetBounds(l, t, 160, 16);
-  c->SetCaption(text);
-}
 
 const TStrings* messagesOf(TqrbaseDatasetInterface* i) {
   return i && i->RuntimeEditor ? i->RuntimeEditor->RuntimeMessages() : nullptr;

@@ -8,27 +8,13 @@
 #include "report/designer/qrdhlpprocs.h"
 #include "report/designer/runtimeloader.h"
 #include "report/dialogs/dbopenform.h"
+#include "report/dialogs/formbuild.h"
 #include "report/dialogs/queryeditor.h"
 
 QM_DEFINE_CLASS(TDBSetupFieldlistForm) {}
 QM_DEFINE_CLASS(TBDETableEditForm) {}
 
 namespace {
-
-template <class T> T* Make(TForm* form, const String& name, int l, int t, int w, int h) {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(form);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
-void AddLabel(TForm* form, const String& text, int l, int t) {
-  auto* c = new TLabel(form);
-  c->SetParent(form);
-  c->SetBounds(l, t, 110, 16);
-  c->SetCaption(text);
-}
 
 const char* const kTempTableName = "_QRDesigner_Temp_Table_";
 
@@ -57,15 +43,15 @@ TDBSetupFieldlistForm::TDBSetupFieldlistForm(TComponent* owner)
   Position = poScreenCenter;
   SetClientWidth(400);
   SetClientHeight(260);
-  AddLabel(this, "Detail Fields", 8, 8);
+  AddLabel(this, "Detail Fields", 8, 8, 110);
   DetailFieldEdit = Make<TEdit>(this, "DetailFieldEdit", 8, 26, 150, 24);
   DetailFieldEdit->SetReadOnly(true);
   AddButton = Make<TButton>(this, "AddButton", 166, 26, 68, 24);
   AddButton->SetCaption("Add");
-  AddLabel(this, "Master Fields", 242, 8);
+  AddLabel(this, "Master Fields", 242, 8, 110);
   MasterFieldComboBox = Make<TComboBox>(this, "MasterFieldComboBox", 242, 26, 150, 24);
   MasterFieldComboBox->SetStyle(csDropDownList);
-  AddLabel(this, "Joined Fields", 8, 60);
+  AddLabel(this, "Joined Fields", 8, 60, 110);
   JoinedFieldsListBox = Make<TListBox>(this, "JoinedFieldsListBox", 8, 78, 300, 140);
   ClearButton = Make<TButton>(this, "ClearButton", 316, 78, 76, 24);
   ClearButton->SetCaption("Clear");
@@ -145,26 +131,26 @@ TBDETableEditForm::TBDETableEditForm(TComponent* owner) : TForm(owner), IndexNam
   Position = poScreenCenter;
   SetClientWidth(420);
   SetClientHeight(290);
-  AddLabel(this, "Name", 8, 10);
+  AddLabel(this, "Name", 8, 10, 110);
   NameEdit = Make<TEdit>(this, "NameEdit", 120, 8, 200, 24);
-  AddLabel(this, "Database", 8, 42);
+  AddLabel(this, "Database", 8, 42, 110);
   DatabaseComboBox = Make<TComboBox>(this, "DatabaseComboBox", 120, 40, 290, 24);
-  AddLabel(this, "Table name", 8, 74);
+  AddLabel(this, "Table name", 8, 74, 110);
   TableNameComboBox = Make<TComboBox>(this, "TableNameComboBox", 120, 72, 254, 24);
   TableNameComboBox->SetSorted(true);
   SearchTableButton = Make<TButton>(this, "SearchTableButton", 382, 72, 28, 24);
   SearchTableButton->SetCaption("...");
-  AddLabel(this, "&Index", 8, 106);
+  AddLabel(this, "&Index", 8, 106, 110);
   IndexComboBox = Make<TComboBox>(this, "IndexComboBox", 120, 104, 290, 24);
   IndexComboBox->SetStyle(csDropDownList);
-  AddLabel(this, "&Master table", 8, 138);
+  AddLabel(this, "&Master table", 8, 138, 110);
   MasterComboBox = Make<TComboBox>(this, "MasterComboBox", 120, 136, 290, 24);
   MasterComboBox->SetStyle(csDropDownList);
-  AddLabel(this, "&Linked fields", 8, 170);
+  AddLabel(this, "&Linked fields", 8, 170, 110);
   LinkEdit = Make<TEdit>(this, "LinkEdit", 120, 168, 254, 24);
   LinkedFieldsButton = Make<TButton>(this, "LinkedFieldsButton", 382, 168, 28, 24);
   LinkedFieldsButton->SetCaption("...");
-  AddLabel(this, "&Filter", 8, 202);
+  AddLabel(this, "&Filter", 8, 202, 110);
   D32FilterEdit = Make<TEdit>(this, "D32FilterEdit", 120, 200, 290, 24);
   OKButton = Make<TButton>(this, "OKButton", 254, 256, 75, 25);
   OKButton->SetCaption("OK");

@@ -5,26 +5,11 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
 #include "report/designer/qrdhlpprocs.h"
+#include "report/dialogs/formbuild.h"
 
 QM_DEFINE_CLASS(TWizQueryEditForm) {}
 
 namespace {
-
-template <class T> T* Make(TWizQueryEditForm* form, TWinControl* parent, const String& name, int l, int t, int w, int h) {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
-TLabel* AddLabel(TWizQueryEditForm* form, TWinControl* parent, const String& text, int l, int t, int w = 300) {
-  auto* c = new TLabel(form);
-  c->SetParent(parent);
-  c->SetBounds(l, t, w, 16);
-  c->SetCaption(text);
-  return c;
-}
 
 const char* const kPageCaptions[5] = {"Table", "Sort order", "Filtering", "View SQL", "Preview data"};
 const char* const kAscending[3] = {"&Ascending", "A&scending", "As&cending"};
