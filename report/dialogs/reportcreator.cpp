@@ -56,6 +56,28 @@ void TQuillreportCreator::NameElement(TComponent* Element, const String& Prefix)
   }
 }
 
+void TQuillreportCreator::AddTitleFooterSummary(const String& Title, TFont* HeaderFont, bool TitleBand, bool PageFooter,
+                                                 bool Summary) {
+  if (TitleBand) {
+    TQRCustomBand* b = AddBand(rbTitle, 50);
+    NameBand(b, "Titleband");
+    ComponentCreated(b);
+    TQRLabel* l = AddLabel(b, Title, 5, 5, HeaderFont);
+    l->Font()->SetSize(18);
+    ComponentCreated(l);
+  }
+  if (PageFooter) {
+    TQRCustomBand* b = AddBand(rbPageFooter, 50);
+    NameBand(b, "Pagefooter");
+    ComponentCreated(b);
+  }
+  if (Summary) {
+    TQRCustomBand* b = AddBand(rbSummary, 50);
+    NameBand(b, "Summary");
+    ComponentCreated(b);
+  }
+}
+
 void TQuillreportCreator::NameBand(TQRCustomBand* Band, const String& Name) { Band->SetName(Name); }
 
 void TQuillreportCreator::SetBandUnitsHeight(TQRCustomBand* Band, double Height) {
@@ -238,24 +260,7 @@ void TQuillreportCreator::CreateListReport(TDataSet* DataSet, const TStrings* Fi
     ComponentCreated(l);
   }
 
-  if (TitleBand) {
-    TQRCustomBand* b = AddBand(rbTitle, 50);
-    NameBand(b, "Titleband");
-    ComponentCreated(b);
-    TQRLabel* l = AddLabel(b, Title, 5, 5, HeaderFont);
-    l->Font()->SetSize(18);
-    ComponentCreated(l);
-  }
-  if (PageFooter) {
-    TQRCustomBand* b = AddBand(rbPageFooter, 50);
-    NameBand(b, "Pagefooter");
-    ComponentCreated(b);
-  }
-  if (Summary) {
-    TQRCustomBand* b = AddBand(rbSummary, 50);
-    NameBand(b, "Summary");
-    ComponentCreated(b);
-  }
+  AddTitleFooterSummary(Title, HeaderFont, TitleBand, PageFooter, Summary);
 
   auto shape = [&](TWinControl* parent, TQRShapeType type, int l, int t, int w, int h) {
     ComponentCreated(AddShape(parent, type, l, t, w, h));
@@ -383,24 +388,7 @@ void TQuillreportCreator::CreateFormReport(TDataSet* DataSet, const TStrings* Fi
     l->Font()->SetSize(12);
     ComponentCreated(l);
   }
-  if (TitleBand) {
-    TQRCustomBand* b = AddBand(rbTitle, 50);
-    NameBand(b, "Titleband");
-    ComponentCreated(b);
-    TQRLabel* l = AddLabel(b, Title, 5, 5, HeaderFont);
-    l->Font()->SetSize(18);
-    ComponentCreated(l);
-  }
-  if (PageFooter) {
-    TQRCustomBand* b = AddBand(rbPageFooter, 50);
-    NameBand(b, "Pagefooter");
-    ComponentCreated(b);
-  }
-  if (Summary) {
-    TQRCustomBand* b = AddBand(rbSummary, 50);
-    NameBand(b, "Summary");
-    ComponentCreated(b);
-  }
+  AddTitleFooterSummary(Title, HeaderFont, TitleBand, PageFooter, Summary);
 
   const int dw = detail->Width(), dh = detail->Height();
   auto shape = [&](TQRShapeType type, int l, int t, int w, int h) {

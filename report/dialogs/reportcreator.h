@@ -75,6 +75,8 @@ protected:
   TComponent* ElementOwner() const;
   void NameElement(TComponent* Element, const String& Prefix);
   void NameBand(TQRCustomBand* Band, const String& Name);
+  // The title band with the title, the page footer and the summary, each when asked for.
+  void AddTitleFooterSummary(const String& Title, TFont* HeaderFont, bool TitleBand, bool PageFooter, bool Summary);
   void SetBandUnitsHeight(TQRCustomBand* Band, double Height);
 
 private:
