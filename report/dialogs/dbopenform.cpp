@@ -285,3 +285,18 @@ void TDBOpenForm::OpenClick(bool fromList) {
   SelectedDatabase = (*AliasComboBox->Items())[AliasComboBox->ItemIndex()];
   SetModalResult(mrOk);
 }
+
+bool ChooseDatabaseTable(TComponent* Owner, const String& InitialDatabase, bool DefaultDatabaseOnly,
+                         const TStrings* AvailableTables, const TStrings* Databases,
+                         const GetDatabaseTablesProc& Tables, String& Database, String& Table) {
+  auto* form = new TDBOpenForm(Owner);
+  auto freeForm = ScopeExit([form] { form->Free(); });
+  form->InitialDatabase = InitialDatabase;
+  form->DefaultDatabaseOnly = DefaultDatabaseOnly;
+  form->AvailableTableNames = AvailableTables;
+  form->Setup("*.DB*|*.DB*", Databases, Tables);
+  if (form->ShowModal() != mrOk) return false;
+  Database = form->SelectedDatabase;
+  Table = form->SelectedTable;
+  return true;
+}

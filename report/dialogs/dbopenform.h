@@ -63,3 +63,10 @@ private:
   String FDirectory;
   std::vector<String> FMasks;
 };
+
+// The open-table dialog of a dataset editor: the "*.DB*" filter over Databases, the interface's
+// database and table list (none without an interface). True on OK, with the choice in Database
+// and Table.
+bool ChooseDatabaseTable(TComponent* Owner, const String& InitialDatabase, bool DefaultDatabaseOnly,
+                         const TStrings* AvailableTables, const TStrings* Databases,
+                         const GetDatabaseTablesProc& Tables, String& Database, String& Table);

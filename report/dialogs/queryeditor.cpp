@@ -104,21 +104,17 @@ void TBDEQueryEditForm::GetTableNames(const TStrings* Available, const String& D
 }
 
 void TBDEQueryEditForm::BuildButtonClick() {
-  auto* form = new TDBOpenForm(this);
-  auto freeForm = ScopeExit([form] { form->Free(); });
-  if (Interface) {
-    form->InitialDatabase = Interface->DatabaseName;
-    form->DefaultDatabaseOnly = Interface->DefaultDatabaseOnly;
-    form->AvailableTableNames = Interface->TableNames;
-  }
-  form->Setup("*.DB*|*.DB*", DatabaseComboBox->Items(),
-              GetDatabaseTablesProc([this](const TStrings* available, const String& db, TStrings* dest) {
-                GetTableNames(available, db, dest);
-              }));
-  if (form->ShowModal() != mrOk) return;
-  DatabaseComboBox->SetText(form->SelectedDatabase);
+  String database, table;
+  if (!ChooseDatabaseTable(this, Interface ? Interface->DatabaseName : String(), Interface && Interface->DefaultDatabaseOnly,
+                           Interface ? Interface->TableNames : nullptr, DatabaseComboBox->Items(),
+                           GetDatabaseTablesProc([this](const TStrings* available, const String& db, TStrings* dest) {
+                             GetTableNames(available, db, dest);
+                           }),
+                           database, table))
+    return;
+  DatabaseComboBox->SetText(database);
   // Quoted, since a bare "Name.DB" would read as a schema and a table.
-  SQLMemo->SetText("select * from " + QuotedTableName(form->SelectedTable, *qrdQueryWizard1->SQLSettings()));
+  SQLMemo->SetText("select * from " + QuotedTableName(table, *qrdQueryWizard1->SQLSettings()));
 }
 
 void TBDEQueryEditForm::WizardButtonClick() {

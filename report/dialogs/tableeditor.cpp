@@ -268,21 +268,17 @@ void TBDETableEditForm::RefillIndexes() {
 }
 
 void TBDETableEditForm::SearchTableClick() {
-  auto* form = new TDBOpenForm(this);
-  auto freeForm = ScopeExit([form] { form->Free(); });
-  if (Interface) {
-    form->InitialDatabase = Interface->DatabaseName;
-    form->DefaultDatabaseOnly = Interface->DefaultDatabaseOnly;
-    form->AvailableTableNames = Interface->TableNames;
-  }
-  form->Setup("*.DB*|*.DB*", DatabaseComboBox->Items(),
-              GetDatabaseTablesProc([this](const TStrings* available, const String& db, TStrings* dest) {
-                GetTableNames(available, db, dest);
-              }));
-  if (form->ShowModal() != mrOk) return;
-  DatabaseComboBox->SetText(form->SelectedDatabase);
+  String database, table;
+  if (!ChooseDatabaseTable(this, Interface ? Interface->DatabaseName : String(), Interface && Interface->DefaultDatabaseOnly,
+                           Interface ? Interface->TableNames : nullptr, DatabaseComboBox->Items(),
+                           GetDatabaseTablesProc([this](const TStrings* available, const String& db, TStrings* dest) {
+                             GetTableNames(available, db, dest);
+                           }),
+                           database, table))
+    return;
+  DatabaseComboBox->SetText(database);
   DatabaseChange();
-  TableNameComboBox->SetText(form->SelectedTable);
+  TableNameComboBox->SetText(table);
   // The new table takes effect when the user leaves the box.
   if (TableNameComboBox->Showing()) TableNameComboBox->SetFocus();
 }

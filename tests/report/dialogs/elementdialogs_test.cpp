@@ -28,6 +28,7 @@
 #include "report/dialogs/shapedialog.h"
 #include "report/dialogs/sysdatadialog.h"
 #include "report/engine/qrframe.h"
+#include "tests/report/dialogs/dialogs_support.h"
 #include "tests/support/testsupport.h"
 
 #include <fstream>
@@ -748,18 +749,7 @@ protected:
     image->SetParent(title);
   }
   TQuery* dataset(const String& name, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    auto* q = new TQuery(form);
-    q->SetName(name);
-    for (auto [field, label] : fields) {
-      auto* f = new TGraphicField(q);
-      f->SetFieldName(field);
-      f->SetDisplayLabel(label);
-      f->SetDataSet(q);
-    }
-    auto* s = new TDataSource(form);
-    s->SetName(name + "Source");
-    s->SetDataSet(q);
-    return q;
+    return LabelledDataset<TGraphicField>(form, name, fields);
   }
   TQuery* items = nullptr;
   TQRDesignDBImage* image = nullptr;

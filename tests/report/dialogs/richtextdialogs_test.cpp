@@ -22,6 +22,7 @@
 #include "report/dialogs/qrdexprbuilder.h"
 #include "report/dialogs/richtextdialog.h"
 #include "tests/report/designer/design_support.h"
+#include "tests/report/dialogs/dialogs_support.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -453,18 +454,7 @@ protected:
     element->SetName("DBRichtext1");
   }
   TQuery* dataset(const String& name, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    auto* q = new TQuery(form);
-    q->SetName(name);
-    for (auto [field, label] : fields) {
-      auto* f = new TMemoField(q);
-      f->SetFieldName(field);
-      f->SetDisplayLabel(label);
-      f->SetDataSet(q);
-    }
-    auto* s = new TDataSource(form);
-    s->SetName(name + "Source");
-    s->SetDataSet(q);
-    return q;
+    return LabelledDataset<TMemoField>(form, name, fields);
   }
   TQRDesignDBRichtext* element = nullptr;
 };
