@@ -1,12 +1,15 @@
 #pragma once
-// Money as the invoicing windows compute it: a fixed-point amount with four decimals. Money
+// Money as the invoicing program computes it: a fixed-point amount with four decimals. Money
 // columns are doubles; reading one rounds value x 10000 to the nearest integer, a half to even.
 //
-// What is shown and printed adds up as shown: a line's discounted unit price is rounded to the
-// currency's decimals before it is multiplied by the units, VAT is taken once from the rounded
-// sub-total and rounded, and every total is a sum of such rounded amounts. Stored prices keep
-// their four decimals; the rounding happens where amounts are shown, in the SQL of the lists and
-// reports through the SQL function MONEY(x), which is RoundMoney.
+// Invoices charge the price the seller stored: unit prices and discounted prices keep their four
+// decimals; a line's amount is units x discounted price, rounded once to the currency's decimals
+// (a half away from zero); a document's net is the sum of its line amounts, its VAT is
+// net x rate / 100 rounded once, its total net + VAT. Lists and reports get these figures from
+// the SQL functions LINE_AMOUNT(units, price) and VAT_AMOUNT(net, rate) (MONEY(x) rounds any
+// figure to the currency), which every connection of the program has; every list total sums them.
+
+#include <cstdint>
 
 #include "platform/core/sysutils.h"
 
@@ -20,7 +23,23 @@ void WriteMoney(TField* field, Currency amount);
 // Raises EConvertError for a discount outside 0..100.
 Currency DiscountedPrice(Currency price, int discountPercent);
 
-// The amount rounded to the currency's decimals of the regional settings, a half away from zero,
-// exactly as a price mask of that many decimals prints it (the decimal digits are rounded, not
-// the binary approximation: 1.005 gives 1.01).
+// The currency's decimals of the regional settings, at most the four that amounts keep.
+int MoneyDecimals();
+
+// The amount rounded to the currency's decimals, a half away from zero, exactly.
+Currency RoundMoney(Currency amount);
 double RoundMoney(double amount);
+
+// Units x price, rounded once to the currency's decimals. Raises EConvertError when the amount
+// does not fit a money value.
+Currency LineAmount(int64_t units, Currency price);
+
+// The VAT of a net amount at a rate in per cent (up to four decimals), rounded once.
+Currency VATAmount(Currency net, Currency ratePercent);
+
+// A price as the windows show it: the currency's format with the decimals the price has, at
+// least the currency's and at most four (0.085 is "$0.085", 12.5 is "$12.50").
+String PriceText(double price);
+
+// Shows the field's values as PriceText.
+void ShowAsPrice(TField* field);

@@ -1,6 +1,7 @@
 // Number and date formatting and parsing with the class library's rules. Everything reads the
 // separators and names from a TFormatSettings, never from the C locale.
 #include "platform/core/sysutils.h"
+#include "platform/core/moneyformat.h"
 
 #include <algorithm>
 #include <chrono>
@@ -398,6 +399,11 @@ String FormatFloat(std::string_view mask, double v, const TFormatSettings& fs) {
 }
 
 String FormatFloat(std::string_view m, double v) { return FormatFloat(m, v, FormatSettings()); }
+
+String MoneyMask(const TFormatSettings& fs) {
+  size_t decimals = std::min<size_t>(fs.CurrencyDecimals, 4);
+  return "#,##0." + String(decimals, '0') + String(4 - decimals, '#');
+}
 
 // Rounds the value's decimal digits, not its binary approximation: 0.00015 is a tie and goes to
 // the even neighbour, as money typed by a person should.

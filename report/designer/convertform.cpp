@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/core/moneyformat.h"
 #include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
 #include "platform/data/datasource.h"
@@ -405,7 +406,7 @@ void KeepFieldFormats(TComponent* Form) {
     if (!field) continue;
     if (auto* n = DynamicAs<TNumericField>(field); n && !n->DisplayFormat.empty()) mask = n->DisplayFormat;
     else if (auto* d = DynamicAs<TDateTimeField>(field); d && !d->DisplayFormat.empty()) mask = d->DisplayFormat;
-    else if (auto* f = DynamicAs<TFloatField>(field); f && f->Currency()) mask = "#,##0.00#";
+    else if (auto* f = DynamicAs<TFloatField>(field); f && f->Currency()) mask = MoneyMask();
     if (!mask.empty()) SetStringProperty(c, "Mask", mask);
   }
 }

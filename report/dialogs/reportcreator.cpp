@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/moneyformat.h"
 #include "platform/data/dataset.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designbands.h"
@@ -152,8 +153,11 @@ TQRDBText* TQuillreportCreator::AddDBText(TWinControl* Parent, TDataSet* DataSet
   t->SetWidth(60);
   t->SetHeight(20);
   if (Font) t->SetFont(Font);
-  if (TField* f = DataSet ? DataSet->FindField(FieldName) : nullptr)
+  if (TField* f = DataSet ? DataSet->FindField(FieldName) : nullptr) {
     if (!f->DisplayLabel().empty()) t->SetText(f->DisplayLabel());
+    // Money prints with the decimals it has, so a price of 0.085 is not shown as 0.09.
+    if (auto* n = DynamicAs<TFloatField>(f); n && n->Currency() && n->DisplayFormat.empty()) t->SetMask(MoneyMask());
+  }
   t->SetAutoSize(true);
   return t;
 }

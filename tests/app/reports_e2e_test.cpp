@@ -4,12 +4,12 @@
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "app/frmcustomerpicker.h"
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
 #include "app/invwindows.h"
-#include "app/money.h"
 #include "platform/core/weakref.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/metafile.h"
@@ -267,10 +267,13 @@ TEST_F(ReportsEndToEnd, AReportThatCannotBeReadOrRunTellsTheUserWhichAndWhy) {
   EXPECT_EQ(TClosingPreview::Shown, 0);
 }
 
-// ---------------------------------------------------------------- printed figures add up
+// ---------------------------------------------------------------- printed figures follow the rule
 
-// An amount as printed ("1,460.88", "11.728") in thousandths; -1 when the text is no amount.
-int64_t amountOf(const String& text) {
+// The test's own decimal arithmetic, in ten-thousandths, apart from the program's money code.
+
+// A decimal text ("1,460.88", "0.0850", "12.5") in ten-thousandths; -1 when the text is no
+// number with at least minDecimals and at most four decimals.
+int64_t decimalOf(const String& text, int minDecimals = 0) {
   String digits;
   bool point = false;
   int decimals = 0;
@@ -284,8 +287,29 @@ int64_t amountOf(const String& text) {
     digits += c;
     if (point) ++decimals;
   }
-  if (digits.empty() || !point || decimals < 2 || decimals > 3) return -1;
-  return std::stoll(digits) * (decimals == 2 ? 10 : 1);
+  if (digits.empty() || decimals < minDecimals || decimals > 4) return -1;
+  int64_t v = std::stoll(digits);
+  for (int i = decimals; i < 4; ++i) v *= 10;
+  return v;
+}
+// An amount as printed: at least two decimals.
+int64_t amountOf(const String& text) { return decimalOf(text, 2); }
+
+int64_t pow10(int n) { return n <= 0 ? 1 : 10 * pow10(n - 1); }
+// n / divisor, a half away from zero (n >= 0).
+int64_t halfUp(int64_t n, int64_t divisor) { return (n + divisor / 2) / divisor; }
+
+// The rule: the discounted price keeps four decimals (a half to even); a line is units x that
+// price rounded once to the currency; VAT is taken once from the net.
+int64_t discounted(int64_t price, int discount) {
+  int64_t n = price * (100 - discount), q = n / 100, r = n % 100;
+  return q + (r > 50 || (r == 50 && q % 2));
+}
+int64_t lineAmount(int64_t units, int64_t price, int decimals) {
+  return halfUp(units * price, pow10(4 - decimals)) * pow10(4 - decimals);
+}
+int64_t vatOf(int64_t net, int64_t rate, int decimals) {
+  return halfUp(net * rate, 1000000 * pow10(4 - decimals)) * pow10(4 - decimals);
 }
 
 std::vector<String> words(const String& line) {
@@ -314,39 +338,32 @@ std::vector<String> linesOf(const String& text) {
   return out;
 }
 
-// The VAT of a sub-total (both in thousandths) to the currency's decimals, a half up, as the
-// page rounds.
-int64_t vatOf(int64_t subTotal, const String& ratePrinted, int decimals) {
-  int64_t basisPoints = amountOf(ratePrinted) / 10;  // "12.50" is 1250
-  int64_t step = decimals == 3 ? 1 : decimals == 2 ? 10 : 1000;
-  return (subTotal * basisPoints + 5000 * step) / (10000 * step) * step;
-}
-
-// What an invoice or quote page prints: its lines and the three totals.
-struct TPrintedDocument {
+// What an invoice or quote prints (or the rule charges): its lines and the three totals.
+struct TDocumentFigures {
   struct Line {
     String Product;
     int64_t Units = 0, Price = 0, Amount = 0;
+    String PriceText, AmountText;  // as printed
   };
   std::vector<Line> Lines;
-  int64_t SubTotal = -1, VAT = -1, Total = -1;
-  String Rate;
+  int64_t SubTotal = -1, VAT = -1, Total = -1, Rate = -1;
 };
 
-TPrintedDocument readDocument(const String& page, const std::vector<String>& products) {
-  TPrintedDocument d;
+TDocumentFigures readDocument(const String& page, const std::vector<String>& products) {
+  TDocumentFigures d;
   for (const String& line : linesOf(page)) {
     std::vector<String> w = words(line);
     if (w.size() < 2) continue;
     int64_t last = amountOf(w.back());
     if (std::find(products.begin(), products.end(), w[0]) != products.end() && w.size() >= 4) {
-      d.Lines.push_back({w[0], StrToInt64Def(w[1], -1), amountOf(w[w.size() - 2]), last});
+      const String& price = w[w.size() - 2];
+      d.Lines.push_back({w[0], StrToInt64Def(w[1], -1), amountOf(price), last, price, w.back()});
     } else if (w[w.size() - 2] == "Sub-Total") {
       d.SubTotal = last;
     } else if (w[w.size() - 2] == "VAT") {
       d.VAT = last;
       auto pct = std::find(w.begin(), w.end(), "%");
-      if (pct != w.begin() && pct != w.end()) d.Rate = *(pct - 1);
+      if (pct != w.begin() && pct != w.end()) d.Rate = decimalOf(*(pct - 1));
     } else if (w[w.size() - 2] == "Total" && line.find("Description") == String::npos) {
       d.Total = last;
     }
@@ -354,21 +371,29 @@ TPrintedDocument readDocument(const String& page, const std::vector<String>& pro
   return d;
 }
 
-// Every line is its units times its shown price, the sub-total their sum, the VAT the rate of
-// the sub-total to the cent, and the total the sum of the two.
-void expectAddsUp(const TPrintedDocument& d, const String& what, size_t lines, int decimals = 2) {
+// The printed page adds up (every line is its units times its printed price to the currency's
+// decimals, the net their sum, the VAT the rate of the net, the total both) and shows exactly
+// what the rule charges.
+void expectCharged(const TDocumentFigures& printed, const TDocumentFigures& rule, const String& what, int decimals = 2) {
   SCOPED_TRACE(what);
-  ASSERT_EQ(d.Lines.size(), lines);
+  ASSERT_EQ(printed.Lines.size(), rule.Lines.size());
   int64_t sum = 0;
-  for (const auto& l : d.Lines) {
-    EXPECT_EQ(l.Units * l.Price, l.Amount) << l.Product << ": " << l.Units << " x " << l.Price;
-    EXPECT_GT(l.Price, 0) << l.Product;
+  for (size_t i = 0; i < printed.Lines.size(); ++i) {
+    const auto& l = printed.Lines[i];
+    EXPECT_EQ(lineAmount(l.Units, l.Price, decimals), l.Amount) << l.Product << ": " << l.Units << " x " << l.PriceText;
+    EXPECT_EQ(l.Product, rule.Lines[i].Product);
+    EXPECT_EQ(l.Units, rule.Lines[i].Units) << l.Product;
+    EXPECT_EQ(l.Price, rule.Lines[i].Price) << l.Product << " printed at " << l.PriceText;
+    EXPECT_EQ(l.Amount, rule.Lines[i].Amount) << l.Product << " printed " << l.AmountText;
     sum += l.Amount;
   }
-  EXPECT_EQ(d.SubTotal, sum);
-  ASSERT_FALSE(d.Rate.empty());
-  EXPECT_EQ(d.VAT, vatOf(d.SubTotal, d.Rate, decimals)) << "at " << d.Rate << " %";
-  EXPECT_EQ(d.Total, d.SubTotal + d.VAT);
+  EXPECT_EQ(printed.SubTotal, sum);
+  EXPECT_EQ(printed.Rate, rule.Rate);
+  EXPECT_EQ(printed.VAT, vatOf(printed.SubTotal, printed.Rate, decimals));
+  EXPECT_EQ(printed.Total, printed.SubTotal + printed.VAT);
+  EXPECT_EQ(printed.SubTotal, rule.SubTotal);
+  EXPECT_EQ(printed.VAT, rule.VAT);
+  EXPECT_EQ(printed.Total, rule.Total);
 }
 
 class PrintedFigures : public ReportsEndToEnd {
@@ -385,181 +410,284 @@ protected:
     const char* Days;
     const char* PaidOn;  // "" when unpaid
     std::vector<TLine> Lines;
+    bool Cancelled = false;
   };
   void SetUp() override {
     ReportsEndToEnd::SetUp();
     // Prices with three and four decimals, as imports and price updates leave them.
-    exec("INSERT INTO Product VALUES ('P1', 'Pencil', 1.9925), ('P2', 'Paper', 12.345), ('P3', 'Ink', 3.3333),"
-         " ('P4', 'Toner', 88.8888), ('P5', 'Label', 0.005)");
-    for (const TInvoice& inv : invoices) {
-      exec(Format("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Days, Inv_Paid, Inv_PayDate)"
-                  " VALUES (%d, %d, '2026-01-%.2d', %s, '%s', '%s', %s)",
-                  {inv.Number, inv.Customer, inv.Number % 28 + 1, inv.VAT, inv.Days, *inv.PaidOn ? "YES" : "NO",
-                   *inv.PaidOn ? "'" + String(inv.PaidOn) + "'" : String("NULL")}));
-      for (const TLine& l : inv.Lines) {
-        String code = text("SELECT Prod_Code FROM Product WHERE Prod_Description = '" + String(l.Product) + "'");
-        Currency price = Currency::FromDouble(scalar("SELECT Prod_Price FROM Product WHERE Prod_Code = '" + code + "'"));
-        exec(Format("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price)"
-                    " VALUES (%d, '%s', %d, %s, %d, %s)",
-                    {inv.Number, code, l.Units, CurrToStr(price), l.Discount, CurrToStr(DiscountedPrice(price, l.Discount))}));
-      }
-    }
+    String values;
+    for (const auto& [code, name, price] : prices)
+      values += String(values.empty() ? "" : ", ") + "('" + code + "', '" + name + "', " + price + ")";
+    exec("INSERT INTO Product VALUES " + values);
+    insertInvoices(invoices);
   }
-  std::vector<String> products{"Pencil", "Paper", "Ink", "Toner", "Label", "Widget", "Gadget", "Bolt"};
+  void insertInvoices(const std::vector<TInvoice>& list) {
+    String heads, lines;
+    for (const TInvoice& inv : list) {
+      heads += String(heads.empty() ? "" : ", ") +
+               Format("(%d, %d, '2026-01-%.2d', %s, '%s', '%s', %s, '%s')",
+                      {inv.Number, inv.Customer, inv.Number % 28 + 1, inv.VAT, inv.Days, *inv.PaidOn ? "YES" : "NO",
+                       *inv.PaidOn ? "'" + String(inv.PaidOn) + "'" : String("NULL"), inv.Cancelled ? "YES" : "NO"});
+      // The discounted price as the new-invoice window stores it.
+      for (const TLine& l : inv.Lines)
+        lines += String(lines.empty() ? "" : ", ") +
+                 Format("(%d, '%s', %d, %s, %d, %s)", {inv.Number, code(l.Product), l.Units, priceOf(l.Product), l.Discount,
+                                                       CurrToStr(Currency::FromRaw(discounted(decimalOf(priceOf(l.Product)), l.Discount)))});
+    }
+    exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Days, Inv_Paid, Inv_PayDate, Inv_Cancelled)"
+         " VALUES " + heads);
+    exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES " + lines);
+  }
+  String code(const String& product) const {
+    for (const auto& [c, name, price] : prices)
+      if (product == name) return c;
+    return product == "Widget" ? "W1" : product == "Gadget" ? "G1" : "B1";
+  }
+  String priceOf(const String& product) const {
+    for (const auto& [c, name, price] : prices)
+      if (product == name) return price;
+    return product == "Widget" ? "10" : product == "Gadget" ? "0.1" : "2.5";
+  }
+  // What the rule charges for an invoice.
+  TDocumentFigures charged(const TInvoice& inv, int decimals = 2) const {
+    TDocumentFigures d;
+    d.SubTotal = 0;
+    for (const TLine& l : inv.Lines) {
+      int64_t price = discounted(decimalOf(priceOf(l.Product)), l.Discount);
+      d.Lines.push_back({l.Product, l.Units, price, lineAmount(l.Units, price, decimals)});
+      d.SubTotal += d.Lines.back().Amount;
+    }
+    d.Rate = decimalOf(inv.VAT);
+    d.VAT = vatOf(d.SubTotal, d.Rate, decimals);
+    d.Total = d.SubTotal + d.VAT;
+    return d;
+  }
+  TDocumentFigures printInvoice(int number) {
+    frmInvNumber->edtInvNumber->SetText(IntToStr(number));
+    return readDocument(exported("inv" + IntToStr(number) + ".pdf", [] { frmInvNumber->btnOKClick(nullptr); }), products);
+  }
+  const std::vector<std::tuple<String, String, String>> prices{
+      {"P1", "Pencil", "1.9925"}, {"P2", "Paper", "12.345"}, {"P3", "Ink", "3.3333"}, {"P4", "Toner", "88.8888"},
+      {"P5", "Label", "0.005"},   {"P6", "Stamp", "0.085"},  {"P7", "Clip", "0.95"},  {"P8", "Tack", "0.03"}};
+  std::vector<String> products{"Pencil", "Paper", "Ink", "Toner", "Label", "Stamp", "Clip", "Tack", "Widget", "Gadget", "Bolt"};
   // Anna Botha (1) owes one invoice in each ageing class; Bongani Dube (2) and she paid three in
   // February.
   std::vector<TInvoice> invoices{
-      {1001, 1, "14", "CURRENT", "", {{"Pencil", 7, 0}, {"Gadget", 7, 15}, {"Widget", 3, 33}}},
+      // 40 stamps at 0.085 are 3.40, 1,000 clips at 0.95 less 15 % (0.8075) are 807.50.
+      {1001, 1, "14", "CURRENT", "", {{"Stamp", 40, 0}, {"Clip", 1000, 15}, {"Pencil", 7, 0}, {"Gadget", 7, 15}}},
+      // 12.345 less 5 % is 11.7278 (a half to even); 88.8888 less 12 % is 78.2221.
       {1002, 1, "15", "30", "", {{"Paper", 11, 5}, {"Ink", 6, 0}, {"Toner", 2, 12}}},
-      {1003, 1, "12.5", "60", "", {{"Label", 3, 0}, {"Ink", 1, 7}, {"Paper", 13, 0}}},
-      {1004, 1, "20", "90", "", {{"Toner", 3, 3}, {"Pencil", 1, 50}}},
-      {1005, 1, "14", "120", "", {{"Gadget", 13, 1}, {"Bolt", 7, 9}}},
+      // 20 labels at 0.005 are 0.10; 15 % of it is half a cent, charged 0.02.
+      {1003, 1, "15", "60", "", {{"Label", 20, 0}}},
+      // Twelve tacks: 0.0045 VAT each would be nothing; on the net 0.36 it is 0.05.
+      {1004, 1, "15", "90", "", std::vector<TLine>(12, TLine{"Tack", 1, 0})},
+      {1005, 1, "12.5", "120", "", {{"Gadget", 13, 1}, {"Bolt", 7, 9}}},
       {1006, 1, "15", "120+", "", {{"Ink", 9, 33}, {"Widget", 1, 0}}},
       {1007, 2, "14", "CURRENT", "2026-02-10", {{"Paper", 3, 17}, {"Pencil", 19, 3}}},
       {1008, 2, "15", "CURRENT", "2026-02-11", {{"Toner", 1, 21}, {"Label", 999, 0}}},
       {1009, 1, "20", "CURRENT", "2026-02-12", {{"Ink", 5, 0}, {"Toner", 7, 45}}},
   };
-  TPrintedDocument printInvoice(int number) {
-    frmInvNumber->edtInvNumber->SetText(IntToStr(number));
-    return readDocument(exported("inv" + IntToStr(number) + ".pdf", [] { frmInvNumber->btnOKClick(nullptr); }), products);
-  }
 };
 
-TEST_F(PrintedFigures, InvoicesAddUpToTheCentAsPrinted) {
+TEST_F(PrintedFigures, InvoicesChargeTheStoredPricesAsTheWindowsShowThem) {
   for (const TInvoice& inv : invoices) {
-    TPrintedDocument d = printInvoice(inv.Number);
-    expectAddsUp(d, "invoice " + IntToStr(inv.Number), inv.Lines.size());
-    // The invoice windows' grid totals the same amounts.
+    TDocumentFigures d = printInvoice(inv.Number);
+    expectCharged(d, charged(inv), "invoice " + IntToStr(inv.Number));
+    // The invoice windows' grid shows the printed prices and amounts (with the currency symbol).
     dm->qryInvDetail->Close();
     dm->qryInvDetail->Params()->Items(0)->SetAsInteger(inv.Number);
     dm->qryInvDetail->Open();
-    int64_t grid = 0;
-    for (; !dm->qryInvDetail->Eof(); dm->qryInvDetail->Next()) grid += amountOf(FormatFloat("0.000", dm->qryInvDetailTotal->AsFloat()));
-    EXPECT_EQ(grid, d.SubTotal) << inv.Number;
+    for (size_t i = 0; i < d.Lines.size() && !dm->qryInvDetail->Eof(); ++i, dm->qryInvDetail->Next()) {
+      EXPECT_EQ(dm->qryInvDetailLine_Discount_Price->DisplayText(), "$" + d.Lines[i].PriceText) << inv.Number;
+      EXPECT_EQ(dm->qryInvDetailTotal->DisplayText(), "$" + d.Lines[i].AmountText) << inv.Number;
+    }
   }
-  // The prices keep their four decimals where they are stored.
-  EXPECT_EQ(text("SELECT CAST(Line_Discount_Price AS TEXT) FROM Line WHERE Inv_Number = 1001 AND Prod_Code = 'P1'"), "1.9925");
-  // 7 pencils at 1.9925 are 7 x 1.99, not 13.95.
-  TPrintedDocument first = printInvoice(1001);
-  ASSERT_FALSE(first.Lines.empty());
-  EXPECT_EQ(first.Lines[0].Amount, 13930);
+  // The database keeps the discounted price charged, to four decimals.
+  EXPECT_EQ(text("SELECT CAST(Line_Discount_Price AS TEXT) FROM Line WHERE Inv_Number = 1001 AND Prod_Code = 'P7'"), "0.8075");
+  TDocumentFigures first = printInvoice(1001);
+  ASSERT_EQ(first.Lines.size(), 4u);
+  EXPECT_EQ(first.Lines[0].PriceText, "0.085");
+  EXPECT_EQ(first.Lines[0].AmountText, "3.40");
+  EXPECT_EQ(first.Lines[1].PriceText, "0.8075");
+  EXPECT_EQ(first.Lines[1].AmountText, "807.50");
 }
 
-TEST_F(PrintedFigures, ACurrencyWithThreeDecimalsAddsUpToItsOwnDecimals) {
+TEST_F(PrintedFigures, ACurrencyWithThreeDecimalsChargesToItsOwnDecimals) {
   TFormatSettings saved = FormatSettings();
   TFormatSettings fs = saved;
   fs.CurrencyDecimals = 3;
   SetFormatSettings(fs);
-  TPrintedDocument d = printInvoice(1002);
+  TDocumentFigures d = printInvoice(1002);
   SetFormatSettings(saved);
-  expectAddsUp(d, "invoice 1002 in thousandths", 3, 3);
-  // 11 reams of paper at 12.345 less 5 %: 11.7278 stored, 11.728 shown and charged.
+  expectCharged(d, charged(invoices[1], 3), "invoice 1002 in thousandths", 3);
+  // 11 reams at 11.7278 are 129.0058: 129.006.
   ASSERT_FALSE(d.Lines.empty());
-  EXPECT_EQ(d.Lines[0].Price, 11728);
-  EXPECT_EQ(d.Lines[0].Amount, 129008);
+  EXPECT_EQ(d.Lines[0].AmountText, "129.006");
 }
 
-TEST_F(PrintedFigures, QuoteAndItsListTotalAddUp) {
+TEST_F(PrintedFigures, QuoteChargesTheStoredPricesAndItsListTotalAgrees) {
   exec("INSERT INTO Quote VALUES (500, 2, '2026-03-01', 15)");
   exec("INSERT INTO QuoteLine (Quote_Number, Prod_Code, QLine_Units, QLine_Price) VALUES"
-       " (500, 'P1', 7, 1.9925), (500, 'P2', 11, 12.345), (500, 'P4', 3, 88.8888), (500, 'P5', 5, 0.005)");
+       " (500, 'P1', 7, 1.9925), (500, 'P2', 11, 12.345), (500, 'P4', 3, 88.8888), (500, 'P6', 40, 0.085),"
+       " (500, 'P8', 1, 0.03), (500, 'P8', 1, 0.03), (500, 'P8', 1, 0.03)");
+  TInvoice rule{500, 2, "15", "", "", {{"Pencil", 7, 0}, {"Paper", 11, 0}, {"Toner", 3, 0}, {"Stamp", 40, 0},
+                                      {"Tack", 1, 0}, {"Tack", 1, 0}, {"Tack", 1, 0}}};
   selectCustomer("Bongani Dube");
   frmQuote->LoadQuotes();
   ASSERT_EQ(dm->qryQuoteTotalQuote_Number->AsInteger(), 500);
-  int64_t listed = amountOf(FormatFloat("0.000", dm->qryQuoteTotalTotal->AsFloat()));
-  TPrintedDocument d = readDocument(exported("quote.pdf", [] { frmQuote->btnViewInvClick(nullptr); }), products);
-  expectAddsUp(d, "quote 500", 4);
-  EXPECT_EQ(listed, d.Total);
+  String listed = dm->qryQuoteTotalTotal->DisplayText();
+  TDocumentFigures d = readDocument(exported("quote.pdf", [] { frmQuote->btnViewInvClick(nullptr); }), products);
+  expectCharged(d, charged(rule), "quote 500");
+  EXPECT_EQ(listed, "$" + FormatFloat("#,##0.00", double(d.Total) / 10000));
+  // The quote windows' grid shows the printed prices and amounts.
+  frmQuoteDetail->FormShow(nullptr);
+  TQuery* lines = dm->qryQuoteDetail;
+  for (size_t i = 0; i < d.Lines.size() && !lines->Eof(); ++i, lines->Next()) {
+    EXPECT_EQ(dm->qryQuoteDetailQLine_Price->DisplayText(), "$" + d.Lines[i].PriceText);
+    EXPECT_EQ(dm->qryQuoteDetailTotal->DisplayText(), "$" + d.Lines[i].AmountText);
+  }
 }
 
-TEST_F(PrintedFigures, StatementRevenueAndUnpaidInvoicesSumThePrintedInvoices) {
-  std::map<int, TPrintedDocument> printed;
-  for (const TInvoice& inv : invoices) printed[inv.Number] = printInvoice(inv.Number);
-
-  // The statement: a row per unpaid invoice at its printed total; the six ageing sums and the
-  // total add up.
-  String statement = exported("stat.pdf", [] {
-    frmCustomerPicker->FormActivate(nullptr);  // the first customer by name is Andile Zulu
-    ASSERT_TRUE(DataModule1->tblCustomer->Locate("Cus_Name", "Anna Botha", {}));
-    frmCustomerPicker->btnOKClick(nullptr);
-  });
-  int64_t rowSum = 0, total = -1;
-  std::vector<int64_t> ageing;
-  int rows = 0;
+// The statement's rows, its six ageing sums and its total, as printed.
+struct TPrintedStatement {
+  std::map<int, int64_t> Rows;
+  std::vector<int64_t> Ageing;
+  int64_t Total = -1;
+};
+TPrintedStatement readStatement(const String& text, const std::set<int>& numbers) {
+  TPrintedStatement s;
   bool ageingNext = false;
-  for (const String& line : linesOf(statement)) {
+  for (const String& line : linesOf(text)) {
     std::vector<String> w = words(line);
     if (w.empty()) continue;
     if (ageingNext) {
-      for (const String& x : w) ageing.push_back(amountOf(x));
+      for (const String& x : w) s.Ageing.push_back(amountOf(x));
       ageingNext = false;
-    } else if (printed.count(int(StrToInt64Def(w[0], 0)))) {
-      EXPECT_EQ(amountOf(w.back()), printed[int(StrToInt64(w[0]))].Total) << line;
-      rowSum += amountOf(w.back());
-      ++rows;
+    } else if (numbers.count(int(StrToInt64Def(w[0], 0))) && w.size() >= 3) {
+      s.Rows[int(StrToInt64(w[0]))] = amountOf(w.back());
     } else if (w[0] == "120+") {
       ageingNext = true;
     } else if (w.size() == 2 && w[0] == "Total") {
-      total = amountOf(w[1]);
+      s.Total = amountOf(w[1]);
     }
   }
-  EXPECT_EQ(rows, 6);
-  EXPECT_EQ(total, rowSum);
-  ASSERT_EQ(ageing.size(), 6u) << statement;
-  EXPECT_EQ(std::accumulate(ageing.begin(), ageing.end(), int64_t(0)), total);
-  EXPECT_EQ(ageing[0], printed[1006].Total);  // 120+ days
-  EXPECT_EQ(ageing[5], printed[1001].Total);  // current
+  return s;
+}
 
-  // Revenue of February: each paid invoice's printed sub-total, and the VAT they printed.
+// The revenue report's rows (the net of each paid invoice) and its three sums.
+struct TPrintedRevenue {
+  std::map<int, int64_t> Rows;
+  int64_t SubTotal = -1, VAT = -1, Total = -1;
+};
+TPrintedRevenue readRevenue(const String& text, const std::set<int>& numbers) {
+  TPrintedRevenue r;
+  for (const String& line : linesOf(text)) {
+    std::vector<String> w = words(line);
+    if (w.size() < 2) continue;
+    if (numbers.count(int(StrToInt64Def(w[0], 0)))) r.Rows[int(StrToInt64(w[0]))] = amountOf(w.back());
+    else if (w[w.size() - 2] == "Sub-Total") r.SubTotal = amountOf(w.back());
+    else if (w[w.size() - 2] == "VAT") r.VAT = amountOf(w.back());
+    else if (w[w.size() - 2] == "Total") r.Total = amountOf(w.back());
+  }
+  return r;
+}
+
+// The all-unpaid-invoices report: a page per invoice, by its number.
+std::map<int, TDocumentFigures> readUnpaid(const String& text, const std::vector<String>& products) {
+  std::map<int, TDocumentFigures> pages;
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\f', at);
+    if (end == String::npos) end = text.size();
+    String page = text.substr(at, end - at);
+    int number = 0;
+    for (const String& line : linesOf(page))
+      if (line.find("Invoice Number") != String::npos) number = int(StrToInt64Def(words(line).back(), 0));
+    if (number) pages[number] = readDocument(page, products);
+  }
+  return pages;
+}
+
+// Statement, revenue and all unpaid invoices over 1,000 invoices: every row is the figure the
+// rule charges for its invoice, and every sum adds up.
+TEST_F(PrintedFigures, StatementRevenueAndUnpaidInvoicesOverAThousandInvoices) {
+  const char* classes[] = {"CURRENT", "30", "60", "90", "120", "120+"};
+  const char* rates[] = {"14", "15", "12.5"};
+  std::vector<TInvoice> generated;
+  uint32_t seed = 48;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int n = 0; n < 1000; ++n) {
+    TInvoice inv{5001 + n, 1 + n % 3, rates[next(3)], classes[next(6)], n % 3 == 0 ? "2026-02-14" : "", {}};
+    inv.Cancelled = n % 17 == 5;
+    for (int l = 0, count = 1 + int(next(3)); l < count; ++l)
+      inv.Lines.push_back({products[next(8)].c_str(), 1 + int(next(2000)), next(3) == 0 ? int(next(101)) : 0});
+    generated.push_back(inv);
+  }
+  insertInvoices(generated);
+  generated.insert(generated.begin(), invoices.begin(), invoices.end());  // the fixture's nine too
+  std::set<int> numbers;
+  for (const TInvoice& inv : generated) numbers.insert(inv.Number);
+
+  // Anna's statement: her unpaid invoices, each at its total.
+  String statementText = exported("stat.pdf", [] {
+    ASSERT_TRUE(DataModule1->tblCustomer->Locate("Cus_Name", "Anna Botha", {}));
+    frmCustomerPicker->btnOKClick(nullptr);
+  });
+  TPrintedStatement statement = readStatement(statementText, numbers);
+  std::map<String, int64_t> ageing;
+  int64_t owed = 0;
+  size_t rows = 0;
+  for (const TInvoice& inv : generated) {
+    if (inv.Customer != 1 || *inv.PaidOn || inv.Cancelled) {
+      EXPECT_FALSE(statement.Rows.count(inv.Number)) << inv.Number;
+      continue;
+    }
+    int64_t total = charged(inv).Total;
+    EXPECT_EQ(statement.Rows[inv.Number], total) << inv.Number;
+    ageing[inv.Days] += total;
+    owed += total;
+    ++rows;
+  }
+  EXPECT_EQ(statement.Rows.size(), rows);
+  EXPECT_EQ(statement.Total, owed);
+  ASSERT_EQ(statement.Ageing.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(statement.Ageing[i], ageing[classes[5 - i]]) << classes[5 - i];
+
+  // Revenue of February: each paid invoice's net; the VAT sum is the invoices' own VAT.
   frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 2, 1));
   frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 2, 28));
   frmDatePicker->ReportKind = 1;
-  String revenue = exported("rev.pdf", [] { frmDatePicker->btnOKClick(nullptr); });
-  int64_t subTotal = -1, vat = -1, revTotal = -1, subSum = 0, vatSum = 0;
+  TPrintedRevenue revenue = readRevenue(exported("rev.pdf", [] { frmDatePicker->btnOKClick(nullptr); }), numbers);
+  int64_t net = 0, vat = 0;
   rows = 0;
-  for (const String& line : linesOf(revenue)) {
-    std::vector<String> w = words(line);
-    if (w.size() < 2) continue;
-    int number = int(StrToInt64Def(w[0], 0));
-    if (printed.count(number)) {
-      EXPECT_EQ(amountOf(w.back()), printed[number].SubTotal) << line;
-      subSum += amountOf(w.back());
-      vatSum += printed[number].VAT;
-      ++rows;
-    } else if (w[w.size() - 2] == "Sub-Total") {
-      subTotal = amountOf(w.back());
-    } else if (w[w.size() - 2] == "VAT") {
-      vat = amountOf(w.back());
-    } else if (w[w.size() - 2] == "Total") {
-      revTotal = amountOf(w.back());
-    }
+  for (const TInvoice& inv : generated) {
+    if (!*inv.PaidOn || inv.Cancelled) continue;
+    TDocumentFigures d = charged(inv);
+    EXPECT_EQ(revenue.Rows[inv.Number], d.SubTotal) << inv.Number;
+    net += d.SubTotal;
+    vat += d.VAT;
+    ++rows;
   }
-  EXPECT_EQ(rows, 3);
-  EXPECT_EQ(subTotal, subSum);
-  EXPECT_EQ(vat, vatSum);
-  EXPECT_EQ(revTotal, subTotal + vat);
+  EXPECT_EQ(revenue.Rows.size(), rows);
+  EXPECT_EQ(revenue.SubTotal, net);
+  EXPECT_EQ(revenue.VAT, vat);
+  EXPECT_EQ(revenue.Total, net + vat);
 
   // All unpaid invoices of January: a page per invoice with the invoice's own figures.
   frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
   frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 1, 31));
   frmDatePicker->ReportKind = 2;
-  String unpaid = exported("unpaid.pdf", [] { frmDatePicker->btnOKClick(nullptr); });
-  int pages = 0;
-  for (size_t at = 0, end; at < unpaid.size(); at = end + 1) {
-    end = unpaid.find('\f', at);
-    if (end == String::npos) end = unpaid.size();
-    String page = unpaid.substr(at, end - at);
-    TPrintedDocument d = readDocument(page, products);
-    if (d.Lines.empty()) continue;
-    ++pages;
-    int number = 0;
-    for (const auto& [n, doc] : printed)
-      if (page.find(IntToStr(n)) != String::npos) number = n;
-    ASSERT_TRUE(number) << page;
-    expectAddsUp(d, "unpaid invoice " + IntToStr(number), printed[number].Lines.size());
-    EXPECT_EQ(d.Total, printed[number].Total) << number;
+  std::map<int, TDocumentFigures> unpaid = readUnpaid(exported("unpaid.pdf", [] { frmDatePicker->btnOKClick(nullptr); }), products);
+  rows = 0;
+  for (const TInvoice& inv : generated) {
+    if (*inv.PaidOn || inv.Cancelled) continue;
+    ASSERT_TRUE(unpaid.count(inv.Number)) << inv.Number;
+    expectCharged(unpaid[inv.Number], charged(inv), "unpaid invoice " + IntToStr(inv.Number));
+    ++rows;
   }
-  EXPECT_EQ(pages, 6);
+  EXPECT_EQ(unpaid.size(), rows);
 }
 
 // ---------------------------------------------------------------- every text visible in its place

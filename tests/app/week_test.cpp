@@ -188,9 +188,9 @@ TEST_F(WeekTest, CreatePayCancelAndAgeThroughTheWindows) {
             (std::vector<String>{"500|1|W1|2|10.0", "500|2|G1|10|0.1", "501|3|B1|3|2.5"}));
   EXPECT_EQ(rows("SELECT Inv_Start_No, Quote_Start_No FROM Company"), std::vector<String>{"1005|502"});
 
-  // Every list total, from the prices as shown: 7 gadgets at 0.085, shown 0.09, make 0.63.
+  // Every list total, from the prices as stored: 7 gadgets at 0.085 make 0.595, charged 0.60.
   EXPECT_EQ(run(dm->qryInvDetail, {"1001"}, {dm->qryInvDetailProd_Description, dm->qryInvDetailTotal}),
-            (std::vector<String>{"Widget 20.1000", "Gadget 0.6300", "Bolt 5.0000"}));
+            (std::vector<String>{"Widget 20.1000", "Gadget 0.6000", "Bolt 5.0000"}));
   EXPECT_EQ(run(dm->qryInvDetail, {"1002"}, {dm->qryInvDetailProd_Description, dm->qryInvDetailTotal}),
             (std::vector<String>{"Widget 0.0000", "Bolt 9.0000"}));
   EXPECT_EQ(run(dm->qryInvDetail, {"1003"}, {dm->qryInvDetailTotal}), std::vector<String>{"0.1000"});
@@ -205,8 +205,8 @@ TEST_F(WeekTest, CreatePayCancelAndAgeThroughTheWindows) {
             std::vector<String>{"Bongani Dube 1003"});
   EXPECT_EQ(run(dm->qryReportRevenue, {"3/2/2026", "3/6/2026"},
                 {dm->qryReportRevenueInv_Number, dm->qryReportRevenueCus_Name, dm->qryReportRevenueTotal}),
-            (std::vector<String>{"1001 Anna Botha 25.7300", "1002 Bongani Dube 9.0000"}));
-  // Anna's statement: 1.25 + 15 % (0.1875, printed 0.19) in the oldest class; the others are empty.
+            (std::vector<String>{"1001 Anna Botha 25.7000", "1002 Bongani Dube 9.0000"}));
+  // Anna's statement: 1.25 + 15 % (0.1875, charged 0.19) in the oldest class; the others are empty.
   EXPECT_EQ(run(dm->qryStatementDetail, {"1"}, {dm->qryStatementDetailInv_Number, dm->qryStatementDetailTotal}),
             std::vector<String>{"1004 1.4400"});
   EXPECT_EQ(run(dm->qryStat120Plus, {"1"}, {dm->qryStat120PlusTotal}), std::vector<String>{"1.4400"});

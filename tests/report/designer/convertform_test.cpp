@@ -384,7 +384,7 @@ TEST_F(ConvertForm, DatasetsOfOtherModulesTravelInTheFileWithTheirFormats) {
   EXPECT_EQ(copy->DataSource()->DataSet(), m->FindComponent("Groups"));
   String mask;
   GetStringProperty(Form->FindComponent("Text_amount"), "Mask", mask);
-  EXPECT_EQ(mask, "#,##0.00#");
+  EXPECT_EQ(mask, "#,##0.00##");  // money shows the decimals it has
   GetStringProperty(Form->FindComponent("Text_share"), "Mask", mask);
   EXPECT_EQ(mask, "0.000");
   for (const char* printed : {"10.00", "2.500", "30.00", "7.500"})

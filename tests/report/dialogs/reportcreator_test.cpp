@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "report/designer/designbands.h"
 #include "report/designer/designctrls.h"
 #include "report/designer/properties.h"
@@ -103,6 +105,27 @@ TEST_F(CreatorTest, ListLayout) {
             "  QRLabel4 5,5 60x28 \"Items\"\n"
             "Pagefooter 3 718x50\n"
             "Summary 4 718x50\n");
+}
+
+// A money field prints with the decimals it has (a price of 0.085 is not 0.09); others keep
+// their field's own format.
+TEST_F(CreatorTest, MoneyFieldsGetTheMoneyMask) {
+  auto* amount = DynamicAs<TFloatField>(Query->FieldByName("amount"));
+  ASSERT_TRUE(amount);
+  amount->SetCurrency(true);
+  Use({"id", "amount"});
+  Creator->CreateListReport(Query, &Fields, "Items", false, false, false, false, false, false, false, DataFont.get(),
+                            HeaderFont.get());
+  std::map<String, String> masks;
+  std::vector<TComponent*> bands;
+  Report->GetChildControls(bands);
+  for (TComponent* b : bands) {
+    std::vector<TComponent*> elements;
+    b->GetChildControls(elements);
+    for (TComponent* e : elements)
+      if (auto* t = DynamicAs<TQRDBText>(e)) masks[t->DataField()] = t->Mask();
+  }
+  EXPECT_EQ(masks, (std::map<String, String>{{"id", ""}, {"amount", "#,##0.00##"}}));
 }
 
 TEST_F(CreatorTest, ListLayoutWithoutExtrasHasOnlyDetailAndColumnHeader) {
