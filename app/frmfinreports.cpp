@@ -7,8 +7,11 @@
 #include "app/frmmain.h"
 #include "app/printseam.h"
 #include "app/reportexport.h"
+#include "platform/core/moneyformat.h"
 #include "report/designer/convertform.h"
 #include "report/designer/designerfuncs.h"
+#include "report/designer/qrdloader.h"
+#include "report/engine/qrctrls.h"
 #include "report/engine/qrprogress.h"
 
 TfrmFinReports* frmFinReports = nullptr;
@@ -159,8 +162,22 @@ void TfrmFinReports::btnPreviewReportMouseMove(TObject*, TShiftState, int, int) 
 }
 void TfrmFinReports::PanelMouseMove(TObject*, TShiftState, int, int) { ChangeCaption(""); }
 
+// Report files print money with the mask written for a currency with two decimals; the user's
+// currency prints with its own (at least its decimals, at most four).
+static void localiseMoneyMasks(TComponent* control) {
+  static const String stored = MoneyMask(TFormatSettings());
+  std::vector<TComponent*> children;
+  control->GetChildControls(children);
+  for (TComponent* c : children) {
+    if (auto* t = DynamicAs<TQRDBText>(c); t && t->Mask() == stored) t->SetMask(MoneyMask());
+    else if (auto* e = DynamicAs<TQRExpr>(c); e && e->Mask() == stored) e->SetMask(MoneyMask());
+    localiseMoneyMasks(c);
+  }
+}
+
 void TfrmFinReports::ReportDesignerDialog1AfterReportLoaded(TForm*, TComponent* qrd) {
   setLoader(DynamicAs<TQRDLoader>(qrd));
+  if (qrd_ && qrd_->QReport()) localiseMoneyMasks(qrd_->QReport());
 }
 
 void TfrmFinReports::ReportDesignerDialog1BeforeGetQueryParams(TDataSet* query, bool& doCancel) {

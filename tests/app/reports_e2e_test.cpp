@@ -349,15 +349,16 @@ struct TDocumentFigures {
   int64_t SubTotal = -1, VAT = -1, Total = -1, Rate = -1;
 };
 
-TDocumentFigures readDocument(const String& page, const std::vector<String>& products) {
+// Amounts print with at least the currency's decimals.
+TDocumentFigures readDocument(const String& page, const std::vector<String>& products, int decimals = 2) {
   TDocumentFigures d;
   for (const String& line : linesOf(page)) {
     std::vector<String> w = words(line);
     if (w.size() < 2) continue;
-    int64_t last = amountOf(w.back());
+    int64_t last = decimalOf(w.back(), decimals);
     if (std::find(products.begin(), products.end(), w[0]) != products.end() && w.size() >= 4) {
       const String& price = w[w.size() - 2];
-      d.Lines.push_back({w[0], StrToInt64Def(w[1], -1), amountOf(price), last, price, w.back()});
+      d.Lines.push_back({w[0], StrToInt64Def(w[1], -1), decimalOf(price, decimals), last, price, w.back()});
     } else if (w[w.size() - 2] == "Sub-Total") {
       d.SubTotal = last;
     } else if (w[w.size() - 2] == "VAT") {
@@ -454,7 +455,7 @@ protected:
     d.SubTotal = 0;
     for (const TLine& l : inv.Lines) {
       int64_t price = discounted(decimalOf(priceOf(l.Product)), l.Discount);
-      d.Lines.push_back({l.Product, l.Units, price, lineAmount(l.Units, price, decimals)});
+      d.Lines.push_back({l.Product, l.Units, price, lineAmount(l.Units, price, decimals), "", ""});
       d.SubTotal += d.Lines.back().Amount;
     }
     d.Rate = decimalOf(inv.VAT);
@@ -462,9 +463,10 @@ protected:
     d.Total = d.SubTotal + d.VAT;
     return d;
   }
-  TDocumentFigures printInvoice(int number) {
+  TDocumentFigures printInvoice(int number, int decimals = 2) {
     frmInvNumber->edtInvNumber->SetText(IntToStr(number));
-    return readDocument(exported("inv" + IntToStr(number) + ".pdf", [] { frmInvNumber->btnOKClick(nullptr); }), products);
+    return readDocument(exported("inv" + IntToStr(number) + ".pdf", [] { frmInvNumber->btnOKClick(nullptr); }), products,
+                        decimals);
   }
   const std::vector<std::tuple<String, String, String>> prices{
       {"P1", "Pencil", "1.9925"}, {"P2", "Paper", "12.345"}, {"P3", "Ink", "3.3333"}, {"P4", "Toner", "88.8888"},
@@ -512,17 +514,30 @@ TEST_F(PrintedFigures, InvoicesChargeTheStoredPricesAsTheWindowsShowThem) {
   EXPECT_EQ(first.Lines[1].AmountText, "807.50");
 }
 
-TEST_F(PrintedFigures, ACurrencyWithThreeDecimalsChargesToItsOwnDecimals) {
+TEST_F(PrintedFigures, CurrenciesWithOtherDecimalsChargeAndPrintTheirOwn) {
   TFormatSettings saved = FormatSettings();
-  TFormatSettings fs = saved;
-  fs.CurrencyDecimals = 3;
-  SetFormatSettings(fs);
-  TDocumentFigures d = printInvoice(1002);
-  SetFormatSettings(saved);
+  auto printWith = [&](int decimals, int number) {
+    TFormatSettings fs = saved;
+    fs.CurrencyDecimals = uint8_t(decimals);
+    SetFormatSettings(fs);
+    TDocumentFigures d = printInvoice(number, decimals);
+    SetFormatSettings(saved);
+    return d;
+  };
+  TDocumentFigures d = printWith(3, 1002);
   expectCharged(d, charged(invoices[1], 3), "invoice 1002 in thousandths", 3);
-  // 11 reams at 11.7278 are 129.0058: 129.006.
-  ASSERT_FALSE(d.Lines.empty());
+  // 11 reams at 11.7278 are 129.0058: 129.006; 6 bottles of ink at 3.3333 are 20.000.
+  ASSERT_EQ(d.Lines.size(), 3u);
   EXPECT_EQ(d.Lines[0].AmountText, "129.006");
+  EXPECT_EQ(d.Lines[1].AmountText, "20.000");
+  EXPECT_EQ(d.Lines[1].PriceText, "3.3333");
+  // Without cents: 40 stamps at 0.085 are 3, 1,000 clips at 0.8075 are 808.
+  d = printWith(0, 1001);
+  expectCharged(d, charged(invoices[0], 0), "invoice 1001 in whole units", 0);
+  ASSERT_EQ(d.Lines.size(), 4u);
+  EXPECT_EQ(d.Lines[0].PriceText, "0.085");
+  EXPECT_EQ(d.Lines[0].AmountText, "3");
+  EXPECT_EQ(d.Lines[1].AmountText, "808");
 }
 
 TEST_F(PrintedFigures, QuoteChargesTheStoredPricesAndItsListTotalAgrees) {
