@@ -9,8 +9,8 @@
 #include "app/reportexport.h"
 #include "platform/core/moneyformat.h"
 #include "report/designer/convertform.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/qrdloader.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/qrdloader.h"
 #include "report/engine/qrctrls.h"
 #include "report/engine/qrprogress.h"
 

@@ -5,8 +5,8 @@
 #include "controls/fadingcontrols.h"
 #include "controls/gradientcontrols.h"
 #include "platform/forms/dialogs.h"
-#include "report/designer/datasetinterfaces.h"
-#include "report/designer/reportdialog.h"
+#include "report/runtime/datasetinterfaces.h"
+#include "report/runtime/reportdialog.h"
 
 class TDataSet;
 class TQuery;

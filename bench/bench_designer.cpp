@@ -10,12 +10,12 @@
 #include "platform/core/sysutils.h"
 #include "platform/forms/forms.h"
 #include "report/designer/ctrlfactory.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
 #include "report/designer/designerform.h"
-#include "report/designer/designersettings.h"
-#include "report/designer/designreport.h"
-#include "report/designer/properties.h"
+#include "report/runtime/designersettings.h"
+#include "report/runtime/designreport.h"
+#include "report/runtime/properties.h"
 #include "report/designer/qrepdesigner.h"
 
 namespace {

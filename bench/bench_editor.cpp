@@ -14,9 +14,9 @@
 #include "platform/forms/testdriver.h"
 #include "report/designer/compmover.h"
 #include "report/designer/ctrlfactory.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/designreport.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designreport.h"
 #include "report/designer/runtimeeditor.h"
 
 namespace {

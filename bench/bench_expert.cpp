@@ -9,7 +9,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/forms.h"
-#include "report/designer/designreport.h"
+#include "report/runtime/designreport.h"
 #include "report/designer/qrdcontrols.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/reportcreator.h"

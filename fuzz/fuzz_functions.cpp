@@ -12,10 +12,10 @@
 #include "platform/core/registry.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/qrdloader.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/qrdloader.h"
 #include "report/dialogs/qrdexpr.h"
 
 namespace {

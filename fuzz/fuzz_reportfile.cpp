@@ -15,7 +15,7 @@
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
-#include "report/designer/qrdloader.h"
+#include "report/runtime/qrdloader.h"
 #include "report/engine/qrprinter.h"
 
 namespace {

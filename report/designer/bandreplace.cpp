@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "report/designer/compmover.h"
-#include "report/designer/designbands.h"
-#include "report/designer/propertyaddon.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/propertyaddon.h"
 #include "report/designer/qrepdesigner.h"
 
 namespace {

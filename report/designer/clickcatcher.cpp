@@ -5,7 +5,7 @@
 #include "platform/forms/designmode.h"
 #include "platform/forms/forms.h"
 #include "report/designer/compmover.h"
-#include "report/designer/componentstorage.h"
+#include "report/runtime/componentstorage.h"
 
 QM_DEFINE_CLASS(TMouseClickCatcher) {
   using C = TMouseClickCatcher;

@@ -5,8 +5,8 @@
 #include "platform/core/scopeguard.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/dialogs.h"
-#include "report/designer/designreport.h"
-#include "report/designer/properties.h"
+#include "report/runtime/designreport.h"
+#include "report/runtime/properties.h"
 #include "report/designer/qrepdesigner.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/core/scopeguard.h"
 #include "platform/forms/designmode.h"
 #include "platform/forms/richedit.h"
-#include "report/designer/properties.h"
-#include "report/designer/propertyaddon.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/propertyaddon.h"
 #include "report/designer/runtimeeditor.h"
 #include "report/engine/qrprintable.h"
 

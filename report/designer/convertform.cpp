@@ -9,9 +9,9 @@
 #include "platform/data/datasource.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
-#include "report/designer/designreport.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/designreport.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/quillrep.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/forms/controls.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/engine/qrctrls.h"
 #include "report/engine/qrrichtext.h"
 #include "report/engine/qrshapes.h"

@@ -5,10 +5,10 @@
 
 #include "platform/forms/controls.h"
 #include "platform/graphics/graphics.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/designreport.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/designreport.h"
 #include "report/designer/qrepdesigner.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/forms/menus.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
 
 namespace {
 TElementMenuEntry entry(const TStrings* Messages, int Code, const char* Key) {

@@ -6,7 +6,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/quillrep.h"
 

@@ -7,7 +7,7 @@
 #include "platform/data/dataset.h"
 #include "platform/graphics/graphics.h"
 #include "report/engine/qrexpr.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/qrdutils.h"
 #include "report/engine/qrpage.h"
 
 class TCustomQuillRep;

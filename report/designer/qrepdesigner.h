@@ -6,7 +6,7 @@
 // holds the preferences, lists and events that the designer's dialogs read.
 
 #include "platform/graphics/graphics.h"
-#include "report/designer/reportdialog.h"
+#include "report/runtime/reportdialog.h"
 #include "report/designer/runtimeeditor.h"
 
 class TControl;

@@ -10,7 +10,7 @@
 #include "platform/forms/forms.h"
 #include "report/designer/clickcatcher.h"
 #include "report/designer/compmover.h"
-#include "report/designer/properties.h"
+#include "report/runtime/properties.h"
 
 QM_DEFINE_CLASS(TRuntimeComponentEditor) {
   using E = TRuntimeComponentEditor;

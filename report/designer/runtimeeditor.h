@@ -12,7 +12,7 @@
 
 #include "platform/core/weakref.h"
 #include "platform/forms/controls.h"
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/runtimeloader.h"
 
 class TMouseClickCatcher;
 class TRuntimeComponentMover;

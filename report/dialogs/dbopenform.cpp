@@ -2,7 +2,7 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/data/session.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/dialogs/formbuild.h"
 
 void GetFilteredTableNames(const TStrings* AvailableTableNames, TSession* Session, const String& DBName,

@@ -2,9 +2,9 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
-#include "report/designer/designctrls.h"
+#include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 

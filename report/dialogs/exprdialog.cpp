@@ -1,9 +1,9 @@
 #include "report/dialogs/exprdialog.h"
 
-#include "report/designer/designctrls.h"
-#include "report/designer/designreport.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designreport.h"
 #include "report/designer/elementdialogs.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/qrdexprbuilder.h"
 #include "report/engine/qrbands.h"

@@ -2,8 +2,8 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/formbuild.h"
 

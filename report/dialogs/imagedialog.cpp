@@ -1,7 +1,7 @@
 #include "report/dialogs/imagedialog.h"
 
 #include "platform/core/scopeguard.h"
-#include "report/designer/designctrls.h"
+#include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 #include "report/designer/qrepdesigner.h"
 

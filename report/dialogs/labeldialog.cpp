@@ -1,6 +1,6 @@
 #include "report/dialogs/labeldialog.h"
 
-#include "report/designer/designctrls.h"
+#include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 
 QM_DEFINE_CLASS(TLabelPropertyForm) {

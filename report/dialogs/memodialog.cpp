@@ -1,9 +1,9 @@
 #include "report/dialogs/memodialog.h"
 
 #include "platform/forms/clipbrd.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/designreport.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designreport.h"
 #include "report/designer/elementdialogs.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"

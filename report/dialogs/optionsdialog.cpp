@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "report/designer/designerfuncs.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrprintable.h"

@@ -4,10 +4,10 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
-#include "report/designer/properties.h"
-#include "report/designer/propertyaddon.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/propertyaddon.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/qrdutils.h"
 #include "report/designer/qrepdesigner.h"
 
 QM_DEFINE_CLASS(TElementPropertyForm) {

@@ -3,9 +3,9 @@
 #include "platform/core/threads.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/forms.h"
-#include "report/designer/designreport.h"
-#include "report/designer/properties.h"
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/designreport.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/runtimeloader.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrprintable.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
-#include "report/designer/designerfuncs.h"
+#include "report/runtime/designerfuncs.h"
 #include "report/engine/qrfunctions.h"
 
 // One catalogue entry: name, function class, description ("syntax|help"), argument string

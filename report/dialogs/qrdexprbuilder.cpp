@@ -7,7 +7,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/data/dataset.h"
 #include "platform/data/datasource.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrfunctions.h"

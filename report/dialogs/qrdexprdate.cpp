@@ -3,7 +3,7 @@
 
 #include "platform/core/threads.h"
 #include "platform/forms/controls.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/dialogs/qrdexpr.h"
 
 QM_DEFINE_CLASS(TQREvDateDiffFunction) {}

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "platform/forms/forms.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/properties.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/properties.h"
 #include "report/designer/qrdprocs.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/qrdutils.h"
 #include "report/dialogs/qrdexpr.h"
 #include "report/engine/qrshapes.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/core/classes.h"
 #include "platform/data/dataset.h"
-#include "report/designer/designerfuncs.h"
+#include "report/runtime/designerfuncs.h"
 
 // One field of the chosen table as the wizard offers it.
 class TqrdQueryWizardField : public TObject {

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "platform/core/sysutils.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designreport.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designreport.h"
 #include "report/designer/elementdialogs.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrpage.h"
 

@@ -1,8 +1,8 @@
 #include "report/dialogs/sysdatadialog.h"
 
-#include "report/designer/designctrls.h"
+#include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 
 QM_DEFINE_CLASS(TSysDataPropertyForm) {

@@ -4,7 +4,7 @@
 #include "platform/forms/dbgrids.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/dialogs/formbuild.h"
 
 QM_DEFINE_CLASS(TWizQueryEditForm) {}

@@ -109,9 +109,9 @@ std::string Relative(const fs::path& p) { return fs::relative(p, kRoot).generic_
 TEST(Layers, IncludesStayWithinTheLayerTable) {
   std::vector<std::string> problems;
   std::vector<Layer> layers = ReadLayerTable(problems);
-  ASSERT_GE(layers.size(), 9u) << "layer table not found in docs/architecture.md";
+  ASSERT_GE(layers.size(), 10u) << "layer table not found in docs/architecture.md";
   for (const char* f : {"platform/core", "platform/graphics", "platform/data", "platform/forms", "controls",
-                        "report/engine", "report/designer", "report/dialogs", "app"}) {
+                        "report/engine", "report/runtime", "report/designer", "report/dialogs", "app"}) {
     const Layer* l = LayerOf(layers, f);
     EXPECT_TRUE(l && l->folder == f) << f << " has no row in the layer table";
   }

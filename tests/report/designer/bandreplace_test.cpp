@@ -7,10 +7,10 @@
 #include "report/designer/bandreplace.h"
 #include "report/designer/compmover.h"
 #include "report/designer/ctrlfactory.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
 #include "report/designer/editorcontrols.h"
-#include "report/designer/propertyaddon.h"
+#include "report/runtime/propertyaddon.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/quillrep.h"
 

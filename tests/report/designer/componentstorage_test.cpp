@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "report/designer/componentstorage.h"
-#include "report/designer/properties.h"
+#include "report/runtime/componentstorage.h"
+#include "report/runtime/properties.h"
 
 namespace {
 

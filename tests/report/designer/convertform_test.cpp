@@ -108,8 +108,8 @@ TEST(FilterFormText, TableMapsEveryOldNameOnce) {
 #include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
 #include "platform/forms/dialogs.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/engine/qrctrls.h"
 #include "tests/report/designer/design_support.h"
 

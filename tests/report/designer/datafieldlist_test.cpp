@@ -4,7 +4,7 @@
 #include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
 #include "report/designer/datafieldlist.h"
-#include "report/designer/properties.h"
+#include "report/runtime/properties.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "tests/report/designer/design_support.h"

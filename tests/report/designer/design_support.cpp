@@ -7,7 +7,7 @@
 #include "platform/data/session.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/metafile.h"
-#include "report/designer/runtimemessages.h"
+#include "report/runtime/runtimemessages.h"
 #include "report/engine/qrpage.h"
 
 PreviewLog& Previews() {

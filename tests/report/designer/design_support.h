@@ -11,11 +11,11 @@
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/forms.h"
-#include "report/designer/datasetinterfaces.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/qrdloader.h"
-#include "report/designer/reportdialog.h"
+#include "report/runtime/datasetinterfaces.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/qrdloader.h"
+#include "report/runtime/reportdialog.h"
 #include "tests/support/testsupport.h"
 
 // What the stand-in preview window saw: the texts of each page, per preview shown.

@@ -7,7 +7,7 @@
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
 #include "platform/graphics/metafile.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/qrdutils.h"
 #include "report/designer/qrepdesigner.h"
 #include "tests/report/designer/design_support.h"
 

@@ -4,7 +4,7 @@
 #include "platform/forms/testdriver.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
-#include "report/designer/runtimemessages.h"
+#include "report/runtime/runtimemessages.h"
 #include "tests/report/designer/design_support.h"
 
 namespace {

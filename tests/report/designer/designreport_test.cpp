@@ -5,7 +5,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
-#include "report/designer/properties.h"
+#include "report/runtime/properties.h"
 #include "tests/report/designer/design_support.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <functional>
 
 #include "platform/forms/testdriver.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/properties.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/properties.h"
 #include "report/designer/qrdcontrols.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
-#include "report/designer/runtimedatamodule.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/runtimedatamodule.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "tests/report/designer/design_support.h"
 
 namespace {

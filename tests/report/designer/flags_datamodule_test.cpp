@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "report/designer/datasetinterfaces.h"
+#include "report/runtime/datasetinterfaces.h"
 #include "tests/report/designer/loader_support.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "platform/core/sysutils.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/runtimeloader.h"
-#include "report/designer/runtimemessages.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/runtimeloader.h"
+#include "report/runtime/runtimemessages.h"
 #include "tests/support/testsupport.h"
 
 namespace {

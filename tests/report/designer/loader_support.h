@@ -7,7 +7,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/forms.h"
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/runtimeloader.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrprintable.h"
 #include "report/engine/quillrep.h"

@@ -4,8 +4,8 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/stdctrls.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "tests/report/designer/loader_support.h"
 #include "tests/support/testsupport.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "report/designer/componentstorage.h"
+#include "report/runtime/componentstorage.h"
 #include "report/engine/qrctrls.h"
 #include "tests/report/designer/design_support.h"
 

@@ -4,13 +4,13 @@
 
 #include "platform/forms/printers.h"
 #include "platform/forms/stdctrls.h"
-#include "report/designer/datasetinterfaces.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/datasetinterfaces.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrdprocs.h"
-#include "report/designer/qrdutils.h"
-#include "report/designer/runtimemessages.h"
+#include "report/runtime/qrdutils.h"
+#include "report/runtime/runtimemessages.h"
 #include "tests/report/designer/loader_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/data/dbtables.h"
 #include "report/designer/qrepdesigner.h"
-#include "report/designer/runtimedatamodule.h"
+#include "report/runtime/runtimedatamodule.h"
 #include "tests/report/designer/design_support.h"
 
 class DesignerDatasets : public DesignTest {

@@ -4,9 +4,9 @@
 
 #include "platform/core/threads.h"
 #include "platform/forms/controls.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/runtimeloader.h"
 #include "report/dialogs/qrdexpr.h"
 #include "report/engine/qrshapes.h"
 #include "tests/report/designer/design_support.h"

@@ -6,7 +6,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/forms/controls.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/dialogs/qrdexpr.h"
 #include "report/engine/qrexprbuilder.h"
 #include "tests/report/dialogs/dialogs_support.h"

@@ -5,7 +5,7 @@
 #include "platform/core/weakref.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/testdriver.h"
-#include "report/designer/properties.h"
+#include "report/runtime/properties.h"
 #include "report/dialogs/fielddialogs.h"
 #include "tests/report/dialogs/dataset_fixture.h"
 

@@ -4,9 +4,9 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/testdriver.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/runtimedatamodule.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/runtimedatamodule.h"
 #include "report/dialogs/dbopenform.h"
 #include "report/dialogs/queryeditor.h"
 #include "tests/report/designer/design_support.h"

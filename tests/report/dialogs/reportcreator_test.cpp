@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/properties.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/properties.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/reportcreator.h"
 #include "report/engine/qrctrls.h"

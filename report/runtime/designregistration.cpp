@@ -4,8 +4,8 @@
 
 #include "platform/data/datasource.h"
 #include "platform/forms/forms.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
 
 static TClassRegistration designClasses{
     TQRDesignBand::StaticClass(),       TQRDesignExpr::StaticClass(),        TQRDesignLabel::StaticClass(),

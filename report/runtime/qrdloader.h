@@ -5,8 +5,8 @@
 // forwards the report's print-time events. The print form carries one with its report.
 
 #include "platform/forms/forms.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/runtimeloader.h"
 
 class TReportPrinterDialog;
 

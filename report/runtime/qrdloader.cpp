@@ -1,13 +1,13 @@
-#include "report/designer/qrdloader.h"
+#include "report/runtime/qrdloader.h"
 
 #include <memory>
 
 #include "platform/core/sysutils.h"
-#include "report/designer/designersettings.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/qrdutils.h"
-#include "report/designer/runtimemessages.h"
+#include "report/runtime/designersettings.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/qrdutils.h"
+#include "report/runtime/runtimemessages.h"
 
 const uint16_t QRDOldFormatMarker = 1030;
 

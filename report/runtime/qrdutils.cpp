@@ -1,4 +1,4 @@
-#include "report/designer/qrdutils.h"
+#include "report/runtime/qrdutils.h"
 
 #include <cmath>
 
@@ -6,8 +6,8 @@
 #include "platform/data/datasource.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/printers.h"
-#include "report/designer/properties.h"
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/runtimeloader.h"
 #include "report/engine/qrenvironment.h"
 #include "report/engine/qrprintable.h"
 #include "report/engine/qrprinter.h"

@@ -1,4 +1,4 @@
-#include "report/designer/properties.h"
+#include "report/runtime/properties.h"
 
 #include "platform/core/classes.h"
 

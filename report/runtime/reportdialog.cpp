@@ -1,11 +1,11 @@
-#include "report/designer/reportdialog.h"
+#include "report/runtime/reportdialog.h"
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/weakref.h"
 #include "platform/forms/menus.h"
 #include "report/designer/designerform.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/qrdutils.h"
 #include "report/designer/qrepdesigner.h"
 
 // ---------------------------------------------------------------- TQRDPrinterSettings

@@ -1,7 +1,7 @@
-#include "report/designer/componentstorage.h"
+#include "report/runtime/componentstorage.h"
 
 #include "platform/core/scopeguard.h"
-#include "report/designer/properties.h"
+#include "report/runtime/properties.h"
 
 const TEnumInfo& DataFormatEnum() {
   static const TEnumInfo e{"TDataFormat", {"dfText", "dfBinary", "dfEncrypted", "dfCustom"}};

@@ -1,10 +1,10 @@
-#include "report/designer/designctrls.h"
+#include "report/runtime/designctrls.h"
 
 #include "platform/core/sysutils.h"
 #include "platform/core/streaming.h"
 #include "platform/data/dataset.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdutils.h"
 #include "report/engine/qrprinter.h"
 #include "report/engine/quillrep.h"
 

@@ -5,7 +5,7 @@
 // loaded from a file named in a field, and "%%" placeholders and "%DEL" lines expanded at print
 // time.
 
-#include "report/designer/designreport.h"
+#include "report/runtime/designreport.h"
 #include "report/engine/qrctrls.h"
 #include "report/engine/qrrichtext.h"
 #include "report/engine/qrshapes.h"

@@ -1,9 +1,9 @@
-#include "report/designer/runtimedatamodule.h"
+#include "report/runtime/runtimedatamodule.h"
 
 #include "platform/core/variants.h"
-#include "report/designer/datasetinterfaces.h"
-#include "report/designer/propertyaddon.h"
-#include "report/designer/properties.h"
+#include "report/runtime/datasetinterfaces.h"
+#include "report/runtime/propertyaddon.h"
+#include "report/runtime/properties.h"
 
 QM_DEFINE_CLASS(TRuntimeDatamodule) {
   d.Event("OnLoaded", &TRuntimeDatamodule::OnLoaded);

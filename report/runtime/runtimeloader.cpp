@@ -1,4 +1,4 @@
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/runtimeloader.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,7 +6,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/forms.h"
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 
 // ---------------------------------------------------------------- header
 

@@ -5,7 +5,7 @@
 // conditions. Sub-detail and group bands keep their siblings' order equal to their vertical
 // order when the user drags them.
 
-#include "report/designer/designreport.h"
+#include "report/runtime/designreport.h"
 #include "report/engine/qrbands.h"
 
 // What every design band adds; the classes below publish the parts that apply to them.

@@ -1,4 +1,4 @@
-#include "report/designer/designersettings.h"
+#include "report/runtime/designersettings.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include "platform/core/sysutils.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/printers.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/qrdloader.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/qrdloader.h"
+#include "report/runtime/qrdutils.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/quillrep.h"
 

@@ -1,4 +1,4 @@
-#include "report/designer/runtimemessages.h"
+#include "report/runtime/runtimemessages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 
 #include <algorithm>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
-#include "report/designer/properties.h"
+#include "report/runtime/properties.h"
 
 // ---------------------------------------------------------------- language files
 

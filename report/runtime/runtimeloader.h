@@ -6,9 +6,9 @@
 
 #include "platform/core/classes.h"
 #include "platform/data/dataset.h"
-#include "report/designer/componentstorage.h"
-#include "report/designer/propertyaddon.h"
-#include "report/designer/runtimedatamodule.h"
+#include "report/runtime/componentstorage.h"
+#include "report/runtime/propertyaddon.h"
+#include "report/runtime/runtimedatamodule.h"
 
 class TField;
 class TDataSource;

@@ -1,6 +1,6 @@
-#include "report/designer/propertyaddon.h"
+#include "report/runtime/propertyaddon.h"
 
-#include "report/designer/qrdhlpprocs.h"
+#include "report/runtime/qrdhlpprocs.h"
 
 QM_DEFINE_CLASS(TPropertyAddon) {
   d.Obj<TComponent>("Component", &TPropertyAddon::GetComponent, &TPropertyAddon::SetComponent);

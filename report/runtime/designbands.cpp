@@ -1,12 +1,12 @@
-#include "report/designer/designbands.h"
+#include "report/runtime/designbands.h"
 
 #include <algorithm>
 
 #include "platform/core/sysutils.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/properties.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/properties.h"
 #include "report/designer/qrepdesigner.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/qrdutils.h"
 #include "report/engine/quillrep.h"
 
 TDesignBandProps* DesignBandProps(TObject* band) { return dynamic_cast<TDesignBandProps*>(band); }

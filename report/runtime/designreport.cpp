@@ -1,4 +1,4 @@
-#include "report/designer/designreport.h"
+#include "report/runtime/designreport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +10,16 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
-#include "report/designer/datasetinterfaces.h"
-#include "report/designer/designbands.h"
-#include "report/designer/designctrls.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/qrdloader.h"
-#include "report/designer/qrdutils.h"
+#include "report/runtime/datasetinterfaces.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/qrdloader.h"
+#include "report/runtime/qrdutils.h"
 #include "report/designer/qrepdesigner.h"
-#include "report/designer/reportdialog.h"
+#include "report/runtime/reportdialog.h"
 
 std::vector<TDesignQuillReport*>& PreparedReports() {
   static std::vector<TDesignQuillReport*> list;

@@ -1,4 +1,4 @@
-#include "report/designer/datasetinterfaces.h"
+#include "report/runtime/datasetinterfaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
 #include "platform/forms/forms.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/properties.h"
-#include "report/designer/qrdhlpprocs.h"
-#include "report/designer/runtimedatamodule.h"
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/runtimedatamodule.h"
+#include "report/runtime/runtimeloader.h"
 
 QM_DEFINE_CLASS(TqrbaseDatasetInterface) {
   d.Event("AfterDatasetCreated", &TqrbaseDatasetInterface::AfterDatasetCreated);

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "platform/forms/forms.h"
-#include "report/designer/designerfuncs.h"
-#include "report/designer/qrdloader.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/qrdloader.h"
 
 #include "report/engine/qrpreview.h"
 

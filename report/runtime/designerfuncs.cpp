@@ -1,10 +1,10 @@
-#include "report/designer/designerfuncs.h"
+#include "report/runtime/designerfuncs.h"
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/forms.h"
-#include "report/designer/datasetinterfaces.h"
-#include "report/designer/designreport.h"
-#include "report/designer/runtimeloader.h"
+#include "report/runtime/datasetinterfaces.h"
+#include "report/runtime/designreport.h"
+#include "report/runtime/runtimeloader.h"
 
 const char* const SReportDesignerNotAvailable = "The report designer is not available yet.";
 
