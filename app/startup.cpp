@@ -7,6 +7,7 @@
 #include "platform/data/session.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/regional.h"
+#include "report/designer/designerhost.h"
 #include "report/dialogs/qrdexpr.h"
 #include "report/engine/qrpage.h"
 
@@ -75,6 +76,7 @@ int RunQuillmere(int argc, char** argv) {
     // Their library registers them when it loads; naming them here keeps the linker from
     // dropping a library the program calls only through the function library.
     RegisterDesignerFunctions();
+    RegisterReportDesigner();
     LoadRegionalSettings();
     // An alias file that cannot be read stops the program here, naming the file, rather than
     // letting invoices go to a database the user did not choose.

@@ -10,7 +10,7 @@
 #include "report/designer/commandbindings.h"
 #include "report/designer/designerglyphs.h"
 #include "report/designer/editorcontrols.h"
-#include "report/runtime/designersettings.h"
+#include "report/designer/designersettings.h"
 #include "report/runtime/designreport.h"
 #include "report/designer/elementdialogs.h"
 #include "report/designer/qrdcontrols.h"

@@ -6,6 +6,7 @@
 // holds the preferences, lists and events that the designer's dialogs read.
 
 #include "platform/graphics/graphics.h"
+#include "report/runtime/designerlink.h"
 #include "report/runtime/reportdialog.h"
 #include "report/designer/runtimeeditor.h"
 
@@ -37,7 +38,7 @@ constexpr uint16_t QRDOldestRefusedVersion = 1030;
 // Raised after the older-format message was shown, so callers do not show it again.
 QM_EXCEPTION(EQRDOlderFormat, Exception)
 
-class TQRepDesigner : public TRuntimeComponentEditor, public TQRDDesignerLists {
+class TQRepDesigner : public TRuntimeComponentEditor, public TQRDDesignerLists, public TReportEditorLink {
   QM_CLASS(TQRepDesigner, TRuntimeComponentEditor)
 public:
   explicit TQRepDesigner(TComponent* owner);
@@ -221,7 +222,23 @@ public:
   // A field dragged from the data-field list and dropped at (X, Y) on a band, the report or an
   // element (then on its parent): a data image for a graphic field, else a data field. The new
   // element (selected), or nullptr when Source is no data-field list or carries no offered field.
-  TControl* DropDatafield(TObject* Source, TControl* Target, int X, int Y);
+  TControl* DropDatafield(TObject* Source, TControl* Target, int X, int Y) override;
+
+  // What the design-time report asks of the designer editing it.
+  bool PaintsBandNames(TFont*& Font) const override {
+    Font = FBandNameFont;
+    return FShowBandNames;
+  }
+  bool PaintsScriptIndicator() const override { return ShowScriptIndicator; }
+  bool PaintsComponentFrames(TColor& Color, TPenStyle& Style) const override {
+    Color = ComponentFrameColor;
+    Style = ComponentFrameStyle;
+    return ShowComponentFrames;
+  }
+  TQRBandBeforePrintEvent& BandBeforePrintEvent() override { return BandBeforePrint; }
+  TQRDDBImageBeforePrintEvent& DBImageBeforePrintEvent() override { return DBImageBeforePrint; }
+  TQRDBeforeGetQueryParams& BeforeGetQueryParamsEvent() override { return BeforeGetQueryParams; }
+  bool& SaveLoadPrinterSetupFlag() override { return SaveLoadPrinterSetup; }
 
   // After a query was edited: SQL holding "%%" expressions is kept unexpanded as the dataset's
   // ExpressionSQL entry and expanded in the query; other SQL drops the entry.

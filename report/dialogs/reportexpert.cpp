@@ -7,7 +7,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/data/datasource.h"
 #include "report/runtime/datasetinterfaces.h"
-#include "report/runtime/designersettings.h"
+#include "report/designer/designersettings.h"
 #include "report/runtime/designreport.h"
 #include "report/designer/qrdcontrols.h"
 #include "report/runtime/qrdhlpprocs.h"

@@ -4,8 +4,8 @@
 
 #include "platform/core/sysutils.h"
 #include "report/runtime/designerfuncs.h"
+#include "report/runtime/designerlink.h"
 #include "report/runtime/properties.h"
-#include "report/designer/qrepdesigner.h"
 #include "report/runtime/qrdutils.h"
 #include "report/engine/quillrep.h"
 
@@ -44,7 +44,7 @@ bool AcceptsDrop(TObject* Source) {
 
 void DropField(TQRCustomBand* band, TObject* Source, int X, int Y) {
   auto* r = DynamicAs<TDesignQuillReport>(band->ParentReport());
-  if (auto* designer = r ? DynamicAs<TQRepDesigner>(r->Loader()) : nullptr) designer->DropDatafield(Source, band, X, Y);
+  if (TReportEditorLink* designer = r ? EditorLinkOf(r->Loader()) : nullptr) designer->DropDatafield(Source, band, X, Y);
 }
 
 static TComponent* masterOf(TComponent* c) {
@@ -115,7 +115,7 @@ template <class C> void defineConditions(TClassDef<C>& d, bool notOnLast, bool u
 // Only a report on the designer shows the band's background picture, name and script marker.
 void paintDesign(TQRCustomBand* band, TDesignBandProps& p, TCanvas* canvas) {
   auto* r = DynamicAs<TDesignQuillReport>(band->ParentReport());
-  auto* designer = r ? DynamicAs<TQRepDesigner>(r->Loader()) : nullptr;
+  TReportEditorLink* designer = r ? EditorLinkOf(r->Loader()) : nullptr;
   if (!designer || !canvas) return;
   if (p.Background && !p.Background->Empty()) {
     const double z = r->Zoom() / 100.0;
@@ -125,12 +125,13 @@ void paintDesign(TQRCustomBand* band, TDesignBandProps& p, TCanvas* canvas) {
                         p.Background);
     if (r->Page()->Ruler()) band->PaintRuler(r->Units());
   }
-  if (!designer->ShowBandNames()) return;
+  TFont* nameFont = nullptr;
+  if (!designer->PaintsBandNames(nameFont)) return;
   canvas->Brush()->SetStyle(bsClear);
-  canvas->SetFont(designer->BandNameFont());
+  canvas->SetFont(nameFont);
   if (canvas->Font()->Color() == band->Color()) canvas->Font()->SetColor(clWhite);
   canvas->TextOut(1, 1, band->Name());
-  if (designer->ShowScriptIndicator && ContainsDatasetReference(r->Script(), band->Name()))
+  if (designer->PaintsScriptIndicator() && ContainsDatasetReference(r->Script(), band->Name()))
     canvas->TextOut(band->Width() - canvas->TextWidth("s") - 3, 1, "s");
 }
 

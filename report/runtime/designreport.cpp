@@ -14,11 +14,11 @@
 #include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
 #include "report/runtime/designerfuncs.h"
+#include "report/runtime/designerlink.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/runtime/qrdloader.h"
 #include "report/runtime/qrdutils.h"
-#include "report/designer/qrepdesigner.h"
 #include "report/runtime/reportdialog.h"
 
 std::vector<TDesignQuillReport*>& PreparedReports() {
@@ -325,7 +325,7 @@ void TDesignQuillReport::ReportDragOver(TObject*, TObject* Source, int, int, TDr
 }
 
 void TDesignQuillReport::ReportDragDrop(TObject*, TObject* Source, int X, int Y) {
-  if (auto* designer = DynamicAs<TQRepDesigner>(Loader())) designer->DropDatafield(Source, this, X, Y);
+  if (TReportEditorLink* designer = EditorLinkOf(Loader())) designer->DropDatafield(Source, this, X, Y);
 }
 
 TDesignQuillReport::~TDesignQuillReport() {
@@ -344,15 +344,17 @@ namespace {
 // The run's events go to the partner: the designer's when the report is being designed, the
 // print-time loader's otherwise.
 template <class E, class... A>
-void partnerEvent(TRuntimeComponentLoader* partner, E TQRepDesigner::*designerEvent, E TQRDLoader::*loaderEvent,
-                  A&&... args) {
+void partnerEvent(TRuntimeComponentLoader* partner, E& (TReportEditorLink::*designerEvent)(),
+                  E TQRDLoader::*loaderEvent, A&&... args) {
   E* e = nullptr;
-  if (auto* d = DynamicAs<TQRepDesigner>(partner)) e = &(d->*designerEvent);
+  if (TReportEditorLink* d = EditorLinkOf(partner)) e = &(d->*designerEvent)();
   else if (auto* l = DynamicAs<TQRDLoader>(partner)) e = &(l->*loaderEvent);
   if (e && e->Assigned()) (*e)(std::forward<A>(args)...);
 }
 
 }  // namespace
+
+TReportEditorLink* EditorLinkOf(TRuntimeComponentLoader* Loader) { return dynamic_cast<TReportEditorLink*>(Loader); }
 
 TRuntimeComponentLoader* TDesignQuillReport::Loader() const {
   return FindReportLoader(const_cast<TDesignQuillReport*>(this));
@@ -378,8 +380,8 @@ void TDesignQuillReport::Paint() {
 }
 
 void TDesignQuillReport::paintScriptIndicator() {
-  auto* d = DynamicAs<TQRepDesigner>(Loader());
-  if (!d || !d->ShowScriptIndicator || !ContainsDatasetReference(FScript, Name())) return;
+  TReportEditorLink* d = EditorLinkOf(Loader());
+  if (!d || !d->PaintsScriptIndicator() || !ContainsDatasetReference(FScript, Name())) return;
   TCanvas* c = Canvas();
   c->Brush()->SetStyle(bsClear);
   c->Font()->SetColor(TColor(0xC0C0C0));
@@ -388,13 +390,15 @@ void TDesignQuillReport::paintScriptIndicator() {
 }
 
 void TDesignQuillReport::PaintComponentFrame(TQRPrintable* Element) {
-  auto* d = DynamicAs<TQRepDesigner>(Loader());
-  if (!d || !d->ShowComponentFrames || !Element) return;
+  TReportEditorLink* d = EditorLinkOf(Loader());
+  TColor color = clBlack;
+  TPenStyle style = psSolid;
+  if (!d || !d->PaintsComponentFrames(color, style) || !Element) return;
   TCanvas* c = Element->Canvas();
   c->Brush()->SetStyle(bsClear);
   c->Pen()->SetWidth(1);
-  c->Pen()->SetColor(d->ComponentFrameColor);
-  c->Pen()->SetStyle(d->ComponentFrameStyle);
+  c->Pen()->SetColor(color);
+  c->Pen()->SetStyle(style);
   c->Rectangle(0, 0, Element->Width(), Element->Height());
 }
 
@@ -452,11 +456,11 @@ void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, bool& PrintBand
       else PrintBand = (PageNumber() - start) % step == 0;
     }
   }
-  partnerEvent(Loader(), &TQRepDesigner::BandBeforePrint, &TQRDLoader::BandBeforePrint, Band, PrintBand);
+  partnerEvent(Loader(), &TReportEditorLink::BandBeforePrintEvent, &TQRDLoader::BandBeforePrint, Band, PrintBand);
 }
 
 void TDesignQuillReport::DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture) {
-  partnerEvent(Loader(), &TQRepDesigner::DBImageBeforePrint, &TQRDLoader::DBImageBeforePrint, Image, Picture);
+  partnerEvent(Loader(), &TReportEditorLink::DBImageBeforePrintEvent, &TQRDLoader::DBImageBeforePrint, Image, Picture);
 }
 
 bool TDesignQuillReport::GetQueryParams() {
@@ -498,7 +502,7 @@ bool TDesignQuillReport::GetQueryParams() {
         before.emplace_back(name, v.IsNull() || v.IsEmpty() ? String() : v.AsString());
       }
       bool cancel = false;
-      partnerEvent(loader, &TQRepDesigner::BeforeGetQueryParams, &TQRDLoader::BeforeGetQueryParams, ds, cancel);
+      partnerEvent(loader, &TReportEditorLink::BeforeGetQueryParamsEvent, &TQRDLoader::BeforeGetQueryParams, ds, cancel);
       if (cancel) return false;
       for (const auto& [name, old] : before) {
         Variant v;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/core/sysutils.h"
-#include "report/runtime/designersettings.h"
+#include "report/runtime/printersettings.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/runtime/qrdutils.h"

@@ -4,9 +4,8 @@
 #include "platform/core/sysutils.h"
 #include "platform/core/weakref.h"
 #include "platform/forms/menus.h"
-#include "report/designer/designerform.h"
+#include "report/runtime/designerlink.h"
 #include "report/runtime/qrdutils.h"
-#include "report/designer/qrepdesigner.h"
 
 // ---------------------------------------------------------------- TQRDPrinterSettings
 
@@ -14,6 +13,18 @@ QM_DEFINE_CLASS(TQRDPrinterSettings) {
   d.Float("PrintOffsetVerticalMM", &TQRDPrinterSettings::PrintOffsetVerticalMM);
   d.Float("PrintOffsetHorizontalMM", &TQRDPrinterSettings::PrintOffsetHorizontalMM);
 }
+
+// ---------------------------------------------------------------- the designer's window
+
+namespace {
+TDesignerWindowMaker*& windowMaker() {
+  static TDesignerWindowMaker* maker = nullptr;
+  return maker;
+}
+}  // namespace
+
+void SetDesignerWindowMaker(TDesignerWindowMaker* Maker) { windowMaker() = Maker; }
+TDesignerWindowMaker* DesignerWindowMaker() { return windowMaker(); }
 
 // ---------------------------------------------------------------- TReportPrinterDialog
 
@@ -362,71 +373,29 @@ void TReportDesignerDialog::DefineProperties(TFiler* filer) {
 
 void TReportDesignerDialog::ApplySettings() {
   TReportPrinterDialog::ApplySettings();
-  if (auto* w = DynamicAs<TReportDesignerForm>(form_)) {
-    const bool undo = EditorSettings.Contains(UndoEnabled);
-    w->UndoMI->SetVisible(undo);
-    w->N10->SetVisible(undo);
-    w->DatafieldsListbox->SetChecked(EditorSettings.Contains(ShowDatafieldListbox));
-  }
-  auto* d = DynamicAs<TQRepDesigner>(loader_);
-  if (!d) return;
-  d->ShowScriptIndicator = EditorSettings.Contains(ShowScriptIndicator);
-  d->DefaultSaveDir = DefaultSaveDir;
-  d->DefaultOpenDir = DefaultOpenDir;
-  if (AfterReportComponentCreated.Assigned()) d->AfterReportComponentCreated = AfterReportComponentCreated;
-  d->SetShowDatafieldListbox(EditorSettings.Contains(ShowDatafieldListbox));
-  d->AllowSQLEdit = UserSettings.Contains(AllowSQLEdit);
-  d->ScriptEditByUser = UserSettings.Contains(AllowScriptEdit);
-  if (OnNewReport.Assigned()) d->OnNewReport = OnNewReport;
-  if (OnShowDatafield.Assigned()) d->OnShowDatafield = OnShowDatafield;
-  d->SaveBackupFiles = EditorSettings.Contains(SaveBackupFiles);
-  d->AllowNewCalcFields = UserSettings.Contains(AllowNewCalcFields);
-  d->AutoEditAfterInsert = EditorSettings.Contains(AutoEditAfterInsert);
-  d->AllowBlockEdit = UserSettings.Contains(AllowBlockEdit);
-  d->SetFieldDisplayLabels(FieldDisplayLabels());
-  d->SetIndexDisplayLabels(IndexDisplayLabels());
-  d->SetDatasetDisplayLabels(DatasetDisplayLabels());
-  d->SetAvailableDatasetNames(AvailableDatasetNames());
-  d->SetAvailableDatabaseNames(AvailableDatabaseNames());
-  d->SetAvailableTableNames(AvailableTableNames());
-  d->SetUndoEnabled(EditorSettings.Contains(UndoEnabled));
-  d->DatafieldsSorted = EditorSettings.Contains(DatafieldsSorted);
-  d->OnSaveUserData = OnSaveReport;
+  if (TDesignerWindowMaker* maker = DesignerWindowMaker()) maker->Apply(this);
 }
 
 void TReportDesignerDialog::CreateDesignerForm() {
+  TDesignerWindowMaker* maker = DesignerWindowMaker();
+  if (!maker) RaiseDesignerNotAvailable();
   FreeForm();
   {
     TCursorGuard hourglass;
-    auto* w = new TReportDesignerForm(Owner());
-    w->AfterConstruction();
-    form_ = w;
-    w->FreeNotification(this);
-    w->QRepDesigner1->ReportFileExtension = FDefaultFileExtension;
-    w->QRepDesigner1->DefaultFileFilter = DefaultFileFilter;
-    if (!HelpFile.empty()) w->HelpFileName = HelpFile;
-    loader_ = w->QRepDesigner1;
-    w->QRepDesigner1->DialogComponent = this;
+    TRuntimeComponentLoader* designer = nullptr;
+    form_ = maker->Create(this, designer);
+    form_->FreeNotification(this);
+    loader_ = designer;
     ApplySettings();
   }
   if (AfterReportFormCreated.Assigned()) AfterReportFormCreated(form_, loader_);
-  auto* w = DynamicAs<TReportDesignerForm>(form_);
-  if (!w) return;
-  w->QRepDesigner1->UpdateDatafieldList();
-  const bool datasets = UserSettings.Contains(AllowDatasetEdit);
-  w->Databases1->SetVisible(datasets);
-  w->MenuItem12->SetVisible(datasets);
+  if (form_) maker->Created(this);
 }
 
 void TReportDesignerDialog::startWith(const String& FileName) {
-  auto* w = DynamicAs<TReportDesignerForm>(form_);
-  if (!w || FileName.empty()) return;
-  TQRepDesigner* d = w->QRepDesigner1;
-  d->FileName = FileName;
-  w->SetCaption(FileName);
-  const String folder = ExtractFilePath(FileName);
-  if (d->DefaultSaveDir.empty()) d->DefaultSaveDir = folder;
-  if (d->DefaultOpenDir.empty()) d->DefaultOpenDir = folder;
+  TDesignerWindowMaker* maker = DesignerWindowMaker();
+  if (!form_ || FileName.empty() || !maker) return;
+  maker->StartWith(this, FileName);
 }
 
 void TReportDesignerDialog::showDesigner() {
@@ -441,14 +410,14 @@ void TReportDesignerDialog::showDesigner() {
 
 bool TReportDesignerDialog::NewReport(const String& FileName, bool ShowExpert) {
   CreateDesignerForm();
-  auto* w = DynamicAs<TReportDesignerForm>(form_);
-  if (!w) return true;
+  if (!form_) return true;
   startWith(FileName);
-  if (UsePrinterSettings) AssignPrinterSettings(PrinterSettings(), w->QuillReport->PrinterSettings());
+  auto* report = loader_ ? DynamicAs<TDesignQuillReport>(loader_->ParentControl()) : nullptr;
+  if (UsePrinterSettings && report) AssignPrinterSettings(PrinterSettings(), report->PrinterSettings());
   bool showExpert = ShowExpert;
   TDataSet* expertDataset = nullptr;
-  if (OnNewReport.Assigned()) OnNewReport(w, w->QRepDesigner1, showExpert, expertDataset);
-  if (showExpert) w->Tag = 99;
+  if (OnNewReport.Assigned()) OnNewReport(form_, loader_, showExpert, expertDataset);
+  if (showExpert) form_->Tag = 99;
   showDesigner();
   return true;
 }

@@ -4,7 +4,7 @@
 #include "platform/core/scopeguard.h"
 #include "platform/graphics/metafile.h"
 #include "report/designer/designerform.h"
-#include "report/runtime/designersettings.h"
+#include "report/designer/designersettings.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrpreview.h"
 #include "tests/app/inv_fixture.h"

@@ -9,7 +9,7 @@
 #include "platform/core/scopeguard.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designerform.h"
-#include "report/runtime/designersettings.h"
+#include "report/designer/designersettings.h"
 #include "report/runtime/properties.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrpreview.h"

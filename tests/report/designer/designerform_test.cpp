@@ -14,7 +14,7 @@
 #include "report/runtime/designctrls.h"
 #include "report/designer/designerform.h"
 #include "report/designer/elementdialogs.h"
-#include "report/runtime/designersettings.h"
+#include "report/designer/designersettings.h"
 #include "report/runtime/designreport.h"
 #include "report/runtime/properties.h"
 #include "report/designer/qrdcontrols.h"

@@ -7,7 +7,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
-#include "report/runtime/designersettings.h"
+#include "report/designer/designersettings.h"
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "tests/report/designer/design_support.h"

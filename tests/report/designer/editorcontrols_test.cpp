@@ -10,7 +10,7 @@
 #include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/designerform.h"
-#include "report/runtime/designersettings.h"
+#include "report/designer/designersettings.h"
 #include "report/designer/editorcontrols.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/propertyaddon.h"

@@ -8,7 +8,7 @@
 #include "platform/forms/testdriver.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designerform.h"
-#include "report/runtime/designersettings.h"
+#include "report/designer/designersettings.h"
 #include "report/runtime/properties.h"
 #include "report/designer/qrdcontrols.h"
 #include "report/runtime/qrdhlpprocs.h"

@@ -2,13 +2,15 @@
 // The designer settings file "QRDESIGNER.INI". An administrator's presets live in the program's
 // folder, which users cannot write on Linux; each user's own file lives in the user's
 // configuration folder and wins key by key. The file name matches ignoring case in both folders.
-// The designer window writes the user, editor, display and data-field list sections when it
-// closes; the print form reads the general and printer sections for every report it loads.
+// The print form reads the general and printer sections for every report it loads; the designer
+// window reads and writes the rest (report/designer/designersettings.h).
+
+#include <memory>
 
 #include "platform/core/classes.h"
 
+class TIniFile;
 class TRuntimeComponentLoader;
-class TQRepDesigner;
 
 extern const char* const DesignerSettingsFileName;
 
@@ -21,14 +23,26 @@ String DesignerConfigFolder();
 // The administrator's file and the user's file (the user's may not exist yet).
 String DesignerPresetsFile();
 String DesignerUserSettingsFile();
+// A name without a folder is taken from the program's folder.
+String CompleteWithProgramFolder(const String& Name);
 
-// Writes the User, Editor, Display and Datafieldlist sections into the user's file; every other
-// section stays. A file that cannot be written is left alone without a message.
-void SaveDesignerSettings(TQRepDesigner* Designer);
-// Reads the same keys; a missing file or key keeps the current value.
-void LoadDesignerSettings(TQRepDesigner* Designer);
+// Both files as one: a key the user's file holds wins over the administrator's.
+class TDesignerSettingsReader {
+public:
+  TDesignerSettingsReader();
+  ~TDesignerSettingsReader();
+  bool Exists() const { return user_ || presets_; }
+  bool ReadBool(const char* section, const char* key, bool current) const;
+  int ReadInteger(const char* section, const char* key, int current) const;
+  // An integer within [low, high]; anything else keeps the current value.
+  int ReadInRange(const char* section, const char* key, int current, int low, int high) const;
+  String ReadString(const char* section, const char* key, const String& current) const;
+
+private:
+  const TIniFile* holder(const char* section, const char* key) const;
+  std::unique_ptr<TIniFile> user_, presets_;
+};
+
 // The General keys SaveLoadPrinterSetup, UseDatamodules and Languagefile and the Printer section,
 // into a print-time loader or a designer and the report it loads into.
 void LoadPrinterSettings(TRuntimeComponentLoader* Loader);
-// Everything the designer window reads when it is created; HelpFile is emptied first.
-void LoadAllDesignerSettings(TQRepDesigner* Designer, String& HelpFile);

@@ -1,0 +1,101 @@
+#include "tests/report/runtime/print_support.h"
+
+#include <memory>
+
+#include "platform/core/weakref.h"
+#include "platform/forms/extctrls.h"
+#include "platform/forms/forms.h"
+#include "platform/graphics/metafile.h"
+#include "report/engine/qrprinter.h"
+#include "report/engine/quillrep.h"
+
+PreviewLog& Previews() {
+  static PreviewLog log;
+  return log;
+}
+
+std::vector<std::vector<std::string>> PrinterTexts(TQRPrinter* p) {
+  std::vector<std::vector<std::string>> pages;
+  if (!p) return pages;
+  for (int n = 1; n <= p->PageCount(); ++n) {
+    pages.emplace_back();
+    std::unique_ptr<TMetafile> mf(p->GetPage(n));
+    if (!mf) continue;
+    String dump = DumpMetafile(*mf);
+    size_t start = 0;
+    for (size_t nl = dump.find('\n'); nl != String::npos; nl = dump.find('\n', start)) {
+      std::string rec = dump.substr(start, nl - start);
+      start = nl + 1;
+      if (rec.rfind("EMR_EXTTEXTOUTW", 0) != 0) continue;
+      size_t q = rec.find('"');
+      pages.back().push_back(rec.substr(q + 1, rec.size() - q - 2));
+    }
+  }
+  return pages;
+}
+
+std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& pages) {
+  std::vector<std::string> all;
+  for (auto& p : pages) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+namespace {
+
+// A preview window: it shows once the run has finished, records the pages and is closed as
+// the standard window closes (message 1028 to the report).
+class TTestPreviewInterface : public TQRPreviewInterface {
+  QM_CLASS(TTestPreviewInterface, TQRPreviewInterface)
+public:
+  explicit TTestPreviewInterface(TComponent* owner) : TQRPreviewInterface(owner) {}
+  TComponent* Show(TQRPrinter* printer) override {
+    printer->SetShowingPreview(true);
+    ++Previews().Opened;
+    static std::unique_ptr<TTimer> timer;
+    timer.reset(new TTimer(nullptr));
+    timer->SetInterval(1);
+    TTimer* t = timer.get();
+    // A failed run frees its printer object (and a released form its report) before the
+    // window would show: the timer then stops.
+    auto* report = DynamicAs<TCustomQuillRep>(printer->Master());
+    TWeakRef<TCustomQuillRep> alive(report);
+    timer->OnTimer = [t, printer, report, alive](TObject*) {
+      if (report && (!alive || report->QRPrinter != printer)) {
+        t->SetEnabled(false);
+        ++Previews().Closed;
+        return;
+      }
+      if (printer->Status() != mpFinished || (report && !report->Available)) return;
+      t->SetEnabled(false);
+      Previews().Shown.push_back(PrinterTexts(printer));
+      ++Previews().Closed;
+      if (printer->Master()) printer->PreviewClosed();
+      else printer->SetShowingPreview(false);
+    };
+    return nullptr;
+  }
+  TComponent* ShowModal(TQRPrinter* printer) override {
+    // The run goes on another thread; the window would wait for it.
+    while (printer->Status() != mpFinished) Application->ProcessMessages();
+    Previews().Shown.push_back(PrinterTexts(printer));
+    ++Previews().Closed;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+QM_DEFINE_CLASS(TTestPreviewInterface) {}
+
+void SettlePreviews() {
+  for (int i = 0; i < 100000 && Previews().Closed < Previews().Opened; ++i) Application->ProcessMessages();
+  // The forms of closed previews are released by posted calls.
+  Application->ProcessMessages();
+}
+
+ScopedTestPreview::ScopedTestPreview() : previous(QRPreviewInterfaceClass()) {
+  Previews() = {};
+  SetQRPreviewInterfaceClass(TTestPreviewInterface::StaticClass());
+}
+
+ScopedTestPreview::~ScopedTestPreview() { SetQRPreviewInterfaceClass(previous); }
