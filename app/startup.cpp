@@ -7,8 +7,7 @@
 #include "platform/data/session.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/regional.h"
-#include "report/designer/designerhost.h"
-#include "report/dialogs/qrdexpr.h"
+#include "report/dialogs/registerdialogs.h"
 #include "report/engine/qrpage.h"
 
 const std::vector<String>& ApplicationClassNames() {
@@ -73,10 +72,7 @@ int RunQuillmere(int argc, char** argv) {
   if (argc > 0) SetProgramPath(argv[0]);
   try {
     Application->Initialize();
-    // Their library registers them when it loads; naming them here keeps the linker from
-    // dropping a library the program calls only through the function library.
-    RegisterDesignerFunctions();
-    RegisterReportDesigner();
+    RegisterDesignerDialogs();
     LoadRegionalSettings();
     // An alias file that cannot be read stops the program here, naming the file, rather than
     // letting invoices go to a database the user did not choose.

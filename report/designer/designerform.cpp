@@ -676,10 +676,7 @@ void TReportDesignerForm::NewClick(TObject*) {
     SetCaption("");
   }
   const String name = d->FileName;
-  if (!RunNewReportExpert(d)) {
-    d->Clear();
-    d->SetModified(false);
-  }
+  RunReportExpert(d);
   // Starting a new report keeps the name the window was opened for.
   d->FileName = name;
 }

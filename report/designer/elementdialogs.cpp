@@ -75,19 +75,35 @@ bool EditExtraControl(TQRepDesigner* Designer, TControl* Control) {
   return result;
 }
 
-TElementPropertyDialogs& ElementPropertyDialogs() {
-  static TElementPropertyDialogs dialogs = [] {
-    TElementPropertyDialogs d;
+TDesignerDialogs& DesignerDialogs() {
+  static TDesignerDialogs dialogs = [] {
+    TDesignerDialogs d;
     auto missing = [](TQRepDesigner*, TComponent*, TControl*) -> bool { RaiseDesignerNotAvailable(); };
     d.ReportOptions = [](TQRepDesigner*, TControl*) -> bool { RaiseDesignerNotAvailable(); };
     for (auto* f : {&d.DBText, &d.Shape, &d.Expression, &d.ChildBand, &d.Group, &d.Subdetail, &d.Richtext,
                     &d.DBRichtext, &d.SysData, &d.Image, &d.DBImage, &d.Label, &d.Memo})
       *f = missing;
     d.Band = [](TQRepDesigner*, TComponent*, TControl*&) -> bool { RaiseDesignerNotAvailable(); };
+    d.ReportDatasets = [](TQRepDesigner*, TDesignQuillReport*) -> bool { RaiseDesignerNotAvailable(); };
+    d.ElementOptions = [](TQRepDesigner*, TControl*) -> bool { RaiseDesignerNotAvailable(); };
+    d.Frame = [](TQRepDesigner*) { RaiseDesignerNotAvailable(); };
+    d.ReportExpert = [](TQRepDesigner*) -> bool { RaiseDesignerNotAvailable(); };
     return d;
   }();
   return dialogs;
 }
+
+bool EditReportDatasets(TQRepDesigner* Designer, TDesignQuillReport* Report) {
+  return DesignerDialogs().ReportDatasets(Designer, Report);
+}
+
+bool EditElementOptions(TQRepDesigner* Designer, TControl* Element) {
+  return DesignerDialogs().ElementOptions(Designer, Element);
+}
+
+void EditFrame(TQRepDesigner* Designer) { DesignerDialogs().Frame(Designer); }
+
+void RunReportExpert(TQRepDesigner* Designer) { DesignerDialogs().ReportExpert(Designer); }
 
 void EditElementProperties(TQRepDesigner* Designer, TControl*& Element, bool& EditResult) {
   if (!Element) return;
@@ -95,13 +111,13 @@ void EditElementProperties(TQRepDesigner* Designer, TControl*& Element, bool& Ed
     EditResult = EditExtraControl(Designer, Element);
     return;
   }
-  TElementPropertyDialogs& d = ElementPropertyDialogs();
+  TDesignerDialogs& d = DesignerDialogs();
   TComponent* owner = Designer ? Designer->Owner() : nullptr;
   if (Element->Is<TDesignQuillReport>()) {
     EditResult = d.ReportOptions(Designer, Element);
     return;
   }
-  const std::pair<TClass, TElementPropertyDialogs::Edit*> order[] = {
+  const std::pair<TClass, TDesignerDialogs::Edit*> order[] = {
       {TQRDesignDBText::StaticClass(), &d.DBText},         {TQRDesignShape::StaticClass(), &d.Shape},
       {TQRDesignExpr::StaticClass(), &d.Expression},       {TQRDesignChildBand::StaticClass(), &d.ChildBand},
       {TQRDesignGroup::StaticClass(), &d.Group},           {TQRDesignSubdetail::StaticClass(), &d.Subdetail},

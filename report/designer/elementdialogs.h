@@ -1,8 +1,9 @@
 #pragma once
-// Which property dialog edits an element: the registry of extra element kinds (each with its own
-// insert code, class and editor) and the dispatch of the built-in classes to their dialogs. The
-// dialogs themselves live with the designer's dialogs and reach the dispatch through one table,
-// whose entries raise EReportDesignerNotAvailable until their dialog is there.
+// The designer's dialogs: the registry of extra element kinds (each with its own insert code,
+// class and editor), the dispatch of the built-in classes to their property dialogs, and the
+// datasets, element options, frame and report expert entries. The dialogs themselves live in the
+// dialogs library above and fill one table through RegisterDesignerDialogs(); until then every
+// entry raises EReportDesignerNotAvailable naming that call.
 
 #include <functional>
 
@@ -10,6 +11,7 @@
 
 class TControl;
 class TBitmap;
+class TDesignQuillReport;
 class TQRepDesigner;
 
 // (Designer, Control, var EditResult)
@@ -38,18 +40,32 @@ bool IsExtraControl(TControl* Control);
 // The entry's editor's result; false when no entry has the control's class.
 bool EditExtraControl(TQRepDesigner* Designer, TControl* Control);
 
-// The property dialogs: each takes the designer, the designer's owner (the window) and the
+// The dialogs: each property dialog takes the designer, the designer's owner (the window) and the
 // element, and answers whether the user confirmed. The band dialog may replace the band by one of
-// another kind and hands the new one back.
-struct TElementPropertyDialogs {
+// another kind and hands the new one back. The report expert answers whether it made a report.
+struct TDesignerDialogs {
   using Edit = std::function<bool(TQRepDesigner*, TComponent* Owner, TControl* Element)>;
   std::function<bool(TQRepDesigner*, TControl* Report)> ReportOptions;
   Edit DBText, Shape, Expression, ChildBand, Group, Subdetail, Richtext, DBRichtext, SysData, Image, DBImage, Label,
       Memo;
   std::function<bool(TQRepDesigner*, TComponent* Owner, TControl*& Band)> Band;
+  std::function<bool(TQRepDesigner*, TDesignQuillReport* Report)> ReportDatasets;
+  std::function<bool(TQRepDesigner*, TControl* Element)> ElementOptions;
+  std::function<void(TQRepDesigner*)> Frame;
+  std::function<bool(TQRepDesigner*)> ReportExpert;
 };
-// The table the dispatch calls; a dialog's module fills its entry when it starts.
-TElementPropertyDialogs& ElementPropertyDialogs();
+// The table the entries call; RegisterDesignerDialogs() fills it.
+TDesignerDialogs& DesignerDialogs();
+
+// The modal "Datasets" dialog of Report; the caller rebuilds the data-field list afterwards.
+bool EditReportDatasets(TQRepDesigner* Designer, TDesignQuillReport* Report);
+// The element options dialog (name, bounds, element flags); true on OK.
+bool EditElementOptions(TQRepDesigner* Designer, TControl* Element);
+// The frame dialog for the designer's selection (the report's frame without one).
+void EditFrame(TQRepDesigner* Designer);
+// Starts a new report through the report expert; the designer's modified flag tells whether the
+// expert made one.
+void RunReportExpert(TQRepDesigner* Designer);
 
 // Runs the first dialog that takes Element: an extra kind's editor, then the report, data field,
 // shape, expression, child band, group, sub-detail, rich text, data rich text, system data, image,

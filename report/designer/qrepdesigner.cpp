@@ -615,7 +615,7 @@ bool TQRepDesigner::EditProperties(TControl*& Component) {
   CommandScope command(this);
   if (GetSelectionCount() >= 2) {
     // The dialog marks the report modified before it writes, and writes only what was changed.
-    if (!ElementPropertyDialogs().DBText(this, Owner(), nullptr)) return false;
+    if (!DesignerDialogs().DBText(this, Owner(), nullptr)) return false;
     for (TControl* c : GetSelectionList()) {
       c->Invalidate();
       if (c->Parent()) c->Parent()->Invalidate();
@@ -1007,14 +1007,15 @@ void TQRepDesigner::PrinterSetup() {
   HookFontControls();
 }
 
-void TQRepDesigner::EditDatasets(TComponent*) {
-  EditReportDatasets(this);
+void TQRepDesigner::EditDatasets(TComponent* Report) {
+  auto* report = DynamicAs<TDesignQuillReport>(Report);
+  EditReportDatasets(this, report ? report : QReport());
   UpdateDatafieldList();
 }
 
 void TQRepDesigner::EditOptions(TComponent* Report) {
   auto* report = DynamicAs<TControl>(Report ? Report : ParentControl());
-  if (report) ElementPropertyDialogs().ReportOptions(this, report);
+  if (report) DesignerDialogs().ReportOptions(this, report);
 }
 
 void TQRepDesigner::ElementTextChanged(TControl* Edit) {

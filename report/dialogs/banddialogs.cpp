@@ -6,6 +6,7 @@
 #include "platform/data/datasource.h"
 #include "report/designer/bandreplace.h"
 #include "report/designer/ctrlfactory.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designbands.h"
 #include "report/designer/elementdialogs.h"
 #include "report/runtime/properties.h"
@@ -772,11 +773,10 @@ bool EditGroupProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* E
       });
 }
 
-static const bool bandDialogsPlugged = [] {
-  TElementPropertyDialogs& d = ElementPropertyDialogs();
+void PlugBandDialogs() {
+  TDesignerDialogs& d = DesignerDialogs();
   d.Band = EditBandProperties;
   d.ChildBand = EditChildBandProperties;
   d.Subdetail = EditSubdetailProperties;
   d.Group = EditGroupProperties;
-  return true;
-}();
+}

@@ -6,10 +6,12 @@
 #include "platform/core/weakref.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/dbgrids.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/datasetinterfaces.h"
 #include "report/runtime/designctrls.h"
 #include "report/runtime/designerfuncs.h"
 #include "report/runtime/qrdhlpprocs.h"
+#include "report/designer/elementdialogs.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/runtime/runtimedatamodule.h"
@@ -330,9 +332,8 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
   return result == mrOk;
 }
 
-static const bool datasetsDialogPlugged = [] {
-  SetReportDatasetsEditor([](TComponent* Designer) {
-    return EditReportDatasetsDialog(DynamicAs<TQRepDesigner>(Designer));
-  });
-  return true;
-}();
+void PlugDatasetsDialog() {
+  DesignerDialogs().ReportDatasets = [](TQRepDesigner* Designer, TDesignQuillReport*) {
+    return EditReportDatasetsDialog(Designer);
+  };
+}

@@ -1,6 +1,7 @@
 #include "report/dialogs/dbimagedialog.h"
 
 #include "platform/data/datasource.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 #include "report/runtime/qrdhlpprocs.h"
@@ -102,7 +103,6 @@ bool EditDBImageProperties(TQRepDesigner* Designer, TComponent* Owner, TControl*
       });
 }
 
-static const bool dbImageDialogPlugged = [] {
-  ElementPropertyDialogs().DBImage = EditDBImageProperties;
-  return true;
-}();
+void PlugDbImageDialog() {
+  DesignerDialogs().DBImage = EditDBImageProperties;
+}

@@ -2,6 +2,7 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 #include "report/runtime/qrdhlpprocs.h"
@@ -112,7 +113,6 @@ bool EditDBRichtextProperties(TQRepDesigner* Designer, TComponent* Owner, TContr
       });
 }
 
-static const bool dbRichtextDialogPlugged = [] {
-  ElementPropertyDialogs().DBRichtext = EditDBRichtextProperties;
-  return true;
-}();
+void PlugDbRichtextDialog() {
+  DesignerDialogs().DBRichtext = EditDBRichtextProperties;
+}

@@ -2,6 +2,7 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
@@ -406,7 +407,6 @@ bool EditDBTextProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* 
       [&] { form->Apply(); });
 }
 
-static const bool dbTextDialogPlugged = [] {
-  ElementPropertyDialogs().DBText = EditDBTextProperties;
-  return true;
-}();
+void PlugDbTextDialog() {
+  DesignerDialogs().DBText = EditDBTextProperties;
+}

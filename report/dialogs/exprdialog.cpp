@@ -1,5 +1,6 @@
 #include "report/dialogs/exprdialog.h"
 
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/runtime/designreport.h"
 #include "report/designer/elementdialogs.h"
@@ -141,7 +142,6 @@ bool EditExpressionProperties(TQRepDesigner* Designer, TComponent* Owner, TContr
       });
 }
 
-static const bool expressionDialogPlugged = [] {
-  ElementPropertyDialogs().Expression = EditExpressionProperties;
-  return true;
-}();
+void PlugExpressionDialog() {
+  DesignerDialogs().Expression = EditExpressionProperties;
+}

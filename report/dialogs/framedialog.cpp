@@ -1,6 +1,7 @@
 #include "report/dialogs/framedialog.h"
 
 #include "report/designer/qrepdesigner.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrframe.h"
 #include "report/engine/qrprintable.h"
@@ -90,7 +91,6 @@ void EditFrameProperties(TQRepDesigner* Designer) {
       });
 }
 
-static const bool frameDialogPlugged = [] {
-  SetFrameEditor([](TQRepDesigner* Designer) { EditFrameProperties(Designer); });
-  return true;
-}();
+void PlugFrameDialog() {
+  DesignerDialogs().Frame = [](TQRepDesigner* Designer) { EditFrameProperties(Designer); };
+}

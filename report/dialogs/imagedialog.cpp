@@ -1,6 +1,7 @@
 #include "report/dialogs/imagedialog.h"
 
 #include "platform/core/scopeguard.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 #include "report/designer/qrepdesigner.h"
@@ -84,7 +85,6 @@ bool EditImageProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* E
       });
 }
 
-static const bool imageDialogPlugged = [] {
-  ElementPropertyDialogs().Image = EditImageProperties;
-  return true;
-}();
+void PlugImageDialog() {
+  DesignerDialogs().Image = EditImageProperties;
+}

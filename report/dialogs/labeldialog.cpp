@@ -1,5 +1,6 @@
 #include "report/dialogs/labeldialog.h"
 
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 
@@ -89,7 +90,6 @@ bool EditLabelProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* E
       });
 }
 
-static const bool labelDialogPlugged = [] {
-  ElementPropertyDialogs().Label = EditLabelProperties;
-  return true;
-}();
+void PlugLabelDialog() {
+  DesignerDialogs().Label = EditLabelProperties;
+}

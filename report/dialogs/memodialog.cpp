@@ -1,6 +1,7 @@
 #include "report/dialogs/memodialog.h"
 
 #include "platform/forms/clipbrd.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
 #include "report/runtime/designreport.h"
@@ -133,7 +134,6 @@ bool EditMemoProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* El
       });
 }
 
-static const bool memoDialogPlugged = [] {
-  ElementPropertyDialogs().Memo = EditMemoProperties;
-  return true;
-}();
+void PlugMemoDialog() {
+  DesignerDialogs().Memo = EditMemoProperties;
+}

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designerfuncs.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
+#include "report/designer/elementdialogs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrprintable.h"
@@ -251,9 +253,6 @@ bool EditElementOptionsDialog(TQRepDesigner* Designer, TControl* Element) {
   return RunPropertyForm(form, fill, apply);
 }
 
-static const bool optionsDialogPlugged = [] {
-  SetElementOptionsEditor([](TComponent* Designer, TComponent* Element) {
-    return EditElementOptionsDialog(DynamicAs<TQRepDesigner>(Designer), DynamicAs<TControl>(Element));
-  });
-  return true;
-}();
+void PlugOptionsDialog() {
+  DesignerDialogs().ElementOptions = EditElementOptionsDialog;
+}

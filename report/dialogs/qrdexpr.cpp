@@ -188,9 +188,6 @@ void UnregisterDesignerFunctions() {
   for (const TQRDFunctionEntry& e : DesignerFunctionCatalogue()) UnregisterDesignerFunction(e.Name);
 }
 
-// Every report of the program can call them once this library is loaded.
-static const bool designerFunctionsRegistered = (RegisterDesignerFunctions(), true);
-
 // ---------------------------------------------------------------- lookups
 
 namespace {

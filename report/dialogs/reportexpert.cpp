@@ -6,6 +6,7 @@
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/datasource.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/datasetinterfaces.h"
 #include "report/designer/designersettings.h"
 #include "report/runtime/designreport.h"
@@ -1172,7 +1173,6 @@ bool RunReportExpertFor(TQRepDesigner* Designer, bool ConfirmUnsaved) {
 
 // The designer window's New and first activation run the expert; the window asks about unsaved
 // work before it calls, so the expert does not ask again.
-static const bool expertPlugged = [] {
-  SetNewReportExpert([](TQRepDesigner* Designer) { return RunReportExpertFor(Designer, false); });
-  return true;
-}();
+void PlugExpert() {
+  DesignerDialogs().ReportExpert = [](TQRepDesigner* Designer) { return RunReportExpertFor(Designer, false); };
+}

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/sysutils.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designbands.h"
 #include "report/runtime/designreport.h"
 #include "report/designer/elementdialogs.h"
@@ -372,7 +373,6 @@ bool EditReportOptions(TQRepDesigner* Designer, TControl* Element) {
       form, [&] { form->Fill(Designer, report); }, [&] { form->Apply(Designer); });
 }
 
-static const bool reportOptionsPlugged = [] {
-  ElementPropertyDialogs().ReportOptions = EditReportOptions;
-  return true;
-}();
+void PlugReportOptions() {
+  DesignerDialogs().ReportOptions = EditReportOptions;
+}

@@ -3,6 +3,7 @@
 #include "platform/core/scopeguard.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/printers.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 #include "report/runtime/qrdhlpprocs.h"
@@ -478,7 +479,6 @@ bool EditRichtextProperties(TQRepDesigner* Designer, TComponent* Owner, TControl
       });
 }
 
-static const bool richtextDialogPlugged = [] {
-  ElementPropertyDialogs().Richtext = EditRichtextProperties;
-  return true;
-}();
+void PlugRichtextDialog() {
+  DesignerDialogs().Richtext = EditRichtextProperties;
+}

@@ -1,5 +1,6 @@
 #include "report/dialogs/shapedialog.h"
 
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 #include "report/runtime/qrdhlpprocs.h"
@@ -118,7 +119,6 @@ bool EditShapeProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* E
       });
 }
 
-static const bool shapeDialogPlugged = [] {
-  ElementPropertyDialogs().Shape = EditShapeProperties;
-  return true;
-}();
+void PlugShapeDialog() {
+  DesignerDialogs().Shape = EditShapeProperties;
+}

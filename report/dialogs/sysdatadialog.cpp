@@ -1,5 +1,6 @@
 #include "report/dialogs/sysdatadialog.h"
 
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
 #include "report/runtime/qrdhlpprocs.h"
@@ -92,7 +93,6 @@ bool EditSysDataProperties(TQRepDesigner* Designer, TComponent* Owner, TControl*
       });
 }
 
-static const bool sysDataDialogPlugged = [] {
-  ElementPropertyDialogs().SysData = EditSysDataProperties;
-  return true;
-}();
+void PlugSysDataDialog() {
+  DesignerDialogs().SysData = EditSysDataProperties;
+}

@@ -3,6 +3,7 @@
 #include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
 #include "platform/data/session.h"
+#include "report/dialogs/dialogplugs.h"
 #include "report/runtime/datasetinterfaces.h"
 #include "report/runtime/designerfuncs.h"
 #include "report/runtime/qrdhlpprocs.h"
@@ -396,7 +397,7 @@ bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Ca
   return true;
 }
 
-static const bool datasetEditorsPlugged = [] {
+void PlugDatasetEditors() {
   SetBDEEditors(
       [](TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources, bool ReadOnly,
          TQRDesignBDETableInterface* Intf) {
@@ -404,5 +405,4 @@ static const bool datasetEditorsPlugged = [] {
       },
       [](TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
          TQRDesignBDEQueryInterface* Intf) { return EditBDEQueryDialog(Owner, Caption, Source, ReadOnly, Intf); });
-  return true;
-}();
+}

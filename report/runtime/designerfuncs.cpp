@@ -6,7 +6,8 @@
 #include "report/runtime/designreport.h"
 #include "report/runtime/runtimeloader.h"
 
-const char* const SReportDesignerNotAvailable = "The report designer is not available yet.";
+const char* const SReportDesignerNotAvailable =
+    "The report designer's dialogs are not registered: the program calls RegisterDesignerDialogs() at start-up.";
 
 void RaiseDesignerNotAvailable() { throw EReportDesignerNotAvailable(SReportDesignerNotAvailable); }
 
@@ -226,43 +227,4 @@ bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source,
                   TQRDesignBDEQueryInterface* Intf) {
   if (!queryEditor()) RaiseDesignerNotAvailable();
   return queryEditor()(Owner, Caption, Source, ReadOnly, Intf);
-}
-TEditReportDatasetsProc& reportDatasetsEditor() {
-  static TEditReportDatasetsProc p;
-  return p;
-}
-void SetReportDatasetsEditor(TEditReportDatasetsProc Edit) { reportDatasetsEditor() = std::move(Edit); }
-bool EditReportDatasets(TComponent* Designer) {
-  if (!reportDatasetsEditor()) RaiseDesignerNotAvailable();
-  return reportDatasetsEditor()(Designer);
-}
-TEditElementOptionsProc& elementOptionsEditor() {
-  static TEditElementOptionsProc p;
-  return p;
-}
-void SetElementOptionsEditor(TEditElementOptionsProc Edit) { elementOptionsEditor() = std::move(Edit); }
-bool EditElementOptions(TComponent* Designer, TComponent* Element) {
-  if (!elementOptionsEditor()) RaiseDesignerNotAvailable();
-  return elementOptionsEditor()(Designer, Element);
-}
-void RunReportExpert(TComponent*) { RaiseDesignerNotAvailable(); }
-
-namespace {
-TNewReportExpertProc& newReportExpert() {
-  static TNewReportExpertProc p;
-  return p;
-}
-TEditFrameProc& frameEditor() {
-  static TEditFrameProc p;
-  return p;
-}
-}  // namespace
-
-void SetNewReportExpert(TNewReportExpertProc Expert) { newReportExpert() = std::move(Expert); }
-bool HasNewReportExpert() { return bool(newReportExpert()); }
-bool RunNewReportExpert(TQRepDesigner* Designer) { return newReportExpert() && newReportExpert()(Designer); }
-void SetFrameEditor(TEditFrameProc Edit) { frameEditor() = std::move(Edit); }
-void EditFrame(TQRepDesigner* Designer) {
-  if (!frameEditor()) RaiseDesignerNotAvailable();
-  frameEditor()(Designer);
 }

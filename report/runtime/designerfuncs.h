@@ -1,8 +1,8 @@
 #pragma once
-// What the designer core needs of the designer's dialogs module: registering and withdrawing
-// designer functions in the engine's function library, the PAGECOUNT and QUERYPARAM functions,
-// the script-reference test, the SQL quoting settings, and the dialog entry points, which raise
-// EReportDesignerNotAvailable until the designer window and its dialogs are built.
+// The print runtime's share of the designer's services: registering and withdrawing designer
+// functions in the engine's function library, the PAGECOUNT and QUERYPARAM functions, the
+// script-reference test, the SQL quoting settings, and the table and query editors that the
+// dataset interfaces open, which the designer's dialogs put here when they are registered.
 
 #include <functional>
 
@@ -10,8 +10,9 @@
 #include "platform/data/dataset.h"
 #include "report/engine/qrfunctions.h"
 
+// Raised by an editing entry whose dialog or window is not registered: the program lacks the
+// designer or did not call RegisterDesignerDialogs(); the message says so.
 QM_EXCEPTION(EReportDesignerNotAvailable, Exception)
-// "The report designer is not available yet." (the application shows it as a notice)
 extern const char* const SReportDesignerNotAvailable;
 [[noreturn]] void RaiseDesignerNotAvailable();
 
@@ -72,7 +73,7 @@ private:
   String FStrings[9];
 };
 
-// The dialogs' entry points (filled by the designer's dialogs module).
+// The table and query editors (the designer's dialogs).
 class TDataSource;
 class TQRDesignBDETableInterface;
 class TQRDesignBDEQueryInterface;
@@ -80,32 +81,11 @@ using TEditBDETableProc = std::function<bool(TComponent* Owner, TDataSource* Sou
                                              TList* DataSources, bool ReadOnly, TQRDesignBDETableInterface* Intf)>;
 using TEditBDEQueryProc = std::function<bool(TComponent* Owner, const String& Caption, TDataSource* Source,
                                              bool ReadOnly, TQRDesignBDEQueryInterface* Intf)>;
-// The dataset editors plug in here, in one place; while none is set, `EditBDETable` and
-// `EditBDEQuery` raise EReportDesignerNotAvailable. Empty procedures take them out again.
+// The dataset editors plug in here; while none is set (a program that only prints),
+// `EditBDETable` and `EditBDEQuery` raise EReportDesignerNotAvailable. Empty procedures take them
+// out again.
 void SetBDEEditors(TEditBDETableProc Table, TEditBDEQueryProc Query);
 bool EditBDETable(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources, bool ReadOnly,
                   TQRDesignBDETableInterface* Intf);
 bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
                   TQRDesignBDEQueryInterface* Intf);
-using TEditReportDatasetsProc = std::function<bool(TComponent* Designer)>;
-// The datasets dialog plugs in here; while none is set, EditReportDatasets raises.
-void SetReportDatasetsEditor(TEditReportDatasetsProc Edit);
-bool EditReportDatasets(TComponent* Designer);
-using TEditElementOptionsProc = std::function<bool(TComponent* Designer, TComponent* Element)>;
-// The options dialog plugs in here; while none is set, EditElementOptions raises.
-void SetElementOptionsEditor(TEditElementOptionsProc Edit);
-bool EditElementOptions(TComponent* Designer, TComponent* Element);
-void RunReportExpert(TComponent* Designer);
-
-class TQRepDesigner;
-// The report expert a new report starts with; true when it built a report. While none is set,
-// New starts an empty report.
-using TNewReportExpertProc = std::function<bool(TQRepDesigner*)>;
-void SetNewReportExpert(TNewReportExpertProc Expert);
-bool HasNewReportExpert();
-bool RunNewReportExpert(TQRepDesigner* Designer);
-// The frame dialog for the designer's selection (the report's frame without one); while none is
-// set, EditFrame raises.
-using TEditFrameProc = std::function<void(TQRepDesigner*)>;
-void SetFrameEditor(TEditFrameProc Edit);
-void EditFrame(TQRepDesigner* Designer);

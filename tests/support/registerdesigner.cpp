@@ -1,5 +1,5 @@
-// The program registers the designer at start-up; the test programs that run its windows do
-// the same once.
+// The program registers the designer at start-up; the designer's own test program, which has no
+// dialogs, registers its window alone.
 #include <gtest/gtest.h>
 
 #include "report/designer/designerhost.h"

@@ -119,8 +119,9 @@ TEST_F(DesignerFormTest, ElementBarTurnsBetweenTopAndLeft) {
 TEST_F(DesignerFormTest, FrameButtonOpensTheFrameDialogForTheDesigner) {
   show();
   std::vector<TQRepDesigner*> edited;
-  SetFrameEditor([&](TQRepDesigner* des) { edited.push_back(des); });
-  auto unset = ScopeExit([] { SetFrameEditor(nullptr); });
+  const TDesignerDialogs saved = DesignerDialogs();
+  DesignerDialogs().Frame = [&](TQRepDesigner* des) { edited.push_back(des); };
+  auto unset = ScopeExit([&] { DesignerDialogs() = saved; });
   ClickControl(w->FrameSpeedButton);
   EXPECT_EQ(edited, std::vector<TQRepDesigner*>{d});
 }
@@ -294,12 +295,13 @@ TEST_F(DesignerFormTest, CaptionFollowsOpenSaveAndSaveAs) {
 
 TEST_F(DesignerFormTest, TagNinetyNineStartsTheNewReportOnTheFirstActivationOnly) {
   int runs = 0;
-  SetNewReportExpert([&](TQRepDesigner* des) {
+  const TDesignerDialogs saved = DesignerDialogs();
+  DesignerDialogs().ReportExpert = [&](TQRepDesigner* des) {
     ++runs;
     EXPECT_EQ(des, d);
     return true;
-  });
-  auto unset = ScopeExit([] { SetNewReportExpert(nullptr); });
+  };
+  auto unset = ScopeExit([&] { DesignerDialogs() = saved; });
   d->FileName = dir.file("Planned.QR2");
   w->SetCaption(d->FileName);
   w->Tag = 99;
@@ -320,7 +322,9 @@ TEST_F(DesignerFormTest, TagNinetyNineStartsTheNewReportOnTheFirstActivationOnly
   EXPECT_EQ(w->OpenFileHistory->Files(), std::vector<String>{dir.file("Planned.QR2")});
 }
 
-TEST_F(DesignerFormTest, NewWithoutAnExpertStartsAnEmptyReportAfterTheLeaveQuestion) {
+// This program has no dialogs, so no expert: New asks about the unsaved report first, then says
+// which call the program lacks and leaves the report as it was.
+TEST_F(DesignerFormTest, NewWithoutTheDialogsAsksFirstThenNamesTheMissingRegistration) {
   show();
   d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
   d->SetModified(true);
@@ -331,10 +335,12 @@ TEST_F(DesignerFormTest, NewWithoutAnExpertStartsAnEmptyReportAfterTheLeaveQuest
   EXPECT_TRUE(d->Modified());
   ui.AnswerMessage(mrOk, "not saved");
   ClickControl(w->NewSpeedButton);
-  EXPECT_FALSE(d->Modified());
+  ASSERT_EQ(ui.Messages().size(), 3u);
+  EXPECT_NE(ui.LastMessage().find("RegisterDesignerDialogs()"), String::npos) << ui.LastMessage();
+  EXPECT_TRUE(d->Modified());
   int bands = 0;
   for (int i = 0; i < w->QuillReport->ControlCount(); ++i) bands += w->QuillReport->Controls(i)->Is<TQRCustomBand>();
-  EXPECT_EQ(bands, 0);
+  EXPECT_EQ(bands, 1);
 }
 
 TEST_F(DesignerFormTest, RecentFileChosenWhileModifiedAsksBeforeLeaving) {

@@ -516,8 +516,8 @@ class DispatchTest : public DesignerTest {
 protected:
   void SetUp() override {
     DesignerTest::SetUp();
-    saved = ElementPropertyDialogs();
-    TElementPropertyDialogs& d = ElementPropertyDialogs();
+    saved = DesignerDialogs();
+    TDesignerDialogs& d = DesignerDialogs();
     auto stub = [this](const char* name) {
       return [this, name](TQRepDesigner*, TComponent*, TControl*) {
         opened = name;
@@ -548,7 +548,7 @@ protected:
     };
   }
   void TearDown() override {
-    ElementPropertyDialogs() = saved;
+    DesignerDialogs() = saved;
     DesignerTest::TearDown();
   }
   String dispatch(TControl* c) {
@@ -557,7 +557,7 @@ protected:
     EditElementProperties(designer, c, result);
     return opened;
   }
-  TElementPropertyDialogs saved;
+  TDesignerDialogs saved;
   String opened;
   TControl* replacement = nullptr;
 };
@@ -607,11 +607,26 @@ TEST_F(DispatchTest, UnknownClassLeavesTheResultAndABandComesBackReplaced) {
   EXPECT_EQ(band, replacement);
 }
 
-TEST_F(DispatchTest, MissingDialogSaysTheDesignerIsNotAvailable) {
-  ElementPropertyDialogs() = saved;
+// This program has the designer without its dialogs: every entry names the missing call.
+TEST_F(DispatchTest, WithoutTheDialogsEveryEntryNamesTheMissingRegistration) {
+  DesignerDialogs() = saved;
   TControl* c = label;
   bool result = false;
-  EXPECT_THROW(EditElementProperties(designer, c, result), EReportDesignerNotAvailable);
+  const std::pair<const char*, std::function<void()>> entries[] = {
+      {"properties", [&] { EditElementProperties(designer, c, result); }},
+      {"options", [&] { EditElementOptions(designer, label); }},
+      {"datasets", [&] { EditReportDatasets(designer, designer->QReport()); }},
+      {"frame", [&] { EditFrame(designer); }},
+      {"expert", [&] { RunReportExpert(designer); }},
+  };
+  for (const auto& [name, entry] : entries) {
+    try {
+      entry();
+      ADD_FAILURE() << name << " ran without its dialog";
+    } catch (const EReportDesignerNotAvailable& e) {
+      EXPECT_NE(String(e.what()).find("RegisterDesignerDialogs()"), String::npos) << name << ": " << e.what();
+    }
+  }
 }
 
 class ExtraShape : public TQRDesignShape {

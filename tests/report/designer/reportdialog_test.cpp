@@ -571,9 +571,6 @@ TEST(ReportDesignerDialog, SettingsAndLegacyProperties) {
   EXPECT_EQ(loaded.SQLSettings()->DelimiterType(), delCustom);
   EXPECT_EQ(loaded.SQLSettings()->Get(0), "[");
   EXPECT_EQ(loaded.SQLSettings()->Get(8), "%");
-
-  EXPECT_THROW(EditReportDatasets(nullptr), EReportDesignerNotAvailable);
-  EXPECT_THROW(RunReportExpert(nullptr), EReportDesignerNotAvailable);
 }
 
 TEST(DesignerFunctions, ScriptReferencesAndSqlSettings) {

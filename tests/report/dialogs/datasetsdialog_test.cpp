@@ -6,6 +6,7 @@
 #include "platform/core/weakref.h"
 #include "platform/forms/testdriver.h"
 #include "report/runtime/designerfuncs.h"
+#include "report/designer/elementdialogs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/runtime/runtimedatamodule.h"
 #include "report/dialogs/datasetsdialog.h"
@@ -21,7 +22,7 @@ protected:
   bool run(std::function<void(TDBSetupForm&)> act) {
     TUiScript ui;
     ui.AnswerModal("DBSetupForm", [&](TCustomForm& f) { act(static_cast<TDBSetupForm&>(f)); });
-    bool result = EditReportDatasets(Designer);
+    bool result = EditReportDatasets(Designer, Designer->QReport());
     Messages = ui.Messages();
     return result;
   }

@@ -6,6 +6,7 @@
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/testdriver.h"
+#include "report/designer/elementdialogs.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designerform.h"
 #include "report/designer/designersettings.h"
@@ -211,6 +212,21 @@ TEST_F(ExpertTest, BlankReportAndNoExpert) {
   EXPECT_TRUE(RunReportExpertFor(designer, false));
   EXPECT_TRUE(ui.Shown().empty());
   EXPECT_FALSE(designer->Modified());
+}
+
+// The designer's entry, as the program registers it, shows the expert for that designer.
+TEST_F(ExpertTest, RunReportExpertShowsTheExpertForTheDesigner) {
+  TUiScript ui;
+  bool shown = false;
+  ui.AnswerModal("QRExpertBaseForm", [&](TCustomForm& f) {
+    shown = true;
+    auto& e = dynamic_cast<TQRExpertBaseForm&>(f);
+    EXPECT_EQ(e.Owner(), designer->Owner());
+    Next(e);
+  });
+  RunReportExpert(designer);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(designer->Modified());
 }
 
 TEST_F(ExpertTest, UnsavedWorkIsAskedFor) {
