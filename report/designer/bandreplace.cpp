@@ -1,7 +1,6 @@
 #include "report/designer/bandreplace.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "report/designer/compmover.h"
@@ -74,15 +73,9 @@ void repointReferences(TQRCustomBand* Band, TQRCustomBand* NewBand) {
   }
 }
 
-}  // namespace
-
-void ReplaceBand(TQRepDesigner* Designer, TQRCustomBand*& Band, TQRCustomBand* NewBand) {
-  if (!Band || !NewBand || Band == NewBand) return;
+void replaceBand(TQRepDesigner* Designer, TQRCustomBand*& Band, TQRCustomBand* NewBand) {
   std::vector<TControl*> selection;
-  std::optional<TRuntimeComponentEditor::CommandScope> command;
   if (Designer) {
-    command.emplace(Designer);
-    Designer->SetModified(true);
     selection = Designer->GetSelectionList();
     Designer->ClearSelectionSilently();
   }
@@ -113,4 +106,12 @@ void ReplaceBand(TQRepDesigner* Designer, TQRCustomBand*& Band, TQRCustomBand* N
 
   if (Designer)
     for (TControl* c : selection) Designer->AddToSelection(c);
+}
+
+}  // namespace
+
+void ReplaceBand(TQRepDesigner* Designer, TQRCustomBand*& Band, TQRCustomBand* NewBand) {
+  if (!Band || !NewBand || Band == NewBand) return;
+  if (Designer) Designer->Edit([&] { replaceBand(Designer, Band, NewBand); });
+  else replaceBand(nullptr, Band, NewBand);
 }

@@ -364,10 +364,19 @@ void TRuntimeComponentMover::SetBounds(int l, int t, int w, int h) {
     setFrameBounds(l, t, w, h);
     return;
   }
-  BeforeResize(this);
   bool moving = l != Left() || t != Top();
   bool sizing = w != Width() || h != Height();
   if ((moving && anyFlag("BlockMove")) || (sizing && anyFlag("BlockResize"))) return;
+  if (RunEdit) RunEdit([&] { moveSelection(l, t, w, h); });
+  else moveSelection(l, t, w, h);
+  Locked = false;
+  UpdateBounds();
+  Invalidate();
+  if (Count() > 0) OnResize(this);
+}
+
+void TRuntimeComponentMover::moveSelection(int l, int t, int w, int h) {
+  BeforeResize(this);
   int fl = Left(), ft = Top(), fw = Width(), fh = Height();
   const Steps st = steps();
   for (TControl* e : Selection()) {
@@ -394,10 +403,6 @@ void TRuntimeComponentMover::SetBounds(int l, int t, int w, int h) {
       }
     }
   }
-  Locked = false;
-  UpdateBounds();
-  Invalidate();
-  if (Count() > 0) OnResize(this);
 }
 
 // ---------------------------------------------------------------- finding elements

@@ -5,6 +5,7 @@
 // a delta to all selected elements, unless one of them forbids it through its flags
 // ("BlockMove", "BlockResize").
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,8 @@ public:
   TNotifyEvent OnControlDoubleClicked;
   TMouseEvent OnControlRightClicked;
   TNotifyEvent BeforeResize;
+  // Runs a move or resize of the selection as one edit of the report (the editor's entry point).
+  std::function<void(const std::function<void()>&)> RunEdit;
 
   // Drag state, for the editor and for tests.
   int DragMode() const { return dragMode_; }
@@ -121,6 +124,7 @@ protected:
   void Paint() override;
 
 private:
+  void moveSelection(int l, int t, int w, int h);
   TPropertyAddons* flags() const;
   struct Steps {
     int keyX, keyY, minW, minH, gridX, gridY;

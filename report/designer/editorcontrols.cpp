@@ -223,63 +223,57 @@ void ApplyEditorControls(TQRepDesigner* Designer, TCustomComboBox* Combo) {
   if (!e) return;
   const int index = Combo->ItemIndex();
   const String choice = Combo->GetText();
-  TRuntimeComponentEditor::CommandScope command(Designer);
-  auto changing = [&] { Designer->SetModified(true); };
   auto fieldFor = [&](TDataSet* ds) -> TField* {
     if (!ds) return nullptr;
     for (int i = 0; i < ds->Fields().Count(); ++i)
       if (ds->Fields()[i]->DisplayLabel() == choice) return ds->Fields()[i];
     return nullptr;
   };
-  if (auto* t = DynamicAs<TQRDesignDBText>(e)) {
-    if (TField* f = fieldFor(t->DataSet())) {
-      changing();
+  // A choice that applies is one step and marks the report modified, also the band's own kind.
+  Designer->Edit([&] {
+    if (auto* t = DynamicAs<TQRDesignDBText>(e)) {
+      TField* f = fieldFor(t->DataSet());
+      if (!f) return false;
       t->SetDataField(f->FieldName());
       SetStringProperty(t, "Caption", f->DisplayLabel());
-    }
-  } else if (auto* i = DynamicAs<TQRDesignDBImage>(e)) {
-    if (TField* f = fieldFor(i->DataSet())) {
-      changing();
+    } else if (auto* i = DynamicAs<TQRDesignDBImage>(e)) {
+      TField* f = fieldFor(i->DataSet());
+      if (!f) return false;
       i->SetDataField(f->FieldName());
-    }
-  } else if (auto* r = DynamicAs<TQRDesignDBRichtext>(e)) {
-    if (TField* f = fieldFor(r->DataSet())) {
-      changing();
+    } else if (auto* r = DynamicAs<TQRDesignDBRichtext>(e)) {
+      TField* f = fieldFor(r->DataSet());
+      if (!f) return false;
       r->SetDataField(f->FieldName());
+    } else if (e->Is<TQRDesignBand>() || e->Is<TQRDesignLoopband>() || e->Is<TQRDesignStringsband>()) {
+      if (index < 0 || index > 9) return false;
+      TClass wanted = index == 8   ? TQRDesignLoopband::StaticClass()
+                      : index == 9 ? TQRDesignStringsband::StaticClass()
+                                   : TQRDesignBand::StaticClass();
+      auto* band = DynamicAs<TQRCustomBand>(e);
+      if (e->ClassType() == wanted && (index >= 8 || band->BandType() == listBandTypes[index])) return true;
+      if (e->ClassType() != wanted) {
+        TComponent* owner = band->Owner();
+        TQRCustomBand* replacement = index == 8   ? static_cast<TQRCustomBand*>(new TQRDesignLoopband(owner))
+                                     : index == 9 ? static_cast<TQRCustomBand*>(new TQRDesignStringsband(owner))
+                                                  : static_cast<TQRCustomBand*>(new TQRDesignBand(owner));
+        // The new band takes the old one's place; the selection holds it afterwards.
+        ReplaceBand(Designer, band, replacement);
+      }
+      if (index < 8 && band) band->SetBandType(listBandTypes[index]);
+      // The list shows the new band, whose type was set after it was selected.
+      UpdateEditorControls(Designer->EditorEditControl(), Designer->EditorCombobox(), Designer->EditorTypeLabel(),
+                           Designer);
+    } else if (auto* s = DynamicAs<TQRDesignShape>(e)) {
+      if (index < 0 || index > 5) return false;
+      s->SetShape(listShapes[index]);
+    } else if (auto* y = DynamicAs<TQRDesignSysdata>(e)) {
+      if (index < 0 || index > 6) return false;
+      y->SetData(listSysdata[index]);
+    } else {
+      return false;
     }
-  } else if (e->Is<TQRDesignBand>() || e->Is<TQRDesignLoopband>() || e->Is<TQRDesignStringsband>()) {
-    if (index < 0 || index > 9) return;
-    TClass wanted = index == 8   ? TQRDesignLoopband::StaticClass()
-                    : index == 9 ? TQRDesignStringsband::StaticClass()
-                                 : TQRDesignBand::StaticClass();
-    auto* band = DynamicAs<TQRCustomBand>(e);
-    if (e->ClassType() == wanted && (index >= 8 || band->BandType() == listBandTypes[index])) return;
-    changing();
-    if (e->ClassType() != wanted) {
-      TComponent* owner = band->Owner();
-      TQRCustomBand* replacement = index == 8   ? static_cast<TQRCustomBand*>(new TQRDesignLoopband(owner))
-                                   : index == 9 ? static_cast<TQRCustomBand*>(new TQRDesignStringsband(owner))
-                                                : static_cast<TQRCustomBand*>(new TQRDesignBand(owner));
-      // The new band takes the old one's place; the selection holds it afterwards.
-      ReplaceBand(Designer, band, replacement);
-    }
-    if (index < 8 && band) band->SetBandType(listBandTypes[index]);
-    // The list shows the new band, whose type was set after it was selected.
-    UpdateEditorControls(Designer->EditorEditControl(), Designer->EditorCombobox(), Designer->EditorTypeLabel(),
-                         Designer);
-  } else if (auto* s = DynamicAs<TQRDesignShape>(e)) {
-    if (index < 0 || index > 5) return;
-    changing();
-    s->SetShape(listShapes[index]);
-  } else if (auto* y = DynamicAs<TQRDesignSysdata>(e)) {
-    if (index < 0 || index > 6) return;
-    changing();
-    y->SetData(listSysdata[index]);
-  } else {
-    return;
-  }
-  Designer->UpdateMoverFrame();
-  Designer->SetModified(true);
+    return true;
+  });
 }
 
 void DescribeElement(TQRepDesigner* Designer, TComponent* Element, String& Info) {

@@ -229,26 +229,27 @@ TControl* TQRepDesigner::DropDatafield(TObject* Source, TControl* Target, int X,
   }
   if (!parent) return nullptr;
   TComponent* owner = parent->Owner() ? parent->Owner() : Owner();
-  SetModified(true);
-  const bool graphic = field->DataType() == ftGraphic || DynamicAs<TGraphicField>(field);
-  TControl* element;
-  String name;
-  if (graphic) {
-    element = new TQRDesignDBImage(owner);
-    MakeUniqueComponentName(owner, "DBImage", false, name);
-  } else {
-    element = new TQRDesignDBText(owner);
-    MakeUniqueComponentName(owner, "DBText", false, name);
-  }
-  element->SetName(name);
-  element->SetParent(parent);
-  SetObjectProperty(element, "DataSet", field->DataSet());
-  SetStringProperty(element, "DataField", field->FieldName());
-  SetStringProperty(element, "Caption", field->DisplayLabel());
-  SetBoolProperty(element, "AutoSize", true);
-  element->SetBounds(at.X, at.Y, 60, 20);
-  AfterReportComponentCreated(element);
-  SelectControl(true, element);
+  TControl* element = nullptr;
+  Edit([&] {
+    const bool graphic = field->DataType() == ftGraphic || DynamicAs<TGraphicField>(field);
+    String name;
+    if (graphic) {
+      element = new TQRDesignDBImage(owner);
+      MakeUniqueComponentName(owner, "DBImage", false, name);
+    } else {
+      element = new TQRDesignDBText(owner);
+      MakeUniqueComponentName(owner, "DBText", false, name);
+    }
+    element->SetName(name);
+    element->SetParent(parent);
+    SetObjectProperty(element, "DataSet", field->DataSet());
+    SetStringProperty(element, "DataField", field->FieldName());
+    SetStringProperty(element, "Caption", field->DisplayLabel());
+    SetBoolProperty(element, "AutoSize", true);
+    element->SetBounds(at.X, at.Y, 60, 20);
+    AfterReportComponentCreated(element);
+    SelectControl(true, element);
+  });
   return element;
 }
 
@@ -322,6 +323,11 @@ void TQRepDesigner::LoadFromStream(TStream* Stream) {
   UpdateDatafieldList();
   Stream->SetPosition(0);
   if (report) report->RestoreDesignCaptions();
+}
+
+void TQRepDesigner::LoadComponents(TStream* Stream) {
+  TRuntimeComponentEditor::LoadComponents(Stream);
+  if (TDesignQuillReport* r = QReport()) r->RestoreDesignCaptions();
 }
 
 void TQRepDesigner::AfterDatamoduleRead(TObject* Owner) {
@@ -401,13 +407,8 @@ bool TQRepDesigner::writeReportFile(const String& Name) {
     FileName = Name;
     return true;
   } catch (const std::exception& e) {
-    if (wasModified && !Modified()) {
-      // Writing the tree cleared the mark; the report is still not saved. No snapshot for this.
-      const bool undo = UndoEnabled();
-      TRuntimeComponentEditor::SetUndoEnabled(false);
-      SetModified(true);
-      TRuntimeComponentEditor::SetUndoEnabled(undo);
-    }
+    // Writing the tree cleared the mark; the report is still not saved. No step for this.
+    if (wasModified) SetModifiedFlag(true);
     return reportFailure(e);
   }
 }
@@ -547,7 +548,7 @@ TControl* TQRepDesigner::placeElement(uint16_t Mode, TWinControl* Parent, int X,
   }
 }
 
-void TQRepDesigner::finishNewElement(TControl* Element) {
+bool TQRepDesigner::finishNewElement(TControl* Element) {
   TWeakRef<TControl> element = Element;
   {
     // An editor that fails takes the new element with it.
@@ -557,15 +558,15 @@ void TQRepDesigner::finishNewElement(TControl* Element) {
       TControl* edited = element;
       if (!EditProperties(edited)) {
         if (element) element->Free();
-        return;
+        return false;
       }
       element = edited;
     }
   }
-  if (element) {
-    SelectControl(true, element);
-    if (TRuntimeComponentMover* m = Mover(); m && m->CanFocus()) m->SetFocus();
-  }
+  if (!element) return false;
+  SelectControl(true, element);
+  if (TRuntimeComponentMover* m = Mover(); m && m->CanFocus()) m->SetFocus();
+  return true;
 }
 
 void TQRepDesigner::DoControlLeftClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -573,24 +574,24 @@ void TQRepDesigner::DoControlLeftClicked(TObject* Sender, TMouseButton Button, T
   auto* clicked = DynamicAs<TControl>(Sender);
   TWinControl* report = ParentWinControl();
   if (FInsertMode == imNormal || !clicked || !report) return;
-  CommandScope command(this);
   const uint16_t mode = FInsertMode;
   auto done = ScopeExit([this] {
     if (KeepInsertMode) SetInsertMode(FInsertMode);
     else SetInsertMode(imNormal);
   });
   if (mode == imBand || mode == imSubdetail || mode == imGroup || mode == imChildBand) {
-    SetModified(true);
-    TQRCustomBand* band = mode == imSubdetail ? static_cast<TQRCustomBand*>(FCtrlFactory->AddSubDetail(report, -1))
-                          : mode == imGroup   ? static_cast<TQRCustomBand*>(FCtrlFactory->AddGroup(report, -1))
-                          : mode == imChildBand
-                              ? static_cast<TQRCustomBand*>(FCtrlFactory->AddChildBand(report, -1))
-                              : static_cast<TQRCustomBand*>(FCtrlFactory->AddBand(report, rbTitle, -1));
-    String name;
-    MakeUniqueComponentName(band->Owner(), "BAND", false, name);
-    band->SetName(name);
-    SetStringProperty(band, "Caption", "");
-    finishNewElement(band);
+    Edit([&] {
+      TQRCustomBand* band = mode == imSubdetail ? static_cast<TQRCustomBand*>(FCtrlFactory->AddSubDetail(report, -1))
+                            : mode == imGroup   ? static_cast<TQRCustomBand*>(FCtrlFactory->AddGroup(report, -1))
+                            : mode == imChildBand
+                                ? static_cast<TQRCustomBand*>(FCtrlFactory->AddChildBand(report, -1))
+                                : static_cast<TQRCustomBand*>(FCtrlFactory->AddBand(report, rbTitle, -1));
+      String name;
+      MakeUniqueComponentName(band->Owner(), "BAND", false, name);
+      band->SetName(name);
+      SetStringProperty(band, "Caption", "");
+      return finishNewElement(band);
+    });
     return;
   }
   TWinControl* parent;
@@ -600,9 +601,11 @@ void TQRepDesigner::DoControlLeftClicked(TObject* Sender, TMouseButton Button, T
     parent = clicked->Parent() ? clicked->Parent() : report;
     at = parent->ScreenToClient(clicked->ClientToScreen(at));
   }
-  SetModified(true);
   ClearSelection();
-  if (TControl* element = placeElement(mode, parent, at.X, at.Y)) finishNewElement(element);
+  Edit([&] {
+    TControl* element = placeElement(mode, parent, at.X, at.Y);
+    return element && finishNewElement(element);
+  });
 }
 
 // ---------------------------------------------------------------- editing
@@ -611,28 +614,26 @@ TControl* TQRepDesigner::FirstSelected() const { return GetSelectionCount() > 0 
 
 bool TQRepDesigner::EditProperties(TControl*& Component) {
   if (!Component) return false;
-  // The dialog marks the report modified before it writes; the mark below adds no second snapshot.
-  CommandScope command(this);
-  if (GetSelectionCount() >= 2) {
-    // The dialog marks the report modified before it writes, and writes only what was changed.
-    if (!DesignerDialogs().DBText(this, Owner(), nullptr)) return false;
-    for (TControl* c : GetSelectionList()) {
-      c->Invalidate();
-      if (c->Parent()) c->Parent()->Invalidate();
+  auto repaint = [](TControl* c) {
+    c->Invalidate();
+    if (c->Parent()) c->Parent()->Invalidate();
+  };
+  // One step for the dialog, whatever it writes before and on OK; a cancelled one that wrote
+  // nothing leaves none.
+  bool confirmed = false;
+  Edit([&] {
+    if (GetSelectionCount() >= 2) {
+      // The data-field dialog for the whole selection writes only what was changed.
+      confirmed = DesignerDialogs().DBText(this, Owner(), nullptr);
+      if (confirmed)
+        for (TControl* c : GetSelectionList()) repaint(c);
+      return confirmed;
     }
-    UpdateMoverFrame();
-    UpdateSelectionState();
-    return true;
-  }
-  bool result = false;
-  OnEditProperties(this, Component, result);
-  if (!result) return false;
-  SetModified(true);
-  if (Component) {
-    Component->Invalidate();
-    if (Component->Parent()) Component->Parent()->Invalidate();
-  }
-  UpdateMoverFrame();
+    OnEditProperties(this, Component, confirmed);
+    if (confirmed && Component) repaint(Component);
+    return confirmed;
+  });
+  if (!confirmed) return false;
   UpdateSelectionState();
   return true;
 }
@@ -661,16 +662,16 @@ void TQRepDesigner::DoControlRightClicked(TObject* Sender, TMouseButton Button, 
 
 void TQRepDesigner::RunElementCommand(int Code, TControl* Element) {
   if (!Element || Code < 0) return;
-  CommandScope command(this);
-  if (Code == emEnabled || (Code >= emBringToFront && Code <= emUngroupAll)) SetModified(true);
   const bool blocked = GetAddonBool(Element, "BlockEdit");
   switch (Code) {
     case emEnabled:
       if (blocked) break;
-      if (HasProperty(Element, "EditorEnabled"))
-        SetBoolProperty(Element, "EditorEnabled", !GetBoolProperty(Element, "EditorEnabled"));
-      else if (HasProperty(Element, "Enabled"))
-        SetBoolProperty(Element, "Enabled", !GetBoolProperty(Element, "Enabled"));
+      Edit([&] {
+        if (HasProperty(Element, "EditorEnabled"))
+          SetBoolProperty(Element, "EditorEnabled", !GetBoolProperty(Element, "EditorEnabled"));
+        else if (HasProperty(Element, "Enabled"))
+          SetBoolProperty(Element, "Enabled", !GetBoolProperty(Element, "Enabled"));
+      });
       break;
     case emProperties: {
       if (blocked) break;
@@ -694,14 +695,16 @@ void TQRepDesigner::RunElementCommand(int Code, TControl* Element) {
       GroupSelection();
       break;
     case emUngroup:
-      PropertyAddons()->RemoveValue(Element, "GroupID");
-      if (TRuntimeComponentMover* m = Mover()) m->Remove(Element);
-      UpdateMoverFrame();
+      Edit([&] {
+        PropertyAddons()->RemoveValue(Element, "GroupID");
+        if (TRuntimeComponentMover* m = Mover()) m->Remove(Element);
+      });
       break;
     case emUngroupAll:
-      for (TControl* c : GetSelectionList()) PropertyAddons()->RemoveValue(c, "GroupID");
-      ClearSelection();
-      UpdateMoverFrame();
+      Edit([&] {
+        for (TControl* c : GetSelectionList()) PropertyAddons()->RemoveValue(c, "GroupID");
+        ClearSelection();
+      });
       break;
     default:
       break;
@@ -711,24 +714,18 @@ void TQRepDesigner::RunElementCommand(int Code, TControl* Element) {
 void TQRepDesigner::AlignTextLeft() {
   SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextRightAlign), false);
   SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextCenter), false);
-  CommandScope command(this);
-  SetModified(true);
   SetTextAlignment(0);
 }
 
 void TQRepDesigner::AlignTextRight() {
   SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextLeftAlign), false);
   SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextCenter), false);
-  CommandScope command(this);
-  SetModified(true);
   SetTextAlignment(1);
 }
 
 void TQRepDesigner::AlignTextCenter() {
   SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextLeftAlign), false);
   SetDownOrChecked(FSpeedButtons->Get(TQRSpeedButtons::TextRightAlign), false);
-  CommandScope command(this);
-  SetModified(true);
   SetTextAlignment(2);
 }
 
@@ -799,8 +796,10 @@ void TQRepDesigner::PasteFromClipboard() {
   if (text.empty() && !picture) return;
   TWinControl* target = GetPasteTarget();
   if (!target) return;
-  CommandScope command(this);
-  SetModified(true);
+  Edit([&] { pasteText(text, picture, target); });
+}
+
+void TQRepDesigner::pasteText(const String& text, bool picture, TWinControl* target) {
   ClearSelectionSilently();
   TControl* element;
   if (picture) {
@@ -846,22 +845,22 @@ void TQRepDesigner::DeleteSelection() {
       return;
     }
   }
-  CommandScope command(this);
-  SetModified(true);
-  // Weak: a selected element on a selected band goes with the band.
-  std::vector<TWeakRef<TControl>> doomed;
-  for (TControl* c : GetSelectionList()) doomed.emplace_back(c);
-  ClearSelectionSilently();
-  for (TWeakRef<TControl>& ref : doomed) {
-    TControl* c = ref;
-    if (!c || GetAddonBool(c, "BlockDelete")) continue;
-    bool doDelete = true;
-    OnDeleteElement(this, c, doDelete);
-    if (!doDelete || !ref) continue;
-    if (c->Is<TQRCustomBand>()) clearParentBandReferences(c);
-    c->Free();
-  }
-  ClearSelection();
+  Edit([this] {
+    // Weak: a selected element on a selected band goes with the band.
+    std::vector<TWeakRef<TControl>> doomed;
+    for (TControl* c : GetSelectionList()) doomed.emplace_back(c);
+    ClearSelectionSilently();
+    for (TWeakRef<TControl>& ref : doomed) {
+      TControl* c = ref;
+      if (!c || GetAddonBool(c, "BlockDelete")) continue;
+      bool doDelete = true;
+      OnDeleteElement(this, c, doDelete);
+      if (!doDelete || !ref) continue;
+      if (c->Is<TQRCustomBand>()) clearParentBandReferences(c);
+      c->Free();
+    }
+    ClearSelection();
+  });
 }
 
 // ---------------------------------------------------------------- font tool bar and info
@@ -1018,25 +1017,26 @@ void TQRepDesigner::EditOptions(TComponent* Report) {
   if (report) DesignerDialogs().ReportOptions(this, report);
 }
 
-void TQRepDesigner::ElementTextChanged(TControl* Edit) {
+void TQRepDesigner::ElementTextChanged(TControl* EditBox) {
   TControl* element = FirstSelected();
-  if (!element || !Edit || !HasProperty(Edit, "Text")) return;
+  if (!element || !EditBox || !HasProperty(EditBox, "Text")) return;
   String text;
-  GetStringProperty(Edit, "Text", text);
+  GetStringProperty(EditBox, "Text", text);
   if (auto* expr = DynamicAs<TQRDesignExpr>(element)) {
     if (expr->Expression() == text) return;
-    CommandScope command(this);
-    SetModified(true);
-    expr->SetExpression(text);
-    expr->ShowExpressionAsCaption();
+    // Typing is one step: each key's change joins the one before.
+    Edit(
+        [&] {
+          expr->SetExpression(text);
+          expr->ShowExpressionAsCaption();
+        },
+        TEditTarget{{element}, "Expression"});
   } else {
     if (!HasProperty(element, "Caption")) return;
     String caption;
     GetStringProperty(element, "Caption", caption);
     if (caption == text) return;
-    CommandScope command(this);
-    SetModified(true);
-    SetStringProperty(element, "Caption", text);
+    Edit([&] { SetStringProperty(element, "Caption", text); }, TEditTarget{{element}, "Caption"});
   }
   UpdateMoverFrame();
 }

@@ -64,6 +64,8 @@ public:
   // Refuses files of an older version (message, then EQRDOlderFormat); the report's printer
   // settings stay unless SaveLoadPrinterSetup; the insert mode is 0 afterwards.
   void LoadFromStream(TStream* Stream) override;
+  // Also after an undo or redo: design-time captions (an expression shows its text) come back.
+  void LoadComponents(TStream* Stream) override;
   void Clear() override;
   // Also puts the report's own settings back to a new report's, so that a snapshot read after it
   // (undo) restores those it leaves at their defaults.
@@ -104,7 +106,7 @@ public:
 
   // The element-text edit was changed: the selected expression element takes its text as
   // expression, any other element as "Caption".
-  void ElementTextChanged(TControl* Edit);
+  void ElementTextChanged(TControl* EditBox);
 
   // ---- the window's controls the designer keeps up to date (each link drops with its control)
   TCustomComboBox* FontComboBox() const { return FFontComboBox; }
@@ -251,7 +253,8 @@ private:
   void repaintBands();
   bool reportFailure(const std::exception& e);
   bool writeReportFile(const String& FileName);
-  void finishNewElement(TControl* Element);
+  bool finishNewElement(TControl* Element);
+  void pasteText(const String& text, bool picture, TWinControl* target);
   TControl* placeElement(uint16_t Mode, TWinControl* Parent, int X, int Y);
   void clearParentBandReferences(TControl* Band);
   void fontNameChanged(TObject* Sender);

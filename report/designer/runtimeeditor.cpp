@@ -63,6 +63,7 @@ void TRuntimeComponentEditor::bindFrame(TRuntimeComponentMover* m) {
   };
   m->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { ControlMouseDown(s, b, sh, x, y); };
   m->BeforeResize = [this](TObject* s) { DoBeforeResize(s); };
+  m->RunEdit = [this](const std::function<void()>& move) { Edit(move); };
   m->OnResize = [this](TObject* s) { DoResize(s); };
   m->OnKeyDown = [this](TObject*, uint16_t& k, TShiftState sh) { KeyDown(k, sh); };
   m->ForwardMouseEvents = FForwardMouseEvents;
@@ -90,24 +91,69 @@ void TRuntimeComponentEditor::SetCursor(TCursor Value) {
 // ---------------------------------------------------------------- state
 
 void TRuntimeComponentEditor::SetModified(bool Value) {
-  if (FUndoEnabled && Value && !(FCommandDepth > 0 && FCommandSnapshot)) {
-    takeSnapshot(FUndoList);
-    if (int(FUndoList.size()) > std::max(0, UndoLevels)) FUndoList.erase(FUndoList.begin());
-    bool hadRedo = !FRedoList.empty();
-    FRedoList.clear();
-    if (FUndoList.size() == 1 || hadRedo) UndoStateChanged();
+  if (Value) {
+    Edit([] {});
+    return;
   }
-  if (FCommandDepth > 0 && Value) FCommandSnapshot = true;
-  FModified = Value;
+  FModified = false;
+  EndEditStep();
 }
 
-TRuntimeComponentEditor::CommandScope::CommandScope(TRuntimeComponentEditor* e) : editor_(e) {
-  if (editor_->FCommandDepth++ == 0) editor_->FCommandSnapshot = false;
+TRuntimeComponentEditor::TEditTarget TRuntimeComponentEditor::SelectionTarget(const String& Property) const {
+  TEditTarget t{{}, Property};
+  for (TControl* c : GetSelectionList()) t.Elements.push_back(c);
+  if (t.Elements.empty()) t.Elements.push_back(parentControl_);
+  return t;
 }
 
-TRuntimeComponentEditor::CommandScope::~CommandScope() {
-  if (--editor_->FCommandDepth == 0) editor_->FCommandSnapshot = false;
+bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const TEditTarget& Target) {
+  if (FEditDepth > 0) {
+    // Joins the step being made.
+    const bool changed = Change();
+    FStepChanged = FStepChanged || changed;
+    return changed;
+  }
+  const bool joins = !Target.Property.empty() && Target == FLastTarget;
+  std::unique_ptr<TMemoryStream> snapshot;
+  if (FUndoEnabled && !joins && parentControl_) {
+    snapshot = std::make_unique<TMemoryStream>();
+    writeSnapshot(snapshot.get());
+  }
+  FStepChanged = false;
+  bool changed = false;
+  {
+    ++FEditDepth;
+    auto leave = ScopeExit([this] { --FEditDepth; });
+    // A change that fails half-way may have written: its step is kept and the report marked.
+    auto failed = ScopeFail([&] {
+      keepStep(std::move(snapshot));
+      FModified = true;
+      FLastTarget = {};
+    });
+    changed = Change() || FStepChanged;
+  }
+  if (!changed) return false;
+  keepStep(std::move(snapshot));
+  FModified = true;
+  FLastTarget = Target;
+  EditDone();
+  return true;
 }
+
+void TRuntimeComponentEditor::keepStep(std::unique_ptr<TMemoryStream> Snapshot) {
+  if (!Snapshot) return;
+  const bool hadUndo = !FUndoList.empty(), hadRedo = !FRedoList.empty();
+  FUndoList.push_back(std::move(Snapshot));
+  trimUndo();
+  FRedoList.clear();
+  if (!hadUndo || hadRedo) UndoStateChanged();
+}
+
+void TRuntimeComponentEditor::trimUndo() {
+  while (int(FUndoList.size()) > std::max(0, UndoLevels)) FUndoList.erase(FUndoList.begin());
+}
+
+void TRuntimeComponentEditor::EditDone() { RefreshSelection(); }
 
 void TRuntimeComponentEditor::SetUndoEnabled(bool Value) { FUndoEnabled = Value; }
 
@@ -178,8 +224,14 @@ std::vector<TControl*> TRuntimeComponentEditor::GetSelectionList() const {
 }
 
 void TRuntimeComponentEditor::ClearSelection() {
+  // The keys stay with the report when the frame goes: Ctrl+V works with nothing selected.
+  if (FMover && FMover->Focused()) focusReport();
   if (FMover) FMover->ClearSilently();
   DoSelectionChanged(nullptr);
+}
+
+void TRuntimeComponentEditor::focusReport() {
+  if (TWinControl* report = ParentWinControl(); report && report->CanFocus()) report->SetFocus();
 }
 
 void TRuntimeComponentEditor::ClearSelectionSilently() {
@@ -208,7 +260,10 @@ void TRuntimeComponentEditor::RefreshSelection() {
 
 // ---------------------------------------------------------------- events
 
-void TRuntimeComponentEditor::DoSelectionChanged(TObject* Sender) { OnSelectionChanged(Sender); }
+void TRuntimeComponentEditor::DoSelectionChanged(TObject* Sender) {
+  EndEditStep();
+  OnSelectionChanged(Sender);
+}
 
 void TRuntimeComponentEditor::DoControlLeftClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
   OnControlLeftClicked(Sender, Button, Shift, X, Y);
@@ -245,6 +300,7 @@ void TRuntimeComponentEditor::clickCaught(TControl* Control, TMouseButton Button
   }
   if (Control == ParentControl()) {
     ClearSelection();
+    focusReport();
     if (Button == mbRight) DoControlRightClicked(Control, Button, Shift, X, Y);
     else if (Shift.Contains(ssDouble)) DoControlDoubleClicked(Control);
     Handled = true;
@@ -283,32 +339,25 @@ void TRuntimeComponentEditor::multiSelect(TList* List) {
 
 void TRuntimeComponentEditor::KeyDown(uint16_t& Key, TShiftState Shift) {
   OnKeyDown(FMover, Key, Shift);
-  bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
-  switch (Key) {
-    case VK_DELETE:
-      DeleteSelection();
-      break;
-    case 'C':
-      if (!ctrl) return;
-      CopyToClipboard();
-      break;
-    case VK_INSERT:
-      if (ctrl) CopyToClipboard();
-      else if (shift) PasteFromClipboard();
-      else return;
-      break;
-    case 'X':
-      if (!ctrl) return;
-      CutToClipboard();
-      break;
-    case 'V':
-      if (!ctrl) return;
-      PasteFromClipboard();
-      break;
-    default:
-      return;
+  if (Key == VK_DELETE) {
+    DeleteSelection();
+    Key = 0;
+  } else if (ClipboardKey(Key, Shift)) {
+    Key = 0;
   }
-  Key = 0;
+}
+
+bool TRuntimeComponentEditor::ClipboardKey(uint16_t Key, TShiftState Shift) {
+  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
+  if ((Key == 'C' && ctrl) || (Key == VK_INSERT && ctrl)) CopyToClipboard();
+  else if ((Key == 'V' && ctrl) || (Key == VK_INSERT && shift)) PasteFromClipboard();
+  else if (Key == 'X' && ctrl) CutToClipboard();
+  else return false;
+  return true;
+}
+
+void TRuntimeComponentEditor::ReportKeyDown(uint16_t& Key, TShiftState Shift) {
+  if (ClipboardKey(Key, Shift)) Key = 0;
 }
 
 // ---------------------------------------------------------------- undo
@@ -327,22 +376,29 @@ void TRuntimeComponentEditor::takeSnapshot(std::vector<std::unique_ptr<TMemorySt
   list.push_back(std::move(s));
 }
 
-void TRuntimeComponentEditor::Undo() {
-  if (!FActive || !FUndoEnabled || FUndoList.empty() || !parentControl_) return;
+void TRuntimeComponentEditor::restoreFrom(std::vector<std::unique_ptr<TMemoryStream>>& from,
+                                          std::vector<std::unique_ptr<TMemoryStream>>& to) {
+  if (!FActive || !FUndoEnabled || from.empty() || !parentControl_) return;
+  const bool hadUndo = !FUndoList.empty(), hadRedo = !FRedoList.empty();
   ClearSelection();
-  takeSnapshot(FRedoList);
-  if (FRedoList.size() == 1) UndoStateChanged();
-  std::unique_ptr<TMemoryStream> last = std::move(FUndoList.back());
-  FUndoList.pop_back();
+  takeSnapshot(to);
+  trimUndo();
+  std::unique_ptr<TMemoryStream> last = std::move(from.back());
+  from.pop_back();
   last->SetPosition(0);
   FreeControls();
   // The snapshot leaves out what was at its default then; the report keeps its own object.
   ResetStoredProperties(parentControl_, parentControl_);
   LoadComponents(last.get());
-  if (FRedoList.size() == 1 || FUndoList.empty()) UndoStateChanged();
-  // Directly: going through SetModified would take a snapshot of the state just restored.
+  if (hadUndo != !FUndoList.empty() || hadRedo != !FRedoList.empty()) UndoStateChanged();
+  // Directly: an edit would take a snapshot of the state just restored.
   FModified = true;
+  EndEditStep();
 }
+
+void TRuntimeComponentEditor::Undo() { restoreFrom(FUndoList, FRedoList); }
+
+void TRuntimeComponentEditor::Redo() { restoreFrom(FRedoList, FUndoList); }
 
 // ---------------------------------------------------------------- loading
 
@@ -356,12 +412,12 @@ void TRuntimeComponentEditor::LoadComponents(TStream* Stream) {
   for (int i = 0; i < propertyAddons_->ComponentCount(); ++i)
     if (auto* a = DynamicAs<TPropertyAddon>(propertyAddons_->Components(i)))
       if (a->GetComponent()) GroupCounter = std::max(GroupCounter, propertyAddons_->GetIntDef(a->GetComponent(), "GroupID"));
-  FModified = false;
+  SetModified(false);
 }
 
 void TRuntimeComponentEditor::SaveComponents(TStream* Stream) {
   TRuntimeComponentLoader::SaveComponents(Stream);
-  FModified = false;
+  SetModified(false);
 }
 
 void TRuntimeComponentEditor::Clear() {
@@ -395,8 +451,10 @@ void TRuntimeComponentEditor::PasteFromClipboard() {
   if (text.size() < 6 || text.compare(0, 6, "object") != 0) return;
   TWinControl* parent = ParentWinControl();
   if (!parent) return;
-  CommandScope command(this);
-  SetModified(true);
+  Edit([&] { pasteObjects(text, parent); });
+}
+
+void TRuntimeComponentEditor::pasteObjects(const String& text, TWinControl* parent) {
   TWinControl* target = GetPasteTarget();
   ClearSelection();
   TComponent* owner = parent->Owner();
@@ -423,31 +481,64 @@ void TRuntimeComponentEditor::PasteFromClipboard() {
       continue;
     }
     if (owner) {
-      if (!c->Name().empty() && owner->FindComponent(c->Name())) c->SetName(String());
+      if (c->Name().empty() || owner->FindComponent(c->Name())) c->SetName(freeName(c, owner, nullptr));
       owner->InsertComponent(c);
     }
     c->SetParent(target);
-    if (c->IsWindowedControl() && owner) ReleaseOwnedComponents(c, owner);
+    if (c->IsWindowedControl() && owner) {
+      for (int i = 0; i < c->ComponentCount(); ++i) {
+        TComponent* part = c->Components(i);
+        if (part->Name().empty() || owner->FindComponent(part->Name())) part->SetName(freeName(part, owner, c));
+      }
+      ReleaseOwnedComponents(c, owner);
+    }
     if (c->Top() > target->Height() + 3) c->SetTop(std::max(0, target->Height() - c->Height()));
+    if (!HoldsElements(c)) moveOffCovered(c);
     AddToSelection(c);
   }
 }
 
+String TRuntimeComponentEditor::freeName(TComponent* c, TComponent* owner, TComponent* within) {
+  String base = c->Name();
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
+  if (base.empty()) {
+    base = c->ClassName();
+    if (base.size() > 1 && base[0] == 'T') base.erase(0, 1);
+  }
+  for (int n = 1;; ++n) {
+    const String name = base + IntToStr(n);
+    TComponent* held = owner->FindComponent(name);
+    if (!held && within) held = within->FindComponent(name);
+    if (!held || held == c) return name;
+  }
+}
+
+void TRuntimeComponentEditor::moveOffCovered(TControl* c) {
+  TWinControl* parent = c->Parent();
+  if (!parent) return;
+  auto covers = [&] {
+    for (TControl* other : parent->ControlList())
+      if (other != c && other != FMover && other->Left() == c->Left() && other->Top() == c->Top()) return true;
+    return false;
+  };
+  for (int tries = 0; tries < 100 && covers(); ++tries)
+    c->SetBounds(c->Left() + std::max(1, GridSizeX), c->Top() + std::max(1, GridSizeY), c->Width(), c->Height());
+}
+
 void TRuntimeComponentEditor::CutToClipboard() {
   if (GetSelectionCount() == 0) return;
-  CommandScope command(this);
   CopyToClipboard();
   DeleteSelection();
 }
 
 void TRuntimeComponentEditor::DeleteSelection() {
   if (GetSelectionCount() == 0) return;
-  CommandScope command(this);
-  SetModified(true);
-  std::vector<TControl*> doomed = GetSelectionList();
-  ClearSelectionSilently();
-  for (TControl* c : doomed) c->Free();
-  ClearSelection();
+  Edit([this] {
+    std::vector<TControl*> doomed = GetSelectionList();
+    ClearSelectionSilently();
+    for (TControl* c : doomed) c->Free();
+    ClearSelection();
+  });
 }
 
 TWinControl* TRuntimeComponentEditor::GetPasteTarget() {
@@ -460,42 +551,45 @@ TWinControl* TRuntimeComponentEditor::GetPasteTarget() {
 
 void TRuntimeComponentEditor::GroupSelection() {
   if (GetSelectionCount() == 0) return;
-  CommandScope command(this);
-  SetModified(true);
-  ++GroupCounter;
-  for (TControl* c : GetSelectionList()) propertyAddons_->SetInt(c, "GroupID", GroupCounter);
+  Edit([this] {
+    ++GroupCounter;
+    for (TControl* c : GetSelectionList()) propertyAddons_->SetInt(c, "GroupID", GroupCounter);
+  });
 }
 
 // ---------------------------------------------------------------- arranging
 
 void TRuntimeComponentEditor::BringSelectionToFront() {
   if (!FMover) return;
-  SetModified(true);
-  FMover->BringSelectionToFront();
+  Edit([this] { FMover->BringSelectionToFront(); });
 }
 
 void TRuntimeComponentEditor::SendSelectionToBack() {
   if (!FMover) return;
-  SetModified(true);
-  FMover->SendSelectionToBack();
+  Edit([this] { FMover->SendSelectionToBack(); });
+}
+
+template <class F>
+void TRuntimeComponentEditor::placeEach(size_t first, F&& place) {
+  if (GetSelectionCount() < 2) return;
+  Edit([&] {
+    std::vector<TControl*> sel = GetSelectionList();
+    for (size_t i = first; i < sel.size(); ++i) {
+      TControl* c = sel[i];
+      if (propertyAddons_->GetBool(c, "BlockMove")) continue;
+      TPoint p = place(i, c);
+      c->SetBounds(p.X, p.Y, c->Width(), c->Height());
+      c->Invalidate();
+    }
+    if (TWinControl* parent = sel.front()->Parent()) parent->Invalidate();
+  });
 }
 
 template <class F>
 void TRuntimeComponentEditor::alignEach(F&& place) {
-  if (GetSelectionCount() < 2) return;
-  CommandScope command(this);
-  SetModified(true);
-  std::vector<TControl*> sel = GetSelectionList();
-  TControl* r = sel.front();
-  for (size_t i = 1; i < sel.size(); ++i) {
-    TControl* c = sel[i];
-    if (propertyAddons_->GetBool(c, "BlockMove")) continue;
-    TPoint p = place(r, c);
-    c->SetBounds(p.X, p.Y, c->Width(), c->Height());
-    c->Invalidate();
-  }
-  if (r->Parent()) r->Parent()->Invalidate();
-  RefreshSelection();
+  // The first control is the reference and stays.
+  TControl* r = GetSelectionCount() > 0 ? GetSelected(0) : nullptr;
+  placeEach(1, [&](size_t, TControl* c) { return place(r, c); });
 }
 
 void TRuntimeComponentEditor::AlignLefts() {
@@ -521,22 +615,20 @@ void TRuntimeComponentEditor::CenterHorizontallyInParent() {
   if (GetSelectionCount() < 1 || !FMover) return;
   TWinControl* p = GetSelected(0)->Parent();
   if (!p) return;
-  CommandScope command(this);
-  SetModified(true);
-  int left = int(std::nearbyint((p->Width() - FMover->Width()) / 2.0));
-  FMover->SetBounds(left, FMover->Top(), FMover->Width(), FMover->Height());
-  RefreshSelection();
+  Edit([&] {
+    int left = int(std::nearbyint((p->Width() - FMover->Width()) / 2.0));
+    FMover->SetBounds(left, FMover->Top(), FMover->Width(), FMover->Height());
+  });
 }
 
 void TRuntimeComponentEditor::CenterVerticallyInParent() {
   if (GetSelectionCount() < 1 || !FMover) return;
   TWinControl* p = GetSelected(0)->Parent();
   if (!p) return;
-  CommandScope command(this);
-  SetModified(true);
-  int top = p->Height() / 2 - FMover->Height() / 2;
-  FMover->SetBounds(FMover->Left(), top, FMover->Width(), FMover->Height());
-  RefreshSelection();
+  Edit([&] {
+    int top = p->Height() / 2 - FMover->Height() / 2;
+    FMover->SetBounds(FMover->Left(), top, FMover->Width(), FMover->Height());
+  });
 }
 
 void TRuntimeComponentEditor::space(bool horizontal) {
@@ -551,9 +643,10 @@ void TRuntimeComponentEditor::space(bool horizontal) {
     hi = std::max(hi, pos(c));
   }
   int step = (hi - lo) / (n - 1);
-  alignEach([&](TControl*, TControl* c) {
-    int i = int(std::find(sel.begin(), sel.end(), c) - sel.begin());
-    return horizontal ? TPoint{lo + i * step, c->Top()} : TPoint{c->Left(), lo + i * step};
+  // In selection order, the first control included: it goes to the smallest position.
+  placeEach(0, [&](size_t i, TControl* c) {
+    const int at = lo + int(i) * step;
+    return horizontal ? TPoint{at, c->Top()} : TPoint{c->Left(), at};
   });
 }
 
@@ -563,19 +656,29 @@ void TRuntimeComponentEditor::SpaceVertically() { space(false); }
 // ---------------------------------------------------------------- properties
 
 template <class F>
-void TRuntimeComponentEditor::eachEditable(F&& apply) {
-  if (GetSelectionCount() == 0) {
-    if (parentControl_) apply(parentControl_);
-  } else {
-    for (TControl* c : GetSelectionList())
-      if (!propertyAddons_->GetBool(c, "BlockEdit")) apply(c);
-  }
-  RefreshSelection();
+void TRuntimeComponentEditor::eachEditable(const String& Property, F&& apply) {
+  if (!FActive) return;
+  Edit(
+      [&] {
+        if (GetSelectionCount() == 0) {
+          if (parentControl_) apply(parentControl_);
+          return;
+        }
+        for (TControl* c : GetSelectionList())
+          if (!propertyAddons_->GetBool(c, "BlockEdit")) apply(c);
+      },
+      SelectionTarget(Property));
 }
 
 void TRuntimeComponentEditor::SetTextAlignment(int Alignment) {
-  for (TControl* c : GetSelectionList())
-    if (!propertyAddons_->GetBool(c, "BlockEdit") && HasProperty(c, "Alignment")) SetOrdProperty(c, "Alignment", Alignment);
+  if (GetSelectionCount() == 0) return;
+  Edit(
+      [&] {
+        for (TControl* c : GetSelectionList())
+          if (!propertyAddons_->GetBool(c, "BlockEdit") && HasProperty(c, "Alignment"))
+            SetOrdProperty(c, "Alignment", Alignment);
+      },
+      SelectionTarget("Alignment"));
 }
 
 namespace {
@@ -583,10 +686,8 @@ TFont* fontOf(TComponent* c) { return DynamicAs<TFont>(GetFontProperty(c)); }
 }  // namespace
 
 void TRuntimeComponentEditor::SetFontStyle(int Bold, int Underline, int Italic) {
-  if (!FActive) return;
-  CommandScope command(this);
-  SetModified(true);
-  eachEditable([&](TComponent* c) {
+  // Style buttons add up rather than replace a value: each press is a step of its own.
+  eachEditable("", [&](TComponent* c) {
     TFont* f = fontOf(c);
     if (!f) return;
     TFontStyles s = f->Style();
@@ -602,28 +703,19 @@ void TRuntimeComponentEditor::SetFontStyle(int Bold, int Underline, int Italic) 
 }
 
 void TRuntimeComponentEditor::SetFontName(const String& Name) {
-  if (!FActive) return;
-  CommandScope command(this);
-  SetModified(true);
-  eachEditable([&](TComponent* c) {
+  eachEditable("Font.Name", [&](TComponent* c) {
     if (TFont* f = fontOf(c)) f->SetName(Name);
   });
 }
 
 void TRuntimeComponentEditor::SetFontSize(int Size) {
-  if (!FActive) return;
-  CommandScope command(this);
-  SetModified(true);
-  eachEditable([&](TComponent* c) {
+  eachEditable("Font.Size", [&](TComponent* c) {
     if (TFont* f = fontOf(c)) f->SetSize(Size);
   });
 }
 
 void TRuntimeComponentEditor::SetFontColor(TColor Color) {
-  if (!FActive) return;
-  CommandScope command(this);
-  SetModified(true);
-  eachEditable([&](TComponent* c) {
+  eachEditable("Font.Color", [&](TComponent* c) {
     // A shape draws with its pen; its font never shows.
     if (auto* pen = DynamicAs<TPen>(GetObjectProperty(c, "Pen"))) pen->SetColor(Color);
     else if (TFont* f = fontOf(c)) f->SetColor(Color);

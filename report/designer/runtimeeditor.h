@@ -4,10 +4,13 @@
 // catcher, copies, cuts, pastes and deletes them through the clipboard as component stream text,
 // aligns, spaces, restyles and groups them, and keeps snapshots for undo.
 //
-// Every change goes through SetModified(true) before its first write: with undo on that takes the
-// snapshot, once per command however many steps the command takes (CommandScope).
+// Every change of the report goes through Edit: one undo step per command, the report marked
+// modified and the selection refreshed, whoever makes the change (commands, the frame's moves,
+// the clipboard, the tool bars, the dialogs).
 
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/weakref.h"
@@ -25,9 +28,34 @@ public:
   void BeforeDestruction() override;
 
   bool Modified() const { return FModified; }
-  // With undo on, a change first takes a snapshot (one per command).
+  // True: an (empty) edit, so with undo on a snapshot is kept first; inside an edit it joins it.
+  // False: the report counts as saved.
   virtual void SetModified(bool Value);
   void MarkModified() override { SetModified(true); }
+
+  // What an edit changes: the next edit of the same property of the same elements, with nothing
+  // between, joins its undo step (a word typed into the font bar is one step).
+  struct TEditTarget {
+    std::vector<const TObject*> Elements;
+    String Property;
+    bool operator==(const TEditTarget&) const = default;
+  };
+  // The selection (or the report when nothing is selected) and Property.
+  TEditTarget SelectionTarget(const String& Property) const;
+
+  // The one way a change reaches the report: takes the undo snapshot, runs Change, marks the
+  // report modified and refreshes. Change may return false for "nothing changed" (a cancelled
+  // dialog): then no step is kept, unless an edit inside it changed something. An edit made
+  // inside another joins its step; a failing change keeps its step and passes the error on.
+  template <class F> bool Edit(F&& Change, const TEditTarget& Target = {}) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>)
+      return runEdit([&] { Change(); return true; }, Target);
+    else
+      return runEdit([&] { return bool(Change()); }, Target);
+  }
+  bool Editing() const { return FEditDepth > 0; }
+  // The next edit starts a step of its own even on the same property (the user left the edit box).
+  void EndEditStep() { FLastTarget = {}; }
 
   TNotifyEvent OnResize;
   TNotifyEvent BeforeResize;
@@ -84,6 +112,8 @@ public:
   int UndoCount() const { return int(FUndoList.size()); }
   int RedoCount() const { return int(FRedoList.size()); }
   void Undo();
+  // Brings back the state the last undo left; a new edit forgets what could be redone.
+  void Redo();
 
   void BringSelectionToFront();
   void SendSelectionToBack();
@@ -115,14 +145,20 @@ public:
   virtual void DoControlRightClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   // Called when the undo or the redo list changes between empty and not empty.
   virtual void UndoStateChanged() {}
+  // After each edit: the frame fits the selection again.
+  virtual void EditDone();
   virtual void CopyToClipboard();
   virtual void PasteFromClipboard();
   virtual void CutToClipboard();
   virtual void DeleteSelection();
   virtual void GroupSelection();
 
-  // The frame's key-down: OnKeyDown first, then Delete, Ctrl+C/Ctrl+Insert, Ctrl+X, Ctrl+V/Shift+Insert.
+  // The frame's key-down: OnKeyDown first, then Delete and the clipboard keys.
   void KeyDown(uint16_t& Key, TShiftState Shift);
+  // The design report's key-down, with or without a selection: Ctrl+C/Ctrl+Insert, Ctrl+X,
+  // Ctrl+V/Shift+Insert. True when the key was one of them.
+  bool ClipboardKey(uint16_t Key, TShiftState Shift);
+  void ReportKeyDown(uint16_t& Key, TShiftState Shift) override;
 
   void SetParentControl(TComponent* c) override;
   void LoadComponents(TStream* Stream) override;
@@ -130,19 +166,15 @@ public:
   void SaveComponents(TStream* Stream) override;
   void Clear() override;
 
-  // A command that changes the report: SetModified takes at most one snapshot inside it.
-  class CommandScope {
-  public:
-    explicit CommandScope(TRuntimeComponentEditor* e);
-    ~CommandScope();
-    CommandScope(const CommandScope&) = delete;
-    CommandScope& operator=(const CommandScope&) = delete;
-
-  private:
-    TRuntimeComponentEditor* editor_;
-  };
+protected:
+  // The mark alone, no step (a failed save leaves the report unsaved).
+  void SetModifiedFlag(bool Value) { FModified = Value; }
 
 private:
+  bool runEdit(const std::function<bool()>& Change, const TEditTarget& Target);
+  void keepStep(std::unique_ptr<TMemoryStream> Snapshot);
+  void restoreFrom(std::vector<std::unique_ptr<TMemoryStream>>& from, std::vector<std::unique_ptr<TMemoryStream>>& to);
+  void trimUndo();
   void takeSnapshot(std::vector<std::unique_ptr<TMemoryStream>>& list);
   void writeSnapshot(TMemoryStream* s);
   void bindFrame(TRuntimeComponentMover* m);
@@ -150,16 +182,25 @@ private:
   void detach();
   void clickCaught(TControl* Control, TMouseButton Button, TShiftState Shift, int X, int Y, bool& Handled);
   void multiSelect(TList* List);
+  template <class F> void placeEach(size_t first, F&& place);
   template <class F> void alignEach(F&& place);
   void space(bool horizontal);
-  template <class F> void eachEditable(F&& apply);
+  template <class F> void eachEditable(const String& Property, F&& apply);
+  void pasteObjects(const String& text, TWinControl* parent);
+  void focusReport();
+  // A name of c's kind (its own name less the number, or its class's) that neither owner nor
+  // within has.
+  static String freeName(TComponent* c, TComponent* owner, TComponent* within);
+  // A pasted element that would lie exactly over another moves on by the grid step.
+  void moveOffCovered(TControl* c);
 
   bool FModified = false;
   bool FActive = false;
   bool FUndoEnabled = false;
   bool FForwardMouseEvents = false;
-  int FCommandDepth = 0;
-  bool FCommandSnapshot = false;
+  int FEditDepth = 0;
+  bool FStepChanged = false;
+  TEditTarget FLastTarget;
   TWeakRef<TMouseClickCatcher> FClickCatcher;
   TWeakRef<TRuntimeComponentMover> FMover;
   std::vector<std::unique_ptr<TMemoryStream>> FUndoList;

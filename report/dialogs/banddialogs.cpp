@@ -99,19 +99,20 @@ TComboBox* addList(TElementPropertyForm* form, TWinControl* parent, const char* 
 }
 
 // A new group header or footer band on Band's report, named Base and the first free number,
-// added to Combo and chosen. The report is marked modified first: the band stays when the dialog
-// is cancelled, and undo takes it away with the rest of the command.
+// added to Combo and chosen. The band stays when the dialog is cancelled; undo takes it away with
+// the rest of the dialog's step.
 void addGroupBand(TQRepDesigner* Designer, TQRCustomBand* Band, TQRBandType Type, const char* Base,
                   TCustomComboBox* Combo) {
   TWinControl* report = reportOf(Designer, Band);
   if (!Designer || !report) return;
-  BeginDialogWrite(Designer);
-  TQRBand* made = Designer->CtrlFactory()->AddBand(report, Type, -1);
-  String name;
-  MakeUniqueComponentName(Designer->Owner() ? Designer->Owner() : made->Owner(), Base, false, name);
-  made->SetName(name);
-  Combo->Items()->AddObject(name, made);
-  Combo->SetItemIndex(Combo->Items()->Count() - 1);
+  Designer->Edit([&] {
+    TQRBand* made = Designer->CtrlFactory()->AddBand(report, Type, -1);
+    String name;
+    MakeUniqueComponentName(Designer->Owner() ? Designer->Owner() : made->Owner(), Base, false, name);
+    made->SetName(name);
+    Combo->Items()->AddObject(name, made);
+    Combo->SetItemIndex(Combo->Items()->Count() - 1);
+  });
 }
 
 }  // namespace
@@ -446,17 +447,11 @@ TStringbandItemsForm::TStringbandItemsForm(TComponent* owner)
 bool EditBandProperties(TQRepDesigner* Designer, TComponent* Owner, TControl*& Element) {
   auto* band = DynamicAs<TQRCustomBand>(Element);
   if (!band) return false;
-  // One undo step for the dialog, also when it is opened without the designer's command.
-  std::optional<TRuntimeComponentEditor::CommandScope> command;
-  if (Designer) command.emplace(Designer);
   auto handBack = ScopeExit([&] { Element = band; });
   auto* form = new TBandPropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->LoadBand(Designer, band); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->ApplyToBand(band);
-      });
+      Designer, form, [&] { form->LoadBand(Designer, band); },
+      [&] { form->ApplyToBand(band); });
 }
 
 // ---------------------------------------------------------------- child band
@@ -515,15 +510,10 @@ void TChildPropertyForm::ApplyToBand(TQRDesignChildBand* Band) {
 bool EditChildBandProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* Element) {
   auto* band = DynamicAs<TQRDesignChildBand>(Element);
   if (!band) return false;
-  std::optional<TRuntimeComponentEditor::CommandScope> command;
-  if (Designer) command.emplace(Designer);
   auto* form = new TChildPropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->LoadBand(Designer, band); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->ApplyToBand(band);
-      });
+      Designer, form, [&] { form->LoadBand(Designer, band); },
+      [&] { form->ApplyToBand(band); });
 }
 
 // ---------------------------------------------------------------- sub-detail
@@ -560,12 +550,11 @@ TSubdetailPropertyForm::TSubdetailPropertyForm(TComponent* owner)
   Button1 = AddExpressionButton(expr, "Button1", ExpressionEdit, 232, 18);
   AddFrameGroup(208, 38);
   // One band cannot open and close the same group.
-  OKButton->OnClick = [this](TObject*) {
+  OnValidate = [this] {
     TQRCustomBand* header = ComboBand(HeaderComboBox);
-    if (header && header == ComboBand(FooterComboBox)) {
-      SetModalResult(mrNone);
-      QRDMessageDlg("\"Header Band\" and \"Footer Band\" cannot be the same band.", mtError, {mbOK}, 0);
-    }
+    if (header && header == ComboBand(FooterComboBox))
+      return Refuse(FooterComboBox, "\"Header Band\" and \"Footer Band\" cannot be the same band.");
+    return true;
   };
 }
 
@@ -669,16 +658,11 @@ void TSubdetailPropertyForm::SpeedButton2Click(TObject*) {
 bool EditSubdetailProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* Element) {
   auto* band = DynamicAs<TQRDesignSubdetail>(Element);
   if (!band) return false;
-  std::optional<TRuntimeComponentEditor::CommandScope> command;
-  if (Designer) command.emplace(Designer);
   auto* form = new TSubdetailPropertyForm(Owner);
   bool applied = false;
   const bool ok = RunPropertyForm(
-      form, [&] { form->LoadBand(Designer, band); },
-      [&] {
-        BeginDialogWrite(Designer);
-        applied = form->ApplyToBand(band);
-      });
+      Designer, form, [&] { form->LoadBand(Designer, band); },
+      [&] { applied = form->ApplyToBand(band); });
   return ok && applied;
 }
 
@@ -762,15 +746,10 @@ void TGroupPropertyForm::NewHeaderButtonClick(TObject*) {
 bool EditGroupProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* Element) {
   auto* band = DynamicAs<TQRDesignGroup>(Element);
   if (!band) return false;
-  std::optional<TRuntimeComponentEditor::CommandScope> command;
-  if (Designer) command.emplace(Designer);
   auto* form = new TGroupPropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->LoadBand(Designer, band); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->ApplyToBand(band);
-      });
+      Designer, form, [&] { form->LoadBand(Designer, band); },
+      [&] { form->ApplyToBand(band); });
 }
 
 void PlugBandDialogs() {

@@ -96,11 +96,8 @@ bool EditDBImageProperties(TQRepDesigner* Designer, TComponent* Owner, TControl*
   if (!image) return false;
   auto* form = new TDBImagePropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->Fill(Designer, image); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(image);
-      });
+      Designer, form, [&] { form->Fill(Designer, image); },
+      [&] { form->Apply(image); });
 }
 
 void PlugDbImageDialog() {

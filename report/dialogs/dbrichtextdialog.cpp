@@ -106,11 +106,8 @@ bool EditDBRichtextProperties(TQRepDesigner* Designer, TComponent* Owner, TContr
     return false;
   }
   return RunPropertyForm(
-      form, [&] { form->Fill(Designer, rich); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(rich);
-      });
+      Designer, form, [&] { form->Fill(Designer, rich); },
+      [&] { form->Apply(rich); });
 }
 
 void PlugDbRichtextDialog() {

@@ -148,10 +148,8 @@ void TDBTextPropertyForm::Fill(TQRepDesigner* D, TQRDesignDBText* E) {
   } else {
     // A new data field of a report with one dataset can only print that one.
     if (!Element->DataSet() && (!Designer || Designer->GetSelectionCount() <= 1) && FDataSources->Count() == 1) {
-      if (TDataSet* only = static_cast<TDataSource*>(FDataSources->Get(0))->DataSet()) {
-        BeginDialogWrite(Designer);
-        Element->SetDataSet(only);
-      }
+      if (TDataSet* only = static_cast<TDataSource*>(FDataSources->Get(0))->DataSet())
+        DialogEdit(Designer, [&] { Element->SetDataSet(only); });
     }
     DatasetCombobox->SetVisible(false);
     DataFieldComboBox->SetBounds(DatasetCombobox->Left(), DataFieldComboBox->Top(), 433, DataFieldComboBox->Height());
@@ -223,7 +221,6 @@ void TDBTextPropertyForm::ApplyCommon(TControl* Target) {
 }
 
 void TDBTextPropertyForm::Apply() {
-  BeginDialogWrite(Designer);
   if (!Element) {
     if (!Designer) return;
     for (TControl* c : Designer->GetSelectionList())
@@ -264,10 +261,9 @@ void TDBTextPropertyForm::MapButtonClick(TObject*) {
   map->SetMapList(Element->MapList());
   if (map->ShowModal() != mrOk) return;
   // The list is the element's at once, whatever this dialog's own OK or Cancel does later.
-  BeginDialogWrite(Designer);
   TStringList lines;
   map->GetMapList(&lines);
-  Element->SetMapList(&lines);
+  DialogEdit(Designer, [&] { Element->SetMapList(&lines); });
 }
 
 // ---------------------------------------------------------------- value-mapping window
@@ -396,10 +392,9 @@ void TDBTextMapForm::ExprButtonClick(TObject*) {
 bool EditDBTextProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* Element) {
   auto* dbtext = DynamicAs<TQRDesignDBText>(Element);
   if (Element && !dbtext) return false;
-  TDialogCommand command(Designer);
   auto* form = new TDBTextPropertyForm(Owner);
   return RunPropertyForm(
-      form,
+      Designer, form,
       [&] {
         if (dbtext) form->Fill(Designer, dbtext);
         else form->FillSelection(Designer);

@@ -135,11 +135,8 @@ bool EditExpressionProperties(TQRepDesigner* Designer, TComponent* Owner, TContr
   if (!expr) return false;
   auto* form = new TExpressionPropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->Fill(Designer, expr); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(expr);
-      });
+      Designer, form, [&] { form->Fill(Designer, expr); },
+      [&] { form->Apply(expr); });
 }
 
 void PlugExpressionDialog() {

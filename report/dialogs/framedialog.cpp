@@ -78,10 +78,8 @@ void EditFrameProperties(TQRepDesigner* Designer) {
   if (!shown) return;
   auto* form = new TFramePropertyForm(Designer->Owner());
   RunPropertyForm(
-      form, [&] { form->Fill(shown, Designer->RuntimeMessages()); },
+      Designer, form, [&] { form->Fill(shown, Designer->RuntimeMessages()); },
       [&] {
-        TRuntimeComponentEditor::CommandScope command(Designer);
-        BeginDialogWrite(Designer);
         if (selection.size() < 2) {
           form->Apply(shown);
           return;

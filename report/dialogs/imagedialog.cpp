@@ -78,11 +78,8 @@ bool EditImageProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* E
   });
   auto* form = new TImagePropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->Fill(image); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(image);
-      });
+      Designer, form, [&] { form->Fill(image); },
+      [&] { form->Apply(image); });
 }
 
 void PlugImageDialog() {

@@ -83,11 +83,8 @@ bool EditLabelProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* E
   if (!label) return false;
   auto* form = new TLabelPropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->Fill(label); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(label);
-      });
+      Designer, form, [&] { form->Fill(label); },
+      [&] { form->Apply(label); });
 }
 
 void PlugLabelDialog() {

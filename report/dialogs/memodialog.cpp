@@ -76,10 +76,7 @@ void TMemoPropertyForm::Fill(TQRepDesigner* D, TQRDesignMemo* Memo) {
     return;
   }
   // Only a band stretches; a memo on the report itself loses the setting at once.
-  if (Memo->AutoStretch()) {
-    BeginDialogWrite(Designer);
-    Memo->SetAutoStretch(false);
-  }
+  if (Memo->AutoStretch()) DialogEdit(Designer, [&] { Memo->SetAutoStretch(false); });
   AutoStretchCheckBox->SetChecked(false);
   AutoStretchCheckBox->SetEnabled(false);
 }
@@ -124,14 +121,10 @@ void TMemoPropertyForm::RemoveEmptyLineButtonClick(TObject*) {
 bool EditMemoProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* Element) {
   auto* memo = DynamicAs<TQRDesignMemo>(Element);
   if (!memo) return false;
-  TDialogCommand command(Designer);
   auto* form = new TMemoPropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->Fill(Designer, memo); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(memo);
-      });
+      Designer, form, [&] { form->Fill(Designer, memo); },
+      [&] { form->Apply(memo); });
 }
 
 void PlugMemoDialog() {

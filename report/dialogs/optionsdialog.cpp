@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/sysutils.h"
 #include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designerfuncs.h"
 #include "report/runtime/properties.h"
@@ -187,37 +188,38 @@ bool EditElementOptionsDialog(TQRepDesigner* Designer, TControl* Element) {
     }
   };
 
-  auto apply = [&] {
-    TRuntimeComponentEditor::CommandScope command(Designer);
-    BeginDialogWrite(Designer);
-    SetStringProperty(Element, "Hint", form->HintEdit->Text());
-
-    if (single && !SameText(Element->Name(), "RowSpace") && !SameText(Element->Name(), "LabelBand") &&
-        form->NameEdit->Text() != Element->Name()) {
-      const String oldName = Element->Name();
-      bool renamed = false;
-      try {
-        Element->SetName(form->NameEdit->Text());
-        renamed = true;
-      } catch (const Exception&) {
-        ShowRuntimeMessage(Designer->RuntimeMessages(), "Invalid componentname", "");
-      }
-      if (renamed && Designer->QReport())
-        renameScriptReferences(Designer->QReport()->Script(), oldName, Element->Name());
+  const bool mayRename = single && !SameText(Element->Name(), "RowSpace") && !SameText(Element->Name(), "LabelBand");
+  // Every typed number is read before anything moves, so a bad one moves nothing. An edit left
+  // as the fill showed it is not written back (its two decimals would shift the element).
+  PositionValue position[4];
+  form->OnValidate = [&] {
+    const String name = form->NameEdit->Text();
+    if (mayRename && name != Element->Name()) {
+      TComponent* held = Element->Owner() ? Element->Owner()->FindComponent(name) : nullptr;
+      if ((!name.empty() && !IsValidIdent(name)) || (held && held != Element))
+        return form->Refuse(form->NameEdit, GetRuntimeMessage(Designer->RuntimeMessages(), "Invalid componentname"));
     }
-
-    // Every typed number is read before anything moves, so a bad one moves nothing. An edit left
-    // as the fill showed it is not written back (its two decimals would shift the element).
-    PositionValue position[4];
-    bool badNumber = false;
+    const char* captions[4] = {"Left", "Top", "Width", "Height"};
     for (int i = 0; i < 4; ++i) {
-      String text = Trim(edits[i]->Text());
+      position[i] = {};
+      const String text = Trim(edits[i]->Text());
       if (text.empty() || text == shown[i]) continue;
       double v = 0;
-      if (!TryStrToFloat(text, v) || !std::isfinite(v) || v < 0) badNumber = true;
+      if (!TryStrToFloat(text, v) || !std::isfinite(v) || v < 0)
+        return form->Refuse(edits[i],
+                            "\"" + String(captions[i]) + "\": Invalid top, left, width or height value!");
       position[i] = {true, v};
     }
-    if (badNumber) QRDMessageDlg("Invalid top, left, width or height value!", mtError, {mbOK}, 0);
+    return true;
+  };
+
+  auto apply = [&] {
+    SetStringProperty(Element, "Hint", form->HintEdit->Text());
+    if (mayRename && form->NameEdit->Text() != Element->Name()) {
+      const String oldName = Element->Name();
+      Element->SetName(form->NameEdit->Text());
+      if (Designer->QReport()) renameScriptReferences(Designer->QReport()->Script(), oldName, Element->Name());
+    }
 
     const std::vector<TControl*> targets = single ? std::vector<TControl*>{Element} : selection;
     for (TControl* c : targets) {
@@ -227,7 +229,6 @@ bool EditElementOptionsDialog(TQRepDesigner* Designer, TControl* Element) {
       if (Designer->AllowBlockEdit || single)
         for (int i = 0; i < 5; ++i)
           if (flagBoxes[i]->State() != cbGrayed) SetElementFlag(Designer, c, flagNames[i], flagBoxes[i]->Checked());
-      if (badNumber) continue;
       // Elements that may not move or be resized keep their place or size.
       const bool mayMove = !ElementFlag(Designer, c, "BlockMove");
       const bool mayResize = !ElementFlag(Designer, c, "BlockResize");
@@ -250,7 +251,7 @@ bool EditElementOptionsDialog(TQRepDesigner* Designer, TControl* Element) {
       Designer->UpdateSelectionState();
     }
   };
-  return RunPropertyForm(form, fill, apply);
+  return RunPropertyForm(Designer, form, fill, apply);
 }
 
 void PlugOptionsDialog() {

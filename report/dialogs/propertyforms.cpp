@@ -28,12 +28,31 @@ TElementPropertyForm::TElementPropertyForm(TComponent* owner, const String& name
   SetClientHeight(height);
   OKButton = Add<TButton>(this, "Button3", width - 170, height - 33, 75, 25);
   OKButton->SetCaption("OK");
-  OKButton->ModalResult = mrOk;
   OKButton->SetDefault(true);
   CancelButton = Add<TButton>(this, "Button4", width - 87, height - 33, 75, 25);
   CancelButton->SetCaption("Cancel");
   CancelButton->ModalResult = mrCancel;
   CancelButton->Cancel = true;
+  // OK closes the dialog only once its checks pass (a result set first would end the modal loop).
+  OKButton->OnClick = [this](TObject*) {
+    FValidated = !OnValidate || OnValidate();
+    if (FValidated) SetModalResult(mrOk);
+  };
+}
+
+bool TElementPropertyForm::Validated() {
+  if (!FValidated) FValidated = !OnValidate || OnValidate();
+  return FValidated;
+}
+
+bool TElementPropertyForm::Refuse(TWinControl* Field, const String& Message) {
+  // A field on a hidden page shows its page first.
+  for (TWinControl* p = Field ? Field->Parent() : nullptr; p; p = p->Parent())
+    if (auto* sheet = DynamicAs<TTabSheet>(p); sheet && sheet->PageControl())
+      sheet->PageControl()->SetActivePage(sheet);
+  if (Field && Field->CanFocus()) Field->SetFocus();
+  QRDMessageDlg(Message, mtError, {mbOK}, 0);
+  return false;
 }
 
 TElementPropertyForm::~TElementPropertyForm() = default;
@@ -70,22 +89,27 @@ void TElementPropertyForm::ColorButtonClick(TObject*) {
   if (dialog->Execute()) WorkingColor = dialog->Color;
 }
 
-bool RunPropertyForm(TElementPropertyForm* Form, const std::function<void()>& Fill,
+bool RunPropertyForm(TQRepDesigner* Designer, TElementPropertyForm* Form, const std::function<void()>& Fill,
                      const std::function<void()>& Apply) {
-  auto freeForm = ScopeExit([&] { Form->Free(); });
-  TranslateForm(Form, Form->Name());
-  if (Fill) Fill();
-  if (Form->ShowModal() != mrOk) return false;
-  if (Apply) Apply();
-  return true;
+  auto run = [&] {
+    auto freeForm = ScopeExit([&] { Form->Free(); });
+    TranslateForm(Form, Form->Name());
+    if (Fill) Fill();
+    if (Form->ShowModal() != mrOk) return false;
+    // Closed with OK some other way than its button: the checks still come first.
+    if (!Form->Validated()) return false;
+    if (Apply) Apply();
+    return true;
+  };
+  if (!Designer) return run();
+  bool ok = false;
+  Designer->Edit([&] { return ok = run(); });
+  return ok;
 }
 
-void BeginDialogWrite(TQRepDesigner* Designer) {
-  if (Designer) Designer->SetModified(true);
-}
-
-TDialogCommand::TDialogCommand(TQRepDesigner* Designer) {
-  if (Designer) FScope.emplace(Designer);
+void DialogEdit(TQRepDesigner* Designer, const std::function<void()>& Write) {
+  if (Designer) Designer->Edit(Write);
+  else Write();
 }
 
 String RuntimeText(TQRepDesigner* Designer, const String& Key) {

@@ -3,12 +3,11 @@
 // and Cancel buttons, the run of one dialog (translate, fill, show, apply on OK, free on every
 // path), the rotation, pen width, pen style and alignment controls, and the element flags.
 //
-// Every dialog writes through BeginDialogWrite: the report is marked modified before the first
-// write, so with undo on the snapshot holds the state the dialog started from.
+// A dialog run is one edit of the designer's report (one undo step, the report marked modified),
+// and OK first runs the dialog's checks: a refused value keeps the dialog open at its field.
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "platform/forms/comctrls.h"
 #include "platform/forms/dialogs.h"
@@ -37,6 +36,14 @@ public:
   void FontButtonClick(TObject* Sender);
   void ColorButtonClick(TObject* Sender);
 
+  // Runs on OK before the dialog closes; false keeps it open (Refuse has said why).
+  std::function<bool()> OnValidate;
+  // Shows Message (which names the field) as an error, brings Field into view with the focus,
+  // and gives false.
+  bool Refuse(TWinControl* Field, const String& Message);
+  // Whether the checks passed, running them when OK was not clicked to close the dialog.
+  bool Validated();
+
 protected:
   template <class C> C* Add(TWinControl* parent, const char* name, int l, int t, int w, int h) {
     auto* c = new C(this);
@@ -52,26 +59,20 @@ protected:
 
 private:
   std::unique_ptr<TFont> FWorkingFont;
+  bool FValidated = false;
 };
 
 // Translates the form from its own section, fills it, shows it modally and applies on OK; the
-// form is freed on every path, also when fill or apply raise. True when closed with OK.
-bool RunPropertyForm(TElementPropertyForm* Form, const std::function<void()>& Fill,
+// form is freed on every path, also when fill or apply raise. With a designer the whole run is
+// one edit of its report: what the dialog writes before OK (a new data field's only dataset, the
+// mapping list, a new group band) and on OK is undone in one step, and a cancelled dialog that
+// wrote nothing leaves no step. True when closed with OK.
+bool RunPropertyForm(TQRepDesigner* Designer, TElementPropertyForm* Form, const std::function<void()>& Fill,
                      const std::function<void()>& Apply);
 
-// Marks the designer's report modified before a dialog's first write (one undo snapshot per
-// command); nothing without a designer.
-void BeginDialogWrite(TQRepDesigner* Designer);
-
-// One command for a whole dialog run, so that what it writes before OK (a new data field's only
-// dataset, the mapping list, a memo's AutoStretch) and on OK is undone in one step.
-class TDialogCommand {
-public:
-  explicit TDialogCommand(TQRepDesigner* Designer);
-
-private:
-  std::optional<TRuntimeComponentEditor::CommandScope> FScope;
-};
+// A write a dialog makes while it is open, as an edit of the designer's report (plainly without
+// a designer).
+void DialogEdit(TQRepDesigner* Designer, const std::function<void()>& Write);
 
 // The designer's runtime message of Key; a missing key gives an empty text.
 String RuntimeText(TQRepDesigner* Designer, const String& Key);

@@ -175,9 +175,7 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
   AddLabel(ReportSheet, "DescriptionLabel", "Report description", 8, 52);
   ReportDescriptionMemo = Add<TMemo>(ReportSheet, "ReportDescriptionMemo", 8, 68, 409, 280);
 
-  OKButton->OnClick = [this](TObject*) {
-    if (!CheckPage()) SetModalResult(mrNone);
-  };
+  OnValidate = [this] { return CheckPage(); };
 }
 
 void TReportPropertyForm::PaperSizeChange(TObject*) {
@@ -303,12 +301,7 @@ bool TReportPropertyForm::CheckPage() {
   if (auto v = lengthOf(ColumnSpace)) page->SetColumnSpace(*v);
   const int columns = ColumnsUpDown->Position();
 
-  auto refuse = [this](TEdit* field, const String& text) {
-    PageControl1->SetActivePage(PageSheet);
-    if (field->CanFocus()) field->SetFocus();
-    QRDMessageDlg(text, mtError, {mbOK}, 0);
-    return false;
-  };
+  auto refuse = [this](TEdit* field, const String& text) { return Refuse(field, text); };
   if (custom && page->NativeWidth() <= 0) return refuse(WidthSpinEdit, "\"Width\" must be more than 0.");
   if (custom && page->NativeLength() <= 0) return refuse(LengthSpinEdit, "\"Length\" must be more than 0.");
   if (page->NativeLength() - page->NativeTopMargin() - page->NativeBottomMargin() <= 0)
@@ -325,8 +318,6 @@ bool TReportPropertyForm::CheckPage() {
 }
 
 void TReportPropertyForm::Apply(TQRepDesigner* Designer) {
-  // The snapshot before any write, so that one undo restores what the dialog changed.
-  BeginDialogWrite(Designer);
   TDesignQuillReport* report = FReport;
   TQRPage* page = report->Page();
   if (FFirstLabel != 0) {
@@ -365,12 +356,9 @@ void TReportPropertyForm::Apply(TQRepDesigner* Designer) {
 bool EditReportOptions(TQRepDesigner* Designer, TControl* Element) {
   auto* report = DynamicAs<TDesignQuillReport>(Element);
   if (!report) return false;
-  // One undo step, also when the dispatcher marks the report modified after the dialog.
-  std::optional<TRuntimeComponentEditor::CommandScope> command;
-  if (Designer) command.emplace(Designer);
   auto* form = new TReportPropertyForm(report->Owner());
   return RunPropertyForm(
-      form, [&] { form->Fill(Designer, report); }, [&] { form->Apply(Designer); });
+      Designer, form, [&] { form->Fill(Designer, report); }, [&] { form->Apply(Designer); });
 }
 
 void PlugReportOptions() {

@@ -472,11 +472,8 @@ bool EditRichtextProperties(TQRepDesigner* Designer, TComponent* Owner, TControl
   auto* form = new TRichtextPropertyForm(Owner);
   form->Designer = Designer;
   return RunPropertyForm(
-      form, [&] { form->Fill(rich); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(rich);
-      });
+      Designer, form, [&] { form->Fill(rich); },
+      [&] { form->Apply(rich); });
 }
 
 void PlugRichtextDialog() {

@@ -112,11 +112,8 @@ bool EditShapeProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* E
   if (!shape) return false;
   auto* form = new TShapePropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->Fill(Designer, shape); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(shape);
-      });
+      Designer, form, [&] { form->Fill(Designer, shape); },
+      [&] { form->Apply(shape); });
 }
 
 void PlugShapeDialog() {

@@ -86,11 +86,8 @@ bool EditSysDataProperties(TQRepDesigner* Designer, TComponent* Owner, TControl*
   if (!sysdata) return false;
   auto* form = new TSysDataPropertyForm(Owner);
   return RunPropertyForm(
-      form, [&] { form->Fill(Designer, sysdata); },
-      [&] {
-        BeginDialogWrite(Designer);
-        form->Apply(sysdata);
-      });
+      Designer, form, [&] { form->Fill(Designer, sysdata); },
+      [&] { form->Apply(sysdata); });
 }
 
 void PlugSysDataDialog() {

@@ -389,6 +389,12 @@ void TDesignQuillReport::paintScriptIndicator() {
   c->TextOut(Width() - c->TextWidth("s") - 3, 1, "s");
 }
 
+void TDesignQuillReport::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TEQuillRep::KeyDown(Key, Shift);
+  if (Key != 0)
+    if (TRuntimeComponentLoader* loader = Loader()) loader->ReportKeyDown(Key, Shift);
+}
+
 void TDesignQuillReport::PaintComponentFrame(TQRPrintable* Element) {
   TReportEditorLink* d = EditorLinkOf(Loader());
   TColor color = clBlack;

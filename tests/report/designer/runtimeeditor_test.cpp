@@ -318,7 +318,9 @@ TEST_F(EditorTest, CopyAndPasteTwoLabelsOntoABand) {
   EXPECT_EQ(pasted[0]->Top(), 60);
   EXPECT_EQ(pasted[1]->Left(), 200);
   EXPECT_EQ(pasted[1]->Top(), 70);
-  EXPECT_TRUE(pasted[0]->Name().empty());
+  // Names the window has give way to free names of the same kind.
+  EXPECT_EQ(pasted[0]->Name(), "Reportlabel3");
+  EXPECT_EQ(pasted[1]->Name(), "Reportlabel4");
   EXPECT_EQ(pasted[0]->Owner(), form);
   EXPECT_EQ(pasted[0]->Caption(), "ReportLabel");
 }
@@ -338,7 +340,7 @@ TEST_F(EditorTest, ABandTravelsWithItsElements) {
   ASSERT_EQ(copy->ControlCount(), 1);
   TControl* inner = copy->Controls(0);
   EXPECT_EQ(inner->Owner(), form) << "the window owns the pasted band's elements";
-  EXPECT_TRUE(inner->Name().empty()) << c->Name() << " is taken";
+  EXPECT_EQ(inner->Name(), "Shape4") << c->Name() << " is taken";
   EXPECT_EQ(inner->Left(), 40);
   // The original band still has its own element.
   EXPECT_EQ(c->Parent(), detail);
@@ -386,6 +388,39 @@ TEST_F(EditorTest, ClipboardTextThatIsNoObjectOrIsBroken) {
   EXPECT_EQ(selection()[0]->Left(), 7);
 }
 
+TEST_F(EditorTest, PasteOverTheOriginalMovesOnByTheGridAndCtrlVWorksWithNothingSelected) {
+  fill();
+  editor->GridSizeX = 8;
+  editor->GridSizeY = 4;
+  editor->SelectControl(true, a);
+  editor->CopyToClipboard();
+  editor->ClearSelection();
+  // Onto the band it was copied from: over the original it would hide it.
+  editor->SelectControl(true, title);
+  editor->PasteFromClipboard();
+  ASSERT_EQ(editor->GetSelectionCount(), 1);
+  TControl* first = editor->GetSelected(0);
+  EXPECT_EQ(first->Name(), "Shape4");
+  EXPECT_EQ(first->Left(), a->Left() + 8);
+  EXPECT_EQ(first->Top(), a->Top() + 4);
+  editor->SelectControl(true, title);
+  editor->PasteFromClipboard();
+  EXPECT_EQ(editor->GetSelected(0)->Left(), a->Left() + 16) << "past the first copy too";
+  // With nothing selected the report's own key handler pastes (onto the report).
+  editor->ClearSelection();
+  const int undo = editor->UndoCount();
+  PressKey(report, 'V', {ssCtrl});
+  EXPECT_EQ(editor->UndoCount(), undo + 1);
+  ASSERT_EQ(editor->GetSelectionCount(), 1);
+  EXPECT_EQ(editor->GetSelected(0)->Parent(), report);
+  // Ctrl+C on the report copies nothing without a selection; Ctrl+X cuts nothing.
+  editor->ClearSelection();
+  Clipboard()->SetAsText("kept");
+  PressKey(report, 'C', {ssCtrl});
+  PressKey(report, 'X', {ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), "kept");
+}
+
 // ---------------------------------------------------------------- align, space, properties
 
 TEST_F(EditorTest, AlignAndSpaceTable) {
@@ -417,6 +452,22 @@ TEST_F(EditorTest, AlignAndSpaceTable) {
       EXPECT_EQ(s[i]->Top(), k.to[i].Y) << k.what << " #" << i;
     }
   }
+  // Spacing places the first selected too: a shape at top 40 selected before one at 10 goes up.
+  s[0]->SetBounds(0, 40, 30, 20);
+  s[1]->SetBounds(50, 10, 30, 20);
+  editor->SelectControl(true, s[0]);
+  editor->AddToSelection(s[1]);
+  editor->SpaceVertically();
+  EXPECT_EQ(s[0]->Top(), 10);
+  EXPECT_EQ(s[1]->Top(), 40);
+  // ... unless it may not move.
+  s[0]->SetBounds(0, 40, 30, 20);
+  s[1]->SetBounds(50, 10, 30, 20);
+  editor->PropertyAddons()->SetBool(s[0], "BlockMove", true);
+  editor->SpaceVertically();
+  EXPECT_EQ(s[0]->Top(), 40);
+  EXPECT_EQ(s[1]->Top(), 40);
+  editor->PropertyAddons()->SetBool(s[0], "BlockMove", false);
   // "BlockMove" keeps its place; one control is too few.
   for (size_t i = 0; i < 3; ++i) s[i]->SetBounds(int(i) * 50, 0, 30, 20);
   editor->PropertyAddons()->SetBool(s[1], "BlockMove", true);
@@ -473,6 +524,74 @@ TEST_F(EditorTest, FontAndAlignmentCommandsSpareBlockedElements) {
 }
 
 // ---------------------------------------------------------------- undo and groups
+
+TEST_F(EditorTest, EditsOfOnePropertyOfOneElementMergeIntoOneStep) {
+  fill();
+  editor->UndoLevels = 10;
+  TQRLabel* l = factory->AddLabel(title, 10, 60);
+  const String name = l->Name(), oldFont = l->Font()->Name();
+  const int oldSize = l->Font()->Size();
+  editor->SelectControl(true, l);
+  // Typed key by key into the font bar: one step.
+  for (const char* typed : {"C", "Co", "Cou", "Cour"}) editor->SetFontName(typed);
+  EXPECT_EQ(editor->UndoCount(), 1);
+  EXPECT_TRUE(editor->Modified());
+  // Another property is a step of its own, and so is the name again after it.
+  editor->SetFontSize(20);
+  editor->SetFontSize(21);
+  editor->SetFontName("Arial");
+  EXPECT_EQ(editor->UndoCount(), 3);
+  // Ending the step (the user left the box) or another selection starts a new one.
+  editor->EndEditStep();
+  editor->SetFontName("Arial Black");
+  editor->SelectControl(true, a);
+  editor->SelectControl(true, l);
+  editor->SetFontName("Courier");
+  EXPECT_EQ(editor->UndoCount(), 5);
+  // The editor's text alignment is an edit too (it used to write without a step or the mark).
+  editor->SetModified(false);
+  editor->SetTextAlignment(1);
+  EXPECT_TRUE(editor->Modified());
+  EXPECT_EQ(editor->UndoCount(), 6);
+  // Undo goes back step by step: the typed name as a whole.
+  for (int i = 0; i < 6; ++i) editor->Undo();
+  auto* back = DynamicAs<TQRLabel>(form->FindComponent(name));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Font()->Name(), oldFont);
+  EXPECT_EQ(back->Font()->Size(), oldSize);
+  // Redo walks forward again; a new edit forgets what could be redone.
+  editor->Redo();
+  back = DynamicAs<TQRLabel>(form->FindComponent(name));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Font()->Name(), "Cour");
+  EXPECT_EQ(editor->RedoCount(), 5);
+  editor->SelectControl(true, back);
+  editor->SetFontSize(9);
+  EXPECT_EQ(editor->RedoCount(), 0);
+}
+
+TEST_F(EditorTest, AFailingChangeKeepsItsStepAndACancelledOneLeavesNone) {
+  fill();
+  EXPECT_FALSE(editor->Edit([] { return false; }));
+  EXPECT_EQ(editor->UndoCount(), 0);
+  EXPECT_FALSE(editor->Modified());
+  // A write inside a change that then reports "nothing" still counts.
+  EXPECT_TRUE(editor->Edit([&] {
+    editor->Edit([&] { a->SetLeft(3); });
+    return false;
+  }));
+  EXPECT_EQ(editor->UndoCount(), 1);
+  editor->SetModified(false);
+  EXPECT_THROW(editor->Edit([&] {
+    b->SetLeft(7);
+    throw Exception("half-way");
+  }),
+               Exception);
+  EXPECT_EQ(editor->UndoCount(), 2);
+  EXPECT_TRUE(editor->Modified());
+  editor->Undo();
+  EXPECT_EQ(static_cast<TControl*>(form->FindComponent("Shape2"))->Left(), 100);
+}
 
 TEST_F(EditorTest, UndoKeepsThreeLevelsAndTheFlags) {
   fill();

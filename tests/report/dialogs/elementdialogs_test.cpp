@@ -6,32 +6,39 @@
 #include "platform/core/sysutils.h"
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
+#include "platform/forms/clipbrd.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
+#include "report/designer/compmover.h"
 #include "report/designer/ctrlfactory.h"
-#include "report/runtime/designbands.h"
-#include "report/runtime/designctrls.h"
+#include "report/designer/editorcontrols.h"
 #include "report/designer/elementdialogs.h"
-#include "report/runtime/properties.h"
-#include "report/runtime/propertyaddon.h"
+#include "report/designer/elementmenu.h"
 #include "report/designer/qrepdesigner.h"
-#include "report/dialogs/framedialog.h"
-#include "report/runtime/designerfuncs.h"
 #include "report/dialogs/dbimagedialog.h"
 #include "report/dialogs/dbtextdialog.h"
 #include "report/dialogs/exprdialog.h"
+#include "report/dialogs/framedialog.h"
 #include "report/dialogs/imagedialog.h"
 #include "report/dialogs/labeldialog.h"
 #include "report/dialogs/memodialog.h"
 #include "report/dialogs/optionsdialog.h"
+#include "report/dialogs/propertyforms.h"
 #include "report/dialogs/qrdexprbuilder.h"
 #include "report/dialogs/shapedialog.h"
 #include "report/dialogs/sysdatadialog.h"
 #include "report/engine/qrframe.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/properties.h"
+#include "report/runtime/propertyaddon.h"
 #include "tests/report/dialogs/dialogs_support.h"
 #include "tests/support/testsupport.h"
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -209,11 +216,11 @@ TEST_F(ElementDialogTest, FlagsCountOnlyTrueAndClearingRemovesTheLine) {
 
 TEST_F(ElementDialogTest, FormIsFreedWhenFillOrApplyRaises) {
   const int before = form->ComponentCount();
-  EXPECT_THROW(RunPropertyForm(new TLabelPropertyForm(form), [] { throw Exception("fill"); }, nullptr), Exception);
+  EXPECT_THROW(RunPropertyForm(nullptr, new TLabelPropertyForm(form), [] { throw Exception("fill"); }, nullptr), Exception);
   EXPECT_EQ(form->ComponentCount(), before);
   TUiScript ui;
   ui.AnswerModal("LabelPropertyForm", [](TCustomForm& f) { f.SetModalResult(mrOk); });
-  EXPECT_THROW(RunPropertyForm(new TLabelPropertyForm(form), nullptr, [] { throw Exception("apply"); }), Exception);
+  EXPECT_THROW(RunPropertyForm(nullptr, new TLabelPropertyForm(form), nullptr, [] { throw Exception("apply"); }), Exception);
   EXPECT_EQ(form->ComponentCount(), before);
 }
 
@@ -433,24 +440,37 @@ TEST_F(OptionsDialogTest, OneElementShowsItsValuesAndRenamesInTheScript) {
   EXPECT_EQ(designer->UndoCount(), 1);
 }
 
-TEST_F(OptionsDialogTest, BadNameAndBadNumberAreRefusedWithAMessage) {
+TEST_F(OptionsDialogTest, OKRefusesABadNameOrNumberAndKeepsTheDialogOpenAtTheField) {
+  report->SetUnits(TQRUnit::Native);
   const String oldName = label->Name();
-  const double top = label->Size()->Top();
   designer->SelectControl(true, label);
   TUiScript ui;
-  ui.AnswerModal("BlockForm", [](TCustomForm& f) {
+  ui.AnswerModal("BlockForm", [&](TCustomForm& f) {
     auto& d = as<TBlockForm>(f);
     d.NameEdit->SetText("2Total");
     d.Edit2->SetText("5");
     d.Edit3->SetText("1.2.3");
-    d.SetModalResult(mrOk);
+    // A name that is no identifier, then one another element has, then a width that is no number.
+    const std::pair<String, TWinControl*> tries[] = {
+        {"2Total", d.NameEdit}, {other->Name(), d.NameEdit}, {"Total", d.Edit3}};
+    for (const auto& [name, field] : tries) {
+      d.NameEdit->SetText(name);
+      ClickControl(d.OKButton);
+      EXPECT_EQ(d.ModalResult(), mrNone) << "still open";
+      EXPECT_TRUE(field->Focused()) << name;
+    }
+    d.Edit3->SetText("40");
+    ClickControl(d.OKButton);
+    EXPECT_EQ(d.ModalResult(), mrOk);
   });
-  EditElementOptions(designer, label);
-  EXPECT_EQ(label->Name(), oldName);
-  ASSERT_EQ(ui.Messages().size(), 2u);
-  EXPECT_EQ(ui.Messages()[0], "Invalid component name!");
-  EXPECT_EQ(ui.Messages()[1], "Invalid top, left, width or height value!");
-  EXPECT_DOUBLE_EQ(label->Size()->Top(), top);  // nothing moves when one number is bad
+  EXPECT_TRUE(EditElementOptions(designer, label));
+  EXPECT_EQ(ui.Messages(), (std::vector<String>{"Invalid component name!", "Invalid component name!",
+                                                 "\"Width\": Invalid top, left, width or height value!"}));
+  EXPECT_EQ(label->Name(), "Total");
+  EXPECT_NE(label->Name(), oldName);
+  EXPECT_DOUBLE_EQ(label->Size()->Top(), 5);
+  EXPECT_DOUBLE_EQ(label->Size()->Width(), 40);
+  EXPECT_EQ(designer->UndoCount(), 1);
 }
 
 TEST_F(OptionsDialogTest, BandShowsOnlyItsHeightAndRowSpaceKeepsItsName) {
@@ -1309,6 +1329,265 @@ TEST_F(ExpressionDialogTest, FillsAppliesThroughTheBuilderAndUndoes) {
   EXPECT_EQ(restored()->Expression(), "1 + 1");
   EXPECT_EQ(restored()->Degree(), 225);
   EXPECT_FALSE(restored()->ResetAfterPrint);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- one undo step per edit
+
+// Every way the designer changes a report (its commands, the frame's moves, the clipboard, the
+// tool bars and every property dialog's OK) is one undo step: undo gives back the saved report
+// byte for byte and redo repeats the change.
+namespace {
+
+// The dialog window with an element of every kind and every kind of band besides the two labels,
+// a dataset for the data elements, and room for many undo steps.
+class EditStepsTest : public ElementDialogTest {
+protected:
+  void SetUp() override {
+    ElementDialogTest::SetUp();
+    Clipboard()->Clear();
+    designer->AllowBlockEdit = true;
+    designer->UndoLevels = 100;
+    TQuery* items = LabelledDataset<TStringField>(form, "Items", {{"Name", "Item name"}, {"Pic", "Picture"}});
+    TQRDCtrlFactory* f = designer->CtrlFactory();
+    title->SetName("Title");
+    label->SetName("Label");
+    TQRBand* detail = f->AddBand(report, rbDetail, 60);
+    detail->SetName("Detail");
+    auto named = [](TControl* c, const char* name) { c->SetName(name); };
+    named(f->AddShape(title, 200, 30), "Shape");
+    named(f->AddExpr(title, 300, 50), "Expr");
+    named(f->AddSysData(title, 400, 10), "SysData");
+    named(f->AddMemo(title, 500, 10), "Memo");
+    // Insert mode gives every element the insert cursor and takes it back; a memo's own is lost.
+    find("Memo")->SetCursor(crDefault);
+    named(f->AddImage(title, 600, 10), "Image");
+    named(f->AddRichText(title, 700, 10), "Rich");
+    // To delete, cut and group.
+    for (const char* spare : {"Spare1", "Spare2", "Spare3", "Spare4"}) named(f->AddShape(title, 150, 70), spare);
+    for (auto [c, name] : {std::pair<TControl*, const char*>{f->AddDBText(detail, 10, 5), "DBText"},
+                           {f->AddDBImage(detail, 200, 5), "DBImage"},
+                           {f->AddDBRichText(detail, 400, 5), "DBRich"}}) {
+      named(c, name);
+      SetObjectProperty(c, "DataSet", items);
+      SetStringProperty(c, "DataField", "Name");
+    }
+    named(f->AddChildBand(report, 30), "Child");
+    named(f->AddGroup(report, 30), "Group");
+    named(f->AddSubDetail(report, 30), "Sub");
+  }
+  void TearDown() override {
+    Clipboard()->Clear();
+    ElementDialogTest::TearDown();
+  }
+  // Found again by name at each use: undo and redo make the report's controls anew.
+  TControl* find(const char* name) const { return DynamicAs<TControl>(form->FindComponent(name)); }
+  void select(const std::vector<const char*>& names) {
+    designer->ClearSelection();
+    for (const char* n : names) designer->AddToSelection(find(n));
+  }
+  String saved() {
+    TMemoryStream ms;
+    designer->SaveToStream(&ms);
+    return ms.Bytes();
+  }
+  // Opens an element's dialog as a double click does; the dialog gets a new colour and OK.
+  std::function<void()> dialog(const char* element, const char* formName) {
+    return [this, element, formName] {
+      TUiScript ui;
+      ui.AnswerModal(formName, [](TCustomForm& f) {
+        static_cast<TElementPropertyForm&>(f).WorkingColor = clYellow;
+        ClickControl(static_cast<TElementPropertyForm&>(f).OKButton);
+      });
+      select({element});
+      TControl* c = find(element);
+      EXPECT_TRUE(designer->EditProperties(c));
+      EXPECT_EQ(ui.UnansweredCount(), 0);
+    };
+  }
+};
+
+// The first line where the two texts part, with the line before it; empty when they are equal.
+String FirstDifference(const String& got, const String& want) {
+  if (got == want) return "";
+  std::vector<String> a = SplitLines(got), b = SplitLines(want);
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const String x = i < a.size() ? a[i] : String("(end)"), y = i < b.size() ? b[i] : String("(end)");
+    if (x != y) return (i > 0 ? a[i - 1] + " / " : String()) + x + " instead of " + y;
+  }
+  return "";
+}
+
+TEST_F(EditStepsTest, EveryCommandAndDialogIsOneStepThatUndoAndRedoRepeat) {
+  using D = TQRepDesigner;
+  auto command = [this](std::vector<const char*> names, void (D::*run)()) {
+    return [this, names, run] {
+      select(names);
+      (designer->*run)();
+    };
+  };
+  auto* text = new TEdit(form);
+  auto* kinds = new TComboBox(form);
+  kinds->SetParent(form);
+  auto* kindLabel = new TLabel(form);
+  const struct Step {
+    const char* what;
+    std::function<void()> run;
+  } steps[] = {
+      {"align lefts", command({"Label", "Shape"}, &D::AlignLefts)},
+      {"align rights", command({"Label", "Shape"}, &D::AlignRights)},
+      {"align tops", command({"Label", "Shape"}, &D::AlignTops)},
+      {"align bottoms", command({"Label", "Shape"}, &D::AlignBottoms)},
+      {"align centres across", command({"Label", "Shape"}, &D::AlignHorizontalCenters)},
+      {"align centres down", command({"Label", "Shape"}, &D::AlignVerticalCenters)},
+      {"centre across the band", command({"Label"}, &D::CenterHorizontallyInParent)},
+      {"centre down the band", command({"Label"}, &D::CenterVerticallyInParent)},
+      {"space across", command({"Expr", "Label", "Shape"}, &D::SpaceHorizontally)},
+      {"space down", command({"Expr", "Label", "Shape"}, &D::SpaceVertically)},
+      {"bring to front", command({"Label"}, &D::BringSelectionToFront)},
+      {"send to back", command({"Label"}, &D::SendSelectionToBack)},
+      {"group", command({"Spare3", "Spare4"}, &D::GroupSelection)},
+      {"delete", command({"Spare1"}, &D::DeleteSelection)},
+      {"cut", command({"Spare2"}, &D::CutToClipboard)},
+      {"paste", [this] {
+         select({"Label"});
+         designer->CopyToClipboard();
+         designer->PasteFromClipboard();
+       }},
+      {"paste a text", [this] {
+         Clipboard()->SetAsText("Plain text");
+         select({"Title"});
+         designer->PasteFromClipboard();
+       }},
+      {"text left", command({"Label"}, &D::AlignTextLeft)},
+      {"text right", command({"Label"}, &D::AlignTextRight)},
+      {"text centred", command({"Label"}, &D::AlignTextCenter)},
+      {"editor's text alignment", [this] {
+         select({"Expr"});
+         designer->SetTextAlignment(1);
+       }},
+      {"font name", [this] {
+         select({"Label"});
+         designer->SetFontName("Courier New");
+       }},
+      {"font size", [this] {
+         select({"Label", "Expr"});
+         designer->SetFontSize(17);
+       }},
+      {"font colour", [this] {
+         select({"Shape"});
+         designer->SetFontColor(clRed);
+       }},
+      {"bold", [this] {
+         select({"Label"});
+         designer->SetFontStyle(1, 0, 0);
+       }},
+      {"element text", [this, text] {
+         select({"Label"});
+         text->SetText("Typed");
+         designer->ElementTextChanged(text);
+       }},
+      {"band kind list", [this, text, kinds, kindLabel] {
+         select({"Detail"});
+         UpdateEditorControls(text, kinds, kindLabel, designer);
+         kinds->SetItemIndex(8);  // a loop band
+         ApplyEditorControls(designer, kinds);
+       }},
+      {"arrow key move", [this] {
+         select({"Label"});
+         PressKey(designer->Mover(), VK_RIGHT);
+       }},
+      {"frame resize", [this] {
+         select({"Shape"});
+         TRuntimeComponentMover* m = designer->Mover();
+         m->SetBounds(m->Left(), m->Top(), m->Width() + 15, m->Height());
+       }},
+      {"place a label", [this] {
+         designer->SetInsertMode(imLabel);
+         designer->DoControlLeftClicked(find("Title"), mbLeft, {}, 150, 90);
+       }},
+      {"context menu: enabled", [this] { designer->RunElementCommand(emEnabled, find("Label")); }},
+      {"label dialog", dialog("Label", "LabelPropertyForm")},
+      {"data field dialog", dialog("DBText", "DBTextPropertyForm")},
+      {"expression dialog", dialog("Expr", "ExpressionPropertyForm")},
+      {"system data dialog", dialog("SysData", "SysDataPropertyForm")},
+      {"shape dialog", dialog("Shape", "ShapePropertyForm")},
+      {"memo dialog", dialog("Memo", "MemoPropertyForm")},
+      {"image dialog", dialog("Image", "ImagePropertyForm")},
+      {"data image dialog", dialog("DBImage", "DBImagePropertyForm")},
+      {"rich text dialog", dialog("Rich", "RichtextPropertyForm")},
+      {"data rich text dialog", dialog("DBRich", "DBRichtextPropertyForm")},
+      {"band dialog", dialog("Title", "BandPropertyForm")},
+      {"child band dialog", dialog("Child", "ChildPropertyForm")},
+      {"group band dialog", dialog("Group", "GroupPropertyForm")},
+      {"sub-detail dialog", dialog("Sub", "SubdetailPropertyForm")},
+      {"data field dialog for two", [this] {
+         TUiScript ui;
+         ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+           ClickControl(static_cast<TElementPropertyForm&>(f).OKButton);
+         });
+         select({"Label", "Expr"});
+         TControl* c = find("Label");
+         EXPECT_TRUE(designer->EditProperties(c));
+       }},
+      {"report options", [this] {
+         TUiScript ui;
+         ui.AnswerModal("ReportPropertyForm", [](TCustomForm& f) {
+           ClickControl(static_cast<TElementPropertyForm&>(f).OKButton);
+         });
+         designer->ClearSelection();
+         TControl* r = report;
+         EXPECT_TRUE(designer->EditProperties(r));
+       }},
+      {"frame dialog", [this] {
+         TUiScript ui;
+         ui.AnswerModal("FramePropertyForm", [](TCustomForm& f) {
+           static_cast<TElementPropertyForm&>(f).WorkingColor = clRed;
+           ClickControl(static_cast<TElementPropertyForm&>(f).OKButton);
+         });
+         select({"Label"});
+         EditFrameProperties(designer);
+       }},
+      {"options dialog", [this] {
+         TUiScript ui;
+         ui.AnswerModal("BlockForm", [](TCustomForm& f) {
+           auto& d = static_cast<TBlockForm&>(f);
+           TypeText(d.NameEdit, "Renamed");
+           ClickControl(d.OKButton);
+         });
+         select({"Label"});
+         EXPECT_TRUE(EditElementOptions(designer, find("Label")));
+       }},
+  };
+  // Read back once, as a report opened from a file is: what the elements work out when read (a
+  // system field's width) is then in place before the first step.
+  TMemoryStream file;
+  designer->SaveToStream(&file);
+  designer->LoadFromStream(&file);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const String before = saved();
+    const int undo = designer->UndoCount();
+    step.run();
+    EXPECT_TRUE(designer->Modified());
+    EXPECT_EQ(designer->UndoCount(), undo + 1);
+    const String after = saved();
+    designer->Undo();
+    EXPECT_EQ(FirstDifference(saved(), before), "") << "undo";
+    designer->Redo();
+    EXPECT_EQ(FirstDifference(saved(), after), "") << "redo";
+  }
+}
+
+TEST_F(EditStepsTest, CancelledDialogLeavesNoStepAndTheReportUnmarked) {
+  TUiScript ui;
+  ui.AnswerModal("LabelPropertyForm", [](TCustomForm& f) { f.SetModalResult(mrCancel); });
+  select({"Label"});
+  TControl* c = find("Label");
+  EXPECT_FALSE(designer->EditProperties(c));
+  EXPECT_EQ(designer->UndoCount(), 0);
+  EXPECT_FALSE(designer->Modified());
 }
 
 }  // namespace
