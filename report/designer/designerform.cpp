@@ -87,6 +87,13 @@ TReportDesignerForm::TReportDesignerForm(TComponent* owner) : TForm(owner) {
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnResize = [this](TObject* s) { FormResize(s); };
   OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
+  // Redo has a second key besides its menu's Ctrl+Y.
+  OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) {
+    if (key == 'Z' && shift == TShiftState{ssCtrl, ssShift} && RedoMI->Visible() && RedoMI->Enabled()) {
+      RedoClick(nullptr);
+      key = 0;
+    }
+  };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
@@ -213,6 +220,11 @@ void TReportDesignerForm::build() {
   AllEdit->SetBounds(4, 7, 145, 21);
   AllEdit->Hint = "Elementtext";
   AllEdit->OnChange = [this](TObject* s) { AllEditChange(s); };
+  // A text typed is one undo step: Enter or leaving the box ends it.
+  AllEdit->OnExit = [this](TObject*) { QRepDesigner1->EndEditStep(); };
+  AllEdit->OnKeyPress = [this](TObject*, char32_t& key) {
+    if (key == 13) QRepDesigner1->EndEditStep();
+  };
   TypeLabel = make<TLabel>(this, PropertyPanel, "TypeLabel");
   TypeLabel->SetBounds(153, 11, 90, 13);
   TypeLabel->Hint = "Elementtype";
@@ -394,8 +406,11 @@ void TReportDesignerForm::buildMenus() {
   TQRMenuItems* m = QRepDesigner1->MenuItems();
   EditMI = item(this, root, "EditMI", "&Edit");
   UndoMI = item(this, EditMI, "UndoMI", "Undo");
-  UndoMI->SetVisible(false);
+  UndoMI->SetShortCut(ShortCut('Z', {ssCtrl}));
+  RedoMI = item(this, EditMI, "RedoMI", "Redo", on(&F::RedoClick));
+  RedoMI->SetShortCut(ShortCut('Y', {ssCtrl}));
   N10 = item(this, EditMI, "N10", "-");
+  for (TMenuItem* i : {UndoMI, RedoMI, N10}) i->SetVisible(QRepDesigner1->UndoEnabled());
   m->Set(TQRMenuItems::Undo, UndoMI);
   m->Set(TQRMenuItems::CutToClipboard, item(this, EditMI, "CutMI", "Cut"));
   m->Set(TQRMenuItems::CopyToClipboard, item(this, EditMI, "CopyMI", "Copy"));
@@ -699,6 +714,8 @@ void TReportDesignerForm::SaveAsClick(TObject*) {
   if (!before.empty() && !SameText(before, d->FileName)) historyUpdate("", before);
   setCaptionToFile();
 }
+
+void TReportDesignerForm::RedoClick(TObject*) { QRepDesigner1->Redo(); }
 
 void TReportDesignerForm::PreviewClick(TObject*) { QuillReport->DesignPreview(false); }
 

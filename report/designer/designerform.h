@@ -80,7 +80,7 @@ public:
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem *FileMI = nullptr, *NewMI = nullptr, *OpenMI = nullptr, *SaveMI = nullptr, *SaveAsMI = nullptr,
             *PreviewMI = nullptr, *PrintMI = nullptr, *PrinterSetupMI = nullptr, *ExitMI = nullptr;
-  TMenuItem *EditMI = nullptr, *UndoMI = nullptr, *N10 = nullptr;
+  TMenuItem *EditMI = nullptr, *UndoMI = nullptr, *RedoMI = nullptr, *N10 = nullptr;
   TMenuItem *ViewMI = nullptr, *ToolbarMI = nullptr, *FontToolbarMI = nullptr, *ElementToolbarMI = nullptr,
             *StatuslineMI = nullptr, *DatafieldsListbox = nullptr, *DefaultSizeMI = nullptr, *ViewOptionsMI = nullptr;
   TMenuItem *ReportMI = nullptr, *ReportOptionsMI = nullptr, *MenuItem12 = nullptr, *Databases1 = nullptr;
@@ -102,6 +102,7 @@ public:
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void NewClick(TObject* Sender);
+  void RedoClick(TObject* Sender);
   void OpenClick(TObject* Sender);
   void SaveClick(TObject* Sender);
   void SaveAsClick(TObject* Sender);

@@ -28,8 +28,7 @@ public:
     const TQRDUserSettings& user = Dialog->UserSettings;
     if (auto* w = DynamicAs<TReportDesignerForm>(Dialog->CurrentForm())) {
       const bool undo = editor.Contains(UndoEnabled);
-      w->UndoMI->SetVisible(undo);
-      w->N10->SetVisible(undo);
+      for (TMenuItem* i : {w->UndoMI, w->RedoMI, w->N10}) i->SetVisible(undo);
       w->DatafieldsListbox->SetChecked(editor.Contains(ShowDatafieldListbox));
     }
     auto* d = DynamicAs<TQRepDesigner>(Dialog->CurrentLoader());

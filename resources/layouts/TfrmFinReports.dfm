@@ -269,7 +269,7 @@ object frmFinReports: TfrmFinReports
     UsePrinterSettings = False
     UseModalPreview = False
     UserSettings = [AllowSQLEdit, AllowDatasetEdit, AllowBlockEdit, AllowScriptEdit]
-    EditorSettings = [AutoEditAfterInsert, ShowDatafieldListbox, DatafieldsSorted]
+    EditorSettings = [UndoEnabled, AutoEditAfterInsert, ShowDatafieldListbox, DatafieldsSorted]
     DefaultFileExtension = '.QR2'
     DefaultFileFilter = 'Reports|*.QR2'
   end

@@ -330,6 +330,25 @@ TEST_F(FinReportsTest, DesignedReportIsSavedAndPreviews) {
     clickOn(band, 40, 10);
     ASSERT_TRUE(d->FirstSelected() && d->FirstSelected()->Is<TQRLabel>());
     TypeText(designer.AllEdit, "Designed by hand");
+    // Undo is on in this window: a text typed over the first comes back off with one Ctrl+Z, and
+    // Ctrl+Y or Shift+Ctrl+Z bring it back.
+    const String name = d->FirstSelected()->Name();
+    auto caption = [&] {
+      auto* label = DynamicAs<TQRLabel>(designer.FindComponent(name));
+      return label ? label->Caption() : String("(gone)");
+    };
+    EXPECT_TRUE(designer.UndoMI->Visible() && designer.RedoMI->Visible());
+    PressKey(designer.AllEdit, VK_RETURN);
+    TypeText(designer.AllEdit, "Total");
+    PressKey(designer.AllEdit, 'Z', {ssCtrl});
+    EXPECT_EQ(caption(), "Designed by hand");
+    PressKey(nullptr, 'Y', {ssCtrl});
+    EXPECT_EQ(caption(), "Total");
+    PressKey(nullptr, 'Z', {ssCtrl});
+    PressKey(nullptr, 'Z', {ssCtrl, ssShift});
+    EXPECT_EQ(caption(), "Total");
+    PressKey(nullptr, 'Z', {ssCtrl});
+    EXPECT_EQ(caption(), "Designed by hand");
     ClickControl(designer.SaveSpeedButton);
     EXPECT_FALSE(d->Modified());
     EXPECT_EQ(designer.Caption(), file);

@@ -147,6 +147,32 @@ TEST_F(EditorControlsTest, TypingInTheEditSetsTheCaption) {
   EXPECT_TRUE(d->Modified());
 }
 
+TEST_F(EditorControlsTest, AWordTypedIsOneUndoStepAndEnterEndsIt) {
+  const String name = label->Name();
+  select({label});
+  TypeText(w->AllEdit, "Hello");
+  PressKey(w->AllEdit, VK_RETURN);
+  TypeText(w->AllEdit, "Total");
+  EXPECT_EQ(label->Caption(), "Total");
+  EXPECT_EQ(d->UndoCount(), 2);
+  d->Undo();
+  auto* restored = DynamicAs<TQRLabel>(w->FindComponent(name));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->Caption(), "Hello");
+  d->Redo();
+  restored = DynamicAs<TQRLabel>(w->FindComponent(name));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->Caption(), "Total");
+}
+
+TEST_F(EditorControlsTest, ChoosingTheBandsOwnKindMarksTheReportModified) {
+  select({detail});
+  d->SetModified(false);
+  PickIndex(w->AllComboBox, 1);  // "Detail", what the band is
+  EXPECT_EQ(d->GetSelected(0), detail);
+  EXPECT_TRUE(d->Modified());
+}
+
 TEST_F(EditorControlsTest, ListChoicesWriteShapeAndSystemFieldKinds) {
   // The lists' orders differ from the kinds' own.
   const std::pair<int, TQRShapeType> shapes[] = {{0, qrsCircle},       {1, qrsHorLine},      {2, qrsRectangle},
