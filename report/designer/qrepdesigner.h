@@ -241,6 +241,9 @@ public:
   TQRDDBImageBeforePrintEvent& DBImageBeforePrintEvent() override { return DBImageBeforePrint; }
   TQRDBeforeGetQueryParams& BeforeGetQueryParamsEvent() override { return BeforeGetQueryParams; }
   bool& SaveLoadPrinterSetupFlag() override { return SaveLoadPrinterSetup; }
+  void ReportKeyDown(uint16_t& Key, TShiftState Shift) override {
+    if (ClipboardKey(Key, Shift)) Key = 0;
+  }
 
   // After a query was edited: SQL holding "%%" expressions is kept unexpanded as the dataset's
   // ExpressionSQL entry and expanded in the query; other SQL drops the entry.

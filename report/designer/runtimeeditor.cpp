@@ -356,9 +356,6 @@ bool TRuntimeComponentEditor::ClipboardKey(uint16_t Key, TShiftState Shift) {
   return true;
 }
 
-void TRuntimeComponentEditor::ReportKeyDown(uint16_t& Key, TShiftState Shift) {
-  if (ClipboardKey(Key, Shift)) Key = 0;
-}
 
 // ---------------------------------------------------------------- undo
 

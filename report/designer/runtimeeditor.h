@@ -155,10 +155,9 @@ public:
 
   // The frame's key-down: OnKeyDown first, then Delete and the clipboard keys.
   void KeyDown(uint16_t& Key, TShiftState Shift);
-  // The design report's key-down, with or without a selection: Ctrl+C/Ctrl+Insert, Ctrl+X,
-  // Ctrl+V/Shift+Insert. True when the key was one of them.
+  // Ctrl+C/Ctrl+Insert, Ctrl+X, Ctrl+V/Shift+Insert, with or without a selection (the design
+  // report's keys too). True when the key was one of them.
   bool ClipboardKey(uint16_t Key, TShiftState Shift);
-  void ReportKeyDown(uint16_t& Key, TShiftState Shift) override;
 
   void SetParentControl(TComponent* c) override;
   void LoadComponents(TStream* Stream) override;

@@ -1164,7 +1164,8 @@ bool RunReportExpertFor(TQRepDesigner* Designer, bool ConfirmUnsaved) {
     expert->DatasetFixed = true;
   }
   Screen->SetCursor(crDefault);
-  if (expert->ShowModal() == mrOk) Designer->SetModified(true);
+  // What the expert builds is one step: undo gives back the report it started from.
+  Designer->Edit([&] { return expert->ShowModal() == mrOk; });
   freeExpert.Dismiss();
   expert->Free();
   Designer->UpdateDatafieldList();

@@ -4,6 +4,7 @@
 // component opens the designer's window (TDesignerWindowMaker). A program that only prints has
 // neither: its reports paint no design marks and the dialog can preview but not edit.
 
+#include "platform/forms/controls.h"
 #include "report/runtime/qrdloader.h"
 
 class TReportDesignerDialog;
@@ -23,6 +24,8 @@ public:
   virtual TQRDDBImageBeforePrintEvent& DBImageBeforePrintEvent() = 0;
   virtual TQRDBeforeGetQueryParams& BeforeGetQueryParamsEvent() = 0;
   virtual bool& SaveLoadPrinterSetupFlag() = 0;
+  // A key pressed on the report: the designer's clipboard keys work with nothing selected.
+  virtual void ReportKeyDown(uint16_t& Key, TShiftState Shift) = 0;
 };
 
 // The designer a report's loader is, nullptr for a print-time loader or none.

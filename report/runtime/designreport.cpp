@@ -392,7 +392,7 @@ void TDesignQuillReport::paintScriptIndicator() {
 void TDesignQuillReport::KeyDown(uint16_t& Key, TShiftState Shift) {
   TEQuillRep::KeyDown(Key, Shift);
   if (Key != 0)
-    if (TRuntimeComponentLoader* loader = Loader()) loader->ReportKeyDown(Key, Shift);
+    if (TReportEditorLink* link = EditorLinkOf(Loader())) link->ReportKeyDown(Key, Shift);
 }
 
 void TDesignQuillReport::PaintComponentFrame(TQRPrintable* Element) {

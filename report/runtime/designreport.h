@@ -143,7 +143,7 @@ public:
 
 protected:
   void Paint() override;
-  // The partner's keys: the designer's clipboard keys work with nothing selected.
+  // The designer's clipboard keys work with nothing selected.
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
 private:

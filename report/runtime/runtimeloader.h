@@ -6,7 +6,6 @@
 
 #include "platform/core/classes.h"
 #include "platform/data/dataset.h"
-#include "platform/forms/controls.h"
 #include "report/runtime/componentstorage.h"
 #include "report/runtime/propertyaddon.h"
 #include "report/runtime/runtimedatamodule.h"
@@ -93,8 +92,6 @@ public:
   void SaveToBlobField(TField* Field);
   // The editor marks its report modified (a dataset was edited through an interface).
   virtual void MarkModified() {}
-  // A key pressed on the loader's report; the editor takes its clipboard keys.
-  virtual void ReportKeyDown(uint16_t& Key, TShiftState Shift) {}
 
   void Notification(TComponent* c, TOperation op) override;
 

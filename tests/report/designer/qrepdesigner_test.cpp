@@ -287,6 +287,26 @@ TEST_F(DesignerTest, CancelledEditAfterInsertFreesTheElement) {
 
 // ---------------------------------------------------------------- clipboard and delete
 
+TEST_F(DesignerTest, ClipboardKeysOnTheReportWorkWithNothingSelected) {
+  designer->SetUndoEnabled(true);
+  designer->SelectControl(true, label);
+  designer->CopyToClipboard();
+  // A click on the report's background leaves nothing selected; its keys still paste.
+  designer->ClearSelection();
+  PressKey(report, 'V', {ssCtrl});
+  EXPECT_EQ(designer->UndoCount(), 1);
+  ASSERT_EQ(designer->GetSelectionCount(), 1);
+  EXPECT_EQ(designer->GetSelected(0)->Parent(), report);
+  EXPECT_EQ(designer->GetSelected(0)->Caption(), "Hello");
+  // Copy and cut have nothing to take.
+  designer->ClearSelection();
+  Clipboard()->SetAsText("kept");
+  PressKey(report, 'C', {ssCtrl});
+  PressKey(report, 'X', {ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), "kept");
+  EXPECT_EQ(designer->UndoCount(), 1);
+}
+
 TEST_F(DesignerTest, PastedTextBecomesALabelOrAMemo) {
   Clipboard()->SetAsText("One line");
   designer->PasteFromClipboard();

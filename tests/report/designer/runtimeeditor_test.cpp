@@ -388,7 +388,7 @@ TEST_F(EditorTest, ClipboardTextThatIsNoObjectOrIsBroken) {
   EXPECT_EQ(selection()[0]->Left(), 7);
 }
 
-TEST_F(EditorTest, PasteOverTheOriginalMovesOnByTheGridAndCtrlVWorksWithNothingSelected) {
+TEST_F(EditorTest, PasteOverTheOriginalMovesOnByTheGrid) {
   fill();
   editor->GridSizeX = 8;
   editor->GridSizeY = 4;
@@ -406,19 +406,6 @@ TEST_F(EditorTest, PasteOverTheOriginalMovesOnByTheGridAndCtrlVWorksWithNothingS
   editor->SelectControl(true, title);
   editor->PasteFromClipboard();
   EXPECT_EQ(editor->GetSelected(0)->Left(), a->Left() + 16) << "past the first copy too";
-  // With nothing selected the report's own key handler pastes (onto the report).
-  editor->ClearSelection();
-  const int undo = editor->UndoCount();
-  PressKey(report, 'V', {ssCtrl});
-  EXPECT_EQ(editor->UndoCount(), undo + 1);
-  ASSERT_EQ(editor->GetSelectionCount(), 1);
-  EXPECT_EQ(editor->GetSelected(0)->Parent(), report);
-  // Ctrl+C on the report copies nothing without a selection; Ctrl+X cuts nothing.
-  editor->ClearSelection();
-  Clipboard()->SetAsText("kept");
-  PressKey(report, 'C', {ssCtrl});
-  PressKey(report, 'X', {ssCtrl});
-  EXPECT_EQ(Clipboard()->AsText(), "kept");
 }
 
 // ---------------------------------------------------------------- align, space, properties
