@@ -226,6 +226,74 @@ TEST_F(RealXPreview, PreviewFromTheModalDesignerAndBack) {
   EXPECT_EQ(frmFinReports->ReportDesignerDialog1->CurrentForm(), nullptr);
 }
 
+// The designer from the financial-reports window, by real keys: Ctrl+V pastes with nothing
+// selected (after a click on the report's background) and Ctrl+Z takes the paste back.
+TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
+  TempDir settings;
+  SetDesignerSettingsFolders(settings.file(""), settings.file(""));
+  auto restore = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  const String file = settings.file("Keys.QR2");
+  {
+    auto* maker = new TReportDesignerForm(nullptr);
+    maker->AfterConstruction();
+    TQRepDesigner* d = maker->QRepDesigner1;
+    TQRCustomBand* band = d->CtrlFactory()->AddBand(maker->QuillReport, rbTitle, 60);
+    TControl* label = d->CtrlFactory()->AddLabel(band, 10, 10);
+    label->SetName("Keys");
+    SetStringProperty(label, "Caption", "Keys");
+    ASSERT_TRUE(d->SaveReportFile(file));
+    maker->Free();
+  }
+  bool ran = false;
+  auto* start = new TTimer(nullptr);
+  start->SetInterval(100);
+  start->OnTimer = [&, start](TObject*) {
+    start->SetEnabled(false);
+    TReportDesignerForm* designer = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (int i = 0; i < Screen->FormCount() && !designer; ++i)
+        if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i)); f && f->Visible()) designer = f;
+      return designer != nullptr;
+    }));
+    Settle(300);
+    TQRepDesigner* d = designer->QRepDesigner1;
+    auto labels = [&] {
+      int n = 0;
+      for (int i = 0; i < designer->ComponentCount(); ++i) n += designer->Components(i)->Is<TQRLabel>();
+      return n;
+    };
+    auto* label = DynamicAs<TControl>(designer->FindComponent("Keys"));
+    ASSERT_TRUE(label);
+    XClick(label);
+    ASSERT_TRUE(WaitUntil([&] { return d->GetSelectionCount() == 1; }, 3000)) << "the click selected nothing";
+    XKey("ctrl+c");
+    Settle(200);
+    auto* report = designer->QuillReport;
+    XClickAt(report->ClientToScreen(Point(300, 200)));
+    ASSERT_TRUE(WaitUntil([&] { return d->GetSelectionCount() == 0; }, 3000));
+    XKey("ctrl+v");
+    EXPECT_TRUE(WaitUntil([&] { return labels() == 2; }, 3000)) << "Ctrl+V pasted nothing";
+    XKey("ctrl+z");
+    EXPECT_TRUE(WaitUntil([&] { return labels() == 1; }, 3000)) << "Ctrl+Z took nothing back";
+    d->SetModified(false);
+    XClick(designer->SpeedButton7);
+    ran = true;
+  };
+  auto* watchdog = new TTimer(nullptr);
+  watchdog->SetInterval(60000);
+  watchdog->OnTimer = [watchdog](TObject*) {
+    watchdog->SetEnabled(false);
+    ADD_FAILURE() << "watchdog: the windows did not respond";
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i))) f->SetModalResult(mrCancel);
+  };
+  frmFinReports->Show();
+  EXPECT_TRUE(frmFinReports->ReportDesignerDialog1->EditReport(file));
+  watchdog->Free();
+  start->Free();
+  EXPECT_TRUE(ran);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
