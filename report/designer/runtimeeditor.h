@@ -53,7 +53,6 @@ public:
     else
       return runEdit([&] { return bool(Change()); }, Target);
   }
-  bool Editing() const { return FEditDepth > 0; }
   // The next edit starts a step of its own even on the same property (the user left the edit box).
   void EndEditStep() { FLastTarget = {}; }
 
