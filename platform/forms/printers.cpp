@@ -5,6 +5,7 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QIODevice>
@@ -155,6 +156,42 @@ String WriteFailure(int err) {
   return std::strerror(err);
 }
 
+// The PDF engine takes a fresh 10 MB buffer for every page it compresses and gives it back: with
+// the allocator's defaults each page maps and unmaps it (page faults every time) and trims the
+// heap. While any job is open the thresholds stand above that, so the buffers stay in the heap;
+// the defaults return when the last job ends.
+class TJobAllocatorSettings {
+public:
+  TJobAllocatorSettings() {
+    std::lock_guard<std::mutex> g(lock());
+    if (users()++ == 0) {
+      mallopt(M_MMAP_THRESHOLD, kJobThreshold);
+      mallopt(M_TRIM_THRESHOLD, 2 * kJobThreshold);
+    }
+  }
+  ~TJobAllocatorSettings() {
+    std::lock_guard<std::mutex> g(lock());
+    if (--users() == 0) {
+      mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+      mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+    }
+  }
+  TJobAllocatorSettings(const TJobAllocatorSettings&) = delete;
+  TJobAllocatorSettings& operator=(const TJobAllocatorSettings&) = delete;
+
+private:
+  static constexpr int kJobThreshold = 32 << 20;
+  static constexpr int kDefaultThreshold = 128 << 10;  // the allocator's own
+  static std::mutex& lock() {
+    static std::mutex m;
+    return m;
+  }
+  static int& users() {
+    static int n = 0;
+    return n;
+  }
+};
+
 // The PDF engine does not report failed writes: this device keeps the first one, so a job on a
 // full disk is known to have failed.
 class TPdfFileDevice : public QIODevice {
@@ -184,21 +221,31 @@ protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 len) override {
     if (error_) return -1;
-    buffer_.append(data, size_t(len));
-    if (buffer_.size() >= 65536) flushBuffer();
+    // Small pieces (the engine writes objects a few bytes at a time) are gathered; a large one
+    // (a page's compressed stream) goes to the file as it is, not copied once more.
+    if (buffer_.size() + size_t(len) < kGather) {
+      buffer_.append(data, size_t(len));
+    } else {
+      flushBuffer();
+      writeAll(data, size_t(len));
+    }
     return error_ ? -1 : len;
   }
 
 private:
-  void flushBuffer() {
+  static constexpr size_t kGather = 65536;
+  void writeAll(const char* data, size_t size) {
     size_t done = 0;
-    while (!error_ && fd_ >= 0 && done < buffer_.size()) {
-      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (!error_ && fd_ >= 0 && done < size) {
+      ssize_t n = ::write(fd_, data + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) error_ = errno;
       else if (n == 0) error_ = EIO;
       else done += size_t(n);
     }
+  }
+  void flushBuffer() {
+    writeAll(buffer_.data(), buffer_.size());
     buffer_.clear();
   }
   int fd_;
@@ -264,6 +311,7 @@ protected:
   virtual void Discarded() {}
 
 private:
+  TJobAllocatorSettings allocator_;
   String path_;
   TPdfFileDevice device_;
   QPdfWriter writer_;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/graphics/bitmap_p.h"
+#include "platform/graphics/textwidth.h"
 
 QM_DEFINE_CLASS(TCanvas) {}
 
@@ -89,6 +90,22 @@ int MeasureText(const TFontCacheEntry& f, const String& text) {
   if (f.widths.size() >= 1024) f.widths.clear();
   f.widths.emplace(text, w);
   return w;
+}
+
+int TextWidthBound(TCanvas& canvas, std::string_view text) {
+  if (text.empty()) return 0;
+  for (char ch : text)
+    if (ch < 0x20 || ch > 0x7E) return -1;
+  auto fp = CachedFont(*canvas.Font(), true);
+  if (!fp->raw.isValid()) return -1;
+  QString qs = QString::fromLatin1(text.data(), qsizetype(text.size()));
+  QList<quint32> glyphs = fp->raw.glyphIndexesForString(qs);
+  QList<QPointF> adv = fp->raw.advancesForGlyphIndexes(glyphs);
+  if (adv.size() != qs.size()) return -1;
+  double sum = 0;
+  for (const QPointF& a : adv) sum += std::abs(a.x());
+  // A pixel a glyph for hinting and kerning, and a sixteenth for what pairs may add.
+  return int(std::ceil(sum + sum / 16)) + int(adv.size()) + 2;
 }
 
 // ---------------------------------------------------------------- construction

@@ -428,8 +428,12 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
   if ((options & ETO_OPAQUE) && rect) fillSolid(p, Q(*rect), bk);
   if (!text.empty()) {
     // Positions and widths in a wider type: a stored page may hold any 32-bit position.
-    int64_t w = MeasureText(fe, text);
     unsigned align = c.TextAlign();
+    int angle = c.Font()->Orientation();
+    // Measuring shapes the text once more than drawing it: only where the width places the
+    // text or its background.
+    const bool needWidth = (align & (TA_CENTER | TA_RIGHT)) || c.BkMode() == bkOpaque;
+    int64_t w = needWidth ? MeasureText(fe, text) : 0;
     int64_t dx = 0;
     if ((align & TA_CENTER) == TA_CENTER) dx = -w / 2;
     else if (align & TA_RIGHT) dx = -w;
@@ -437,7 +441,6 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
     if ((align & TA_BASELINE) == TA_BASELINE) baseline = 0;
     else if (align & TA_BOTTOM) baseline = -fe.idescent;
     else baseline = fe.iascent;
-    int angle = c.Font()->Orientation();
     bool rtl = (options & ETO_RTLREADING) || (align & TA_RTLREADING);
     QString qs = QString::fromStdString(text);
     if (angle != 0) {

@@ -6,6 +6,7 @@
 #include "platform/core/threads.h"
 #include "platform/data/datasource.h"
 #include "platform/data/dataset.h"
+#include "platform/graphics/textwidth.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrcontroller.h"
 #include "report/engine/qrmessages.h"
@@ -13,6 +14,17 @@
 #include "report/engine/quillrep.h"
 
 namespace {
+
+// Whether a paragraph fits a line of width pixels by a bound that does not shape it (in the
+// report's measure: its canvas at the screen's resolution, zoomed): most texts of a report are
+// then shaped once, when they are drawn, instead of word by word beforehand as well.
+bool surelyFits(TFont* font, int zoom, int width, const String& s) {
+  if (width <= 0) return false;
+  thread_local TCanvas dc;
+  dc.SetFont(font);
+  int bound = TextWidthBound(dc, s);
+  return bound >= 0 && int64_t(bound + 2) * zoom / 100 + 1 <= width;
+}
 
 // Bytes of the UTF-8 sequence that starts with c.
 size_t seqLen(unsigned char c) {
@@ -255,7 +267,7 @@ void TQRCustomLabel::formatText(const String& text) {
 void TQRCustomLabel::formatParagraph(const String& s) {
   startLine(String());
   paragraphDone_ = false;
-  if (FAutoSize) {
+  if (FAutoSize || (!MeasureWidth && ParentReport && surelyFits(Font(), GetZoom(), wrapWidth_, s))) {
     FFormattedLines->Add(s);
     return;
   }

@@ -338,7 +338,7 @@ void TQRPrinter::PrinterBeginDoc() {
   pageCount_ = 0;
   status_ = mpBusy;
   if (destination_ == qrdMetafile) {
-    pageList_->SetStream(new TQRStream(QRPageStreamMemoryLimit), true);
+    pageList_->SetStream(countOnly_ ? nullptr : new TQRStream(QRPageStreamMemoryLimit), true);
     setScreenFactors();
   } else {
     setPrinterFactors();
@@ -353,6 +353,13 @@ bool TQRPrinter::pageInRange() const {
 }
 
 void TQRPrinter::createMetafilePage() {
+  if (countOnly_ && destination_ == qrdMetafile) {
+    // A fresh canvas per page, as a page's metafile canvas starts fresh; nothing is recorded.
+    metafileCanvas_ = std::make_unique<TCanvas>();
+    canvas_ = metafileCanvas_.get();
+    setScreenFactors();
+    return;
+  }
   pageMetafile_ = std::make_unique<TMetafile>();
   pageMetafile_->SetWidth(XSize(PaperWidthValue()));
   pageMetafile_->SetHeight(YSize(PaperLengthValue()));
@@ -415,7 +422,8 @@ void TQRPrinter::endPrinterPage() {
 void TQRPrinter::PrinterNewPage() {
   if (status_ != mpBusy) throw EQRError(QRMessage(SqrIllegalNewPage));
   if (pageNumber_ > 0) {
-    if (destination_ == qrdMetafile) closeMetafilePage(true);
+    if (destination_ == qrdMetafile && countOnly_) metafileCanvas_.reset();
+    else if (destination_ == qrdMetafile) closeMetafilePage(true);
     else if (pageMetafile_) closeMetafilePage(false);  // outside the range: thrown away
     else endPrinterPage();
     SetAvailablePages(availablePages_ + 1);
@@ -429,7 +437,8 @@ void TQRPrinter::PrinterNewPage() {
 void TQRPrinter::PrinterEndDoc() {
   if (status_ != mpBusy) return;
   if (destination_ == qrdMetafile) {
-    if (pageCount_ > 0) closeMetafilePage(true);
+    if (countOnly_) metafileCanvas_.reset();
+    else if (pageCount_ > 0) closeMetafilePage(true);
   } else {
     closeMetafilePage(false);
     canvas_ = nullptr;

@@ -197,6 +197,10 @@ public:
   int PrinterIndex() const;
   void SetCompression(bool value);
   bool Compression() const;
+  // Lays the pages out without drawing or keeping them (into the page store only): the page
+  // count a run gives, measured on canvases like the page store's.
+  bool CountOnly() const { return countOnly_; }
+  void SetCountOnly(bool value) { countOnly_ = value; }
   // The page for the current orientation, tenths of a millimetre.
   int PaperWidthValue() const;
   int PaperLengthValue() const;
@@ -323,4 +327,5 @@ private:
   bool printerAvailable_ = false;
   bool showingPreview_ = false;
   bool loaded_ = false;
+  bool countOnly_ = false;
 };

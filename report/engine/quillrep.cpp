@@ -15,6 +15,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
 #include "platform/graphics/metafile.h"
+#include "report/engine/qrctrls.h"
 #include "report/engine/qrenvironment.h"
 #include "report/engine/qrprintable.h"
 #include "report/engine/qrprogress.h"
@@ -29,6 +30,13 @@ namespace {
 int rnd(double v) {
   if (!std::isfinite(v)) return 0;
   return int(std::clamp(Rnd(v), -2e9, 2e9));
+}
+
+// A pass that only counts pages leaves out the texts that cannot change the layout (they
+// neither stretch nor tell a handler what they print): what they would draw is not kept.
+bool layoutNeutral(TQRPrintable* pr) {
+  auto* l = DynamicAs<TQRCustomLabel>(pr);
+  return l && !l->AutoStretch() && !l->OnPrint.Assigned();
 }
 
 bool isPageBandType(TQRBandType t) {
@@ -578,6 +586,14 @@ void TCustomQuillRep::Prepare() {
   if (QRPrinter == p) p->SetLoaded(true);
 }
 
+int TCustomQuillRep::CountPages() {
+  if (!Available) return 0;
+  TQRPrinter* p = NewPagePrinter();
+  p->SetCountOnly(true);
+  CreateReport();
+  return QRPrinter == p ? p->PageCount() : 0;
+}
+
 void TCustomQuillRep::Preview() {
   if (!Available) return;
   if (IsMainThread()) {
@@ -1020,6 +1036,7 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
                      p->YPos(run_->CurrentY + size->NativeHeight())));
   }
   TQRBandRun& run = run_->Band(band);
+  const bool counting = p && p->CountOnly();
   run.Expansion = 0;
   const std::vector<double> savedSize = size->GetValues();
   bool firstPass = true;
@@ -1032,7 +1049,8 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
       if (!pr->IsEnabled()) continue;
       if (firstPass || !pr->FinishedPrinting()) {
         pr->SetPrintProgressed(false);
-        pr->Print(run_->CurrentX, run_->CurrentY);
+        if (counting && layoutNeutral(pr)) pr->SetFinishedPrinting(true);
+        else pr->Print(run_->CurrentX, run_->CurrentY);
         progressed = progressed || (!pr->FinishedPrinting() && pr->PrintProgressed());
       }
       allDone = allDone && pr->FinishedPrinting();

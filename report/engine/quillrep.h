@@ -81,6 +81,9 @@ public:
   // Entry points.
   void Print();
   void Prepare();
+  // Lays the report out as Prepare does, drawing and keeping nothing: the page count of that
+  // run (its printer object stays the report's, as after Prepare).
+  int CountPages();
   // Opens the preview window and generates its pages on the UI thread; returns when the run
   // has ended and leaves the window open (1028 frees the printer object when it closes).
   void Preview();

@@ -178,8 +178,8 @@ bool TEQuillRep::PrepareLabels() {
     savedBandPlacement_ = BandPlacement;
     SetBandPlacement(true);
     TCursorGuard cursor;
-    Prepare();
-    PreparedPageCount = QRPrinter ? QRPrinter->PageCount() : 0;
+    // Laid out without drawing: the same pages, only counted.
+    PreparedPageCount = CountPages();
     if (QRPrinter) FreePrinter(QRPrinter);
   }
   return true;

@@ -2,6 +2,8 @@
 // (2970 long) with 100 margins, so the printable area runs from Y 100 to 2870.
 
 #include "platform/forms/printers.h"
+#include "platform/graphics/metafile.h"
+#include "report/engine/qrctrls.h"
 #include "tests/report/engine/run_support.h"
 
 using Lines = std::vector<std::string>;
@@ -228,6 +230,38 @@ TEST_F(ReportRun, StretchingPrintableContinuesOnTheNextPage) {
   s->Lines = 3;
   EXPECT_EQ(Run(r), (Lines{"1/1 Title@100", "1/1 Lines:1-1@200", "1/1 Lines:1-1@300", "2/1 Lines:2-2@100",
                            "2/1 Summary@200"}));
+}
+
+TEST_F(ReportRun, CountingPagesLaysOutAsTheRunThatDrawsAndKeepsNothing) {
+  FillItems(30);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(r, rbPageHeader, 60, "Header");
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  // A text that stretches its band decides the pages; one that cannot is left out of the count.
+  auto* memo = new TQRMemo(detail->Owner());
+  memo->SetParent(detail);
+  memo->Size()->SetUnits(TQRUnit::Native);
+  memo->Size()->SetWidth(300);
+  memo->Size()->SetHeight(40);
+  memo->SetAutoSize(false);
+  memo->SetWordWrap(true);
+  memo->SetAutoStretch(true);
+  String words;
+  for (int i = 0; i < 60; ++i) words += "word" + IntToStr(i) + " ";
+  memo->Lines()->SetText(words);
+  auto* plain = new TQRLabel(detail->Owner());
+  plain->SetParent(detail);
+  plain->SetCaption("plain");
+  AddBand(r, rbPageFooter, 40, "Footer");
+  Lines drawn = Run(r);
+  const int pages = r->QRPrinter->PageCount();
+  ASSERT_GT(pages, 3);
+  Trace() = {};
+  EXPECT_EQ(r->CountPages(), pages);
+  EXPECT_EQ(Trace().Lines, drawn);
+  EXPECT_TRUE(r->QRPrinter->CountOnly());
+  EXPECT_EQ(std::unique_ptr<TMetafile>(r->QRPrinter->GetPage(1)), nullptr);
 }
 
 TEST_F(ReportRun, ExceptionInsideARunEndsItAndPropagates) {

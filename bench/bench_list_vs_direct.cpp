@@ -1,0 +1,547 @@
+// The report engine against drawing the same pages directly, side by side in one process.
+//
+// The workload: a list report loaded from a report file (".QR2") over a SQLite table of N rows
+// (id, name, city out of 25, amount, date) ordered by city and id, on A4: a page header with the
+// title, column headers, a group on city with a header and a footer giving the group's count
+// and sum, a detail band with the five fields, a summary with the grand total and a page footer
+// "Page N of M" (PAGENUMBER and PAGECOUNT, the report preparing itself automatically).
+//
+// Two modes:
+//   preview - the engine runs into its page store (the preview's pages); the direct driver
+//             records the same texts and lines as pages of the same store through the canvas;
+//   print   - the engine prints to the file printer (PDF); the direct driver draws the same
+//             pages with QPainter onto QPdfWriter at the file printer's resolution.
+// The direct driver reads the rows straight from SQLite and knows the page count from one
+// grouped count query, as a hand-written program would.
+//
+// Each size runs in a child process of its own; there the engine and the direct driver run in
+// turn (rounds, then the medians) and each peak memory is measured from a reset high-water mark.
+// One line per size and mode, ending in the ratio; then the print of 1,000 pages.
+// Targets: at most 1.5 x direct in both modes at every size; 1,000 pages printed in under 10 s;
+// under 100 MB at 1,000,000 rows.
+//   bench_list_vs_direct [rounds] [rows ...]     (defaults: 3 rounds; 10000 100000 1000000)
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/sysutils.h"
+#include "platform/data/dbtables.h"
+#include "platform/data/datasource.h"
+#include "platform/data/session.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/printers.h"
+#include "platform/graphics/metafile.h"
+#include "report/engine/pagestore.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designerfuncs.h"
+#include "report/runtime/qrdloader.h"
+#include "report/runtime/reportdialog.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// The high-water mark of the resident set, reset before each measured run.
+void resetPeak() {
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
+double peakMB() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// ---------------------------------------------------------------- data
+
+const double kLefts[] = {0, 150, 800, 1200, 1600};  // tenths of a millimetre from the margin
+const double kWidths[] = {140, 640, 390, 350, 300};
+const char* kTitles[] = {"No.", "Name", "City", "Amount", "Date"};
+constexpr double kMargin = 100, kHeader = 80, kColumns = 50, kGroupHead = 50, kDetail = 45, kGroupFoot = 50,
+                 kFooter = 50, kSummary = 60;
+
+void fillTable(const std::string& db, int rows) {
+  sqlite3* h = nullptr;
+  sqlite3_open(db.c_str(), &h);
+  sqlite3_exec(h, "DROP TABLE IF EXISTS Sales; CREATE TABLE Sales (id INTEGER, name VARCHAR(30), city VARCHAR(20), "
+                  "amount FLOAT, sold DATE); BEGIN",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "INSERT INTO Sales VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr);
+  for (int i = 1; i <= rows; ++i) {
+    unsigned x = unsigned(i) * 2654435761u;
+    std::string name = "Customer " + std::to_string(x % 100000), city = "City " + std::to_string(x % 25 + 1);
+    char date[16];
+    std::snprintf(date, sizeof date, "2026-%02u-15", x % 12 + 1);
+    sqlite3_bind_int(st, 1, i);
+    sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, city.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 4, (x % 10000000) / 100.0);
+    sqlite3_bind_text(st, 5, date, -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(h);
+}
+
+// ---------------------------------------------------------------- the report file
+
+template <class B> B* addBand(TForm* f, TDesignQuillReport* r, TQRBandType type, double height, const String& name) {
+  auto* b = new B(f);
+  b->SetName(name);
+  b->SetParent(r);
+  if constexpr (std::is_base_of_v<TQRBand, B>) b->SetBandType(type);
+  b->Size()->SetUnits(TQRUnit::Native);
+  b->Size()->SetHeight(height);
+  return b;
+}
+
+template <class C> C* addElement(TForm* f, TQRCustomBand* band, const String& name, double left, double width) {
+  auto* c = new C(f);
+  c->SetName(name);
+  c->SetParent(band);
+  c->Size()->SetUnits(TQRUnit::Native);
+  c->Size()->SetLeft(left);
+  c->Size()->SetTop(5);
+  c->Size()->SetWidth(width);
+  c->Size()->SetHeight(40);
+  c->SetParentFont(false);
+  c->Font()->SetName("Arial");
+  c->Font()->SetSize(8);
+  return c;
+}
+
+void writeReportFile(const String& path) {
+  auto* form = new TForm(nullptr);
+  form->AfterConstruction();
+  form->SetName("ReportWindow");
+  auto* r = new TDesignQuillReport(form);
+  r->SetName("QuillReport");
+  r->SetParent(form);
+  r->SetUnits(TQRUnit::Native);
+  r->Page()->SetPaperSize(TQRPaperSize::A4);
+  r->Page()->SetTopMargin(kMargin);
+  r->Page()->SetBottomMargin(kMargin);
+  r->Page()->SetLeftMargin(kMargin);
+  r->Page()->SetRightMargin(kMargin);
+  r->ShowProgress = false;
+  r->ReportTitle = "Sales by city";
+  auto* loader = new TQRDLoader(form);
+  loader->SetName("Loader");
+  loader->SetParentControl(r);
+  TRuntimeDatamodule* m = loader->GetDatamodule(0);
+  auto* q = new TQuery(m);
+  q->SetName("Sales");
+  q->SetDatabaseName("Bench");
+  q->SQL()->SetText("SELECT * FROM Sales ORDER BY city, id");
+  auto* src = new TDataSource(m);
+  src->SetName("dsSales");
+  src->SetDataSet(q);
+  r->SetDataSet(q);
+
+  auto* header = addBand<TQRDesignBand>(form, r, rbPageHeader, kHeader, "PageHeader");
+  auto* title = addElement<TQRDesignLabel>(form, header, "Title", 0, 1000);
+  title->SetCaption("Sales by city");
+  title->Font()->SetSize(14);
+  auto* columns = addBand<TQRDesignBand>(form, r, rbColumnHeader, kColumns, "ColumnHeader");
+  for (int i = 0; i < 5; ++i)
+    addElement<TQRDesignLabel>(form, columns, "Head" + IntToStr(i + 1), kLefts[i], 350)->SetCaption(kTitles[i]);
+  auto* group = addBand<TQRDesignGroup>(form, r, rbGroupHeader, kGroupHead, "CityGroup");
+  group->SetExpression("Sales.city");
+  group->SetMaster(r);
+  auto* groupCity = addElement<TQRDesignDBText>(form, group, "GroupCity", 0, 800);
+  groupCity->SetDataSet(q);
+  groupCity->SetDataField("city");
+  auto* detail = addBand<TQRDesignBand>(form, r, rbDetail, kDetail, "Detail");
+  const char* fields[] = {"id", "name", "city", "amount", "sold"};
+  for (int i = 0; i < 5; ++i) {
+    auto* t = addElement<TQRDesignDBText>(form, detail, String("Field") + fields[i], kLefts[i], kWidths[i]);
+    t->SetDataSet(q);
+    t->SetDataField(fields[i]);
+    if (i == 3) {
+      t->SetMask("$#,##0.00");
+      t->SetAlignment(taRightJustify);
+    }
+    if (i == 4) t->SetMask("dd/mm/yyyy");
+  }
+  auto* footer = addBand<TQRDesignBand>(form, r, rbGroupFooter, kGroupFoot, "CityFooter");
+  group->SetFooterBand(footer);
+  auto* count = addElement<TQRDesignExpr>(form, footer, "GroupCount", 800, 350);
+  count->SetExpression("COUNT");
+  count->ResetAfterPrint = true;
+  auto* sum = addElement<TQRDesignExpr>(form, footer, "GroupSum", 1200, 350);
+  sum->SetExpression("SUM(Sales.amount)");
+  sum->SetMask("#,##0.00");
+  sum->ResetAfterPrint = true;
+  sum->SetAlignment(taRightJustify);
+  auto* pageFooter = addBand<TQRDesignBand>(form, r, rbPageFooter, kFooter, "PageFooter");
+  auto* page = addElement<TQRDesignExpr>(form, pageFooter, "PageOf", 1500, 400);
+  page->SetExpression("'Page ' + STR(PAGENUMBER) + ' of ' + STR(PAGECOUNT)");
+  auto* summary = addBand<TQRDesignBand>(form, r, rbSummary, kSummary, "Summary");
+  auto* grand = addElement<TQRDesignExpr>(form, summary, "GrandTotal", 1200, 350);
+  grand->SetExpression("SUM(Sales.amount)");
+  grand->SetMask("#,##0.00");
+  grand->SetAlignment(taRightJustify);
+  TMemoryStream ms;
+  loader->SaveToStream(&ms);
+  ms.SaveToFile(path);
+  form->Free();
+}
+
+// A preview window that shows nothing: the run goes into the page store and is kept there.
+class TSilentPreview : public TQRPreviewInterface {
+  QM_CLASS(TSilentPreview, TQRPreviewInterface)
+public:
+  explicit TSilentPreview(TComponent* owner) : TQRPreviewInterface(owner) {}
+  TComponent* Show(TQRPrinter*) override { return nullptr; }
+  TComponent* ShowModal(TQRPrinter*) override { return nullptr; }
+};
+
+}  // namespace
+
+QM_DEFINE_CLASS(TSilentPreview) {}
+
+namespace {
+
+// Runs the report file as the program does: a report dialog that prepares automatically loads
+// it; returns the page count.
+int runEngine(const String& reportFile, bool print, const String& pdf) {
+  auto* owner = new TForm(nullptr);
+  owner->AfterConstruction();
+  auto* dialog = new TReportPrinterDialog(owner);
+  dialog->PrepareAutomatically = true;
+  dialog->UseDataModules = true;
+  dialog->CreateForm();
+  if (!dialog->LoadReport(reportFile)) {
+    std::fprintf(stderr, "cannot load %s: %s\n", reportFile.c_str(), dialog->LastError().c_str());
+    std::exit(2);
+  }
+  auto* form = static_cast<TReportPrintForm*>(dialog->CurrentForm());
+  TDesignQuillReport* r = form->QuillReport;
+  int pages = 0;
+  if (print) {
+    TScopedPrinterDevices devices({NewFilePrinter("File", pdf)});
+    r->OnEndPage = [&pages](TCustomQuillRep*) { ++pages; };
+    r->DesignPrint(false);
+  } else {
+    r->DesignPreview(false);
+    pages = r->QRPrinter ? r->QRPrinter->PageCount() : 0;
+  }
+  if (!r->LastRunError.empty()) std::fprintf(stderr, "run failed: %s\n", r->LastRunError.c_str());
+  dialog->FreeForm();
+  owner->Free();
+  return pages;
+}
+
+// ---------------------------------------------------------------- the direct driver
+
+// What the direct driver draws with: text at a point in tenths of a millimetre (left, right
+// or centred), lines, and page breaks.
+struct Sink {
+  virtual ~Sink() = default;
+  virtual void Text(double x, double y, int points, bool right, const std::string& s) = 0;
+  virtual void Line(double x1, double y1, double x2, double y2) = 0;
+  virtual void NewPage() = 0;
+  virtual void End() = 0;
+};
+
+// QPainter onto QPdfWriter at the file printer's resolution.
+class PdfSink : public Sink {
+public:
+  explicit PdfSink(const String& file) : writer_(QString::fromStdString(file)) {
+    writer_.setResolution(kDpi);
+    writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    painter_.begin(&writer_);
+    for (int pt : {8, 14}) {
+      QFont f("Liberation Sans");
+      f.setPixelSize(int(std::lround(pt * kDpi / 72.0)));
+      fonts_.push_back(f);
+    }
+  }
+  void Text(double x, double y, int points, bool right, const std::string& s) override {
+    const QFont& f = fonts_[points == 8 ? 0 : 1];
+    if (painter_.font() != f) painter_.setFont(f);
+    QString q = QString::fromStdString(s);
+    QFontMetrics m(f);
+    int px = dev(x), py = dev(y) + m.ascent();
+    if (right) px -= m.horizontalAdvance(q);
+    painter_.drawText(px, py, q);
+  }
+  void Line(double x1, double y1, double x2, double y2) override {
+    painter_.drawLine(dev(x1), dev(y1), dev(x2), dev(y2));
+  }
+  void NewPage() override { writer_.newPage(); }
+  void End() override { painter_.end(); }
+
+private:
+  static constexpr int kDpi = 1200;
+  static int dev(double tenthsMm) { return int(std::lround(tenthsMm * kDpi / 254.0)); }
+  QPdfWriter writer_;
+  QPainter painter_;
+  std::vector<QFont> fonts_;
+};
+
+// The stack's own recorded pages: each page a metafile drawn through the canvas at 96 pixels
+// per inch, stored in a page list as the engine's pages are.
+class StoreSink : public Sink {
+public:
+  StoreSink() { list_.SetStream(new TQRStream(QRPageStreamMemoryLimit), true); start(); }
+  void Text(double x, double y, int points, bool right, const std::string& s) override {
+    TCanvas* c = canvas_.get();
+    if (c->Font()->Size() != points) c->Font()->SetSize(points);
+    c->SetTextAlign(right ? TA_RIGHT | TA_TOP : TA_LEFT | TA_TOP);
+    c->TextOut(dev(x), dev(y), s);
+  }
+  void Line(double x1, double y1, double x2, double y2) override {
+    canvas_->MoveTo(dev(x1), dev(y1));
+    canvas_->LineTo(dev(x2), dev(y2));
+  }
+  void NewPage() override {
+    finish();
+    start();
+  }
+  void End() override {
+    finish();
+    list_.Finish();
+  }
+  int Pages() const { return list_.PageCount(); }
+
+private:
+  static int dev(double tenthsMm) { return int(std::lround(tenthsMm * 96 / 254.0)); }
+  void start() {
+    page_ = std::make_unique<TMetafile>();
+    page_->SetWidth(dev(2100));
+    page_->SetHeight(dev(2970));
+    canvas_ = std::make_unique<TMetafileCanvas>(page_.get(), nullptr);
+    canvas_->Font()->SetName("Arial");
+    canvas_->SetBkMode(bkTransparent);
+  }
+  void finish() {
+    canvas_.reset();
+    list_.AddPage(page_.get());
+    page_.reset();
+  }
+  TQRPageList list_;
+  std::unique_ptr<TMetafile> page_;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+String money(double v) { return FormatFloat("#,##0.00", v); }
+
+// Lays the rows out on pages as the report does and draws them; returns the page count.
+int runDirect(const std::string& db, Sink& out) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+  // The page count first, from the group sizes: every page holds the same bands.
+  const double top = kMargin, bottom = 2970 - kMargin - kFooter;
+  auto pagesFor = [&](const std::vector<int>& groups) {
+    int pages = 1;
+    double y = top + kHeader + kColumns;
+    auto need = [&](double h) {
+      if (y + h > bottom) {
+        ++pages;
+        y = top + kHeader + kColumns;
+      }
+      y += h;
+    };
+    for (int n : groups) {
+      need(kGroupHead);
+      for (int i = 0; i < n; ++i) need(kDetail);
+      need(kGroupFoot);
+    }
+    need(kSummary);
+    return pages;
+  };
+  std::vector<int> groups;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM Sales GROUP BY city ORDER BY city", -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) groups.push_back(sqlite3_column_int(st, 0));
+  sqlite3_finalize(st);
+  const int pageCount = pagesFor(groups);
+
+  int page = 0;
+  double y = 0;
+  const double left = kMargin;
+  auto endPage = [&] {
+    out.Text(left + 1500, bottom + 5, 8, false,
+             "Page " + std::to_string(page) + " of " + std::to_string(pageCount));
+  };
+  auto newPage = [&] {
+    if (page > 0) {
+      endPage();
+      out.NewPage();
+    }
+    ++page;
+    y = top;
+    out.Text(left, y + 5, 14, false, "Sales by city");
+    y += kHeader;
+    for (int i = 0; i < 5; ++i) out.Text(left + kLefts[i], y + 5, 8, false, kTitles[i]);
+    y += kColumns;
+  };
+  auto room = [&](double h) {
+    if (page == 0 || y + h > bottom) newPage();
+  };
+  sqlite3_prepare_v2(h, "SELECT id, name, city, amount, sold FROM Sales ORDER BY city, id", -1, &st, nullptr);
+  std::string city;
+  long count = 0;
+  double sum = 0, grand = 0;
+  bool any = false;
+  auto groupFooter = [&] {
+    room(kGroupFoot);
+    out.Text(left + 800, y + 5, 8, false, std::to_string(count));
+    out.Text(left + 1200 + 350, y + 5, 8, true, money(sum));
+    y += kGroupFoot;
+  };
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::string c = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    if (!any || c != city) {
+      if (any) groupFooter();
+      city = c;
+      count = 0;
+      sum = 0;
+      room(kGroupHead);
+      out.Text(left, y + 5, 8, false, city);
+      y += kGroupHead;
+      any = true;
+    }
+    room(kDetail);
+    double amount = sqlite3_column_double(st, 3);
+    std::string date = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
+    out.Text(left + kLefts[0], y + 5, 8, false, std::to_string(sqlite3_column_int(st, 0)));
+    out.Text(left + kLefts[1], y + 5, 8, false, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    out.Text(left + kLefts[2], y + 5, 8, false, c);
+    out.Text(left + kLefts[3] + kWidths[3], y + 5, 8, true, "$" + money(amount));
+    out.Text(left + kLefts[4], y + 5, 8, false, date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4));
+    y += kDetail;
+    ++count;
+    sum += amount;
+    grand += amount;
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  if (any) groupFooter();
+  room(kSummary);
+  out.Text(left + 1200 + 350, y + 5, 8, true, money(grand));
+  endPage();
+  out.End();
+  return page;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One size in this process: both modes, engine and direct in turn.
+int runSize(int rows, int rounds, const std::string& dir, const std::vector<std::string>& modes) {
+  Application->Initialize();
+  SetQRUSMeasurement(false);
+  const std::string db = dir + "/bench.db";
+  Session()->AddAlias("Bench", db);
+  SetQRPreviewInterfaceClass(TSilentPreview::StaticClass());
+  const String reportFile = dir + "/list.QR2";
+  for (const std::string& mode : modes) {
+    const bool print = mode == "print";
+    std::vector<double> engine, direct;
+    double engineMB = 0, directMB = 0;
+    int enginePages = 0, directPages = 0;
+    for (int round = 0; round < rounds; ++round) {
+      resetPeak();
+      auto t = Clock::now();
+      enginePages = runEngine(reportFile, print, dir + "/engine.pdf");
+      engine.push_back(seconds(t));
+      engineMB = std::max(engineMB, peakMB());
+      resetPeak();
+      t = Clock::now();
+      if (print) {
+        PdfSink sink(dir + "/direct.pdf");
+        directPages = runDirect(db, sink);
+      } else {
+        StoreSink sink;
+        directPages = runDirect(db, sink);
+      }
+      direct.push_back(seconds(t));
+      directMB = std::max(directMB, peakMB());
+    }
+    double e = median(engine), d = median(direct);
+    std::printf("%8d rows  %-7s  %6d pages  engine %7.2f s %6.0f MB   direct %7.2f s %6.0f MB%s   %.2f x direct\n",
+                rows, mode.c_str(), enginePages, e, engineMB, d, directMB,
+                enginePages == directPages ? "" : "  (page counts differ)", e / d);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {10000, 100000, 1000000};
+  const char* only = std::getenv("BENCH_MODE");  // "preview" or "print" for one mode
+  std::vector<std::string> modes = only ? std::vector<std::string>{only} : std::vector<std::string>{"preview", "print"};
+  char tmpl[] = "/tmp/bench_list_vs_directXXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  {
+    // The report file is written once, by a process of its own.
+    pid_t pid = fork();
+    if (pid == 0) {
+      Application->Initialize();
+      SetQRUSMeasurement(false);
+      writeReportFile(dir + "/list.QR2");
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  int failures = 0;
+  // Rows that give about 1,000 pages: 57 detail lines a page.
+  const int thousandPages = 1000 * 55;
+  for (int rows : sizes) {
+    fillTable(dir + "/bench.db", rows);
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) _exit(runSize(rows, rounds, dir, modes));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+  }
+  if (!std::getenv("BENCH_NO_THOUSAND")) {
+    fillTable(dir + "/bench.db", thousandPages);
+    pid_t pid = fork();
+    if (pid == 0) {
+      Application->Initialize();
+      SetQRUSMeasurement(false);
+      Session()->AddAlias("Bench", dir + "/bench.db");
+      auto t = Clock::now();
+      int pages = runEngine(dir + "/list.QR2", true, dir + "/engine.pdf");
+      std::printf("print of %d pages: %.2f s (target under 10 s)\n", pages, seconds(t));
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  std::system(("rm -rf " + dir).c_str());
+  return failures ? 1 : 0;
+}
