@@ -8,7 +8,8 @@
 //
 // Two modes:
 //   preview - the engine runs into its page store (the preview's pages); the direct driver
-//             records the same texts and lines as pages of the same store through the canvas;
+//             records the same elements (band and field backgrounds, texts) as pages of the same
+//             store through the canvas, the platform's recorder;
 //   print   - the engine prints to the file printer (PDF); the direct driver draws the same
 //             pages with QPainter onto QPdfWriter at the file printer's resolution.
 // The direct driver reads the rows straight from SQLite and knows the page count from one
@@ -16,13 +17,15 @@
 //
 // Each size runs in a child process of its own; there the engine and the direct driver run in
 // turn (rounds, then the medians) and each peak memory is measured from a reset high-water mark.
-// One line per size and mode, ending in the ratio; then the print of 1,000 pages.
+// Times are the process's processor time (the wall time beside it): the ratio holds on a busy
+// machine. One line per size and mode, ending in the ratio; then the print of 1,000 pages.
 // Targets: at most 1.5 x direct in both modes at every size; 1,000 pages printed in under 10 s;
 // under 100 MB at 1,000,000 rows.
 //   bench_list_vs_direct [rounds] [rows ...]     (defaults: 3 rounds; 10000 100000 1000000)
 
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QFont>
@@ -56,6 +59,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+// The processor time of the process (all threads): on a shared, busy machine the wall clock
+// mostly says how long the run waited for a processor.
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 // The high-water mark of the resident set, reset before each measured run.
 void resetPeak() {
@@ -229,7 +239,8 @@ int runEngine(const String& reportFile, bool print, const String& pdf) {
   auto* owner = new TForm(nullptr);
   owner->AfterConstruction();
   auto* dialog = new TReportPrinterDialog(owner);
-  dialog->PrepareAutomatically = true;
+  // BENCH_NO_COUNT: the run alone, without the pass that counts its pages (the total prints 0).
+  dialog->PrepareAutomatically = !std::getenv("BENCH_NO_COUNT");
   dialog->UseDataModules = true;
   dialog->CreateForm();
   if (!dialog->LoadReport(reportFile)) {
@@ -241,7 +252,8 @@ int runEngine(const String& reportFile, bool print, const String& pdf) {
   int pages = 0;
   if (print) {
     TScopedPrinterDevices devices({NewFilePrinter("File", pdf)});
-    r->OnEndPage = [&pages](TCustomQuillRep*) { ++pages; };
+    // Pages of the job only, not of the pass that counts them first.
+    r->OnEndPage = [&pages](TCustomQuillRep* rep) { pages += rep->QRPrinter && !rep->QRPrinter->CountOnly(); };
     r->DesignPrint(false);
   } else {
     r->DesignPreview(false);
@@ -255,12 +267,12 @@ int runEngine(const String& reportFile, bool print, const String& pdf) {
 
 // ---------------------------------------------------------------- the direct driver
 
-// What the direct driver draws with: text at a point in tenths of a millimetre (left, right
-// or centred), lines, and page breaks.
+// What the direct driver draws with (tenths of a millimetre): white fills (the bands' and the
+// fields' backgrounds, as the report's pages have them), texts placed left or right, page breaks.
 struct Sink {
   virtual ~Sink() = default;
+  virtual void Fill(double x, double y, double w, double h) = 0;
   virtual void Text(double x, double y, int points, bool right, const std::string& s) = 0;
-  virtual void Line(double x1, double y1, double x2, double y2) = 0;
   virtual void NewPage() = 0;
   virtual void End() = 0;
 };
@@ -276,19 +288,19 @@ public:
       QFont f("Liberation Sans");
       f.setPixelSize(int(std::lround(pt * kDpi / 72.0)));
       fonts_.push_back(f);
+      metrics_.emplace_back(f);
     }
   }
-  void Text(double x, double y, int points, bool right, const std::string& s) override {
-    const QFont& f = fonts_[points == 8 ? 0 : 1];
-    if (painter_.font() != f) painter_.setFont(f);
-    QString q = QString::fromStdString(s);
-    QFontMetrics m(f);
-    int px = dev(x), py = dev(y) + m.ascent();
-    if (right) px -= m.horizontalAdvance(q);
-    painter_.drawText(px, py, q);
+  void Fill(double x, double y, double w, double h) override {
+    painter_.fillRect(QRect(dev(x), dev(y), dev(x + w) - dev(x), dev(y + h) - dev(y)), Qt::white);
   }
-  void Line(double x1, double y1, double x2, double y2) override {
-    painter_.drawLine(dev(x1), dev(y1), dev(x2), dev(y2));
+  void Text(double x, double y, int points, bool right, const std::string& s) override {
+    const int i = points == 8 ? 0 : 1;
+    if (painter_.font() != fonts_[i]) painter_.setFont(fonts_[i]);
+    QString q = QString::fromStdString(s);
+    int px = dev(x), py = dev(y) + metrics_[i].ascent();
+    if (right) px -= metrics_[i].horizontalAdvance(q);
+    painter_.drawText(px, py, q);
   }
   void NewPage() override { writer_.newPage(); }
   void End() override { painter_.end(); }
@@ -299,22 +311,28 @@ private:
   QPdfWriter writer_;
   QPainter painter_;
   std::vector<QFont> fonts_;
+  std::vector<QFontMetrics> metrics_;
 };
 
 // The stack's own recorded pages: each page a metafile drawn through the canvas at 96 pixels
 // per inch, stored in a page list as the engine's pages are.
 class StoreSink : public Sink {
 public:
-  StoreSink() { list_.SetStream(new TQRStream(QRPageStreamMemoryLimit), true); start(); }
+  StoreSink() {
+    list_.SetStream(new TQRStream(QRPageStreamMemoryLimit), true);
+    start();
+  }
+  void Fill(double x, double y, double w, double h) override {
+    canvas_->Brush()->SetColor(clWhite);
+    canvas_->Brush()->SetStyle(bsSolid);
+    canvas_->FillRect(Rect(dev(x), dev(y), dev(x + w), dev(y + h)));
+  }
   void Text(double x, double y, int points, bool right, const std::string& s) override {
     TCanvas* c = canvas_.get();
     if (c->Font()->Size() != points) c->Font()->SetSize(points);
+    c->SetBkMode(bkTransparent);
     c->SetTextAlign(right ? TA_RIGHT | TA_TOP : TA_LEFT | TA_TOP);
     c->TextOut(dev(x), dev(y), s);
-  }
-  void Line(double x1, double y1, double x2, double y2) override {
-    canvas_->MoveTo(dev(x1), dev(y1));
-    canvas_->LineTo(dev(x2), dev(y2));
   }
   void NewPage() override {
     finish();
@@ -324,7 +342,6 @@ public:
     finish();
     list_.Finish();
   }
-  int Pages() const { return list_.PageCount(); }
 
 private:
   static int dev(double tenthsMm) { return int(std::lround(tenthsMm * 96 / 254.0)); }
@@ -334,7 +351,6 @@ private:
     page_->SetHeight(dev(2970));
     canvas_ = std::make_unique<TMetafileCanvas>(page_.get(), nullptr);
     canvas_->Font()->SetName("Arial");
-    canvas_->SetBkMode(bkTransparent);
   }
   void finish() {
     canvas_.reset();
@@ -353,7 +369,7 @@ int runDirect(const std::string& db, Sink& out) {
   sqlite3* h = nullptr;
   sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
   // The page count first, from the group sizes: every page holds the same bands.
-  const double top = kMargin, bottom = 2970 - kMargin - kFooter;
+  const double top = kMargin, bottom = 2970 - kMargin - kFooter, left = kMargin, width = 2100 - 2 * kMargin;
   auto pagesFor = [&](const std::vector<int>& groups) {
     int pages = 1;
     double y = top + kHeader + kColumns;
@@ -381,10 +397,16 @@ int runDirect(const std::string& db, Sink& out) {
 
   int page = 0;
   double y = 0;
-  const double left = kMargin;
+  // A band's background, then a field's background and text (5 below the band's top, 40 high).
+  auto band = [&](double h) { out.Fill(left, y, width, h); };
+  auto field = [&](double x, double w, bool right, const std::string& text, int points = 8) {
+    out.Fill(left + x, y + 5, w, 40);
+    out.Text(left + x + (right ? w : 0), y + 5, points, right, text);
+  };
   auto endPage = [&] {
-    out.Text(left + 1500, bottom + 5, 8, false,
-             "Page " + std::to_string(page) + " of " + std::to_string(pageCount));
+    y = bottom;
+    band(kFooter);
+    field(1500, 400, false, "Page " + std::to_string(page) + " of " + std::to_string(pageCount));
   };
   auto newPage = [&] {
     if (page > 0) {
@@ -393,13 +415,16 @@ int runDirect(const std::string& db, Sink& out) {
     }
     ++page;
     y = top;
-    out.Text(left, y + 5, 14, false, "Sales by city");
+    band(kHeader);
+    field(0, 1000, false, "Sales by city", 14);
     y += kHeader;
-    for (int i = 0; i < 5; ++i) out.Text(left + kLefts[i], y + 5, 8, false, kTitles[i]);
+    band(kColumns);
+    for (int i = 0; i < 5; ++i) field(kLefts[i], 350, false, kTitles[i]);
     y += kColumns;
   };
   auto room = [&](double h) {
     if (page == 0 || y + h > bottom) newPage();
+    band(h);
   };
   sqlite3_prepare_v2(h, "SELECT id, name, city, amount, sold FROM Sales ORDER BY city, id", -1, &st, nullptr);
   std::string city;
@@ -408,8 +433,8 @@ int runDirect(const std::string& db, Sink& out) {
   bool any = false;
   auto groupFooter = [&] {
     room(kGroupFoot);
-    out.Text(left + 800, y + 5, 8, false, std::to_string(count));
-    out.Text(left + 1200 + 350, y + 5, 8, true, money(sum));
+    field(800, 350, false, std::to_string(count));
+    field(1200, 350, true, money(sum));
     y += kGroupFoot;
   };
   while (sqlite3_step(st) == SQLITE_ROW) {
@@ -420,18 +445,18 @@ int runDirect(const std::string& db, Sink& out) {
       count = 0;
       sum = 0;
       room(kGroupHead);
-      out.Text(left, y + 5, 8, false, city);
+      field(0, 800, false, city);
       y += kGroupHead;
       any = true;
     }
     room(kDetail);
     double amount = sqlite3_column_double(st, 3);
     std::string date = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-    out.Text(left + kLefts[0], y + 5, 8, false, std::to_string(sqlite3_column_int(st, 0)));
-    out.Text(left + kLefts[1], y + 5, 8, false, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-    out.Text(left + kLefts[2], y + 5, 8, false, c);
-    out.Text(left + kLefts[3] + kWidths[3], y + 5, 8, true, "$" + money(amount));
-    out.Text(left + kLefts[4], y + 5, 8, false, date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4));
+    field(kLefts[0], kWidths[0], false, std::to_string(sqlite3_column_int(st, 0)));
+    field(kLefts[1], kWidths[1], false, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    field(kLefts[2], kWidths[2], false, c);
+    field(kLefts[3], kWidths[3], true, "$" + money(amount));
+    field(kLefts[4], kWidths[4], false, date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4));
     y += kDetail;
     ++count;
     sum += amount;
@@ -441,7 +466,7 @@ int runDirect(const std::string& db, Sink& out) {
   sqlite3_close(h);
   if (any) groupFooter();
   room(kSummary);
-  out.Text(left + 1200 + 350, y + 5, 8, true, money(grand));
+  field(1200, 350, true, money(grand));
   endPage();
   out.End();
   return page;
@@ -462,17 +487,20 @@ int runSize(int rows, int rounds, const std::string& dir, const std::vector<std:
   const String reportFile = dir + "/list.QR2";
   for (const std::string& mode : modes) {
     const bool print = mode == "print";
-    std::vector<double> engine, direct;
+    std::vector<double> engine, direct, engineWall, directWall;
     double engineMB = 0, directMB = 0;
     int enginePages = 0, directPages = 0;
     for (int round = 0; round < rounds; ++round) {
       resetPeak();
       auto t = Clock::now();
+      double c = cpuSeconds();
       enginePages = runEngine(reportFile, print, dir + "/engine.pdf");
-      engine.push_back(seconds(t));
+      engine.push_back(cpuSeconds() - c);
+      engineWall.push_back(seconds(t));
       engineMB = std::max(engineMB, peakMB());
       resetPeak();
       t = Clock::now();
+      c = cpuSeconds();
       if (print) {
         PdfSink sink(dir + "/direct.pdf");
         directPages = runDirect(db, sink);
@@ -480,12 +508,14 @@ int runSize(int rows, int rounds, const std::string& dir, const std::vector<std:
         StoreSink sink;
         directPages = runDirect(db, sink);
       }
-      direct.push_back(seconds(t));
+      direct.push_back(cpuSeconds() - c);
+      directWall.push_back(seconds(t));
       directMB = std::max(directMB, peakMB());
     }
     double e = median(engine), d = median(direct);
-    std::printf("%8d rows  %-7s  %6d pages  engine %7.2f s %6.0f MB   direct %7.2f s %6.0f MB%s   %.2f x direct\n",
-                rows, mode.c_str(), enginePages, e, engineMB, d, directMB,
+    std::printf("%8d rows  %-7s  %6d pages  engine %7.2f s cpu (%6.2f s wall) %5.0f MB   direct %7.2f s cpu (%6.2f s "
+                "wall) %5.0f MB%s   %.2f x direct\n",
+                rows, mode.c_str(), enginePages, e, median(engineWall), engineMB, d, median(directWall), directMB,
                 enginePages == directPages ? "" : "  (page counts differ)", e / d);
     std::fflush(stdout);
   }
@@ -535,8 +565,10 @@ int main(int argc, char** argv) {
       SetQRUSMeasurement(false);
       Session()->AddAlias("Bench", dir + "/bench.db");
       auto t = Clock::now();
+      double c = cpuSeconds();
       int pages = runEngine(dir + "/list.QR2", true, dir + "/engine.pdf");
-      std::printf("print of %d pages: %.2f s (target under 10 s)\n", pages, seconds(t));
+      std::printf("print of %d pages: %.2f s cpu, %.2f s wall (target under 10 s)\n", pages, cpuSeconds() - c,
+                  seconds(t));
       _exit(0);
     }
     int status = 0;

@@ -12,13 +12,18 @@
 // A row of the cache. Fetched rows are stored encoded in the dataset's arena (a kind byte and
 // the value per cell, no allocation per row); the row being edited and a row that a filter is
 // looking at hold plain cells.
+// Kept for every row read, so kept small: calculated cells only where there are any.
 struct TRow {
   int64_t key = 0;
   TDataCell* cells = nullptr;  // plain cells, or nullptr for an encoded row
+  std::unique_ptr<std::vector<TDataCell>> calc;
   int n = 0;
   uint32_t block = 0, offset = 0;
-  std::vector<TDataCell> calc;
   bool calcDone = false;
+  std::vector<TDataCell>& calcCells() {
+    if (!calc) calc = std::make_unique<std::vector<TDataCell>>();
+    return *calc;
+  }
 };
 
 namespace {
@@ -616,7 +621,7 @@ const TDataCell* TDataSet::ActiveCell(const TField* f) const {
       if (it == d_->calcFields.end()) return nullptr;
       size_t slot = size_t(it - d_->calcFields.begin());
       if (!r->calcDone && !d_->inCalc && d_->filterRow == nullptr) {
-        r->calc.assign(d_->calcFields.size(), TDataCell{});
+        r->calcCells().assign(d_->calcFields.size(), TDataCell{});
         r->calcDone = true;
         if (OnCalcFields) {
           TDataSetState saved = state_;
@@ -637,8 +642,8 @@ const TDataCell* TDataSet::ActiveCell(const TField* f) const {
           d_->inCalc = false;
         }
       }
-      if (slot >= r->calc.size()) return nullptr;
-      return &r->calc[slot];
+      if (!r->calc || slot >= r->calc->size()) return nullptr;
+      return &(*r->calc)[slot];
     }
     case fkLookup: {
       d_->lookupTmp = TDataCell{};
@@ -665,8 +670,9 @@ void TDataSet::SetFieldCell(TField* f, const TDataCell& v) {
     auto it = std::find(d_->calcFields.begin(), d_->calcFields.end(), f);
     if (it != d_->calcFields.end() && d_->calcRow) {
       size_t slot = size_t(it - d_->calcFields.begin());
-      if (d_->calcRow->calc.size() <= slot) d_->calcRow->calc.resize(d_->calcFields.size());
-      d_->calcRow->calc[slot] = v;
+      std::vector<TDataCell>& calc = d_->calcRow->calcCells();
+      if (calc.size() <= slot) calc.resize(d_->calcFields.size());
+      calc[slot] = v;
     }
     return;
   }

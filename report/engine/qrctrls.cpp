@@ -372,9 +372,13 @@ void TQRCustomLabel::Print(int ofsX, int ofsY) {
   TCanvas* c = p->Canvas();
   takeFont(c, Font());
   TQRPrintableSize* s = Size();
-  // One measure per font: the line height in tenths of a millimetre.
-  String key = c->Font()->Name() + "/" + IntToStr(c->Font()->Height()) + "/" + IntToStr(c->Font()->Style().ToInt()) +
-               "/" + IntToStr(c->PixelsPerInch()) + "/" + FloatToStr(p->YFactor());
+  // One measure per font: the line height in tenths of a millimetre. The key holds the values'
+  // bytes (every control prints many times; formatting the numbers as text would cost more).
+  const int32_t parts[3] = {c->Font()->Height(), int32_t(c->Font()->Style().ToInt()), c->PixelsPerInch()};
+  const double factor = p->YFactor();
+  String key = c->Font()->Name();
+  key.append(reinterpret_cast<const char*>(parts), sizeof parts);
+  key.append(reinterpret_cast<const char*>(&factor), sizeof factor);
   if (key != lineKey_) {
     lineKey_ = key;
     lineHeight_ = c->TextHeight("W") / p->YFactor();
