@@ -285,8 +285,12 @@ public:
     writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     painter_.begin(&writer_);
     for (int pt : {8, 14}) {
+      // The font as the report's pages set it: no kerning, no hinting, no fallback fonts.
       QFont f("Liberation Sans");
       f.setPixelSize(int(std::lround(pt * kDpi / 72.0)));
+      f.setKerning(false);
+      f.setHintingPreference(QFont::PreferNoHinting);
+      f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline | QFont::NoAntialias));
       fonts_.push_back(f);
       metrics_.emplace_back(f);
     }
