@@ -23,6 +23,7 @@
 // under 100 MB at 1,000,000 rows.
 //   bench_list_vs_direct [rounds] [rows ...]     (defaults: 3 rounds; 10000 100000 1000000)
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -277,10 +278,11 @@ struct Sink {
   virtual void End() = 0;
 };
 
-// QPainter onto QPdfWriter at the file printer's resolution.
+// QPainter onto QPdfWriter at the file printer's resolution, with the allocator set as the file
+// printer sets it for a job (the PDF engine takes a 10 MB buffer for every page).
 class PdfSink : public Sink {
 public:
-  explicit PdfSink(const String& file) : writer_(QString::fromStdString(file)) {
+  explicit PdfSink(const String& file) : writer_((raiseThresholds(), QString::fromStdString(file))) {
     writer_.setResolution(kDpi);
     writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     painter_.begin(&writer_);
@@ -308,8 +310,16 @@ public:
   }
   void NewPage() override { writer_.newPage(); }
   void End() override { painter_.end(); }
+  ~PdfSink() override {
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+  }
 
 private:
+  static void raiseThresholds() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  }
   static constexpr int kDpi = 1200;
   static int dev(double tenthsMm) { return int(std::lround(tenthsMm * kDpi / 254.0)); }
   QPdfWriter writer_;
