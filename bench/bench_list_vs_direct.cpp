@@ -583,6 +583,7 @@ int main(int argc, char** argv) {
       int pages = runEngine(dir + "/list.QR2", true, dir + "/engine.pdf");
       std::printf("print of %d pages: %.2f s cpu, %.2f s wall (target under 10 s)\n", pages, cpuSeconds() - c,
                   seconds(t));
+      std::fflush(stdout);
       _exit(0);
     }
     int status = 0;
