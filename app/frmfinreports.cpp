@@ -50,6 +50,7 @@ QM_DEFINE_CLASS(TfrmFinReports) {
   d.Field("OpenDialog1", &TfrmFinReports::OpenDialog1);
   d.Field("OpenDialog2", &TfrmFinReports::OpenDialog2);
   d.Field("SaveDialog1", &TfrmFinReports::SaveDialog1);
+  d.Field("NewReportDialog", &TfrmFinReports::NewReportDialog);
   d.Field("SaveDialog2", &TfrmFinReports::SaveDialog2);
   d.Field("ReportDesignerDialog1", &TfrmFinReports::ReportDesignerDialog1);
   d.Field("QRDesignBDETableInterface1", &TfrmFinReports::QRDesignBDETableInterface1);
@@ -124,9 +125,11 @@ void TfrmFinReports::btnAllUnpaidInvoicesClick(TObject*) {
 void TfrmFinReports::btnMonthEndStatClick(TObject*) { frmCustomerPicker->ShowModal(); }
 
 void TfrmFinReports::btnNewReportClick(TObject*) {
-  OpenDialog1->InitialDir = ReportsFolder();
-  if (!OpenDialog1->Execute()) return;
-  RunGuarded([this] { ReportDesignerDialog1->NewReport(OpenDialog1->FileName, true); });
+  // A new report gets a new name: an open dialog would refuse every name not yet taken.
+  NewReportDialog->InitialDir = ReportsFolder();
+  NewReportDialog->FileName.clear();
+  if (!NewReportDialog->Execute()) return;
+  RunGuarded([this] { ReportDesignerDialog1->NewReport(NewReportDialog->FileName, true); });
 }
 
 void TfrmFinReports::btnEditReportClick(TObject*) {

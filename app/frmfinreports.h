@@ -59,6 +59,8 @@ public:
   TOpenDialog* OpenDialog1 = nullptr;
   TOpenDialog* OpenDialog2 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
+  // Names a new report: a name that is not there yet, or one to replace after a question.
+  TSaveDialog* NewReportDialog = nullptr;
   TSaveDialog* SaveDialog2 = nullptr;
   TReportDesignerDialog* ReportDesignerDialog1 = nullptr;
   TQRDesignBDETableInterface* QRDesignBDETableInterface1 = nullptr;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/safewrite.h"
 #include "platform/core/streaming.h"
 #include "platform/core/weakref.h"
 
@@ -159,19 +160,19 @@ void TMemoryStream::SaveToFile(std::string_view path) {
 TFileStream::TFileStream(std::string_view path, uint16_t mode) : name_(path) {
   if (mode == fmCreate) {
     fd_ = ::open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw EFCreateError(Format("Cannot create file %s", {String(path)}));
+    if (fd_ < 0) throw EFCreateError(WithSystemReason(Format("Cannot create file %s", {String(path)}), errno));
     return;
   }
   int access = mode & 3;
   int flags = access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
   String native = NativePath(path);
   fd_ = ::open(native.c_str(), flags | O_CLOEXEC);
-  if (fd_ < 0) throw EFOpenError(Format("Cannot open file %s", {String(path)}));
+  if (fd_ < 0) throw EFOpenError(WithSystemReason(Format("Cannot open file %s", {String(path)}), errno));
   struct stat st;
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    throw EFOpenError(Format("Cannot open file %s", {String(path)}));
+    throw EFOpenError(WithSystemReason(Format("Cannot open file %s", {String(path)}), EISDIR));
   }
 }
 

@@ -14,8 +14,11 @@
 #include <signal.h>
 #include <random>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+
+#include "platform/core/safewrite.h"
 
 void Abort() { throw EAbort("Operation aborted"); }
 
@@ -960,29 +963,47 @@ void KeepFileMode(std::string_view target, std::string_view newFile) {
   ::chmod(f.c_str(), st.st_mode & 07777);
 }
 
-void SafeWriteFile(std::string_view path, std::string_view bytes) {
+String WithSystemReason(const String& text, int err) {
+  return text + " (" + std::generic_category().message(err) + ")";
+}
+
+void SafeWriteFile(std::string_view path, std::string_view bytes) { SafeWriteFileLike(path, bytes, {}); }
+
+void SafeWriteFileLike(std::string_view path, std::string_view bytes, std::string_view modeOf) {
   String target = SaveTargetPath(path);
   RemoveDeadSaveLeftovers(ExtractFileDir(target));
   String tmp = SaveTempName(target);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw EFCreateError(Format("Cannot create file %s", {String(path)}));
+  struct stat model;
+  const bool hasModel = ::stat((modeOf.empty() ? target : SaveTargetPath(modeOf)).c_str(), &model) == 0;
+  // Created no more open than the model (the umask may narrow it), then given its exact mode
+  // before a byte is written: a private report is never readable by others, not even briefly.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hasModel ? model.st_mode & 0777 : 0666);
+  if (fd < 0) throw EFCreateError(WithSystemReason(Format("Cannot create file %s", {String(path)}), errno));
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw EWriteError(WithSystemReason(Format("Cannot write file %s", {String(path)}), err));
+  };
+  if (hasModel) {
+    // The owner first: changing it may clear set-id bits that the mode then restores.
+    if (::fchown(fd, model.st_uid, model.st_gid) != 0) {
+    }
+    if (::fchmod(fd, model.st_mode & 07777) != 0) fail(errno);
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      throw EWriteError(Format("Cannot write file %s", {String(path)}));
-    }
+    if (n <= 0) fail(n < 0 ? errno : ENOSPC);
     done += size_t(n);
   }
-  bool flushed = ::fsync(fd) == 0;
-  bool closed = ::close(fd) == 0;  // always closed, even when the flush failed
-  KeepFileMode(target, tmp);
-  if (!flushed || !closed || ::rename(tmp.c_str(), target.c_str()) != 0) {
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  // Always closed, even when the flush failed.
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+  if (err) {
     ::unlink(tmp.c_str());
-    throw EWriteError(Format("Cannot write file %s", {String(path)}));
+    throw EWriteError(WithSystemReason(Format("Cannot write file %s", {String(path)}), err));
   }
 }
 

@@ -137,8 +137,12 @@ int RunDialogRequest(TDialogRequest& r) {
             filter += ToQ(text) + " (" + m + ")";
           }
           QString dir = ToQ(r.InitialDir.empty() ? r.Value : r.InitialDir + "/" + r.Value);
-          QString f = r.Kind == dkOpenFile ? QFileDialog::getOpenFileName(nullptr, ToQ(r.Caption), dir, filter)
-                                           : QFileDialog::getSaveFileName(nullptr, ToQ(r.Caption), dir, filter);
+          // A save asks before replacing only when its options say so, once the default
+          // extension is added (TOpenDialog::Execute), not here as well.
+          QString f = r.Kind == dkOpenFile
+                          ? QFileDialog::getOpenFileName(nullptr, ToQ(r.Caption), dir, filter)
+                          : QFileDialog::getSaveFileName(nullptr, ToQ(r.Caption), dir, filter, nullptr,
+                                                         QFileDialog::DontConfirmOverwrite);
           r.Result = f.isEmpty() ? mrCancel : mrOk;
           if (!f.isEmpty()) r.Value = FromQ(f);
           break;

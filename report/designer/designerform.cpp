@@ -1,6 +1,7 @@
 #include "report/designer/designerform.h"
 
 #include "platform/core/sysutils.h"
+#include "platform/core/weakref.h"
 #include "platform/forms/comctrls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
@@ -717,7 +718,14 @@ void TReportDesignerForm::SaveAsClick(TObject*) {
 
 void TReportDesignerForm::RedoClick(TObject*) { QRepDesigner1->Redo(); }
 
-void TReportDesignerForm::PreviewClick(TObject*) { QuillReport->DesignPreview(false); }
+void TReportDesignerForm::PreviewClick(TObject*) {
+  QuillReport->LastRunError.clear();
+  TWeakRef<TReportDesignerForm> alive(this);
+  QuillReport->DesignPreview(false);
+  // The run keeps its error rather than raising it: the user learns which report failed and why.
+  if (alive && !QuillReport->LastRunError.empty())
+    QRDMessageDlg(QuillReport->RunErrorMessage(QRepDesigner1->FileName), mtError, TMsgDlgButtons{mbOK}, 0);
+}
 
 void TReportDesignerForm::PrintClick(TObject*) { QuillReport->DesignPrint(true); }
 

@@ -6,6 +6,7 @@
 #include "platform/forms/controls.h"
 #include "report/runtime/designbands.h"
 #include "report/runtime/properties.h"
+#include "platform/core/safewrite.h"
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/clipbrd.h"
@@ -301,14 +302,9 @@ void TQRepDesigner::LoadFromStream(TStream* Stream) {
     printerIndex = report->PrinterSettings()->PrinterIndex;
     AssignPrinterSettings(report->PrinterSettings(), &kept);
   }
-  uint8_t word[2] = {0, 0};
-  const int64_t got = Stream->Read(word, 2);
-  Stream->Seek(-got, soCurrent);
-  if (got == 2 && uint16_t(word[0] | (word[1] << 8)) <= QRDOldestRefusedVersion) {
-    const String text =
-        "Loading reports from older QRDesigner versions not supported with current QRDESIGNER.INC settings.";
-    QRDMessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
-    throw EQRDOlderFormat(text);
+  if (IsOlderReportFormat(Stream)) {
+    QRDMessageDlg(QRDOlderFormatText, mtError, TMsgDlgButtons{mbOK}, 0);
+    throw EQRDOlderFormat(QRDOlderFormatText);
   }
   TRuntimeComponentEditor::LoadFromStream(Stream);
   report = QReport();
@@ -397,11 +393,16 @@ bool TQRepDesigner::writeReportFile(const String& Name) {
     if (TDesignQuillReport* r = QReport()) Header()->ReportTitle = r->ReportTitle;
     TRuntimeComponentLoader::SaveToStream(&ms);
     if (SaveBackupFiles && FileExists(Name)) {
-      // A copy, not a rename: the report stays under its own name whatever happens next.
-      TFileStream previous(Name, fmOpenRead | fmShareDenyWrite);
-      TMemoryStream bytes;
-      bytes.CopyFrom(previous, 0);
-      SafeWriteFile(ChangeFileExt(Name, BackupFileExtension), bytes.Bytes());
+      // A copy, not a rename: the report stays under its own name whatever happens next. The
+      // copy is as private as the report.
+      try {
+        TFileStream previous(Name, fmOpenRead | fmShareDenyWrite);
+        TMemoryStream bytes;
+        bytes.CopyFrom(previous, 0);
+        SafeWriteFileLike(ChangeFileExt(Name, BackupFileExtension), bytes.Bytes(), Name);
+      } catch (const std::exception& e) {
+        throw Exception(Format("Cannot save the report %s: its backup copy could not be made. %s", {Name, String(e.what())}));
+      }
     }
     SafeWriteFile(Name, ms.Bytes());
     FileName = Name;

@@ -33,10 +33,6 @@ using TQRDDeleteElementEvent = TEvent<TQRepDesigner*, TControl*, bool&>;
 using TQRDBeforeCopyEvent = TEvent<TList*, bool&>;
 using TQRDShowInfoEvent = TEvent<TComponent*, String&>;
 
-// A report file's first word at most this marks a file of an older library version.
-constexpr uint16_t QRDOldestRefusedVersion = 1030;
-// Raised after the older-format message was shown, so callers do not show it again.
-QM_EXCEPTION(EQRDOlderFormat, Exception)
 
 class TQRepDesigner : public TRuntimeComponentEditor, public TQRDDesignerLists, public TReportEditorLink {
   QM_CLASS(TQRepDesigner, TRuntimeComponentEditor)

@@ -166,6 +166,10 @@ TQRCustomBand::TQRCustomBand(TComponent* owner) : TQRBasePanel(owner) {
   FSize = new TQRBandSize(this);
   SetColor(clWhite);
   TQRBasePanel::SetBounds(Left(), Top(), Width(), 40);
+  // The size decides the height once the band is on a report: a new band keeps its 40 pixels
+  // (at 100 % and 96 pixels per inch) whatever the report's units. Not a size read from a file.
+  FSize->SetValues({FSize->UnitsToNative(TQRUnit::Pixels, false, 40), FSize->NativeWidth()});
+  FSize->ValuesRead = false;
 }
 
 TQRCustomBand::~TQRCustomBand() { delete FSize; }

@@ -169,9 +169,10 @@ void TqrbaseDatasetInterface::GetDisplayText(TDataSet* Dataset, String& Text) {
   if (hasDb && hasTable) {
     String db;
     GetStringProperty(Dataset, "Databasename", db);
-    bool folder = db.find('\\') != String::npos;
+    // A database in a folder (either kind of folder mark) is followed by that mark, an alias by ":".
+    const char* mark = db.find('\\') != String::npos ? "\\" : db.find('/') != String::npos ? "/" : ":";
     if (Length(db) > 18) db = Copy(db, 1, 3) + "..." + Copy(db, Length(db) - 11, 12);
-    Text = Dataset->Name() + "\t" + db + (folder ? "\\" : ":") + table;
+    Text = Dataset->Name() + "\t" + db + mark + table;
   } else if (hasTable) {
     Text = Dataset->Name() + "\t" + table;
   } else {

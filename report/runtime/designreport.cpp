@@ -309,7 +309,10 @@ QM_DEFINE_CLASS(TDesignQuillReport) {
       .Stored = [](const TObject* o) { return !static_cast<const TDesignQuillReport*>(o)->DesignBackground()->Empty(); };
   d.Int("DesignBackgroundDX", &TDesignQuillReport::DesignBackgroundDX, 0);
   d.Int("DesignBackgroundDY", &TDesignQuillReport::DesignBackgroundDY, 0);
-  d.Obj<TComponent>("RulerPanel", &TDesignQuillReport::RulerPanel, &TDesignQuillReport::RulerPanel);
+  // The ruler belongs to the window that shows the report, not to the report file; it is still
+  // read from files that name it.
+  d.Obj<TComponent>("RulerPanel", &TDesignQuillReport::RulerPanel, &TDesignQuillReport::RulerPanel).Stored =
+      [](const TObject*) { return false; };
 }
 
 TDesignQuillReport::TDesignQuillReport(TComponent* owner)
@@ -759,6 +762,12 @@ void TDesignQuillReport::runPreview(const std::function<void()>& preview) {
     LastRunError = "unknown error";
     if (QRPrinter) FreePrinter(QRPrinter);
   }
+}
+
+String TDesignQuillReport::RunErrorMessage(const String& FileName) const {
+  if (LastRunError.empty()) return String();
+  const String which = FileName.empty() ? String("An unnamed report") : "The report '" + FileName + "'";
+  return which + " could not be run: " + LastRunError;
 }
 
 void TDesignQuillReport::DesignPreview(bool ShowBands) {

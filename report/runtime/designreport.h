@@ -138,8 +138,11 @@ public:
   void Notification(TComponent* c, TOperation op) override;
   // Called by design elements at the end of their paint: the designer's component frame.
   void PaintComponentFrame(TQRPrintable* Element);
-  // What a preview swallowed (tests and the application's log read it).
+  // What a preview swallowed, kept for whoever started it to show.
   String LastRunError;
+  // LastRunError as the user reads it, naming the report file (or "an unnamed report"); empty
+  // when the last preview ran.
+  String RunErrorMessage(const String& FileName) const;
 
 protected:
   void Paint() override;

@@ -9,7 +9,15 @@
 #include "report/runtime/qrdutils.h"
 #include "report/runtime/runtimemessages.h"
 
-const uint16_t QRDOldFormatMarker = 1030;
+const char* const QRDOlderFormatText =
+    "Loading reports from older QRDesigner versions not supported with current QRDESIGNER.INC settings.";
+
+bool IsOlderReportFormat(TStream* Stream) {
+  uint8_t word[2] = {0, 0};
+  const int64_t got = Stream->Read(word, 2);
+  Stream->Seek(-got, soCurrent);
+  return got == 2 && uint16_t(word[0] | (word[1] << 8)) <= QRDNewestOlderVersion;
+}
 
 QM_DEFINE_CLASS(TQRDLoader) {
   d.Bool("SaveLoadPrinterSetup", &TQRDLoader::SaveLoadPrinterSetup, false);
@@ -68,11 +76,7 @@ void TQRDLoader::LoadFromStream(TStream* Stream) {
     printerIndex = report->PrinterSettings()->PrinterIndex;
     AssignPrinterSettings(report->PrinterSettings(), &kept);
   }
-  uint8_t word[2] = {0, 0};
-  int64_t got = Stream->Read(word, 2);
-  Stream->Seek(-got, soCurrent);
-  if (got == 2 && uint16_t(word[0] | (word[1] << 8)) == QRDOldFormatMarker)
-    throw Exception("Loading reports from older QRDesigner versions not supported with current QRDESIGNER.INC settings.");
+  if (IsOlderReportFormat(Stream)) throw EQRDOlderFormat(QRDOlderFormatText);
   TRuntimeComponentLoader::LoadFromStream(Stream);
   report = QReport();
   if (!report) return;

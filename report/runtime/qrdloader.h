@@ -12,8 +12,14 @@ class TReportPrinterDialog;
 
 using TQRDBeforeGetQueryParams = TEvent<TDataSet*, bool&>;
 
-// The first 16-bit word of a file of an older version of the library.
-extern const uint16_t QRDOldFormatMarker;
+// A report file whose first 16-bit word (little-endian) is at most this is of an older version
+// of the library; the words of this format's files are larger ("ob" of "object" is 25199).
+constexpr uint16_t QRDNewestOlderVersion = 1030;
+extern const char* const QRDOlderFormatText;
+// Raised for a file of an older version (the designer has shown its message by then).
+QM_EXCEPTION(EQRDOlderFormat, Exception)
+// Whether the stream, from its position (left as it was), holds a report of an older version.
+bool IsOlderReportFormat(TStream* Stream);
 
 class TQRDLoader : public TRuntimeComponentLoader {
   QM_CLASS(TQRDLoader, TRuntimeComponentLoader)

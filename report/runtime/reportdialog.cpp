@@ -165,12 +165,20 @@ void TReportPrinterDialog::ApplySettings() {
   if (OnCalcFields.Assigned()) l->OnCalcFields = OnCalcFields;
   if (BeforeOpenDataset.Assigned()) l->BeforeOpenDataset = BeforeOpenDataset;
   if (report && BeforeExecuteScript.Assigned()) report->BeforeExecuteScript = BeforeExecuteScript;
+  // The print-time loader and the designer both run the report, so both take its run events
+  // (the program fills its queries' parameters through BeforeGetQueryParams).
   auto* qrdl = DynamicAs<TQRDLoader>(l);
   if (qrdl) {
     if (BandBeforePrint.Assigned()) qrdl->BandBeforePrint = BandBeforePrint;
     if (DBImageBeforePrint.Assigned()) qrdl->DBImageBeforePrint = DBImageBeforePrint;
     qrdl->OnLoadReport = OnLoadReport;
     qrdl->BeforeGetQueryParams = BeforeGetQueryParams;
+  } else if (TReportEditorLink* designer = EditorLinkOf(l)) {
+    if (BandBeforePrint.Assigned()) designer->BandBeforePrintEvent() = BandBeforePrint;
+    if (DBImageBeforePrint.Assigned()) designer->DBImageBeforePrintEvent() = DBImageBeforePrint;
+    // The designer's report-loaded event is its loader's header user-data event.
+    l->OnLoadUserData = OnLoadReport;
+    designer->BeforeGetQueryParamsEvent() = BeforeGetQueryParams;
   }
   if (report) {
     if (OnNeedData.Assigned()) report->OnNeedData = OnNeedData;
@@ -263,8 +271,7 @@ bool TReportPrinterDialog::Preview(const String& FileName) {
       if (FQRPreview) previewInto(report);
       else if (UseModalPreview) report->DesignPreviewModal();
       else report->DesignPreview(false);
-      if (formAlive && !report->LastRunError.empty())
-        lastError_ = Format("The report '%s' could not be run: %s", {FileName, report->LastRunError});
+      if (formAlive) lastError_ = report->RunErrorMessage(FileName);
     }
   }
   if (FQRPreview || !formAlive) return loaded;

@@ -297,6 +297,12 @@ object frmFinReports: TfrmFinReports
     DefaultExt = 'qr2'
     Filter = '|*.qr2'
   end
+  object NewReportDialog: TSaveDialog
+    DefaultExt = 'qr2'
+    Filter = 'QRDesigner Report (*.qr2)|*.qr2'
+    Options = [ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing]
+    Title = 'Create New Report'
+  end
   object SaveDialog2: TSaveDialog
     DefaultExt = 'pmk'
     Filter = 'Pellmark Presentation File Format (*.pmk)|*.pmk|Enhanced MetaFile (*.emf)|*.emf|Windows Bitmap (*.bmp)|*.bmp|Joint Photographic Experts Group (*.jpg)|*.jpg|Portable Document Format (*.pdf)|*.pdf'

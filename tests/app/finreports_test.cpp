@@ -124,7 +124,10 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   ui.CancelFile();
   w->btnNewReportClick(nullptr);
   EXPECT_TRUE(ui.Messages().empty());
-  EXPECT_NE(w->OpenDialog1->InitialDir.find("Reports"), String::npos);
+  // A new report is named in a save dialog, which asks before it replaces a report.
+  EXPECT_NE(w->NewReportDialog->InitialDir.find("Reports"), String::npos);
+  EXPECT_TRUE(w->NewReportDialog->Options.Contains(ofOverwritePrompt));
+  EXPECT_FALSE(w->NewReportDialog->Options.Contains(ofFileMustExist));
   // Both designer buttons open the designer window on the chosen name; it writes its settings
   // into this test's folders.
   SetDesignerSettingsFolders(dir.file(""), dir.file(""));
@@ -139,6 +142,19 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   ui.AnswerFile(dir.file("old.qr2")).AnswerModal("TReportDesignerForm", closeDesigner);
   w->btnEditReportClick(nullptr);
   EXPECT_EQ(captions, dir.file("new.qr2") + ";" + dir.file("old.qr2") + ";");
+  // Naming an existing report asks first: No opens nothing, Yes starts it anew under that name.
+  SafeWriteFile(dir.file("taken.qr2"), "kept");
+  {
+    TUiScript replace;
+    replace.AnswerFile(dir.file("taken.qr2")).AnswerMessage(mrNo, "already exists");
+    w->btnNewReportClick(nullptr);
+    replace.AnswerFile(dir.file("taken.qr2")).AnswerMessage(mrYes, "already exists");
+    replace.AnswerModal("TReportDesignerForm", closeDesigner);
+    w->btnNewReportClick(nullptr);
+    EXPECT_EQ(replace.Messages().size(), 2u);
+    EXPECT_EQ(replace.PendingAnswers(), 0);
+  }
+  EXPECT_EQ(captions, dir.file("new.qr2") + ";" + dir.file("old.qr2") + ";" + dir.file("taken.qr2") + ";");
   // A file that cannot be read as a report says so.
   SafeWriteFile(dir.file("bad.qr2"), "not a report");
   ui.AnswerFile(dir.file("bad.qr2"));

@@ -96,7 +96,7 @@ TEST_F(ImportWindows, ProductImportAsksForEachColumnInTurn) {
     ClickControl(frmImportProd->btnImport);
   });
   frmImportProd->ShowModal();
-  EXPECT_EQ(ui.Messages(), (std::vector<String>{"Cannot open file " + dir.file("missing.csv"),
+  EXPECT_EQ(ui.Messages(), (std::vector<String>{"Cannot open file " + dir.file("missing.csv") + " (No such file or directory)",
                                                 "Please select Product Code Field.", "Please select Product Description Field.",
                                                 "Please select Product Price Field.", "Please select Product Price Field."}));
   ASSERT_TRUE(DataModule1->tblProduct->Locate("Prod_Code", "P1", {}));

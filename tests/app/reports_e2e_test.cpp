@@ -10,9 +10,12 @@
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
 #include "app/invwindows.h"
+#include "platform/core/scopeguard.h"
 #include "platform/core/weakref.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/metafile.h"
+#include "report/designer/designerform.h"
+#include "report/designer/designersettings.h"
 #include "report/engine/qrprogress.h"
 #include "tests/app/inv_fixture.h"
 
@@ -265,6 +268,61 @@ TEST_F(ReportsEndToEnd, AReportThatCannotBeReadOrRunTellsTheUserWhichAndWhy) {
   frmFinReports->btnPreviewReportClick(nullptr);
   EXPECT_NE(ui.LastMessage().find("Missing.qr2' could not be read"), String::npos) << ui.LastMessage();
   EXPECT_EQ(TClosingPreview::Shown, 0);
+}
+
+// The designer opened on each shipped report previews it as the program would: its queries get
+// the program's parameters, and a run that fails names the file and the reason.
+TEST_F(ReportsEndToEnd, TheDesignersPreviewRunsEachShippedReportWithTheProgramsParameters) {
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Paid, Inv_PayDate) VALUES"
+       " (3001, 1, '2026-01-05', 14, 'YES', '2026-02-10')");
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT) VALUES (3003, 2, '2026-02-01', 14)");
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+       " (3001, 'W1', 5, 10, 0, 10), (3003, 'B1', 2, 2.5, 0, 2.5)");
+  exec("INSERT INTO Quote VALUES (500, 2, '2026-03-01', 14)");
+  exec("INSERT INTO QuoteLine (Quote_Number, Prod_Code, QLine_Units, QLine_Price) VALUES (500, 'W1', 2, 10)");
+  frmMain->CurrentInvNumber = 3003;
+  frmMain->CurrentQuoteNumber = 500;
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 3, 31));
+  selectCustomer("Bongani Dube");
+  struct Case {
+    const char* file;
+    std::initializer_list<const char*> texts;
+  } cases[] = {{"Invoice.qr2", {"3003", "Bongani Dube", "Bolt", "5.00"}},
+               {"Quote.qr2", {"500", "Bongani Dube", "Widget", "20.00"}},
+               {"Statement.qr2", {"Bongani Dube", "Statement", "3003"}},
+               {"Revenue.qr2", {"Customer Revenue Report", "3001", "Anna Botha", "50.00"}},
+               {"AllUnpaidInvoices.qr2", {"3003", "Bongani Dube", "5.00"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const String pdf = ChangeFileExt(c.file, ".pdf");
+    ui.AnswerFile(String(QM_REPORTS_DIR) + "/" + c.file).AnswerModal("TReportDesignerForm", [&](TCustomForm& f) {
+      ui.AnswerFile(dir.file(pdf));
+      printAndClose([&] { ClickControl(static_cast<TReportDesignerForm&>(f).PreviewSpeedButton); });
+      f.Close();
+    });
+    frmFinReports->btnEditReportClick(nullptr);
+    expectAll(pdfText(dir.file(pdf)), c.texts);
+  }
+  EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+  // A report whose query does not prepare: the designer says which file and why.
+  std::ifstream in(String(QM_REPORTS_DIR) + "/Quote.qr2", std::ios::binary);
+  String text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t from = text.find("JOIN Quote B");
+  ASSERT_NE(from, String::npos);
+  SafeWriteFile(dir.file("Broken.qr2"), text.replace(from, 12, "JOIN NoSuchQuotes B"));
+  const int shown = TClosingPreview::Shown;
+  ui.AnswerFile(dir.file("Broken.qr2")).AnswerModal("TReportDesignerForm", [&](TCustomForm& f) {
+    ClickControl(static_cast<TReportDesignerForm&>(f).PreviewSpeedButton);
+    f.Close();
+  });
+  frmFinReports->btnEditReportClick(nullptr);
+  for (const char* part : {"Broken.qr2' could not be run", "NoSuchQuotes"})
+    EXPECT_NE(ui.LastMessage().find(part), String::npos) << ui.LastMessage();
+  EXPECT_EQ(TClosingPreview::Shown, shown);
+  EXPECT_EQ(ui.UnansweredCount(), 0);
 }
 
 // ---------------------------------------------------------------- printed figures follow the rule

@@ -18,10 +18,7 @@
 
 namespace {
 
-TXSession*& X() {
-  static TXSession* x = nullptr;
-  return x;
-}
+TXSession*& X() { return CurrentXSession(); }
 
 class XEnvironment : public ::testing::Environment {
 public:

@@ -149,3 +149,31 @@ void XWheel(TControl* c, int notches) {
 }
 
 void XKey(const std::string& name) { run({"xdotool", "key", name}); }
+
+void XType(const std::string& text) { run({"xdotool", "type", "--delay", "20", text}); }
+
+void XDrag(TPoint from, TPoint to) {
+  auto at = [](TPoint p) { return std::vector<std::string>{std::to_string(p.X), std::to_string(p.Y)}; };
+  auto move = [&](TPoint p) {
+    std::vector<std::string> args{"xdotool", "mousemove", "--sync"};
+    for (auto& a : at(p)) args.push_back(a);
+    run(args);
+    Settle(40);
+  };
+  move(from);
+  run({"xdotool", "mousedown", "1"});
+  Settle(100);
+  for (int i = 1; i <= 8; ++i) move({from.X + (to.X - from.X) * i / 8, from.Y + (to.Y - from.Y) * i / 8});
+  Settle(100);
+  run({"xdotool", "mouseup", "1"});
+  Settle(100);
+}
+
+bool XWindowShown(const std::string& name) {
+  return run({"xdotool", "search", "--onlyvisible", "--name", name}) == 0;
+}
+
+TXSession*& CurrentXSession() {
+  static TXSession* session = nullptr;
+  return session;
+}

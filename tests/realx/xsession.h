@@ -33,6 +33,9 @@ private:
   std::string error_;
 };
 
+// The session the test program starts before its first test (set by its environment).
+TXSession*& CurrentXSession();
+
 // Lets window messages run until done() holds or ms pass; true when it held.
 bool WaitUntil(const std::function<bool()>& done, int ms = 10000);
 // Lets window messages run for ms.
@@ -46,3 +49,10 @@ void XClick(TControl* c);
 void XWheel(TControl* c, int notches);
 // Presses and releases a key by its X name ("Escape", "Next", "Prior", "ctrl+End").
 void XKey(const std::string& name);
+// Types text into the window that has the keyboard.
+void XType(const std::string& text);
+// Drags with the left button held from one point of the screen to another, in steps a hand
+// would take, letting window messages run between them.
+void XDrag(TPoint from, TPoint to);
+// Whether a top-level window whose title contains name is on the screen (X's own list).
+bool XWindowShown(const std::string& name);

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/classes.h"
+#include "platform/core/safewrite.h"
 #include "platform/core/sysutils.h"
 #include "tests/support/testsupport.h"
 
@@ -153,6 +161,106 @@ TEST(Files, SafeWriteFileKeepsPermissionsAndWritesThroughLinks) {
   SafeWriteFile(dir.file("dangling.qr2"), "made");
   EXPECT_EQ(ReadAll(dir.file("real/New.qr2")), "made");
   EXPECT_EQ(Entries(dir.file("real")), (std::set<std::string>{"Invoice.qr2", "New.qr2"}));
+}
+
+int fileMode(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// The message of a save made in a child process after prepare() (dropping rights, limits).
+std::string childSaveError(const std::function<void()>& prepare, const std::string& path, const std::string& bytes) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string msg = "saved";
+    try {
+      prepare();
+      SafeWriteFile(path, bytes);
+    } catch (const std::exception& e) {
+      msg = e.what();
+    }
+    (void)!::write(fds[1], msg.data(), msg.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) msg.append(buf, size_t(n));
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return msg;
+}
+
+TEST(Files, SaveErrorsNameTheFileAndTheSystemsReason) {
+  TempDir dir;
+  const std::string missing = dir.file("missing/Copy.qr2");
+  try {
+    SafeWriteFile(missing, "data");
+    ADD_FAILURE() << "saved into a missing folder";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + missing + " (No such file or directory)");
+  }
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir.file("ro").c_str(), 0555), 0);
+  const std::string locked = dir.file("ro/Copy.qr2");
+  EXPECT_EQ(childSaveError([] { if (::geteuid() == 0 && ::setuid(65534) != 0) throw Exception("setuid"); }, locked, "x"),
+            "Cannot create file " + locked + " (Permission denied)");
+  // A file larger than the system lets this process write: the write's own reason.
+  const std::string big = dir.file("Big.qr2");
+  EXPECT_EQ(childSaveError(
+                [] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  rlimit limit{16, 16};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                },
+                big, std::string(1000, 'x')),
+            "Cannot write file " + big + " (File too large)");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"ro"});  // no temporary left
+  try {
+    TFileStream f(dir.file("absent.qr2"), fmOpenRead);
+    ADD_FAILURE() << "opened a missing file";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.file("absent.qr2") + " (No such file or directory)");
+  }
+}
+
+TEST(Files, TheTemporaryAndACopyHaveTheModelsModeFromTheirCreation) {
+  TempDir dir;
+  const std::string secret = dir.file("Secret.qr2"), copy = dir.file("Secret.BAK");
+  SafeWriteFile(secret, "old");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  // Every file that appears in the folder while the save runs is looked at as it appears.
+  int watch = ::inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+  std::atomic<bool> done{false};
+  std::set<int> seen;
+  std::thread watcher([&] {
+    alignas(inotify_event) char buf[4096];
+    while (!done) {
+      ssize_t n = ::read(watch, buf, sizeof buf);
+      for (ssize_t at = 0; n > 0 && at < n;) {
+        auto* ev = reinterpret_cast<inotify_event*>(buf + at);
+        if (ev->len) {
+          int m = fileMode(dir.file(ev->name));
+          if (m >= 0) seen.insert(m);
+        }
+        at += ssize_t(sizeof(inotify_event) + ev->len);
+      }
+    }
+  });
+  const std::string bytes(8 << 20, 'x');
+  SafeWriteFile(secret, bytes);
+  SafeWriteFileLike(copy, bytes, secret);
+  done = true;
+  watcher.join();
+  ::close(watch);
+  EXPECT_EQ(fileMode(secret), 0600);
+  EXPECT_EQ(fileMode(copy), 0600);
+  for (int m : seen) EXPECT_EQ(m & 077, 0) << std::oct << m;
 }
 
 }  // namespace

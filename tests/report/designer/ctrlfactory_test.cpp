@@ -95,15 +95,19 @@ TEST_F(FactoryTest, PositionsAndSizes) {
 }
 
 TEST_F(FactoryTest, BandsTakeTheirTypeAndHeight) {
-  // The class's own height as it shows on this report.
-  auto* own = new TQRDesignBand(form);
-  own->SetParent(report);
-  own->SetBandType(rbPageHeader);
-  int classHeight = own->Height();
-  own->Free();
-  TQRBand* kept = factory->AddBand(report, rbPageHeader, -1);
-  EXPECT_EQ(kept->Height(), classHeight);
-  EXPECT_EQ(kept->BandType(), rbPageHeader);
+  // Without a height each kind keeps its class's initial 40 pixels, whatever the report's units.
+  for (TQRUnit units : {TQRUnit::MM, TQRUnit::Inches, TQRUnit::Pixels, TQRUnit::Characters, TQRUnit::Native}) {
+    SCOPED_TRACE(int(units));
+    report->SetUnits(units);
+    TQRBand* kept = factory->AddBand(report, rbPageHeader, -1);
+    EXPECT_EQ(kept->BandType(), rbPageHeader);
+    for (TQRCustomBand* b : std::initializer_list<TQRCustomBand*>{
+             kept, factory->AddChildBand(report, -1), factory->AddGroup(report, -1), factory->AddSubDetail(report, -1)}) {
+      EXPECT_EQ(b->Height(), 40) << b->ClassName();
+      EXPECT_NEAR(b->Size()->NativeHeight(), 40 * 254.0 / 96, 0.01) << b->ClassName();
+      b->Free();
+    }
+  }
   EXPECT_EQ(factory->AddBand(report, rbSummary, 77)->Height(), 77);
   EXPECT_EQ(factory->AddChildBand(report, 33)->Height(), 33);
   EXPECT_EQ(factory->AddSubDetail(report, 44)->Height(), 44);

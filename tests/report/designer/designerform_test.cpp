@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/comctrls.h"
@@ -265,6 +267,38 @@ TEST_F(DesignerFormTest, CloseQuestion) {
   }
 }
 
+TEST_F(DesignerFormTest, AFailedSaveNamesTheFileAndWhyAndTheReportStaysUnsaved) {
+  show();
+  d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
+  const String report = dir.file("Report.QR2");
+  ASSERT_TRUE(d->SaveReportFile(report));
+  // The backup's name is taken by a folder; then the report's own folder is gone.
+  ASSERT_TRUE(ForceDirectories(dir.file("Report.BAK")));
+  d->SaveBackupFiles = true;
+  struct Case {
+    String file;
+    std::vector<String> parts;
+  } cases[] = {
+      {report, {"Cannot save the report " + report, dir.file("Report.BAK"), "(Is a directory)"}},
+      {dir.file("gone/Report.QR2"), {"Cannot create file " + dir.file("gone/Report.QR2"), "(No such file or directory)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    d->FileName = c.file;
+    d->SetModified(true);
+    TUiScript ui;
+    ClickControl(w->SaveSpeedButton);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    for (const String& part : c.parts) EXPECT_NE(ui.Messages()[0].find(part), String::npos) << ui.Messages()[0];
+    EXPECT_TRUE(d->Modified());
+    // Closing asks again; Cancel keeps the window and the report.
+    ui.AnswerMessage(mrCancel, "Save report");
+    EXPECT_FALSE(w->CloseQuery());
+    EXPECT_EQ(ui.PendingAnswers(), 0);
+  }
+  EXPECT_TRUE(DirectoryExists(dir.file("Report.BAK")));
+}
+
 TEST_F(DesignerFormTest, CaptionFollowsOpenSaveAndSaveAs) {
   const String first = reportFile("First.QR2");
   show();
@@ -398,6 +432,39 @@ TEST_F(DesignerFormTest, ClosingWritesItsSectionsAndTheRecentFilesOnly) {
   // The sections the window does not own keep their bytes.
   EXPECT_EQ(text.compare(0, others.size(), others), 0) << text;
   EXPECT_NE(text.find("GridSizeX=7"), String::npos);
+}
+
+TEST_F(DesignerFormTest, SavedFileNamesNoComponentOfTheWindowOutsideTheReport) {
+  const String path = reportFile("Own.QR2");
+  ASSERT_TRUE(d->OpenReportFile(path));
+  ASSERT_TRUE(d->SaveReportFile(path));
+  auto inReport = [&](TComponent* c) {
+    for (auto* ctl = DynamicAs<TControl>(c); ctl; ctl = ctl->Parent())
+      if (ctl == w->QuillReport) return true;
+    return false;
+  };
+  std::set<String> outside{w->Name()};
+  for (int i = 0; i < w->ComponentCount(); ++i)
+    if (!inReport(w->Components(i)) && !w->Components(i)->Name().empty()) outside.insert(w->Components(i)->Name());
+  // Every reference ("Prop = Name" or "Prop = Root.Name") stays inside the report file.
+  TStringList lines;
+  lines.LoadFromFile(path);
+  int references = 0;
+  for (int i = 0; i < lines.Count(); ++i) {
+    const String line = Trim(lines[i]);
+    const size_t eq = line.find(" = ");
+    if (eq == String::npos) continue;
+    const String value = line.substr(eq + 3);
+    if (value.empty() || !(isalpha(uint8_t(value[0])) || value[0] == '_')) continue;
+    ++references;
+    size_t from = 0;
+    for (size_t dot; from <= value.size(); from = dot + 1) {
+      dot = value.find('.', from);
+      if (dot == String::npos) dot = value.size();
+      EXPECT_EQ(outside.count(value.substr(from, dot - from)), 0u) << line;
+    }
+  }
+  EXPECT_GT(references, 0);
 }
 
 TEST_F(DesignerFormTest, DialogComponentOpensTheWindowWithItsSettings) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -76,20 +77,39 @@ protected:
 
 // ---------------------------------------------------------------- files
 
-TEST_F(DesignerTest, FilesOfOlderVersionsAreRefusedWithOneMessage) {
+TEST_F(DesignerTest, FilesOfOlderVersionsAreRefusedAlikeByTheDesignerAndThePrintLoader) {
+  auto* printLoader = new TQRDLoader(form);
+  printLoader->SetQReport(report);
   struct Case {
     String bytes;
     bool refused;
   };
-  const Case cases[] = {{"\x06\x04", true}, {"\x05\x04", true}, {String("\0\0", 2), true}, {"\x07\x04", false}};
-  for (int i = 0; i < 4; ++i) {
-    TUiScript ui;
-    TMemoryStream s(cases[i].bytes + "rest");
-    EXPECT_FALSE(designer->TryLoadFromStream(&s)) << i;
-    const bool older = !ui.Messages().empty() && ui.Messages()[0].find("older QRDesigner") != String::npos;
-    EXPECT_EQ(older, cases[i].refused) << i;
-    EXPECT_LE(ui.Messages().size(), 1u) << i;
-    EXPECT_EQ(designer->InsertMode(), imNormal);
+  // The first word, little-endian: at most 1030 is an older version.
+  const Case cases[] = {{"\x06\x04", true},  {"\x05\x04", true}, {String("\0\0", 2), true},
+                        {"\x07\x04", false}, {"\x04\x06", false}, {"ob", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    {
+      TUiScript ui;
+      TMemoryStream s(c.bytes + "rest");
+      EXPECT_FALSE(designer->TryLoadFromStream(&s));
+      const bool older = !ui.Messages().empty() && ui.Messages()[0].find("older QRDesigner") != String::npos;
+      EXPECT_EQ(older, c.refused);
+      EXPECT_LE(ui.Messages().size(), 1u);
+      EXPECT_EQ(designer->InsertMode(), imNormal);
+    }
+    TMemoryStream s(c.bytes + "rest");
+    s.SetPosition(0);
+    bool older = false;
+    try {
+      printLoader->LoadFromStream(&s);
+    } catch (const EQRDOlderFormat& e) {
+      older = true;
+      EXPECT_EQ(String(e.what()), QRDOlderFormatText);
+      EXPECT_EQ(s.Position(), 0);
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(older, c.refused);
   }
   // A refused file opened from the window shows the message once, not again as an error.
   String path = dir.path() + "/old.QR2";
@@ -132,6 +152,16 @@ TEST_F(DesignerTest, BackupsKeepThePreviousVersion) {
   ASSERT_TRUE(designer->SaveReportFile(path));
   EXPECT_EQ(fileBytes(backup), second) << "an older backup is replaced";
   EXPECT_NE(fileBytes(path).find("Third"), String::npos);
+  // A private report keeps its mode, and so does its backup, however the old backup was.
+  auto mode = [](const String& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+  };
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(backup.c_str(), 0644), 0);
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  EXPECT_EQ(mode(path), 0600);
+  EXPECT_EQ(mode(backup), 0600);
 }
 
 TEST_F(DesignerTest, SaveFailingHalfWayKeepsTheOldFileAndSaysSo) {

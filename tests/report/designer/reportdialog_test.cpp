@@ -229,7 +229,7 @@ TEST_F(DesignTest, PreviewOfAMissingOrCorruptFileShowsNothing) {
   EXPECT_TRUE(Previews().Shown.empty());
 }
 
-TEST_F(DesignTest, LoaderRefusesTheOlderFormatByItsFirstWord) {
+TEST_F(DesignTest, LoaderRefusesTheOlderFormatBeforeTouchingTheReport) {
   NewWindow();
   AddBand<TQRDesignBand>(rbDetail, 60, "DetailBand");
   String saved = [&] {
@@ -237,38 +237,21 @@ TEST_F(DesignTest, LoaderRefusesTheOlderFormatByItsFirstWord) {
     Loader->SaveToStream(&ms);
     return ms.Bytes();
   }();
-  struct Case {
-    String prefix;
-    bool refused;
-  } cases[] = {
-      {String("\x06\x04", 2), true},   // 1030, little-endian
-      {String("\x04\x06", 2), false},  // 1540: not the marker
-      {"", false},                     // the file as written
-  };
-  for (const Case& c : cases) {
+  // Which version words are refused is one table for this loader and the designer's open.
+  for (bool refused : {true, false}) {
     NewWindow();
+    AddBand<TQRDesignBand>(rbDetail, 60, "Kept");
     Report->PrinterSettings()->Copies = 3;
     Report->PrepareAutomatically = true;
-    TMemoryStream ms(c.prefix.empty() ? saved : c.prefix + saved);
-    if (c.refused) {
-      try {
-        Loader->LoadFromStream(&ms);
-        ADD_FAILURE() << "not refused";
-      } catch (const Exception& e) {
-        EXPECT_EQ(String(e.what()),
-                  "Loading reports from older QRDesigner versions not supported with current QRDESIGNER.INC settings.");
-      }
+    TMemoryStream ms(refused ? String("\x06\x04", 2) + saved : saved);
+    if (refused) {
+      EXPECT_THROW(Loader->LoadFromStream(&ms), EQRDOlderFormat);
       EXPECT_EQ(ms.Position(), 0);
-    } else if (!c.prefix.empty()) {
-      // Not the marker: the file goes on to the ordinary load, whatever that makes of it.
-      try {
-        Loader->LoadFromStream(&ms);
-      } catch (const Exception& e) {
-        EXPECT_EQ(String(e.what()).find("older QRDesigner"), String::npos);
-      }
+      EXPECT_TRUE(Form->FindComponent("Kept"));
     } else {
       Loader->LoadFromStream(&ms);
       EXPECT_TRUE(Form->FindComponent("DetailBand"));
+      EXPECT_FALSE(Form->FindComponent("Kept"));
       // The printer settings in force before the load and PrepareAutomatically survive it.
       EXPECT_EQ(Report->PrinterSettings()->Copies, 3);
       EXPECT_TRUE(Report->PrepareAutomatically);

@@ -303,6 +303,8 @@ TEST(DatasetInterfaces, RegistryLookupsAndDisplayTexts) {
       {"Quillmere", "Customer.DB", "Customers\tQuillmere:Customer.DB (closed)"},
       {"C:\\Data\\Quillmere1", "Customer.DB", "Customers\tC:\\Data\\Quillmere1\\Customer.DB (closed)"},
       {"C:\\Data\\Quillmere12", "Customer.DB", "Customers\tC:\\...\\Quillmere12\\Customer.DB (closed)"},
+      {"/srv/quillmere.sqlite", "Customer", "Customers\t/sr...lmere.sqlite/Customer (closed)"},
+      {"/data/Reports", "Customer.DB", "Customers\t/data/Reports/Customer.DB (closed)"},
   };
   for (const Case& c : cases) {
     table.SetDatabaseName(c.db);
