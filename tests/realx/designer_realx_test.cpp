@@ -2,6 +2,10 @@
 // mouse, as a report author meets them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "app/frmcustomerpicker.h"
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
@@ -47,43 +51,40 @@ protected:
 // not there yet; the designer opens on it.
 TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
   const String file = settings.file("CustomerList.qr2");
+  // The toolkit's file dialog runs a loop of its own: a hand outside the program answers it,
+  // and takes it away again if it refused the name, so the click's handler always returns.
+  std::atomic<bool> typed{false};
+  std::thread hand([&] {
+    for (int i = 0; i < 100 && !XActivate("Create New Report"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XType(file);
+    XKey("Return");
+    typed = true;
+    for (int i = 0; i < 50 && XWindowShown("Create New Report"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (XActivate("Create New Report")) XKey("Escape");
+  });
   String caption;
-  bool typed = false, done = false;
-  // Each tick looks once and acts: it runs in whichever window's loop is running (the toolkit's
-  // file dialog, the designer's), so it never waits itself.
+  bool done = false;
   auto* script = new TTimer(nullptr);
   auto freeScript = ScopeExit([script] { script->Free(); });
   script->SetInterval(150);
-  script->SetEnabled(false);
-  const uint32_t started = GetTickCount();
   script->OnTimer = [&](TObject*) {
-    if (done) return;
-    if (GetTickCount() - started > 30000) {
-      // The dialog refused the name (or nothing came): leave nothing open for the next test.
-      done = true;
-      for (int i = 0; i < 3; ++i) XKey("Escape");
-      if (auto* d = shownForm<TReportDesignerForm>()) d->SetModalResult(mrCancel);
-      return;
-    }
     if (auto* expert = shownForm<TForm>("QRExpertBaseForm")) {
       expert->SetModalResult(mrCancel);  // this author designs by hand
     } else if (auto* designer = shownForm<TReportDesignerForm>()) {
       caption = designer->Caption();
       designer->SetModalResult(mrCancel);
       done = true;
-    } else if (!typed && XWindowShown("Create New Report")) {
-      Settle(300);
-      XType(file);
-      XKey("Return");
-      typed = true;
     }
   };
   frmFinReports->Show();
   ASSERT_TRUE(WaitUntil([] { return frmFinReports->Visible(); }));
   Settle(300);
   XClick(frmFinReports->btnNewReport);
-  script->SetEnabled(true);
-  EXPECT_TRUE(WaitUntil([&] { return done; }, 40000));
+  WaitUntil([&] { return done; }, 15000);
+  hand.join();
+  WaitUntil([&] { return done; }, 3000);
   EXPECT_TRUE(typed) << "no save dialog";
   EXPECT_EQ(caption, file) << "the dialog did not take a new name";
   EXPECT_TRUE(WaitUntil([] { return frmFinReports->ReportDesignerDialog1->CurrentForm() == nullptr; }, 5000));

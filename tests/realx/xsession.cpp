@@ -173,6 +173,10 @@ bool XWindowShown(const std::string& name) {
   return run({"xdotool", "search", "--onlyvisible", "--name", name}) == 0;
 }
 
+bool XActivate(const std::string& name) {
+  return run({"xdotool", "search", "--onlyvisible", "--name", name, "windowactivate", "--sync"}) == 0;
+}
+
 TXSession*& CurrentXSession() {
   static TXSession* session = nullptr;
   return session;

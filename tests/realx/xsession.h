@@ -56,3 +56,5 @@ void XType(const std::string& text);
 void XDrag(TPoint from, TPoint to);
 // Whether a top-level window whose title contains name is on the screen (X's own list).
 bool XWindowShown(const std::string& name);
+// Gives the keyboard to the shown window whose title contains name; false when there is none.
+bool XActivate(const std::string& name);
