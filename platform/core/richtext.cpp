@@ -598,6 +598,14 @@ void TRichDocument::Normalize() {
   }
 }
 
+String DecodeCharsetText(std::string_view bytes, int charset) {
+  int page = charsetCodePage(charset);
+  String out;
+  out.reserve(bytes.size());
+  for (char c : bytes) out += Utf8Encode(decodeByte(static_cast<unsigned char>(c), page ? page : 1252));
+  return out;
+}
+
 bool IsRtf(std::string_view text) { return text.substr(0, 5) == "{\\rtf"; }
 
 TRichDocument ReadRtf(std::string_view rtf, const TRichCharFormat& defaultFormat) {

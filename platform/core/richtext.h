@@ -95,5 +95,9 @@ String WriteRtf(const TRichDocument& doc);
 
 constexpr int kRichBulletIndent = 360;
 
+// Text in the single-byte Windows code page of a font charset (238 Central European, 204
+// Cyrillic, 161 Greek, 162 Turkish, 186 Baltic, any other 1252) as UTF-8.
+String DecodeCharsetText(std::string_view bytes, int charset);
+
 // The deepest group nesting the reader accepts.
 constexpr int kRtfMaxDepth = 512;

@@ -52,6 +52,55 @@ inline float RdF32(const uint8_t* p) {
   return f;
 }
 
+// One record appended to a buffer; finish() writes its size.
+class Rec {
+public:
+  Rec(std::string& out, uint32_t type) : b_(out), start_(out.size()) {
+    u32(type);
+    u32(0);
+  }
+  Rec& u32(uint32_t v) {
+    char c[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    b_.append(c, 4);
+    return *this;
+  }
+  Rec& i32(int32_t v) { return u32(uint32_t(v)); }
+  Rec& u16(uint16_t v) {
+    char c[2] = {char(v & 0xFF), char(v >> 8)};
+    b_.append(c, 2);
+    return *this;
+  }
+  Rec& u8(uint8_t v) {
+    b_.push_back(char(v));
+    return *this;
+  }
+  Rec& f32(float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    return u32(v);
+  }
+  Rec& rect(const TRect& r) { return i32(r.Left).i32(r.Top).i32(r.Right).i32(r.Bottom); }
+  Rec& bytes(std::string_view s) {
+    b_.append(s);
+    return *this;
+  }
+  Rec& pad() {
+    while ((b_.size() - start_) % 4) b_.push_back('\0');
+    return *this;
+  }
+  void finish() {
+    pad();
+    uint32_t n = uint32_t(b_.size() - start_);
+    for (int i = 0; i < 4; ++i) b_[start_ + 4 + i] = char((n >> (8 * i)) & 0xFF);
+  }
+
+private:
+  std::string& b_;
+  size_t start_;
+};
+
+inline std::u16string Utf16(const String& s) { return QString::fromStdString(s).toStdU16String(); }
+
 // The header fields this program uses.
 struct Header {
   TRect bounds;  // inclusive, device pixels
@@ -64,5 +113,23 @@ struct Header {
 
 // Checks the header and every record's size; raises EInvalidGraphic.
 Header Validate(const uint8_t* data, size_t size);
+
+// The header record of h (nBytes, bounds, frame, counts, device sizes) for records of recordBytes
+// bytes that follow it; desc is the UTF-16 description, "" for none.
+std::string HeaderRecord(const Header& h, const std::string& desc, size_t recordBytes);
+
+inline void AppendEof(std::string& out) {
+  Rec eof(out, EMR_EOF);
+  eof.u32(0).u32(16).u32(20);
+  eof.finish();
+}
+
+// Windows metafiles (wmf.cpp). IsWindowsMetafile: the bytes begin a placeable or plain header.
+bool IsWindowsMetafile(const uint8_t* data, size_t size);
+// Bytes of the Windows metafile whose headers begin data (at least 40 bytes, or all there are);
+// raises EInvalidGraphic for a damaged header.
+size_t WindowsMetafileLength(const uint8_t* data, size_t size);
+// The enhanced metafile that draws the Windows metafile in data[0, size); raises EInvalidGraphic.
+std::string EnhancedFromWindowsMetafile(const uint8_t* data, size_t size);
 
 }  // namespace emf

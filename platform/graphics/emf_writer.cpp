@@ -12,55 +12,6 @@ using namespace emf;
 
 namespace {
 
-// One record appended to a buffer; finish() writes its size.
-class Rec {
-public:
-  Rec(std::string& out, uint32_t type) : b_(out), start_(out.size()) {
-    u32(type);
-    u32(0);
-  }
-  Rec& u32(uint32_t v) {
-    char c[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    b_.append(c, 4);
-    return *this;
-  }
-  Rec& i32(int32_t v) { return u32(uint32_t(v)); }
-  Rec& u16(uint16_t v) {
-    char c[2] = {char(v & 0xFF), char(v >> 8)};
-    b_.append(c, 2);
-    return *this;
-  }
-  Rec& u8(uint8_t v) {
-    b_.push_back(char(v));
-    return *this;
-  }
-  Rec& f32(float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    return u32(v);
-  }
-  Rec& rect(const TRect& r) { return i32(r.Left).i32(r.Top).i32(r.Right).i32(r.Bottom); }
-  Rec& bytes(std::string_view s) {
-    b_.append(s);
-    return *this;
-  }
-  Rec& pad() {
-    while ((b_.size() - start_) % 4) b_.push_back('\0');
-    return *this;
-  }
-  void finish() {
-    pad();
-    uint32_t n = uint32_t(b_.size() - start_);
-    for (int i = 0; i < 4; ++i) b_[start_ + 4 + i] = char((n >> (8 * i)) & 0xFF);
-  }
-
-private:
-  std::string& b_;
-  size_t start_;
-};
-
-std::u16string Utf16(const String& s) { return QString::fromStdString(s).toStdU16String(); }
-
 std::string Utf16Bytes(const std::u16string& s) {
   std::string out;
   for (char16_t c : s) {
@@ -322,9 +273,7 @@ public:
 
   // The finished metafile: header, records, end record.
   std::string Finish(int mmWidth, int mmHeight, const String& createdBy, const String& description) {
-    Rec eof(records_, EMR_EOF);
-    eof.u32(0).u32(16).u32(20);
-    put(eof);
+    AppendEof(records_);  // counted with the header below
 
     std::string desc;
     if (!createdBy.empty() || !description.empty()) {
@@ -335,28 +284,20 @@ public:
       d.push_back(0);
       desc = Utf16Bytes(d);
     }
-    TRect bounds = hasBounds_ ? bounds_ : TRect{0, 0, -1, -1};
-    int devMmX = int(std::lround(device_.cx * 25.4 / ppi_)), devMmY = int(std::lround(device_.cy * 25.4 / ppi_));
-    int devUmX = int(std::lround(device_.cx * 25400.0 / ppi_)), devUmY = int(std::lround(device_.cy * 25400.0 / ppi_));
-    TRect frame;
+    Header h;
+    h.bounds = hasBounds_ ? bounds_ : TRect{0, 0, -1, -1};
+    h.device = device_;
+    h.millimeters = {int(std::lround(device_.cx * 25.4 / ppi_)), int(std::lround(device_.cy * 25.4 / ppi_))};
+    h.micrometers = {int(std::lround(device_.cx * 25400.0 / ppi_)), int(std::lround(device_.cy * 25400.0 / ppi_))};
     if (mmWidth > 0 && mmHeight > 0) {
-      frame = {0, 0, mmWidth, mmHeight};
+      h.frame = {0, 0, mmWidth, mmHeight};
     } else if (hasBounds_) {
       auto mm = [&](int px) { return int(std::lround(px * 2540.0 / ppi_)); };
-      frame = {mm(bounds.Left), mm(bounds.Top), mm(bounds.Right + 1), mm(bounds.Bottom + 1)};
+      h.frame = {mm(h.bounds.Left), mm(h.bounds.Top), mm(h.bounds.Right + 1), mm(h.bounds.Bottom + 1)};
     }
-    std::string out;
-    Rec h(out, EMR_HEADER);
-    h.rect(bounds).rect(frame).u32(kSignature).u32(0x10000);
-    size_t headerSize = 108 + ((desc.size() + 3) & ~size_t(3));
-    uint32_t total = uint32_t(headerSize + records_.size());
-    h.u32(total).u32(nRecords_ + 1).u16(uint16_t(maxHandle_ + 1)).u16(0);
-    h.u32(uint32_t(desc.size() / 2)).u32(desc.empty() ? 0 : 108).u32(0);
-    h.i32(device_.cx).i32(device_.cy).i32(devMmX).i32(devMmY);
-    h.u32(0).u32(0).u32(0);
-    h.i32(devUmX).i32(devUmY);
-    h.bytes(desc).pad();
-    h.finish();
+    h.nRecords = nRecords_ + 2;
+    h.nHandles = uint16_t(maxHandle_ + 1);
+    std::string out = HeaderRecord(h, desc, records_.size());
     // The header goes in front of the records in their own buffer: no second page-sized copy.
     records_.insert(0, out);
     return std::move(records_);

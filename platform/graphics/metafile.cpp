@@ -123,6 +123,21 @@ Header Validate(const uint8_t* d, size_t size) {
   return h;
 }
 
+std::string HeaderRecord(const Header& h, const std::string& desc, size_t recordBytes) {
+  std::string out;
+  Rec r(out, EMR_HEADER);
+  r.rect(h.bounds).rect(h.frame).u32(kSignature).u32(0x10000);
+  size_t headerSize = 108 + ((desc.size() + 3) & ~size_t(3));
+  r.u32(uint32_t(headerSize + recordBytes)).u32(h.nRecords).u16(h.nHandles).u16(0);
+  r.u32(uint32_t(desc.size() / 2)).u32(desc.empty() ? 0 : 108).u32(0);
+  r.i32(h.device.cx).i32(h.device.cy).i32(h.millimeters.cx).i32(h.millimeters.cy);
+  r.u32(0).u32(0).u32(0);
+  r.i32(h.micrometers.cx).i32(h.micrometers.cy);
+  r.bytes(desc).pad();
+  r.finish();
+  return out;
+}
+
 }  // namespace emf
 
 // ---------------------------------------------------------------- player
@@ -748,15 +763,40 @@ TMetafile::~TMetafile() = default;
 
 struct TMetafile::HeaderCache {
   Header h;
+  String enhanced;    // what a Windows metafile was read into; "" for an enhanced one
+  size_t length = 0;  // the bytes the metafile takes
 };
 
-const TMetafile::HeaderCache& TMetafile::header() const {
-  if (!header_) {
-    auto c = std::make_shared<HeaderCache>();
-    c->h = Validate(reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size());
-    const_cast<TMetafile*>(this)->header_ = c;
+std::shared_ptr<TMetafile::HeaderCache> TMetafile::parse(const String& bytes) {
+  auto c = std::make_shared<HeaderCache>();
+  const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (IsWindowsMetafile(d, bytes.size())) {
+    c->enhanced = EnhancedFromWindowsMetafile(d, bytes.size());
+    c->length = WindowsMetafileLength(d, bytes.size());
+    c->h = Validate(reinterpret_cast<const uint8_t*>(c->enhanced.data()), c->enhanced.size());
+  } else {
+    c->h = Validate(d, bytes.size());
+    c->length = c->h.nBytes;
   }
+  return c;
+}
+
+const TMetafile::HeaderCache& TMetafile::header() const {
+  if (!header_) const_cast<TMetafile*>(this)->header_ = parse(bytes_);
   return *header_;
+}
+
+const String& TMetafile::EnhancedBytes() const {
+  if (bytes_.empty() || !windows_) return bytes_;
+  return header().enhanced;
+}
+
+void TMetafile::makeEnhanced() {
+  if (!windows_) return;
+  bytes_ = String(EnhancedBytes());
+  header_.reset();
+  windows_ = false;
+  enhanced_ = true;
 }
 
 namespace {
@@ -775,6 +815,7 @@ void TMetafile::Assign(TPersistent* src) {
     if (m == this) return;
     bytes_ = m->bytes_;
     header_ = m->header_;
+    windows_ = m->windows_;
     enhanced_ = m->enhanced_;
     mmWidth_ = m->mmWidth_;
     mmHeight_ = m->mmHeight_;
@@ -801,6 +842,7 @@ int TMetafile::MMHeight() const {
 
 void TMetafile::SetMMWidth(int v) {
   mmWidth_ = std::max(0, v);
+  makeEnhanced();  // a Windows metafile has no frame to set
   if (!bytes_.empty()) {
     const Header& h = header().h;
     PatchFrame(bytes_, 2, int(std::min<int64_t>(int64_t(h.frame.Left) + mmWidth_, INT32_MAX)));
@@ -811,6 +853,7 @@ void TMetafile::SetMMWidth(int v) {
 
 void TMetafile::SetMMHeight(int v) {
   mmHeight_ = std::max(0, v);
+  makeEnhanced();
   if (!bytes_.empty()) {
     const Header& h = header().h;
     PatchFrame(bytes_, 3, int(std::min<int64_t>(int64_t(h.frame.Top) + mmHeight_, INT32_MAX)));
@@ -844,41 +887,50 @@ String TMetafile::Description() const {
 void TMetafile::Clear() {
   bytes_.clear();
   header_.reset();
+  windows_ = false;
   mmWidth_ = mmHeight_ = 0;
   Changed(this);
 }
 
 void TMetafile::SetBytes(String bytes) {
-  auto c = std::make_shared<HeaderCache>();
-  c->h = Validate(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  auto c = parse(bytes);
   const Header& h = c->h;
-  bytes.resize(h.nBytes);
+  bytes.resize(c->length);
   bytes_ = std::move(bytes);
   header_ = c;
+  windows_ = !c->enhanced.empty();
+  enhanced_ = !windows_;
   mmWidth_ = int(int64_t(h.frame.Right) - h.frame.Left);
   mmHeight_ = int(int64_t(h.frame.Bottom) - h.frame.Top);
   Changed(this);
 }
 
 void TMetafile::LoadFromStream(TStream& s) {
-  int64_t avail = s.Size() - s.Position();
-  if (avail < 52) throw EInvalidGraphic("Metafile is not valid: too short");
-  uint8_t head[52];
-  s.ReadBuffer(head, 52);
-  if (Rd32(head) == 0x9AC6CDD7u || (Rd16(head) <= 2 && Rd16(head + 2) == 9))
-    throw EInvalidGraphic("Metafile is not valid: Windows metafiles (.wmf) are not supported");
-  if (Rd32(head) != EMR_HEADER || Rd32(head + 40) != kSignature)
-    throw EInvalidGraphic("Metafile is not valid: no enhanced metafile header");
-  uint32_t n = Rd32(head + 48);
-  if (n < 88 || n > avail) throw EInvalidGraphic("Metafile is not valid: truncated");
+  int64_t start = s.Position(), avail = s.Size() - start;
+  uint8_t head[52] = {};
+  size_t got = size_t(std::clamp<int64_t>(avail, 0, 52));
+  s.ReadBuffer(head, int64_t(got));
+  size_t n = 0;
+  if (IsWindowsMetafile(head, got)) {
+    n = WindowsMetafileLength(head, got);
+  } else {
+    if (got < 52) throw EInvalidGraphic("Metafile is not valid: too short");
+    if (Rd32(head) != EMR_HEADER || Rd32(head + 40) != kSignature)
+      throw EInvalidGraphic("Metafile is not valid: no enhanced or Windows metafile header");
+    n = Rd32(head + 48);
+    if (n < 88) throw EInvalidGraphic("Metafile is not valid: truncated");
+  }
+  if (int64_t(n) > avail) throw EInvalidGraphic("Metafile is not valid: truncated");
   String bytes(n, '\0');
-  std::memcpy(bytes.data(), head, 52);
-  s.ReadBuffer(bytes.data() + 52, int64_t(n) - 52);
+  std::memcpy(bytes.data(), head, std::min(n, got));
+  if (n > got) s.ReadBuffer(bytes.data() + got, int64_t(n - got));
+  s.SetPosition(start + int64_t(n));  // the next picture may follow a short one
   SetBytes(std::move(bytes));
 }
 
 void TMetafile::SaveToStream(TStream& s) {
-  if (!bytes_.empty()) s.WriteBuffer(bytes_.data(), int64_t(bytes_.size()));
+  const String& b = enhanced_ ? EnhancedBytes() : bytes_;
+  if (!b.empty()) s.WriteBuffer(b.data(), int64_t(b.size()));
 }
 
 void TMetafile::ReadData(TStream& s) { LoadFromStream(s); }
@@ -891,7 +943,7 @@ void TMetafile::LoadFromClipboardFormat(uint16_t fmt, const String& data) {
 
 void TMetafile::SaveToClipboardFormat(uint16_t& fmt, String& data) {
   fmt = CF_ENHMETAFILE;
-  data = bytes_;
+  data = EnhancedBytes();
 }
 
 bool TMetafile::Equals(TGraphic* other) {
@@ -907,7 +959,8 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& r) {
   header();
   std::shared_ptr<HeaderCache> keep = header_;
   const Header& h = keep->h;
-  Player p(*canvas, reinterpret_cast<const uint8_t*>(bytes_.data()), h, r, Width(), Height());
+  const String& played = windows_ ? keep->enhanced : bytes_;
+  Player p(*canvas, reinterpret_cast<const uint8_t*>(played.data()), h, r, Width(), Height());
   p.Play();
 }
 
@@ -915,7 +968,7 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& r) {
 
 std::vector<TMetafileText> MetafileTexts(const TMetafile& mf) {
   std::vector<TMetafileText> out;
-  const String& b = mf.Bytes();
+  const String& b = mf.EnhancedBytes();
   if (b.empty()) return out;
   const auto* d = reinterpret_cast<const uint8_t*>(b.data());
   Header h = Validate(d, b.size());
@@ -934,7 +987,7 @@ std::vector<TMetafileText> MetafileTexts(const TMetafile& mf) {
 }
 
 String DumpMetafile(const TMetafile& mf) {
-  const String& b = mf.Bytes();
+  const String& b = mf.EnhancedBytes();
   if (b.empty()) return "";
   const auto* d = reinterpret_cast<const uint8_t*>(b.data());
   Header h = Validate(d, b.size());

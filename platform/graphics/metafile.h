@@ -1,6 +1,7 @@
 #pragma once
 // Enhanced metafiles: real ".emf" records, written by TMetafileCanvas and played back onto any
-// canvas. The bytes are kept exactly as recorded or loaded, so saving gives them back unchanged.
+// canvas; Windows metafiles (".wmf", placeable or plain) are read into enhanced records to be
+// played. The bytes are kept exactly as recorded or loaded, so saving gives them back unchanged.
 
 #include "platform/graphics/graphics.h"
 
@@ -22,7 +23,8 @@ public:
   int MMHeight() const;
   void SetMMWidth(int v);
   void SetMMHeight(int v);
-  // Only enhanced metafiles are written; the flag is kept for callers that ask.
+  // False after a Windows metafile was loaded, which is then saved as it came; set, it saves the
+  // enhanced metafile it was read into. Only enhanced metafiles are recorded.
   bool Enhanced() const { return enhanced_; }
   void SetEnhanced(bool v) { enhanced_ = v; }
   // The description's two strings (creator, title) from the header.
@@ -31,7 +33,7 @@ public:
   void Clear();
 
   // Reads exactly the byte count the header gives (pages may lie back to back in one stream).
-  // Anything but a well-formed enhanced metafile raises EInvalidGraphic.
+  // Anything but a well-formed enhanced or Windows metafile raises EInvalidGraphic.
   void LoadFromStream(TStream& s) override;
   void SaveToStream(TStream& s) override;
   void LoadFromClipboardFormat(uint16_t fmt, const String& data) override;
@@ -41,8 +43,10 @@ public:
   // Plays the records scaled from the frame onto r.
   void Draw(TCanvas* canvas, const TRect& r) override;
 
-  // The metafile's bytes ("" when empty).
+  // The metafile's bytes as loaded or recorded ("" when empty).
   const String& Bytes() const { return bytes_; }
+  // The enhanced records that are drawn: Bytes(), or what a Windows metafile was read into.
+  const String& EnhancedBytes() const;
   // Takes finished bytes (checks them like LoadFromStream).
   void SetBytes(String bytes);
 
@@ -55,9 +59,12 @@ public:
 
 private:
   struct HeaderCache;
+  static std::shared_ptr<HeaderCache> parse(const String& bytes);
   const HeaderCache& header() const;
+  void makeEnhanced();
   String bytes_;
   std::shared_ptr<HeaderCache> header_;  // parsed from bytes_ once
+  bool windows_ = false;  // bytes_ hold a Windows metafile
   bool enhanced_ = true;
   int mmWidth_ = 0;   // set size for a metafile about to be recorded
   int mmHeight_ = 0;

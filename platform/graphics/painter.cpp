@@ -531,6 +531,15 @@ void TPainterBackend::StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp,
   if (clip_) area &= *clip_;
   TColor pc = ColorToRGB(c.Brush()->Color());
   uint32_t P = uint32_t(GetBValue(pc)) | uint32_t(GetGValue(pc)) << 8 | uint32_t(GetRValue(pc)) << 16;
+  // A pattern brush gives the pattern's pixel, tiled from the device's origin.
+  QImage pattern;
+  if (TBitmap* b = c.Brush()->Bitmap(); b && !b->Empty())
+    pattern = b->Internal()->Source().convertToFormat(QImage::Format_RGB32);
+  const int patW = pattern.width(), patH = pattern.height();
+  auto patternAt = [&](int x, int y) {
+    if (pattern.isNull()) return P;
+    return uint32_t(pattern.pixel(((x % patW) + patW) % patW, ((y % patH) + patH) % patH)) & 0xFFFFFFu;
+  };
   bool direct = target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32;
   const int64_t pw = part.width(), ph = part.height(), dw = nd.width(), dh = nd.height();
   for (const QRect& ar : area) {
@@ -542,12 +551,12 @@ void TPainterBackend::StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp,
       for (int xx = ar.left(); xx <= ar.right(); ++xx) {
         int64_t sxp = (int64_t(xx - nd.left()) * pw) / dw;
         if (mirrorX) sxp = pw - 1 - sxp;
-        uint32_t S = srow[sxp] & 0xFFFFFF;
+        uint32_t S = srow[sxp] & 0xFFFFFF, Pxy = patternAt(xx, yy);
         if (direct) {
-          drow[xx] = 0xFF000000u | (Rop3(op, P, S, drow[xx] & 0xFFFFFF) & 0xFFFFFF);
+          drow[xx] = 0xFF000000u | (Rop3(op, Pxy, S, drow[xx] & 0xFFFFFF) & 0xFFFFFF);
         } else {
           uint32_t D = target->pixel(xx, yy) & 0xFFFFFF;
-          target->setPixel(xx, yy, 0xFF000000u | (Rop3(op, P, S, D) & 0xFFFFFF));
+          target->setPixel(xx, yy, 0xFF000000u | (Rop3(op, Pxy, S, D) & 0xFFFFFF));
         }
       }
     }

@@ -5,6 +5,7 @@
 
 #include "platform/core/streaming.h"
 #include "platform/graphics/bitmap_p.h"
+#include "platform/graphics/emf_p.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/graphics/metafile.h"
 
@@ -125,7 +126,7 @@ Registry& Reg() {
         {"bmp", "Bitmaps", TBitmap::StaticClass()},
         {"ico", "Icons", TIcon::StaticClass()},
         {"emf", "Enhanced Metafiles", TMetafile::StaticClass()},
-        {"wmf", "Metafiles", TMetafile::StaticClass()},  // recognised, then refused with a clear message
+        {"wmf", "Metafiles", TMetafile::StaticClass()},
         {"jpg", "JPEG Image File", TJPEGImage::StaticClass()},
         {"jpeg", "JPEG Image File", TJPEGImage::StaticClass()},
     };
@@ -359,7 +360,7 @@ String pictureFormatOf(const String& b) {
   if (at(0, "BM")) return "bmp";
   if (at(0, "\xFF\xD8\xFF")) return "jpg";
   if (at(0, "GIF8")) return "gif";
-  if (at(0, "\xD7\xCD\xC6\x9A")) return "wmf";
+  if (emf::IsWindowsMetafile(reinterpret_cast<const uint8_t*>(b.data()), b.size())) return "wmf";
   if (at(40, " EMF")) return "emf";
   if (at(0, "\0\0\1\0"sv)) return "ico";
   return "";

@@ -356,7 +356,7 @@ TEST(Metafile, StreamsReadExactlyOneMetafile) {
   EXPECT_EQ(y.Bytes(), b->Bytes());
   EXPECT_TRUE(x.Equals(a.get()));
   EXPECT_FALSE(x.Equals(&y));
-  // Old-style ".wmf" files are known by name but refused clearly.
+  // A ".wmf" file whose header is damaged is refused clearly.
   TempDir wdir;
   SafeWriteFile(wdir.file("old.wmf"), String("\xD7\xCD\xC6\x9A", 4) + String(60, '\0'));
   TPicture old;
@@ -364,7 +364,7 @@ TEST(Metafile, StreamsReadExactlyOneMetafile) {
     old.LoadFromFile(wdir.file("old.wmf"));
     ADD_FAILURE() << "no error";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_NE(String(e.what()).find(".wmf"), String::npos) << e.what();
+    EXPECT_NE(String(e.what()).find("no Windows metafile header"), String::npos) << e.what();
   }
   // A picture loads ".EMF" by its extension; assignment copies the bytes.
   TempDir dir;
