@@ -154,7 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   Input in(data, size);
   Answer = in.Byte() & 1 ? mrOk : mrNo;
-  MessageDialogHook = [](const String&, TMsgDlgType, TMsgDlgButtons, int) { return Answer; };
+  static THookRegistration boxes = AddDialogHook([](TDialogRequest& r) {
+    if (r.Kind != dkMessage) return;
+    r.Result = Answer;
+    r.Answered = true;
+  });
   String text = Call(in, 0);
   while (!in.Done() && text.size() < 4096) text += " + " + Call(in, 0);
   {

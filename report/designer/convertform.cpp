@@ -465,7 +465,7 @@ bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, boo
     designer->UseDatamodules = true;
     return designer->SaveReportFile(target);
   } catch (const std::exception& e) {
-    QRDMessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}, 0);
     return false;
   }
 }

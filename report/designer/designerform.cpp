@@ -646,7 +646,7 @@ void TReportDesignerForm::FormCloseQuery(TObject*, bool& CanClose) {
   TQRepDesigner* d = QRepDesigner1;
   if (!d->Modified()) return;
   const String text = FillMessageArg(message(d, "Save report"), d->FileName);
-  const int answer = QRDMessageDlg(text, mtConfirmation, mbYesNoCancel, 0);
+  const int answer = MessageDlg(text, mtConfirmation, mbYesNoCancel, 0);
   if (answer == mrYes) {
     SaveClick(this);
     // A failed or cancelled save keeps the window open, as Cancel would.
@@ -835,7 +835,7 @@ void TReportDesignerForm::DatabasesClick(TObject*) { QRepDesigner1->EditDatasets
 void TReportDesignerForm::HelpClick(TObject*) { Application->HelpContext(90001); }
 
 void TReportDesignerForm::AboutClick(TObject*) {
-  QRDMessageDlg("Quillmere Creator report designer\n\nDesigner library 1.59.0, report engine 1.59.0",
+  MessageDlg("Quillmere Creator report designer\n\nDesigner library 1.59.0, report engine 1.59.0",
                 mtInformation, TMsgDlgButtons{mbOK}, 0);
 }
 

@@ -250,7 +250,7 @@ bool IsNonStringExpression(const String& Expression, TCustomQuillRep* Report) {
 }
 
 bool AskRuntimeMessage(const TStrings* Messages, const String& Key) {
-  return QRDMessageDlg(GetRuntimeMessage(Messages, Key), mtConfirmation, mbOKCancel, 0) == mrOk;
+  return MessageDlg(GetRuntimeMessage(Messages, Key), mtConfirmation, mbOKCancel, 0) == mrOk;
 }
 
 int MinInteger(int A, int B) { return A < B ? A : B; }

@@ -287,7 +287,7 @@ void TQRepDesigner::UpdateExpressionSQL(TDataSet* DataSet) {
 // ---------------------------------------------------------------- files
 
 bool TQRepDesigner::reportFailure(const std::exception& e) {
-  if (ShowErrors) QRDMessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}, 0);
+  if (ShowErrors) MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}, 0);
   return false;
 }
 
@@ -303,7 +303,7 @@ void TQRepDesigner::LoadFromStream(TStream* Stream) {
     AssignPrinterSettings(report->PrinterSettings(), &kept);
   }
   if (IsOlderReportFormat(Stream)) {
-    QRDMessageDlg(QRDOlderFormatText, mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(QRDOlderFormatText, mtError, TMsgDlgButtons{mbOK}, 0);
     throw EQRDOlderFormat(QRDOlderFormatText);
   }
   TRuntimeComponentEditor::LoadFromStream(Stream);
@@ -472,7 +472,7 @@ bool TQRepDesigner::TryLoadFromBlobField(TField* Field) {
 
 bool TQRepDesigner::ConfirmLeaveReport() {
   if (!Modified()) return true;
-  return QRDMessageDlg(GetRuntimeMessage(RuntimeMessages(), "Report not saved"), mtConfirmation,
+  return MessageDlg(GetRuntimeMessage(RuntimeMessages(), "Report not saved"), mtConfirmation,
                        TMsgDlgButtons{mbOK, mbCancel}, 0) == mrOk;
 }
 

@@ -240,6 +240,7 @@ public:
   void ReportKeyDown(uint16_t& Key, TShiftState Shift) override {
     if (ClipboardKey(Key, Shift)) Key = 0;
   }
+  TComponent* ConfiguringDialog() const override { return DialogComponent.Get(); }
 
   // After a query was edited: SQL holding "%%" expressions is kept unexpanded as the dataset's
   // ExpressionSQL entry and expanded in the query; other SQL drops the entry.

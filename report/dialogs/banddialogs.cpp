@@ -640,7 +640,7 @@ bool TSubdetailPropertyForm::ApplyToBand(TQRDesignSubdetail* Band) {
     guarded([&] { Band->SetFrame(saved.frame.get()); });
     Band->ForceNewPage = saved.newPage;
     Band->ForceNewColumn = saved.newColumn;
-    QRDMessageDlg(e.what(), mtError, {mbOK}, 0);
+    MessageDlg(e.what(), mtError, {mbOK}, 0);
     return false;
   }
   Band->Invalidate();

@@ -189,12 +189,12 @@ void TDBSetupForm::DeleteBitBtnClick() {
   if (!src || !Designer) return;
   const int main = MainDSComboBox->ItemIndex();
   if (main == i + 1) {
-    MessageDialogHook(Message("ErrorDeleteMainDatabase", "The main report table can not be deleted. Please select "
+    MessageDlg(Message("ErrorDeleteMainDatabase", "The main report table can not be deleted. Please select "
                                                          "another main table for the report first."),
                       mtError, TMsgDlgButtons{mbOK}, 0);
     return;
   }
-  if (MessageDialogHook(Message("DeleteDatabaseConfirmation",
+  if (MessageDlg(Message("DeleteDatabaseConfirmation",
                                 "If you delete this table, all report elements using it will become invalid. "
                                 "Continue?"),
                         mtConfirmation, TMsgDlgButtons{mbYes, mbCancel}, 0) != mrYes)

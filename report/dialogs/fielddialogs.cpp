@@ -188,7 +188,7 @@ TCalcFieldEditForm::TCalcFieldEditForm(TComponent* owner) : TFieldEditForm(owner
     if (name.empty()) problem = "Invalid name";
     else if (NewFieldDataSet->FindField(name)) problem = "A field named " + name + " already exists.";
     if (problem.empty()) return;
-    MessageDialogHook(problem, mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(problem, mtError, TMsgDlgButtons{mbOK}, 0);
     SetModalResult(mrNone);
   };
 }
@@ -293,11 +293,11 @@ void TLookupFieldEditForm::btOKClick() {
   TDataSet* ds = FieldList ? FieldList->DataSet : nullptr;
   if (!ds) return;
   if (Trim(NameEdit->Text()).empty()) {
-    MessageDialogHook("Invalid name", mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg("Invalid name", mtError, TMsgDlgButtons{mbOK}, 0);
     return;
   }
   if (DatasetCombo->Text().empty() || DatasetCombo->ItemIndex() < 0) {
-    MessageDialogHook("Invalid dataset", mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg("Invalid dataset", mtError, TMsgDlgButtons{mbOK}, 0);
     return;
   }
   const bool isNew = TypeCombo->Enabled();
@@ -343,7 +343,7 @@ void TLookupFieldEditForm::btOKClick() {
       ds->Open();
     } catch (const Exception&) {
     }
-    MessageDialogHook(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
     return;
   }
   f->SetVisible(true);
@@ -549,7 +549,7 @@ void TFieldPropertyForm::NewCalcFieldButtonClick() {
     if (!form->PrecisionEdit->Text().empty() && HasProperty(f, "Precision")) SetOrdProperty(f, "Precision", precision);
     ListBox1->Items()->Add(name);
   } else {
-    MessageDialogHook(FillMessageArg(Message("Error creating calcfield", "Calculated field %s could not be created!"),
+    MessageDlg(FillMessageArg(Message("Error creating calcfield", "Calculated field %s could not be created!"),
                                      name),
                       mtError, TMsgDlgButtons{mbOK}, 0);
   }
@@ -581,7 +581,7 @@ void TFieldPropertyForm::OKButtonClick() {
       try {
         DataSet->Open();
       } catch (const Exception& e) {
-        MessageDialogHook(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+        MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
       }
     }
   }

@@ -51,7 +51,7 @@ bool TElementPropertyForm::Refuse(TWinControl* Field, const String& Message) {
     if (auto* sheet = DynamicAs<TTabSheet>(p); sheet && sheet->PageControl())
       sheet->PageControl()->SetActivePage(sheet);
   if (Field && Field->CanFocus()) Field->SetFocus();
-  QRDMessageDlg(Message, mtError, {mbOK}, 0);
+  MessageDlg(Message, mtError, {mbOK}, 0);
   return false;
 }
 

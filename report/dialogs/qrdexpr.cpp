@@ -10,8 +10,6 @@
 #include "report/engine/qrprintable.h"
 
 const char* const QRDVendor = "QRD";
-TQRDVariableProvider* QRDVariableProvider = nullptr;
-String QRDPrintDateText;
 
 QM_DEFINE_CLASS(TQRDExtraFunction) {}
 

@@ -43,15 +43,6 @@ TFont* GetElementFont(const String& Name);
 
 // ---------------------------------------------------------------- what the application supplies
 
-// VAR's values: the event gets the index (9999 for a name) and the name; nobody installs one in
-// this program, so VAR gives the error result.
-struct TQRDVariableProvider {
-  std::function<void(int Index, const String& Name, String& Value)> OnGetVariable;
-};
-extern TQRDVariableProvider* QRDVariableProvider;
-// PRINTDATE's text when not empty (else today's date).
-extern String QRDPrintDateText;
-
 // ---------------------------------------------------------------- function classes
 
 // Shared argument checks for the extra functions. Kinds: 'S' text, 'N' integer, 'F' float,

@@ -6,6 +6,7 @@
 #include "platform/core/inifiles.h"
 #include "platform/core/registry.h"
 #include "report/dialogs/qrdexpr.h"
+#include "report/runtime/reportdialog.h"
 
 QM_DEFINE_CLASS(TQREvCurrencyFunction) {}
 QM_DEFINE_CLASS(TQREvStrToIntFunction) {}
@@ -196,14 +197,15 @@ void TQREvReadRegistryFunction::Calculate(TQREvResult& result) {
 
 void TQREvVarFunction::Calculate(TQREvResult& result) {
   result = TQREvResult::Error("");
-  if (!ArgsAre("A") || !QRDVariableProvider) return;
+  TReportPrinterDialog* dialog = RunningReportDialog();
+  if (!ArgsAre("A") || !dialog) return;
   try {
     String value;
-    if (QRDVariableProvider->OnGetVariable) {
+    if (dialog->OnGetVariable) {
       if (Arg(0).Kind == resInt)
-        QRDVariableProvider->OnGetVariable(Arg(0).IntResult, String(), value);
+        dialog->OnGetVariable(Arg(0).IntResult, String(), value);
       else
-        QRDVariableProvider->OnGetVariable(9999, Arg(0).StrResult, value);
+        dialog->OnGetVariable(9999, Arg(0).StrResult, value);
     }
     result = TQREvResult::Str(value);
   } catch (...) {

@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/dialogs/qrdexpr.h"
+#include "report/runtime/reportdialog.h"
 
 QM_DEFINE_CLASS(TQREvDateDiffFunction) {}
 QM_DEFINE_CLASS(TQREvPrintDateFunction) {}
@@ -120,7 +121,8 @@ void TQREvDateDiffFunction::Calculate(TQREvResult& result) {
 void TQREvPrintDateFunction::Calculate(TQREvResult& result) {
   result = TQREvResult::Error("");
   if (!ArgsAre("")) return;
-  result = TQREvResult::Str(!QRDPrintDateText.empty() ? QRDPrintDateText : DateToStr(Date()));
+  TReportPrinterDialog* dialog = RunningReportDialog();
+  result = TQREvResult::Str(dialog && !dialog->PrintDateText.empty() ? dialog->PrintDateText : DateToStr(Date()));
 }
 
 void TQREvReformatDateFunction::Calculate(TQREvResult& result) {
@@ -221,7 +223,7 @@ namespace {
 // The boxes are unguarded: the kind is set first, and what the dialog raises reaches the caller.
 int askUser(const String& text, TMsgDlgButtons buttons) {
   int answer = mrNone;
-  TThread::Synchronize(nullptr, [&] { answer = MessageDialogHook(text, mtInformation, buttons, 0); });
+  TThread::Synchronize(nullptr, [&] { answer = MessageDlg(text, mtInformation, buttons, 0); });
   return answer;
 }
 

@@ -278,7 +278,7 @@ String TQueryParamEditForm::current() const {
 }
 
 void TQueryParamEditForm::reportError(const Exception& e) {
-  MessageDialogHook(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+  MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
   // The box took the activation; coming back refills the dialog.
   Refill();
 }
@@ -329,7 +329,7 @@ void TQueryParamEditForm::ShowParam(int Index) {
       }
     }
   } catch (const Exception& e) {
-    MessageDialogHook(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
   }
 }
 

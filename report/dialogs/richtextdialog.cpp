@@ -370,7 +370,7 @@ void TRichtextPropertyForm::RulerItemMouseUp(TObject* Sender, TMouseButton, TShi
 
 bool TRichtextPropertyForm::CheckFileSave() {
   if (!Editor->Modified) return true;
-  switch (QRDMessageDlg(FillMessageArg("Save changes to %s?", FileName), mtConfirmation, mbYesNoCancel, 0)) {
+  switch (MessageDlg(FillMessageArg("Save changes to %s?", FileName), mtConfirmation, mbYesNoCancel, 0)) {
     case mrYes: FileSave(this); return !Editor->Modified;  // a cancelled save keeps the text here
     case mrNo: return true;
     default: return false;
@@ -408,7 +408,7 @@ void TRichtextPropertyForm::FileSaveAs(TObject*) {
   if (!SaveDialog->Execute()) return;
   const String name = SaveDialog->FileName;
   if (FileExists(name) &&
-      QRDMessageDlg(FillMessageArg("OK to overwrite %s", name), mtConfirmation, mbYesNoCancel, 0) != mrYes)
+      MessageDlg(FillMessageArg("OK to overwrite %s", name), mtConfirmation, mbYesNoCancel, 0) != mrYes)
     return;
   SaveTo(name);
   FileName = name;

@@ -386,7 +386,7 @@ bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Ca
       DisplayLabelsToFieldNames(source ? source->DataSet() : nullptr, form->LinkEdit->Text(), names);
       table->SetMasterFields(names);
     } catch (const Exception& e) {
-      MessageDialogHook(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+      MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
     }
   }
   if (!ReadOnly) MarkReadingOnly(table);

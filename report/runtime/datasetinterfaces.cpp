@@ -196,7 +196,7 @@ bool TqrbaseDatasetInterface::OpenDataset(TDataSet* Dataset) {
     if (Dataset) Dataset->Open();
     return true;
   } catch (const EDatabaseError& e) {
-    QRDMessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
   } catch (const Exception& e) {
     if (Application) Application->ShowException(e);
     ShowRuntimeMessage(RuntimeEditor ? RuntimeEditor->RuntimeMessages() : nullptr, "Error activating query", "");

@@ -26,6 +26,8 @@ public:
   virtual bool& SaveLoadPrinterSetupFlag() = 0;
   // A key pressed on the report: the designer's clipboard keys work with nothing selected.
   virtual void ReportKeyDown(uint16_t& Key, TShiftState Shift) = 0;
+  // The dialog component that configured the designer, nullptr without one.
+  virtual TComponent* ConfiguringDialog() const = 0;
 };
 
 // The designer a report's loader is, nullptr for a print-time loader or none.

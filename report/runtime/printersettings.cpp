@@ -124,7 +124,7 @@ void LoadPrinterSettings(TRuntimeComponentLoader* Loader) {
   if (bool* saveLoad = saveLoadPrinterSetupOf(Loader))
     *saveLoad = ini.ReadBool("General", "SaveLoadPrinterSetup", *saveLoad);
   Loader->UseDatamodules = ini.ReadBool("General", "UseDatamodules", Loader->UseDatamodules);
-  LanguageFileName = CompleteWithProgramFolder(ini.ReadString("General", "Languagefile", LanguageFileName));
+  Loader->LanguageFile = CompleteWithProgramFolder(ini.ReadString("General", "Languagefile", Loader->LanguageFile));
 
   auto* report = DynamicAs<TCustomQuillRep>(Loader->ParentControl());
   if (!report) return;

@@ -10,6 +10,7 @@
 #include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
 #include "report/runtime/properties.h"
+#include "report/runtime/runtimeloader.h"
 
 // ---------------------------------------------------------------- language files
 
@@ -17,12 +18,6 @@ QM_DEFINE_CLASS(TLanguageIniFile) {
   d.Str("FormName", &TLanguageIniFile::FormName);
   d.Str("IniFileName", &TLanguageIniFile::IniFileName);
 }
-
-TQRDMessageProc QRDMessageDlg = [](const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int help) {
-  return MessageDlg(text, type, buttons, help);
-};
-
-String LanguageFileName;
 
 TSpeedyIniFile*& LanguageIni() {
   static struct Holder {
@@ -65,7 +60,7 @@ TSpeedyIniFile::~TSpeedyIniFile() {
 void TSpeedyIniFile::LoadFromFile(const String& Name) {
   std::ifstream in(NativePath(ResolvePathIgnoringCase(Name)), std::ios::binary);
   if (!in) {
-    QRDMessageDlg("File " + Name + " not found!", mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg("File " + Name + " not found!", mtError, TMsgDlgButtons{mbOK}, 0);
     return;
   }
   FileName = Name;
@@ -119,7 +114,7 @@ TStrings* stringsProperty(TComponent* c, const char* name) { return DynamicAs<TS
 void TLanguageIniFile::Translate(TSpeedyIniFile* Ini) {
   const String& S = FormName;
   if (S.empty()) {
-    QRDMessageDlg("Property \"FormName\" not set!", mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg("Property \"FormName\" not set!", mtError, TMsgDlgButtons{mbOK}, 0);
     return;
   }
   if (!Ini) return;
@@ -152,14 +147,34 @@ void TLanguageIniFile::Translate(TSpeedyIniFile* Ini) {
   }
 }
 
+namespace {
+
+String languageFileOf(TComponent* c) {
+  auto* l = DynamicAs<TRuntimeComponentLoader>(c);
+  return l ? l->LanguageFile : String();
+}
+
+// The language file of the loader on Form or on one of its owners, or among their components.
+String languageFileFor(TComponent* Form) {
+  for (TComponent* c = Form; c; c = c->Owner()) {
+    if (String f = languageFileOf(c); !f.empty()) return f;
+    for (int i = 0; i < c->ComponentCount(); ++i)
+      if (String f = languageFileOf(c->Components(i)); !f.empty()) return f;
+  }
+  return {};
+}
+
+}  // namespace
+
 void ApplyLanguageFile(TComponent* Form, const String& SectionName) {
-  if (LanguageFileName.empty() || !Form) return;
+  const String file = Form ? languageFileFor(Form) : String();
+  if (file.empty()) return;
   String section = SectionName.empty() ? Form->Name() : SectionName;
   TSpeedyIniFile*& ini = LanguageIni();
-  if (!ini || ini->FileName != LanguageFileName) {
+  if (!ini || ini->FileName != file) {
     delete ini;
     ini = new TSpeedyIniFile();
-    ini->LoadFromFile(LanguageFileName);
+    ini->LoadFromFile(file);
   }
   std::unique_ptr<TLanguageIniFile> lang(new TLanguageIniFile(Form));
   lang->FormName = section;
@@ -190,7 +205,7 @@ void ShowRuntimeMessage(const TStrings* Messages, const String& Key, const Strin
   String text;
   if (!FindRuntimeMessage(Messages, Key, text)) text = "Unknown Error [" + Key + "]";
   else if (!Arg.empty()) text = FillMessageArg(text, Arg);
-  QRDMessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
+  MessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 // ---------------------------------------------------------------- shared utilities
@@ -257,7 +272,7 @@ bool CheckSelectSQL(const TStrings* SQL, const String& ErrorText) {
     if (UpperCase(t.substr(0, 6)) == "SELECT") return true;
     break;
   }
-  QRDMessageDlg(ErrorText, mtError, TMsgDlgButtons{mbOK}, 0);
+  MessageDlg(ErrorText, mtError, TMsgDlgButtons{mbOK}, 0);
   return false;
 }
 

@@ -35,18 +35,14 @@ public:
   void Translate(TSpeedyIniFile* Ini);
 };
 
-// The configured language file ("" = no translation) and the shared copy loaded from it.
-extern String LanguageFileName;
+// The copy of the language file read last, kept while the name stays the same.
 TSpeedyIniFile*& LanguageIni();
+// Translates Form from the language file of the loader or designer on Form or one of its owners
+// (its window); nothing without one.
 void ApplyLanguageFile(TComponent* Form, const String& SectionName);
 // The dialogs' name for the same step.
 inline void TranslateForm(TComponent* Form, const String& SectionName) { ApplyLanguageFile(Form, SectionName); }
 
-// Every message box of the designer core goes through this (the standard dialog by default).
-using TQRDMessageProc = std::function<int(const String&, TMsgDlgType, TMsgDlgButtons, int)>;
-extern TQRDMessageProc QRDMessageDlg;
-// The dialogs' name for the same hook.
-inline TQRDMessageProc& MessageDialogHook = QRDMessageDlg;
 
 // The text of Key in key=text lines (key ignoring case; the first line wins); false when absent.
 bool FindRuntimeMessage(const TStrings* Messages, const String& Key, String& Text);

@@ -26,6 +26,18 @@ TDesignerWindowMaker*& windowMaker() {
 void SetDesignerWindowMaker(TDesignerWindowMaker* Maker) { windowMaker() = Maker; }
 TDesignerWindowMaker* DesignerWindowMaker() { return windowMaker(); }
 
+TReportPrinterDialog* ReportDialogOf(TDesignQuillReport* Report) {
+  TRuntimeComponentLoader* loader = Report ? Report->Loader() : nullptr;
+  if (auto* l = DynamicAs<TQRDLoader>(loader)) return l->Dialog;
+  if (TReportEditorLink* d = EditorLinkOf(loader)) return DynamicAs<TReportPrinterDialog>(d->ConfiguringDialog());
+  return nullptr;
+}
+
+TReportPrinterDialog* RunningReportDialog() {
+  const std::vector<TDesignQuillReport*> running = PreparedReports();
+  return running.empty() ? nullptr : ReportDialogOf(running.back());
+}
+
 // ---------------------------------------------------------------- TReportPrinterDialog
 
 QM_DEFINE_CLASS(TReportPrinterDialog) {

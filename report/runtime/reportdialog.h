@@ -76,6 +76,10 @@ public:
   void SetVersion(const String&) {}
   bool ShowFilterBeforePrint = false;
   String SessionName;
+  // What the reports this component runs see: PRINTDATE's text when not empty (else today's
+  // date), and VAR's values (the index, 9999 for a name, and the name; unset: VAR's error).
+  String PrintDateText;
+  std::function<void(int Index, const String& Name, String& Value)> OnGetVariable;
 
   TForm* CurrentForm() const { return form_; }
   TRuntimeComponentLoader* CurrentLoader() const { return loader_; }
@@ -98,6 +102,11 @@ private:
   TQRDPrinterSettings* FPrinterSettings;
   TLabelSettings* FLabelSettings;
 };
+
+// The dialog component that configured a report's loader or designer, nullptr without one; and
+// that of the newest report being run, for report functions, which cannot name their report.
+TReportPrinterDialog* ReportDialogOf(TDesignQuillReport* Report);
+TReportPrinterDialog* RunningReportDialog();
 
 enum TQRDUserSetting { AllowSQLEdit, AllowDatasetEdit, QueriesOnlyInExpert, QueriesOnlyInDBSetup, AllowNewCalcFields,
                        AllowBlockEdit, AllowScriptEdit };

@@ -43,6 +43,9 @@ public:
   bool ScriptsEnabled = false;
   String FileName;
   bool UseDatamodules = false;
+  // The language file the settings name ("" = no translation); it translates the loader's window
+  // and the dialogs that window owns (ApplyLanguageFile).
+  String LanguageFile;
   TComponent* DatabaseOwner = nullptr;
   TPropertyAddons* PropertyAddons() const { return propertyAddons_; }
   String LoadingFileName;

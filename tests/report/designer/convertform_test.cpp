@@ -129,14 +129,15 @@ protected:
     previousTmp = tmp ? tmp : "";
     ForceDirectories(dir_.file("tmp"));
     setenv("TMPDIR", dir_.file("tmp").c_str(), 1);
-    previousMessage = QRDMessageDlg;
-    QRDMessageDlg = [this](const String& text, TMsgDlgType, TMsgDlgButtons, int) {
-      messages.push_back(text);
-      return int(mrOk);
-    };
+    messageHook = AddDialogHook([this](TDialogRequest& r) {
+      if (r.Kind != dkMessage) return;
+      messages.push_back(r.Text);
+      r.Result = mrOk;
+      r.Answered = true;
+    });
   }
   void TearDown() override {
-    QRDMessageDlg = previousMessage;
+    messageHook.Reset();
     if (previousTmp.empty()) unsetenv("TMPDIR");
     else setenv("TMPDIR", previousTmp.c_str(), 1);
     if (source) source->Free();
@@ -206,7 +207,7 @@ protected:
   TQuery* items = nullptr;
   TQuery* orders = nullptr;
   std::vector<String> messages;
-  TQRDMessageProc previousMessage;
+  THookRegistration messageHook;
   String previousTmp;
 };
 

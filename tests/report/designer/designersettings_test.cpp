@@ -41,12 +41,8 @@ public:
     ForceDirectories(program_);
     ForceDirectories(config_);
     SetDesignerSettingsFolders(program_, config_);
-    savedLanguage_ = LanguageFileName;
   }
-  ~SettingsFiles() {
-    SetDesignerSettingsFolders("", "");
-    LanguageFileName = savedLanguage_;
-  }
+  ~SettingsFiles() { SetDesignerSettingsFolders("", ""); }
   // The file names differ in case from "QRDESIGNER.INI" on purpose.
   void Presets(const String& text) { SafeWriteFile(program_ + "qrdesigner.ini", text); }
   void User(const String& text) { SafeWriteFile(config_ + "QrDesigner.ini", text); }
@@ -63,7 +59,6 @@ public:
 private:
   TempDir dir_;
   String program_, config_;
-  String savedLanguage_;
 };
 
 // A window with a design report, its designer and a stand-in for the data-field list window.
@@ -144,7 +139,7 @@ TEST(DesignerSettings, DesignerSettingsGoThroughAComponentStream) {
 TEST(DesignerSettings, AMissingFileChangesNothing) {
   SettingsFiles files;
   DesignerWindow w;
-  LanguageFileName = "/lang/german.qlf";
+  w.designer->LanguageFile = "/lang/german.qlf";
   w.report->PrinterSettings()->Copies = 2;
   String help = "old.hlp";
   LoadAllDesignerSettings(w.designer, help);
@@ -153,7 +148,7 @@ TEST(DesignerSettings, AMissingFileChangesNothing) {
   EXPECT_EQ(w.report->Page()->PaperSize(), TQRPaperSize::A4);
   EXPECT_EQ(w.report->Units(), TQRUnit::MM);
   EXPECT_TRUE(w.designer->AllowSQLEdit);
-  EXPECT_EQ(LanguageFileName, "/lang/german.qlf");
+  EXPECT_EQ(w.designer->LanguageFile, "/lang/german.qlf");
 }
 
 TEST(DesignerSettings, PrinterSectionIntoTheReport) {
@@ -220,16 +215,15 @@ TEST(DesignerSettings, UserFileWinsKeyByKeyAndGeneralKeys) {
   EXPECT_EQ(d.BackupFileExtension, ".OLD");
   EXPECT_EQ(d.ReportFileExtension, ".REP");
   // Names without a folder are looked for in the program's folder (ignoring case there).
-  EXPECT_EQ(LanguageFileName, files.Program() + "german.qlf");
+  EXPECT_EQ(w.designer->LanguageFile, files.Program() + "german.qlf");
   EXPECT_EQ(help, files.Program() + "manual.hlp");
   files.User("[General]\nLanguagefile=/usr/share/quillmere/french.qlf\n");
   LoadPrinterSettings(w.designer);
-  EXPECT_EQ(LanguageFileName, "/usr/share/quillmere/french.qlf");
+  EXPECT_EQ(w.designer->LanguageFile, "/usr/share/quillmere/french.qlf");
 }
 
 TEST(DesignerSettings, TheLanguageFileNamedInTheSettingsTranslatesTheFirstPrintForm) {
   SettingsFiles files;
-  LanguageFileName.clear();
   files.Presets("[General]\nLanguagefile=deutsch.qlf\n");
   SafeWriteFile(files.Program() + "deutsch.qlf",
                 "[RepFormDB]\nRepFormDB.Caption=Druckformular\nQRDLoader1.Item2=GetQueryParamCaption=Parameter von %s\n");

@@ -13,16 +13,12 @@ namespace {
 // Every box the designer core shows is recorded instead.
 struct Boxes {
   std::vector<String> shown;
-  TQRDMessageProc saved = QRDMessageDlg;
-  Boxes() {
-    QRDMessageDlg = [this](const String& text, TMsgDlgType, TMsgDlgButtons, int) {
-      shown.push_back(text);
-      return int(mrOk);
-    };
-  }
+  THookRegistration hook = AddDialogHook([this](TDialogRequest& r) {
+    shown.push_back(r.Text);
+    r.Result = mrOk;
+    r.Answered = true;
+  });
   ~Boxes() {
-    QRDMessageDlg = saved;
-    LanguageFileName.clear();
     delete LanguageIni();
     LanguageIni() = nullptr;
   }
@@ -92,7 +88,7 @@ TEST(LanguageFile, TranslatesAWindowAndReloadsOnlyWhenTheNameChanges) {
   EXPECT_TRUE(boxes.shown.empty()) << "no language file configured: nothing happens";
   EXPECT_EQ(label->Caption(), "Title");
 
-  LanguageFileName = dir.file("lang.qlf");
+  loader->LanguageFile = dir.file("lang.qlf");
   ApplyLanguageFile(form, "");
   EXPECT_EQ(form->Caption(), "Berichte");
   EXPECT_EQ(label->Caption(), "Titel");
@@ -109,9 +105,20 @@ TEST(LanguageFile, TranslatesAWindowAndReloadsOnlyWhenTheNameChanges) {
   EXPECT_EQ(LanguageIni(), first) << "the same name reuses the loaded copy";
   EXPECT_EQ(label->Caption(), "Titel");
   SafeWriteFile(dir.file("lang2.qlf"), "[Other]\r\nLabel1.Caption=Anders\r\n");
-  LanguageFileName = dir.file("lang2.qlf");
+  loader->LanguageFile = dir.file("lang2.qlf");
   ApplyLanguageFile(form, "Other");
   EXPECT_EQ(label->Caption(), "Anders");
+
+  // Another window whose loader names no file is not translated by this one's.
+  auto* other = new TForm(nullptr);
+  other->AfterConstruction();
+  auto* otherLabel = new TLabel(other);
+  otherLabel->SetName("Label1");
+  otherLabel->SetCaption("Title");
+  new TRuntimeComponentLoader(other);
+  ApplyLanguageFile(other, "Other");
+  EXPECT_EQ(otherLabel->Caption(), "Title");
+  other->Free();
 
   auto* unnamed = new TLanguageIniFile(nullptr);
   unnamed->Translate(LanguageIni());

@@ -150,9 +150,8 @@ TEST_F(OptionsTest, TranslatedFromItsSection) {
   TempDir dir;
   SafeWriteFile(dir.file("lang.qlf"), "[OptionsForm]\r\nOptionsForm.Caption=Optionen\r\n"
                                       "RulerCheckBox.Caption=Lineal zeigen\r\n[Other]\r\nFrameCheckBox.Caption=x\r\n");
-  LanguageFileName = dir.file("lang.qlf");
+  designer->LanguageFile = dir.file("lang.qlf");
   auto forget = ScopeExit([] {
-    LanguageFileName.clear();
     delete LanguageIni();
     LanguageIni() = nullptr;
   });

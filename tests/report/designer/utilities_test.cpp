@@ -63,11 +63,11 @@ TEST(DesignerNames, IdentifiersAndListsAndSql) {
   EXPECT_FALSE(StringListContains(&list, "gamma"));
 
   std::vector<String> shown;
-  TQRDMessageProc saved = QRDMessageDlg;
-  QRDMessageDlg = [&](const String& t, TMsgDlgType, TMsgDlgButtons, int) {
-    shown.push_back(t);
-    return int(mrOk);
-  };
+  THookRegistration hook = AddDialogHook([&](TDialogRequest& r) {
+    shown.push_back(r.Text);
+    r.Result = mrOk;
+    r.Answered = true;
+  });
   struct Case {
     const char* text;
     bool ok;
@@ -79,7 +79,7 @@ TEST(DesignerNames, IdentifiersAndListsAndSql) {
     EXPECT_EQ(CheckSelectSQL(&sql, "Only SELECT"), c.ok) << c.text;
   }
   EXPECT_EQ(shown.size(), 3u);
-  QRDMessageDlg = saved;
+  hook.Reset();
 }
 
 TEST(DesignerFields, LabelsAndNamesBothWays) {
@@ -383,11 +383,11 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
 
   // Renaming reports its failure instead of raising.
   std::vector<String> shown;
-  TQRDMessageProc saved = QRDMessageDlg;
-  QRDMessageDlg = [&](const String& t, TMsgDlgType, TMsgDlgButtons, int) {
-    shown.push_back(t);
-    return int(mrOk);
-  };
+  THookRegistration hook = AddDialogHook([&](TDialogRequest& r) {
+    shown.push_back(r.Text);
+    r.Result = mrOk;
+    r.Answered = true;
+  });
   FillDesignerRuntimeMessages(w.Loader->RuntimeMessages());
   intf.RenameDataset(q, "Table1");
   EXPECT_EQ(q->Name(), "Query1");
@@ -396,7 +396,7 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
   intf.RenameDataset(q, "  ");
   EXPECT_EQ(q->Name(), "Query2");
   EXPECT_EQ(m->ExpressionSQL()->Names(0), "Query2");
-  QRDMessageDlg = saved;
+  hook.Reset();
   intfP->Free();
 }
 

@@ -2,6 +2,9 @@
 // (as the designer validates them) and while a report prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
 #include "platform/forms/controls.h"
 #include "report/runtime/designerfuncs.h"
@@ -64,6 +67,33 @@ protected:
 };
 
 }  // namespace
+
+// VAR and PRINTDATE answer from the dialog component running the report: two components that run
+// the same file at once each give their own.
+TEST_F(ReportFunctions, VarAndPrintDateComeFromTheRunningReportsDialog) {
+  Expr->SetExpression("VAR(3) + '/' + VAR('total') + '/' + PRINTDATE");
+  String file = SaveFile("vars.QR2");
+  CloseWindow();
+  ScopedTestPreview preview;
+  TForm* owner = new TForm(nullptr);
+  auto freeOwner = ScopeExit([owner] { owner->Free(); });
+  for (const char* day : {"first day", "second day"}) {
+    auto* dialog = new TReportPrinterDialog(owner);
+    dialog->PrintDateText = day;
+    dialog->OnGetVariable = [day](int index, const String& name, String& value) {
+      value = IntToStr(index) + name + "@" + day;
+    };
+    ASSERT_TRUE(dialog->Preview(file)) << dialog->LastError();
+  }
+  SettlePreviews();
+  ASSERT_EQ(Previews().Shown.size(), 2u);
+  const std::string expected[] = {"3@first day/9999total@first day/first day",
+                                  "3@second day/9999total@second day/second day"};
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<std::string> texts = Joined(Previews().Shown[size_t(i)]);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected[i]), texts.end()) << expected[i];
+  }
+}
 
 TEST_F(ReportFunctions, ElementsAreFoundByNameIgnoringCase) {
   Child->PagePrints = 3;
@@ -287,14 +317,14 @@ TEST_F(ReportFunctions, BoxesAndElementChangesOfAReportThreadRunOnTheUiThread) {
   AddElement<TQRDesignExpr>(detail, "Thread", 1200)->SetExpression("'run on ' + ZZTHREADPROBE");
   RegisterQRFunction(TQREvThreadProbe::StaticClass(), "ZZTHREADPROBE", "ZZTHREADPROBE|test", "T", "7");
   std::vector<bool> onUiThread;
-  TQRDMessageProc saved = MessageDialogHook;
-  MessageDialogHook = [&](const String&, TMsgDlgType, TMsgDlgButtons, int) {
+  THookRegistration hook = AddDialogHook([&](TDialogRequest& r) {
     onUiThread.push_back(IsMainThread());
-    return int(mrYes);
-  };
+    r.Result = mrYes;
+    r.Answered = true;
+  });
   Query->Open();
   Report->PreviewReportModal();
-  MessageDialogHook = saved;
+  hook.Reset();
   UnregisterDesignerFunction("ZZTHREADPROBE");
   ASSERT_FALSE(onUiThread.empty());
   for (bool ui : onUiThread) EXPECT_TRUE(ui);
@@ -312,15 +342,15 @@ TEST_F(ReportFunctions, WaitingForTheRunsThreadServesItsQuestions) {
   auto* detail = AddBand<TQRDesignBand>(rbDetail, 60, "Detail");
   AddElement<TQRDesignExpr>(detail, "Ask", 0)->SetExpression("OKBOX('Next record')");
   int asked = 0;
-  TQRDMessageProc saved = MessageDialogHook;
-  MessageDialogHook = [&](const String&, TMsgDlgType, TMsgDlgButtons, int) {
+  THookRegistration hook = AddDialogHook([&](TDialogRequest& r) {
     ++asked;
-    return int(mrOk);
-  };
+    r.Result = mrOk;
+    r.Answered = true;
+  });
   Query->Open();
   // The run asks on its own thread while this thread waits for it to end.
   Report->PreviewReportModal();
-  MessageDialogHook = saved;
+  hook.Reset();
   SetQRPreviewInterfaceClass(previous);
   EXPECT_EQ(asked, 2);
 }

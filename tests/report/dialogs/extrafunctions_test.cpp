@@ -166,25 +166,9 @@ TEST(ExtraFunctions, AbsOfTheSmallestIntegerIsPositive) {
   EXPECT_EQ(Dump(pad.Run({TQREvResult::Str("7"), TQREvResult::Int(INT32_MIN)})), "S:7");
 }
 
-TEST(ExtraFunctions, VarAsksTheApplicationsProvider) {
-  TQRDVariableProvider provider;
-  std::vector<std::pair<int, String>> asked;
-  provider.OnGetVariable = [&](int index, const String& name, String& value) {
-    asked.emplace_back(index, name);
-    value = "v" + IntToStr(index);
-  };
-  QRDVariableProvider = &provider;
-  String byIndex = Eval("VAR(3)"), byName = Eval("VAR('total')"), wrong = Eval("VAR(TRUE)");
-  provider.OnGetVariable = nullptr;
-  String unassigned = Eval("VAR(3)");
-  QRDVariableProvider = nullptr;
-  EXPECT_EQ(byIndex, "S:v3");
-  EXPECT_EQ(byName, "S:v9999");
-  EXPECT_EQ(wrong, "E:");
-  EXPECT_EQ(unassigned, "S:");
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0], std::make_pair(3, String()));
-  EXPECT_EQ(asked[1], std::make_pair(9999, String("total")));
+TEST(ExtraFunctions, VarOutsideARunHasNoDialogToAsk) {
+  EXPECT_EQ(Eval("VAR(3)"), "E:");
+  EXPECT_EQ(Eval("VAR(TRUE)"), "E:");
 }
 
 TEST(ExtraFunctions, DatesAndTimes) {
@@ -279,11 +263,11 @@ TEST(ExtraFunctions, MessageBoxesAskThroughTheDesignersHook) {
   };
   std::vector<Asked> asked;
   int answer = mrNo;
-  TQRDMessageProc saved = MessageDialogHook;
-  MessageDialogHook = [&](const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int) {
-    asked.push_back({text, type, buttons});
-    return answer;
-  };
+  THookRegistration hook = AddDialogHook([&](TDialogRequest& r) {
+    asked.push_back({r.Text, r.Type, r.Buttons});
+    r.Result = answer;
+    r.Answered = true;
+  });
   String no = Eval("YESNOBOX('Print totals?')");
   answer = mrYes;
   String yes = Eval("YESNOBOX('Print totals?')");
@@ -292,7 +276,7 @@ TEST(ExtraFunctions, MessageBoxesAskThroughTheDesignersHook) {
   answer = mrCancel;
   String cancel = Eval("OKCANCELBOX('Go on?')");
   String wrong = Eval("OKBOX(1)");
-  MessageDialogHook = saved;
+  hook.Reset();
 
   EXPECT_EQ(no, "B:false");
   EXPECT_EQ(yes, "B:true");
