@@ -45,22 +45,28 @@ std::vector<TElementMenuEntry> ElementMenuEntries(TObject* Element, int GroupID,
   return {enabled, separator(), properties, options, separator(), front, back};
 }
 
+QM_DEFINE_CLASS(TqrdPopupMenu) {}
+
+void TqrdPopupMenu::AddEntry(const TElementMenuEntry& Entry) {
+  auto* item = new TMenuItem(this);
+  item->SetCaption(Entry.Code == emSeparator ? String("-") : Entry.Caption);
+  item->SetChecked(Entry.Checked);
+  item->SetEnabled(Entry.Enabled);
+  item->Tag = Entry.Code;
+  item->OnClick = [this, item](TObject*) { Chosen = int(item->Tag); };
+  Items()->Add(item);
+}
+
 int ShowElementMenu(TObject* Element, int GroupID, int X, int Y, int SelectedCount, const TStrings* Messages,
-                    bool ScriptsAllowed) {
+                    bool ScriptsAllowed, const TQRDShowPopupMenuEvent& Ask) {
   std::vector<TElementMenuEntry> entries = ElementMenuEntries(Element, GroupID, SelectedCount, Messages, ScriptsAllowed);
   if (entries.empty()) return emProperties;
-  int chosen = -1;
-  auto* menu = new TPopupMenu(nullptr);
+  auto* menu = new TqrdPopupMenu(nullptr);
   auto release = ScopeExit([menu] { menu->Free(); });
-  for (const TElementMenuEntry& e : entries) {
-    auto* item = new TMenuItem(menu);
-    item->SetCaption(e.Code == emSeparator ? String("-") : e.Caption);
-    item->SetChecked(e.Checked);
-    item->SetEnabled(e.Enabled);
-    const int code = e.Code;
-    item->OnClick = [&chosen, code](TObject*) { chosen = code; };
-    menu->Items()->Add(item);
-  }
+  for (const TElementMenuEntry& e : entries) menu->AddEntry(e);
+  bool show = true;
+  if (Ask.Assigned()) Ask(menu, show);
+  if (!show) return -1;
   menu->Popup(X, Y);
-  return chosen;
+  return menu->Chosen;
 }

@@ -71,12 +71,27 @@ QM_DEFINE_CLASS(TQRepDesigner) {
   d.Event("OnDeleteElement", &D::OnDeleteElement);
   d.Event("OnBeforeCopyToClipboard", &D::OnBeforeCopyToClipboard);
   d.Event("OnShowInfo", &D::OnShowInfo);
+  d.Event("OnShowPopupMenu", &D::OnShowPopupMenu);
+  d.Obj<TQRDatabaseSettings>("SQLSettings", &D::SQLSettings, &D::SetSQLSettings);
+  d.Int("AddCursor", &D::AddCursor, crDefault);
+  d.Obj<TQRMenuItems>("MenuItems", &D::MenuItems, nullptr);
+  d.Obj<TQRSpeedButtons>("SpeedButtons", &D::SpeedButtons, nullptr);
+  d.Obj<TCustomComboBox>("EditorCombobox", &D::EditorCombobox, &D::SetEditorCombobox);
+  d.Obj<TControl>("EditorEditControl", &D::EditorEditControl, &D::SetEditorEditControl);
+  d.Obj<TControl>("EditorTypeLabel", &D::EditorTypeLabel, &D::SetEditorTypeLabel);
+  d.Obj<TCustomComboBox>("FontComboBox", &D::FontComboBox, &D::SetFontComboBox);
+  d.Obj<TCustomComboBox>("FontSizeComboBox", &D::FontSizeComboBox, &D::SetFontSizeComboBox);
+  d.Obj<TControl>("InfoPanel", &D::InfoPanel, &D::SetInfoPanel);
+  d.Obj<TControl>("InfoXPosLabel", &D::InfoXPosLabel, &D::SetInfoXPosLabel);
+  d.Obj<TControl>("InfoYPosLabel", &D::InfoYPosLabel, &D::SetInfoYPosLabel);
+  d.Obj<TControl>("InfoPosLabelDivider", &D::InfoPosLabelDivider, &D::SetInfoPosLabelDivider);
 }
 
 static TClassRegistration reg{TRuntimeComponentEditor::StaticClass(), TQRepDesigner::StaticClass()};
 
 TQRepDesigner::TQRepDesigner(TComponent* owner)
-    : TRuntimeComponentEditor(owner), TQRDDesignerLists(true), FBandNameFont(new TFont()) {
+    : TRuntimeComponentEditor(owner), TQRDDesignerLists(true), FBandNameFont(new TFont()),
+      FSQLSettings(new TQRDatabaseSettings(this)) {
   FBandNameFont->SetName("MS Sans Serif");
   FBandNameFont->SetColor(TColor(0xC0C0C0));
   FBandNameFont->SetHeight(20);
@@ -92,6 +107,7 @@ TQRepDesigner::~TQRepDesigner() {
   SetDatafieldListWindow(nullptr);
   SetDatafieldListbox(nullptr);
   delete FBandNameFont;
+  delete FSQLSettings;
   delete FMenuItems;
   delete FSpeedButtons;
 }
@@ -657,7 +673,7 @@ void TQRepDesigner::DoControlRightClicked(TObject* Sender, TMouseButton Button, 
   if (!c) return;
   const TPoint at = c->ClientToScreen({X, Y});
   const int code = ShowElementMenu(c, PropertyAddons()->GetIntDef(c, "GroupID"), at.X, at.Y, GetSelectionCount(),
-                                   RuntimeMessages(), false);
+                                   RuntimeMessages(), false, OnShowPopupMenu);
   RunElementCommand(code, c);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/graphics.h"
 #include "report/runtime/designerlink.h"
 #include "report/runtime/reportdialog.h"
+#include "report/designer/elementmenu.h"
 #include "report/designer/runtimeeditor.h"
 
 class TControl;
@@ -140,6 +141,9 @@ public:
 
   TQRMenuItems* MenuItems() const { return FMenuItems; }
   TQRSpeedButtons* SpeedButtons() const { return FSpeedButtons; }
+  // SQL quoting for the query wizard; assigning the property changes nothing (set its fields).
+  TQRDatabaseSettings* SQLSettings() const { return FSQLSettings; }
+  void SetSQLSettings(TQRDatabaseSettings*) {}
   // Hooks the bound menu entries and buttons to their commands (the window calls it once set up).
   void HookCommands();
 
@@ -148,6 +152,8 @@ public:
   TQRDDeleteElementEvent OnDeleteElement;
   TQRDBeforeCopyEvent OnBeforeCopyToClipboard;
   TQRDShowInfoEvent OnShowInfo;
+  // Asked with the element's context menu before it shows; declining shows nothing.
+  TQRDShowPopupMenuEvent OnShowPopupMenu;
 
   TWinControl* GetPasteTarget() override;
   void DoSelectionChanged(TObject* Sender) override;
@@ -276,5 +282,6 @@ private:
   bool FShowDatafieldListbox = true;
   TTreeView* FDatafieldListbox = nullptr;
   TFont* FBandNameFont;
+  TQRDatabaseSettings* FSQLSettings;
   TControl* FDatafieldListWindow = nullptr;
 };

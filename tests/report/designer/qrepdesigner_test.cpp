@@ -7,7 +7,9 @@
 #include "platform/core/sysutils.h"
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
+#include "platform/core/weakref.h"
 #include "platform/forms/clipbrd.h"
+#include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/stdctrls.h"
@@ -747,6 +749,45 @@ TEST_F(DesignerTest, RightClickRunsTheChosenEntry) {
     designer->DoControlRightClicked(label, mbRight, {}, 2, 2);
   }
   EXPECT_FALSE(label->Enabled());
+}
+
+// The context menu is a menu of its own kind for the one question, asked first through
+// OnShowPopupMenu and freed afterwards.
+TEST_F(DesignerTest, ContextMenuIsMadeForTheQuestionAndAskedFirst) {
+  TWeakRef<TPopupMenu> seen;
+  int entries = 0;
+  designer->OnShowPopupMenu = [&](TPopupMenu* menu, bool& show) {
+    seen = menu;
+    ASSERT_TRUE(menu->Is<TqrdPopupMenu>());
+    entries = menu->Items()->Count();
+    show = false;
+  };
+  designer->PropertyAddons()->SetInt(label, "GroupID", 3);
+  designer->SelectControl(true, label);
+  const bool wasEnabled = label->Enabled();
+  TUiScript ui;
+  designer->DoControlRightClicked(label, mbRight, {}, 2, 2);
+  EXPECT_EQ(entries, 11);
+  EXPECT_FALSE(seen) << "freed after the question";
+  EXPECT_TRUE(ui.Shown().empty()) << "declined: nothing shown, nothing run";
+  EXPECT_EQ(label->Enabled(), wasEnabled);
+}
+
+// What the component publishes, so property access by name and stored designers see it.
+TEST_F(DesignerTest, PublishesItsSettingsBindingsAndControls) {
+  for (const char* name : {"OnShowPopupMenu", "SQLSettings", "AddCursor", "MenuItems", "SpeedButtons", "EditorCombobox",
+                           "EditorEditControl", "EditorTypeLabel", "FontComboBox", "FontSizeComboBox", "InfoPanel",
+                           "InfoXPosLabel", "InfoYPosLabel", "InfoPosLabelDivider"})
+    EXPECT_TRUE(IsPublishedProp(designer, name)) << name;
+  EXPECT_EQ(GetObjectProp(designer, GetPropInfo(designer, "SQLSettings")), designer->SQLSettings());
+  EXPECT_EQ(GetObjectProp(designer, GetPropInfo(designer, "MenuItems")), designer->MenuItems());
+  auto* info = new TPanel(form);
+  SetObjectProp(designer, GetPropInfo(designer, "InfoPanel"), info);
+  EXPECT_EQ(designer->InfoPanel(), info);
+  info->Free();
+  EXPECT_EQ(designer->InfoPanel(), nullptr) << "the reference goes with its control";
+  SetOrdProp(designer, GetPropInfo(designer, "AddCursor"), crCross);
+  EXPECT_EQ(designer->AddCursor, crCross);
 }
 
 TEST_F(DesignerTest, PastedPictureIsCutToItsParent) {
