@@ -38,9 +38,10 @@ class TCurrentTestListener : public testing::EmptyTestEventListener {
     snprintf(currentTest, sizeof currentTest, "%s.%s", info.test_suite_name(), info.name());
   }
   void OnTestEnd(const testing::TestInfo&) override {
-    // Programs with the test driver release what a test left held, and say which test it was.
+    // Programs with the test driver release what a test left held, and fail that test: the
+    // next test's mouse moves would otherwise be drags of a window it never saw.
     if (QmReleaseHeldMouseButtons && QmReleaseHeldMouseButtons())
-      printf("note: %s left a mouse button held; released\n", currentTest);
+      ADD_FAILURE() << currentTest << " left a mouse button held (released now)";
     currentTest[0] = 0;
   }
 };
@@ -49,7 +50,11 @@ class TCurrentTestListener : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  testing::UnitTest::GetInstance()->listeners().Append(new TCurrentTestListener);
+  // Before the result printer, so a failure this listener adds at a test's end is printed with it.
+  testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+  testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+  listeners.Append(new TCurrentTestListener);
+  if (printer) listeners.Append(printer);
   // A sanitizer's own handler, when one is installed, reports better than this one.
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     struct sigaction old {};

@@ -762,3 +762,18 @@ TEST(MouseRouting, TheControlUnderTheMouseKeepsItsEventsFromTheControlsBeneath) 
 }
 
 }  // namespace
+
+// Run only by the next test, in a child: it leaves the left button held over its window.
+TEST_F(FormsTest, DISABLED_LeavesTheButtonHeld) {
+  TForm* f = plain("Held");
+  f->SetBounds(40, 40, 200, 120);
+  f->Show();
+  MouseAt(f->ClientToScreen({20, 20}), maDown);
+}
+
+// The harness fails the test that left a mouse button held, naming it, and releases the button.
+TEST(Harness, ATestThatLeavesAButtonHeldFails) {
+  std::string out;
+  EXPECT_FALSE(RunTestInChild("QT_QPA_PLATFORM=offscreen", "FormsTest.DISABLED_LeavesTheButtonHeld", &out)) << out;
+  EXPECT_NE(out.find("FormsTest.DISABLED_LeavesTheButtonHeld left a mouse button held"), std::string::npos) << out;
+}
