@@ -357,11 +357,15 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-// How long the printer list may take: a server that takes the connection and never answers
-// must not hold a window.
-constexpr std::chrono::milliseconds kListLimit{5000};
-// How long one step of a job may stay without an answer.
-constexpr std::chrono::milliseconds kJobStepLimit{30000};
+// How long the printer list may take (a server that takes the connection and never answers must
+// not hold a window), a short question about a job, and one step of a job.
+struct TPrintServerLimits {
+  std::chrono::milliseconds List{5000}, Question{3000}, JobStep{30000};
+};
+TPrintServerLimits& limits() {
+  static TPrintServerLimits l;
+  return l;
+}
 
 // A connection to the print server (CUPS_SERVER, else the system's) that gives up when an
 // answer has not come by the deadline.
@@ -439,7 +443,7 @@ protected:
   }
 
   void Deliver(const String& pdf) override {
-    TCupsConnection c(kJobStepLimit);
+    TCupsConnection c(limits().JobStep);
     if (!c.Http()) throw EPrinter(failure(queue_, c.Reason()));
     String doc = title_.empty() ? String("Document") : title_;
     if (cupsStartDocument(c.Http(), queue_.c_str(), jobId_, doc.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
@@ -455,14 +459,14 @@ protected:
         sent = n == 0;
         break;
       }
-      c.Extend(kJobStepLimit);
+      c.Extend(limits().JobStep);
       if (cupsWriteRequestData(c.Http(), buf.data(), size_t(n)) != HTTP_STATUS_CONTINUE) {
         sent = false;
         break;
       }
     }
     ::close(fd);
-    c.Extend(kJobStepLimit);
+    c.Extend(limits().JobStep);
     ipp_status_t status = cupsFinishDocument(c.Http(), queue_.c_str());
     if (!sent || IppFailed(status)) throw EPrinter(failure(queue_, gone() ? kGone : c.Reason()));
     sent_ = true;
@@ -471,7 +475,7 @@ protected:
 
   void Discarded() override {
     if (jobId_ <= 0 || sent_) return;
-    TCupsConnection c(std::chrono::milliseconds(3000));
+    TCupsConnection c(limits().Question);
     if (c.Http()) cupsCancelJob2(c.Http(), queue_.c_str(), jobId_, 0);
   }
 
@@ -487,7 +491,7 @@ private:
   static constexpr const char* kGone = "the printer was removed from the print server.";
   // Whether the queue went while the job was drawn: the server then speaks only of the job.
   bool gone() const {
-    TCupsConnection c(std::chrono::milliseconds(3000));
+    TCupsConnection c(limits().Question);
     if (!c.Http()) return false;
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     String uri = "ipp://localhost/printers/" + queue_.substr(0, queue_.find('/'));
@@ -513,7 +517,7 @@ private:
     count = cupsAddOption("sides", sides, count, &options);
     QByteArray media = PageSizeOf(s).key().toUtf8();
     if (!media.isEmpty()) count = cupsAddOption("media", media.constData(), count, &options);
-    TCupsConnection c(kJobStepLimit);
+    TCupsConnection c(limits().JobStep);
     if (c.Http()) jobId_ = cupsCreateJob(c.Http(), queue_.c_str(), title_.c_str(), count, options);
     cupsFreeOptions(count, options);
     if (jobId_ <= 0) throw EPrinter(failure(queue_, c.Reason()));
@@ -522,7 +526,7 @@ private:
   // A job the server cancelled or aborted at once (its queue went, its printer failed) did not
   // print, though the server took the document.
   void checkState(TCupsConnection& c) {
-    c.Extend(kJobStepLimit);
+    c.Extend(limits().JobStep);
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     String uri = "ipp://localhost/jobs/" + std::to_string(jobId_);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
@@ -559,7 +563,7 @@ struct TServerList {
 
 TServerList ReadServerList() {
   TServerList r;
-  TCupsConnection c(kListLimit);
+  TCupsConnection c(limits().List);
   if (!c.Http()) {
     r.Unanswered = c.Unanswered();
     return r;
@@ -932,6 +936,13 @@ std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices(bool reread) {
   if (readSystemList(reread)) tellUnanswered();
   std::lock_guard<std::mutex> g(listMutex());
   return systemList().devices;
+}
+
+void SetPrintServerTimeLimits(int ListMs, int QuestionMs, int JobStepMs) {
+  TPrintServerLimits& l = limits();
+  if (ListMs > 0) l.List = std::chrono::milliseconds(ListMs);
+  if (QuestionMs > 0) l.Question = std::chrono::milliseconds(QuestionMs);
+  if (JobStepMs > 0) l.JobStep = std::chrono::milliseconds(JobStepMs);
 }
 
 String DefaultPrinterName() {

@@ -172,6 +172,10 @@ private:
 std::vector<std::shared_ptr<TPrinterDevice>> PrinterDevices(bool reread = false);
 // The name of the system's default printer ("" when it has none).
 String DefaultPrinterName();
+// How long the print server may leave a question unanswered (milliseconds): reading the printer
+// list (5000), a short question about a job (3000) and each step of a job (30000). Zero keeps a
+// limit; tests shorten them so a silent server costs little.
+void SetPrintServerTimeLimits(int ListMs, int QuestionMs, int JobStepMs);
 // The list and the default printer as far as they are known without asking the print server;
 // false before the system's list was first read.
 bool KnownPrinterDevices(std::vector<std::shared_ptr<TPrinterDevice>>& devices, String& defaultName);

@@ -593,6 +593,7 @@ TEST(CupsPrinting, AnAbortedJobLeavesNothingOnTheServer) {
 // Run in a child of the next test, whose print server takes connections and never answers.
 TEST(PrinterList, DISABLED_ASilentServerLeavesTheFilePrinter) {
   ASSERT_TRUE(std::getenv("CUPS_SERVER"));
+  SetPrintServerTimeLimits(300, 300, 300);
   TempDir dir;
   TUiScript ui;
   TPrinter printer;
@@ -623,8 +624,8 @@ TEST(PrinterList, ASilentServerCostsOneShortWait) {
   auto start = std::chrono::steady_clock::now();
   std::string out;
   ASSERT_TRUE(RunTestInChild(env, child, &out)) << out;
-  // A few seconds, not the minutes a client waits by default.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  // The limit the child set, not the minutes a client waits by default.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   int oneReading = server.Connections();
   EXPECT_GE(oneReading, 1);
   // The same reading, then more printer objects and a refresh: no more connections.
