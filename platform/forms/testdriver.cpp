@@ -125,6 +125,11 @@ std::vector<String> TUiScript::Messages() const {
   return r;
 }
 
+const TShownDialog& TUiScript::LastShown() const {
+  if (shown_.empty()) throw EInvalidOperation("No dialog or message was shown");
+  return shown_.back();
+}
+
 String TUiScript::LastMessage() const {
   for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
     if (it->Kind == dkMessage) return it->Text;

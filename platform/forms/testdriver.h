@@ -47,6 +47,8 @@ public:
   TUiScript& CancelPrint();
 
   const std::vector<TShownDialog>& Shown() const { return shown_; }
+  // The last request shown; raises EInvalidOperation when none was, so a test reads no garbage.
+  const TShownDialog& LastShown() const;
   // The texts of the message boxes shown, in order.
   std::vector<String> Messages() const;
   String LastMessage() const;

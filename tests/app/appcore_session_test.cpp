@@ -191,7 +191,7 @@ TEST_F(AppSession, OneUserSession) {
   // A required name left empty: the error shows, nothing is written, nothing stays pending.
   fillAndPress("frmNewCustomer", {{"DBEdit2", "Nowhere"}}, "btnSave");
   frmCusAdmin->btnNewCusClick(nullptr);
-  EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_EQ(ui.LastShown().Type, mtError);
   EXPECT_EQ(cus->RecordCount(), 2);
   EXPECT_EQ(cus->State(), dsBrowse);
 
@@ -317,7 +317,7 @@ TEST_F(AppSession, OneUserSession) {
   String txt = dir.file("products.txt");
   ui.AnswerFile(txt);
   frmProdAdmin->btnExportClick(nullptr);
-  EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+  EXPECT_EQ(ui.LastShown().Type, mtInformation);
   EXPECT_FALSE(FileExists(txt));
 
   // Deleting: refused while invoices, quotes or lines name the row; allowed otherwise.
@@ -426,7 +426,7 @@ TEST_F(AppSession, BadInputIsShownAsAnErrorAndChangesNothing) {
     size_t shown = ui.Messages().size();
     c.act();
     ASSERT_GT(ui.Messages().size(), shown) << c.what;
-    EXPECT_EQ(ui.Shown().back().Type, mtError) << c.what;
+    EXPECT_EQ(ui.LastShown().Type, mtError) << c.what;
   }
   ASSERT_TRUE(DataModule1->tblProduct->Locate("Prod_Code", "P1", {}));
   EXPECT_DOUBLE_EQ(DataModule1->tblProduct->FieldByName("Prod_Price")->AsFloat(), 200.0);

@@ -302,7 +302,7 @@ TEST_F(FinReportsTest, DatePickerRefusesImpossibleDatesNamingTheFormat) {
     ClickControl(w->btnOK);
     if (*c.notice) {
       EXPECT_EQ(ui.LastMessage(), c.notice);
-      EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+      EXPECT_EQ(ui.LastShown().Type, mtInformation);
       EXPECT_TRUE(printed.empty());  // no report of an empty period
       EXPECT_EQ(w->ActiveControl(), w->DateEdit2);
     } else {

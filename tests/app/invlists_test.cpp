@@ -210,7 +210,7 @@ TEST_F(InvoiceListsTest, UnpaidPaymentStoppedMidwayKeepsTheRowsAlreadyPaid) {
   frmUnpaidInv->ListView1->Items()->Item(1)->SetCaption("2002?");
   ui.AnswerMessage(mrYes, "Pay selected Invoices?");
   ClickControl(frmUnpaidInv->btnPay);
-  EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_EQ(ui.LastShown().Type, mtError);
   EXPECT_EQ(state(2001), "YES|3/2/2026|NO|CURRENT");
   EXPECT_EQ(state(2002), "NO||NO|CURRENT");
   EXPECT_EQ(state(2003), "NO||NO|CURRENT");

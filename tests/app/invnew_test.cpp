@@ -92,7 +92,7 @@ TEST_F(NewInvoiceTest, RefusedInputWritesNothing) {
     f.DateEdit1->SetText("31/02/20x6");
     ClickControl(f.btnCreateInv);
     EXPECT_EQ(ui.LastMessage(), "Please enter a valid date as MM/DD/YYYY, for example 12/31/2026.");
-    EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+    EXPECT_EQ(ui.LastShown().Type, mtInformation);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 0);
     EXPECT_TRUE(f.btnCreateInv->Enabled());
     f.DateEdit1->SetDate(EncodeDate(2026, 3, 2));
@@ -105,7 +105,7 @@ TEST_F(NewInvoiceTest, RefusedInputWritesNothing) {
       f.edtDiscount->SetText(bad);
       ClickControl(f.btnSubmit);
       EXPECT_EQ(ui.LastMessage(), "Discount out of range. 0 - 100 %");
-      EXPECT_EQ(ui.Shown().back().Type, mtError);
+      EXPECT_EQ(ui.LastShown().Type, mtError);
       EXPECT_EQ(f.edtOrderNo->Text(), "KEPT");
       EXPECT_EQ(f.ActiveControl(), f.edtDiscount);
     }
@@ -118,13 +118,13 @@ TEST_F(NewInvoiceTest, RefusedInputWritesNothing) {
     f.edtDiscount->SetText("0");
     ClickControl(f.btnSubmit);
     EXPECT_EQ(ui.LastMessage(), "Please select a product.");
-    EXPECT_EQ(ui.Shown().back().Type, mtInformation);
+    EXPECT_EQ(ui.LastShown().Type, mtInformation);
 
     // A line the database refuses: the error, the insert cancelled, the window still open.
     dm->tblLine->Database()->Execute("CREATE TRIGGER noLines BEFORE INSERT ON Line BEGIN SELECT RAISE(ABORT, 'Lines are locked'); END");
     PickItem(f.DBLookupComboBox1, "Bolt");
     ClickControl(f.btnSubmit);
-    EXPECT_EQ(ui.Shown().back().Type, mtError);
+    EXPECT_EQ(ui.LastShown().Type, mtError);
     EXPECT_NE(ui.LastMessage().find("Lines are locked"), String::npos);
     EXPECT_EQ(dm->tblLine->State(), dsBrowse);
     EXPECT_EQ(f.ModalResult(), mrNone);
@@ -286,7 +286,7 @@ TEST_F(NewInvoiceTest, RefusalsKeepWhatWasTypedAndOnlyWhatIsShownIsStored) {
   EXPECT_TRUE(closed);
   EXPECT_EQ(ui.LastMessage(), "Invoice number 1001 is already used. Set the Invoice Start No in the company details "
                               "(Administration, Company) to a number not used yet.");
-  EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_EQ(ui.LastShown().Type, mtError);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM Invoice"), 1);
   EXPECT_EQ(scalar("SELECT Inv_Start_No FROM Company"), 1001);
 

@@ -128,7 +128,7 @@ TEST_F(QuoteTest, RefusalsResetsAndDeletedLines) {
   dm->tblQuote->Database()->Execute("UPDATE Company SET Quote_Start_No = 500");
   dm->tblCompany->Refresh();
   newQuote([&](TfrmNewQuote& f) { ClickControl(f.btnCreateInv); });
-  EXPECT_EQ(ui.Shown().back().Type, mtError);
+  EXPECT_EQ(ui.LastShown().Type, mtError);
   EXPECT_EQ(ui.LastMessage(), "Quote number 500 is already used. Set the Quote Start No in the company details "
                               "(Administration, Company) to a number not used yet.");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM Quote"), 2);

@@ -777,3 +777,11 @@ TEST(Harness, ATestThatLeavesAButtonHeldFails) {
   EXPECT_FALSE(RunTestInChild("QT_QPA_PLATFORM=offscreen", "FormsTest.DISABLED_LeavesTheButtonHeld", &out)) << out;
   EXPECT_NE(out.find("FormsTest.DISABLED_LeavesTheButtonHeld left a mouse button held"), std::string::npos) << out;
 }
+
+TEST(Harness, LastShownFailsWhenNothingWasShown) {
+  Application->Initialize();
+  TUiScript ui;
+  EXPECT_THROW(ui.LastShown(), EInvalidOperation);
+  MessageDlg("Saved", mtInformation, TMsgDlgButtons{mbOK});
+  EXPECT_EQ(ui.LastShown().Text, "Saved");
+}

@@ -248,7 +248,7 @@ TEST(FilePrinter, WithoutAFileNameTheUserPicksOne) {
   printer.EndDoc();
   EXPECT_TRUE(FileExists(dir.file("picked.pdf")));
   ASSERT_FALSE(ui.Shown().empty());
-  EXPECT_EQ(ui.Shown().back().Caption, "Print to File");
+  EXPECT_EQ(ui.LastShown().Caption, "Print to File");
 }
 
 TEST(FilePrinter, LinesStayVectorStrokes) {
