@@ -724,7 +724,7 @@ void TReportDesignerForm::PreviewClick(TObject*) {
   QuillReport->DesignPreview(false);
   // The run keeps its error rather than raising it: the user learns which report failed and why.
   if (alive && !QuillReport->LastRunError.empty())
-    QRDMessageDlg(QuillReport->RunErrorMessage(QRepDesigner1->FileName), mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(QuillReport->RunErrorMessage(QRepDesigner1->FileName), mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 void TReportDesignerForm::PrintClick(TObject*) { QuillReport->DesignPrint(true); }
