@@ -1729,7 +1729,18 @@ private:
 // Converts one text tree from the stream's position; returns the root class name.
 String textToBinary(TStream& input, String& out) {
   int64_t start = input.Position();
-  String text = input.ReadAll();
+  // A memory stream is read in place: a copy of the rest for every tree would make reading
+  // many trees one after the other (a paste) quadratic.
+  String copy;
+  std::string_view text;
+  if (auto* m = dynamic_cast<TMemoryStream*>(&input)) {
+    const String& all = m->Bytes();
+    size_t from = size_t(std::clamp<int64_t>(start, 0, int64_t(all.size())));
+    text = std::string_view(all).substr(from);
+  } else {
+    copy = input.ReadAll();
+    text = copy;
+  }
   TextToBinary conv(text);
   size_t used = conv.Convert(out);
   input.SetPosition(start + int64_t(used));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "platform/core/scopeguard.h"
 #include "platform/forms/designmode.h"
@@ -301,6 +302,49 @@ void TRuntimeComponentMover::Add(TControl* Control) {
   }
   Invalidate();
   OnSelectionChanged(Control);
+}
+
+void TRuntimeComponentMover::AddAll(const std::vector<TControl*>& Controls) {
+  // Added one by one, every control would search the selection and raise the frame past all
+  // its siblings: a paste of many elements would grow with the square of their count.
+  std::unordered_set<const TControl*> in;
+  for (const TWeakRef<TControl>& r : selection_) in.insert(r.Get());
+  TPropertyAddons* f = flags();
+  TControl* last = nullptr;
+  std::unordered_set<int> groups;
+  auto take = [&](TControl* c) {
+    if (!selection_.empty() && c->Parent() != Parent()) {
+      ClearSilently();
+      in.clear();
+      groups.clear();
+    }
+    if (selection_.empty()) {
+      SetParent(c->Parent());
+      dragRect_ = {};
+      TCustomControl::SetEnabled(true);
+      SetVisible(true);
+    }
+    selection_.emplace_back(c);
+    in.insert(c);
+  };
+  for (TControl* c : Controls) {
+    if (!c || c == this || in.count(c)) continue;
+    take(c);
+    last = c;
+    int group = f ? f->GetIntDef(c, "GroupID") : 0;
+    if (group != 0 && c->Parent() && groups.insert(group).second)
+      for (TControl* sibling : std::vector<TControl*>(c->Parent()->ControlList()))
+        if (sibling != this && !in.count(sibling) && f->GetIntDef(sibling, "GroupID") == group) take(sibling);
+  }
+  if (!last) return;
+  UpdateBounds();
+  Hint = selection_.size() == 1 ? last->Hint : String();
+  dragMode_ = dmMove;
+  BringToFront();
+  SetMouseCapture(true);
+  focusFrame();
+  Invalidate();
+  OnSelectionChanged(last);
 }
 
 void TRuntimeComponentMover::Remove(TControl* Control) {

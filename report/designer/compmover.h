@@ -64,6 +64,9 @@ public:
   // Adds the control and the members of its group ("GroupID") and fires OnSelectionChanged with
   // it. A control of another parent replaces the selection. Nil or selected: nothing.
   void Add(TControl* Control);
+  // Adds each control as Add does, fitting and raising the frame once and firing
+  // OnSelectionChanged once, with the last control added.
+  void AddAll(const std::vector<TControl*>& Controls);
   void Remove(TControl* Control);
   void ClearSilently();
   void Clear();

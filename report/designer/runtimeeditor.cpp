@@ -11,6 +11,7 @@
 #include "report/designer/clickcatcher.h"
 #include "report/designer/compmover.h"
 #include "report/runtime/properties.h"
+#include "report/runtime/qrdhlpprocs.h"
 
 QM_DEFINE_CLASS(TRuntimeComponentEditor) {
   using E = TRuntimeComponentEditor;
@@ -441,6 +442,42 @@ bool blanksOnly(const String& s, size_t from) {
     if (!(s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n' || s[i] == '\0')) return false;
   return true;
 }
+
+
+// The objects of component text, all of them and those at its top level, told by the first
+// word of each line (a guard before any work, not a parse).
+struct TObjectCount {
+  int all = 0, top = 0;
+};
+TObjectCount countObjects(const String& text) {
+  TObjectCount n;
+  int depth = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    size_t word = text.find_first_not_of(" \t\r", at);
+    if (word < end) {
+      size_t stop = std::min(text.find_first_of(" \t\r:[", word), end);
+      std::string_view first(text.data() + word, stop - word);
+      if (SameText(first, "object") || SameText(first, "inherited") || SameText(first, "inline")) {
+        ++n.all;
+        if (depth == 0) ++n.top;
+        ++depth;
+      } else if (SameText(first, "item")) {
+        ++depth;
+      } else if (SameText(first, "end") && depth > 0) {
+        --depth;
+      }
+    }
+    at = end + 1;
+  }
+  return n;
+}
+
+// Within one paste: the next number to try for each base name, and the places held on the target.
+using TFreeNames = std::unordered_map<String, int>;
+using TTakenPlaces = std::unordered_set<uint64_t>;
+uint64_t placeKey(const TControl* c) { return uint64_t(uint32_t(c->Left())) << 32 | uint32_t(c->Top()); }
+
 }  // namespace
 
 void TRuntimeComponentEditor::PasteFromClipboard() {
@@ -448,6 +485,16 @@ void TRuntimeComponentEditor::PasteFromClipboard() {
   if (text.size() < 6 || text.compare(0, 6, "object") != 0) return;
   TWinControl* parent = ParentWinControl();
   if (!parent) return;
+  TWinControl* target = GetPasteTarget();
+  const TObjectCount count = countObjects(text);
+  if (count.all > MaxPastedElements || target->ControlCount() + count.top > MaxPastedElements) {
+    QRDMessageDlg(Format("The clipboard holds %d elements. At most %d can be pasted at once, and a band "
+                         "holds at most %d (this one has %d).",
+                         {int64_t(count.all), int64_t(MaxPastedElements), int64_t(MaxPastedElements),
+                          int64_t(target->ControlCount())}),
+                  mtError, {mbOK}, 0);
+    return;
+  }
   Edit([&] { pasteObjects(text, parent); });
 }
 
@@ -455,6 +502,19 @@ void TRuntimeComponentEditor::pasteObjects(const String& text, TWinControl* pare
   TWinControl* target = GetPasteTarget();
   ClearSelection();
   TComponent* owner = parent->Owner();
+  // Each tree joins the owner as a stream read's components do, without every component the
+  // owner has being told; names and places are looked up, not searched: a paste of many
+  // elements stays linear.
+  auto* arrival = new TComponent(nullptr);
+  auto freeArrival = ScopeExit([arrival] { arrival->Free(); });
+  std::vector<TControl*> pasted;
+  auto select = ScopeExit([&] {
+    if (FActive && Mover()) Mover()->AddAll(pasted);
+  });
+  TFreeNames names;
+  TTakenPlaces places;
+  for (TControl* other : target->ControlList())
+    if (other != FMover) places.insert(placeKey(other));
   TMemoryStream src(text);
   while (!blanksOnly(text, size_t(src.Position()))) {
     TMemoryStream record;
@@ -478,47 +538,49 @@ void TRuntimeComponentEditor::pasteObjects(const String& text, TWinControl* pare
       continue;
     }
     if (owner) {
-      if (c->Name().empty() || owner->FindComponent(c->Name())) c->SetName(freeName(c, owner, nullptr));
-      owner->InsertComponent(c);
+      if (c->Name().empty() || owner->FindComponent(c->Name())) c->SetName(freeName(c, owner, nullptr, &names));
+      arrival->InsertComponent(c);
+      arrival->TransferComponent(c, owner);
     }
     c->SetParent(target);
     if (c->IsWindowedControl() && owner) {
       for (int i = 0; i < c->ComponentCount(); ++i) {
         TComponent* part = c->Components(i);
-        if (part->Name().empty() || owner->FindComponent(part->Name())) part->SetName(freeName(part, owner, c));
+        if (part->Name().empty() || owner->FindComponent(part->Name()))
+          part->SetName(freeName(part, owner, c, &names));
       }
       ReleaseOwnedComponents(c, owner);
     }
     if (c->Top() > target->Height() + 3) c->SetTop(std::max(0, target->Height() - c->Height()));
-    if (!HoldsElements(c)) moveOffCovered(c);
-    AddToSelection(c);
+    if (!HoldsElements(c)) moveOffCovered(c, places);
+    places.insert(placeKey(c));
+    pasted.push_back(c);
   }
 }
 
-String TRuntimeComponentEditor::freeName(TComponent* c, TComponent* owner, TComponent* within) {
+String TRuntimeComponentEditor::freeName(TComponent* c, TComponent* owner, TComponent* within,
+                                         std::unordered_map<String, int>* next) {
   String base = c->Name();
   while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
   if (base.empty()) {
     base = c->ClassName();
     if (base.size() > 1 && base[0] == 'T') base.erase(0, 1);
   }
-  for (int n = 1;; ++n) {
+  int none = 1;
+  int& from = next ? (*next)[base] : none;
+  for (int n = std::max(1, from);; ++n) {
     const String name = base + IntToStr(n);
     TComponent* held = owner->FindComponent(name);
     if (!held && within) held = within->FindComponent(name);
-    if (!held || held == c) return name;
+    if (!held || held == c) {
+      from = n + 1;
+      return name;
+    }
   }
 }
 
-void TRuntimeComponentEditor::moveOffCovered(TControl* c) {
-  TWinControl* parent = c->Parent();
-  if (!parent) return;
-  auto covers = [&] {
-    for (TControl* other : parent->ControlList())
-      if (other != c && other != FMover && other->Left() == c->Left() && other->Top() == c->Top()) return true;
-    return false;
-  };
-  for (int tries = 0; tries < 100 && covers(); ++tries)
+void TRuntimeComponentEditor::moveOffCovered(TControl* c, const std::unordered_set<uint64_t>& taken) {
+  for (int tries = 0; tries < 100 && taken.count(placeKey(c)); ++tries)
     c->SetBounds(c->Left() + std::max(1, GridSizeX), c->Top() + std::max(1, GridSizeY), c->Width(), c->Height());
 }
 

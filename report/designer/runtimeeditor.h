@@ -13,12 +13,21 @@
 #include <type_traits>
 #include <vector>
 
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "platform/core/weakref.h"
 #include "platform/forms/controls.h"
 #include "report/runtime/runtimeloader.h"
 
 class TMouseClickCatcher;
 class TRuntimeComponentMover;
+
+// The most elements one paste brings, and the most a band or report may hold after it: the
+// window system paints a parent's children one inside the other, and tens of thousands of them
+// exhaust its stack. A larger paste is refused with a message before anything is read.
+constexpr int MaxPastedElements = 10000;
 
 class TRuntimeComponentEditor : public TRuntimeComponentLoader {
   QM_CLASS(TRuntimeComponentEditor, TRuntimeComponentLoader)
@@ -187,10 +196,12 @@ private:
   void pasteObjects(const String& text, TWinControl* parent);
   void focusReport();
   // A name of c's kind (its own name less the number, or its class's) that neither owner nor
-  // within has.
-  static String freeName(TComponent* c, TComponent* owner, TComponent* within);
-  // A pasted element that would lie exactly over another moves on by the grid step.
-  void moveOffCovered(TControl* c);
+  // within has. With next, the numbers tried go on from those found taken before.
+  static String freeName(TComponent* c, TComponent* owner, TComponent* within,
+                         std::unordered_map<String, int>* next = nullptr);
+  // A pasted element that would lie exactly over another (taken: the places held, by placeKey)
+  // moves on by the grid step.
+  void moveOffCovered(TControl* c, const std::unordered_set<uint64_t>& taken);
 
   bool FModified = false;
   bool FActive = false;

@@ -309,8 +309,12 @@ TEST_F(EditorTest, CopyAndPasteTwoLabelsOntoABand) {
   // Onto the detail band: same places, both selected, without the names the window has.
   editor->SelectControl(true, detail);
   int before = editor->UndoCount();
+  int changes = 0;
+  editor->OnSelectionChanged = [&](TObject*) { ++changes; };
   PressKey(editor->Mover(), 'V', {ssCtrl});
+  editor->OnSelectionChanged = nullptr;
   EXPECT_EQ(editor->UndoCount(), before + 1) << "one snapshot for the paste";
+  EXPECT_EQ(changes, 2) << "the selection cleared, then the pasted elements as one";
   std::vector<TControl*> pasted = selection();
   ASSERT_EQ(pasted.size(), 2u);
   EXPECT_EQ(pasted[0]->Parent(), detail);
@@ -323,6 +327,45 @@ TEST_F(EditorTest, CopyAndPasteTwoLabelsOntoABand) {
   EXPECT_EQ(pasted[1]->Name(), "Reportlabel4");
   EXPECT_EQ(pasted[0]->Owner(), form);
   EXPECT_EQ(pasted[0]->Caption(), "ReportLabel");
+}
+
+// Many elements at once (a paste grows linearly; bench_designer_bulk times 100,000): each keeps
+// its place and its free name, and all are selected in the order of the text.
+TEST_F(EditorTest, APasteOfManyElementsSelectsThemAllInOrder) {
+  fill();
+  String text;
+  for (int i = 0; i < 500; ++i)
+    text += "object Many" + IntToStr(i) + ": TQRDesignShape\n  Left = " + IntToStr(i % 300) +
+            "\n  Top = 5\n  Width = 10\n  Height = 10\nend\n";
+  text += "object " + c->Name() + ": TQRDesignShape\nend\n";  // a name the window has
+  Clipboard()->SetAsText(text);
+  editor->SelectControl(true, detail);
+  editor->PasteFromClipboard();
+  std::vector<TControl*> pasted = selection();
+  ASSERT_EQ(pasted.size(), 501u);
+  for (int i = 0; i < 300; i += 99) {
+    EXPECT_EQ(pasted[size_t(i)]->Name(), "Many" + IntToStr(i));
+    EXPECT_EQ(pasted[size_t(i)]->Left(), i % 300);
+    EXPECT_EQ(pasted[size_t(i)]->Parent(), detail);
+  }
+  // One over another moves on; a name the window has gives way to a free one of its kind.
+  EXPECT_NE(pasted[400]->Left(), 100);
+  EXPECT_NE(pasted[500]->Name(), c->Name());
+  EXPECT_EQ(form->FindComponent(pasted[500]->Name()), pasted[500]);
+  EXPECT_EQ(form->FindComponent("Many499"), pasted[499]);
+
+  // Past the limit nothing is read: a message says why, and the report stays as it was.
+  String tooMany;
+  for (int i = 0; i <= MaxPastedElements; ++i) tooMany += "object : TQRDesignShape\n  Left = 1\nend\n";
+  Clipboard()->SetAsText(tooMany);
+  int undo = editor->UndoCount(), onDetail = detail->ControlCount();
+  TUiScript ui;
+  editor->PasteFromClipboard();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.LastMessage().find("10001 elements"), String::npos) << ui.LastMessage();
+  EXPECT_EQ(editor->UndoCount(), undo);
+  EXPECT_EQ(detail->ControlCount(), onDetail);
+  EXPECT_EQ(selection().size(), 501u);
 }
 
 TEST_F(EditorTest, ABandTravelsWithItsElements) {
