@@ -922,16 +922,21 @@ void TWinControl::InsertControl(TControl* c) {
 }
 
 void TWinControl::RemoveControl(TControl* c) {
-  auto it = std::find(controls_.begin(), controls_.end(), c);
-  if (it == controls_.end()) return;
+  // Children mostly leave from the end (an owner frees its newest first): looked for from
+  // there, freeing a parent of N children stays linear.
+  auto it = std::find(controls_.rbegin(), controls_.rend(), c);
+  if (it == controls_.rend()) return;
   if (TCustomForm* f = GetParentForm(this)) {
     if (auto* w = DynamicAs<TWinControl>(c)) {
       TWinControl* a = f->ActiveControl();
       if (a && (a == w || w->ContainsControl(a))) f->SetActiveControl(nullptr);
     }
   }
-  controls_.erase(it);
-  if (auto* w = DynamicAs<TWinControl>(c)) tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+  controls_.erase(std::next(it).base());
+  if (auto* w = DynamicAs<TWinControl>(c)) {
+    auto t = std::find(tabList_.rbegin(), tabList_.rend(), w);
+    if (t != tabList_.rend()) tabList_.erase(std::next(t).base());
+  }
   DetachChildWidget(c);
   c->parent_ = nullptr;
   c->ApplyVisible();

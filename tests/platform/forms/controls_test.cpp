@@ -6,6 +6,7 @@
 #include "platform/forms/grids.h"
 #include "platform/forms/mask.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
 
 namespace {
@@ -26,6 +27,22 @@ protected:
   }
   TForm* form_ = nullptr;
 };
+
+// Children leave their parent from wherever they stand (looked for from the end, where an owner
+// frees them): the others keep their order, in the child list and in the tab order.
+TEST_F(ControlsTest, ChildrenLeaveFromAnyPlaceAndTheRestKeepTheirOrder) {
+  auto* panel = add<TPanel>();
+  std::vector<TEdit*> edits;
+  for (int i = 0; i < 6; ++i) edits.push_back(add<TEdit>(panel));
+  auto* label = add<TLabel>(panel);
+  edits[5]->Free();
+  edits[0]->Free();
+  edits[3]->SetParent(form_);
+  label->Free();
+  std::vector<TControl*> want = {edits[1], edits[2], edits[4]};
+  EXPECT_EQ(panel->ControlList(), want);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<TWinControl*>(want[size_t(i)])->TabOrder(), i);
+}
 
 TEST_F(ControlsTest, StringGridEditsInPlaceAndMovesWithKeys) {
   auto* g = add<TStringGrid>();
