@@ -198,30 +198,106 @@ int TQRCustomLabel::oneLineHeight() {
   return h * GetZoom() / 100 + 1;
 }
 
-void TQRCustomLabel::FormatLines() {
-  // While loading, the bounds still arrive one by one: Loaded formats once they are all in.
-  if (!Parent() || Loading()) return;
+void TQRCustomLabel::resetFormatting() {
   FFormattedLines->Clear();
   // Widths depend on the font, the zoom and the measurer, any of which may have changed.
   wordWidths_.clear();
   wrapWidth_ = pixelWidth();
-  bool hasReport = ParentReport != nullptr || MeasureWidth;
-  if (GetCaptionBased()) {
-    formatText(PrintCaption);
-    if (!AutoSizing && ParentReport) {
-      int h = oneLineHeight();
-      if (pixelHeight() < h) {
-        AutoSizing = true;
-        setPixelBounds(pixelLeft(), pixelWidth(), h);
-        AutoSizing = false;
+  cursor_ = FormatCursor{};
+  if (GetCaptionBased() || (FLines->Count() == 0 && Designing())) {
+    cursor_.caption = cursor_.more = true;
+    cursor_.text = PrintCaption;
+  } else if (FLines->Count() > 0) {
+    cursor_.more = true;
+    cursor_.asIs = FAutoSize;
+  }
+}
+
+// Formats on until there are the given number of lines; true while source text is left.
+bool TQRCustomLabel::formatUntil(int lines) {
+  FormatCursor& c = cursor_;
+  while (c.more && FFormattedLines->Count() < lines) {
+    if (c.caption) {
+      if (formatSource(c.text, lines)) c.more = false;
+      continue;
+    }
+    if (c.index < FLines->Count()) {
+      if (c.asIs) FFormattedLines->Add(FLines->Strings(c.index++));
+      else if (formatSource(FLines->Strings(c.index), lines)) {
+        ++c.index;
+        c.at = 0;
       }
     }
-  } else if (FLines->Count() > 0) {
-    if (FAutoSize) FFormattedLines->Assign(FLines);
-    else
-      for (int i = 0; i < FLines->Count(); ++i) formatText(FLines->Strings(i));
-  } else if (Designing()) {
-    formatText(PrintCaption);
+    if (c.index >= FLines->Count()) c.more = false;
+  }
+  return c.more;
+}
+
+// Formats src from the cursor: every CR starts a paragraph (LFs are dropped), every paragraph
+// gives at least one line. Stops after a word once there are enough lines; true when src is
+// used up.
+bool TQRCustomLabel::formatSource(const String& src, int lines) {
+  FormatCursor& c = cursor_;
+  for (;;) {
+    if (FFormattedLines->Count() >= lines && !c.inParagraph) return false;
+    const bool fresh = !c.inParagraph;
+    if (fresh) {
+      startLine(String());
+      paragraphDone_ = false;
+      c.inParagraph = true;
+    }
+    size_t end = std::min(src.find('\r', c.at), src.size());
+    // A paragraph not yet begun that surely fits is one line, without measuring word by word
+    // (one with more characters than the line has pixels cannot).
+    String whole;
+    const bool mayFit = end - c.at <= size_t(std::max(wrapWidth_, 0)) * 4 + 64;
+    if (FAutoSize || (fresh && mayFit && !MeasureWidth && ParentReport)) {
+      whole.reserve(end - c.at);
+      for (size_t i = c.at; i < end; ++i)
+        if (src[i] != '\n') whole += src[i];
+    }
+    if (FAutoSize || (!whole.empty() && surelyFits(Font(), GetZoom(), wrapWidth_, whole))) {
+      FFormattedLines->Add(whole);
+    } else {
+      String word;
+      while (c.at < end && !paragraphDone_) {
+        char ch = src[c.at++];
+        if (ch == '\n') continue;
+        word += ch;
+        if (ch != ' ' && ch != '-') continue;
+        addWord(std::move(word));
+        word.clear();
+        if (FFormattedLines->Count() >= lines && !paragraphDone_ && c.at < end) return false;
+      }
+      if (!paragraphDone_ && !word.empty()) addWord(std::move(word));
+      if (!paragraphDone_) FFormattedLines->Add(line_);
+    }
+    c.inParagraph = false;
+    if (end == src.size()) return true;
+    c.at = end + 1;
+  }
+}
+
+bool TQRCustomLabel::hasLine(int n) {
+  if (n < FFormattedLines->Count()) return true;
+  formatUntil(n + 1);
+  return n < FFormattedLines->Count();
+}
+
+void TQRCustomLabel::FormatLines() {
+  // While loading, the bounds still arrive one by one: Loaded formats once they are all in.
+  if (!Parent() || Loading()) return;
+  resetFormatting();
+  bool hasReport = ParentReport != nullptr || MeasureWidth;
+  // Auto-size takes the widest line, so it needs them all.
+  if (FAutoSize) formatUntil(INT_MAX);
+  if (GetCaptionBased() && !AutoSizing && ParentReport) {
+    int h = oneLineHeight();
+    if (pixelHeight() < h) {
+      AutoSizing = true;
+      setPixelBounds(pixelLeft(), pixelWidth(), h);
+      AutoSizing = false;
+    }
   }
   if (FAutoSize && !AutoSizing && hasReport) {
     int widest = 0;
@@ -249,37 +325,6 @@ void TQRCustomLabel::FormatLines() {
     }
     AutoSizing = false;
   }
-}
-
-void TQRCustomLabel::formatText(const String& text) {
-  String s;
-  s.reserve(text.size());
-  for (char c : text)
-    if (c != '\n') s += c;
-  size_t start = 0;
-  for (size_t cr = s.find('\r'); cr != String::npos; cr = s.find('\r', start)) {
-    formatParagraph(s.substr(start, cr - start));
-    start = cr + 1;
-  }
-  formatParagraph(s.substr(start));
-}
-
-void TQRCustomLabel::formatParagraph(const String& s) {
-  startLine(String());
-  paragraphDone_ = false;
-  if (FAutoSize || (!MeasureWidth && ParentReport && surelyFits(Font(), GetZoom(), wrapWidth_, s))) {
-    FFormattedLines->Add(s);
-    return;
-  }
-  size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == ' ' || s[i] == '-') {
-      addWord(s.substr(start, i + 1 - start));
-      start = i + 1;
-    }
-  }
-  if (start < s.size()) addWord(s.substr(start));
-  if (!paragraphDone_) FFormattedLines->Add(line_);
 }
 
 // The bytes of the longest start of w within width (narrower than it when strict), found by
@@ -466,13 +511,12 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
   canvas->SetTextAlign(align);
   int& line = printRun().Position;
   if (FinishedPrinting()) line = 0;
-  int count = FFormattedLines->Count();
-  while (line <= count - 1 && canPrint()) {
+  while (hasLine(line) && canPrint()) {
     printLine(line);
     ++line;
     ++ps_.Printed;
   }
-  SetFinishedPrinting(!(line < count && mayStretch));
+  SetFinishedPrinting(!(mayStretch && hasLine(line)));
   SetPrintProgressed(ps_.Printed > 0);
   if (canvas->HasClip()) canvas->RemoveClip();
   if (output && Frame()->AnyFrame()) {
@@ -555,16 +599,25 @@ void TQRCustomLabel::Paint() {
 }
 
 void TQRCustomLabel::PaintToCanvas(TCanvas* c, const TRect& r, int lineHeight) {
-  FormatLines();
+  int y = r.Top, x = r.Left;
+  int shift = int(Rnd(GetZoom() * (Frame()->Width() / 72.0 * QRScreenPixelsPerInch) / 100));
+  if (Frame()->DrawTop() && Frame()->Width() >= 1) y += shift;
+  if (Frame()->DrawLeft()) x += shift;
+  // The box shows so many lines: a text of megabytes is formatted and drawn no further, and a
+  // long auto-sized one keeps the width its text gave it rather than being measured whole.
+  const int shown = std::max(1, (r.Bottom - y + std::max(lineHeight, 1) - 1) / std::max(lineHeight, 1));
+  if (FAutoSize) {
+    resetFormatting();
+    if (!formatUntil(shown + 1)) FormatLines();
+  } else {
+    FormatLines();
+    formatUntil(shown);
+  }
   if (!Transparent()) {
     c->Brush()->SetColor(Color());
     c->Brush()->SetStyle(bsSolid);
     c->FillRect(r);
   }
-  int y = r.Top, x = r.Left;
-  int shift = int(Rnd(GetZoom() * (Frame()->Width() / 72.0 * QRScreenPixelsPerInch) / 100));
-  if (Frame()->DrawTop() && Frame()->Width() >= 1) y += shift;
-  if (Frame()->DrawLeft()) x += shift;
   c->SetBkMode(bkTransparent);
   switch (mirrored(Alignment(), UseRightToLeftAlignment())) {
     case taRightJustify:
@@ -577,7 +630,7 @@ void TQRCustomLabel::PaintToCanvas(TCanvas* c, const TRect& r, int lineHeight) {
       break;
     default: c->SetTextAlign(TA_LEFT | TA_TOP);
   }
-  for (int i = 0; i < FFormattedLines->Count(); ++i) {
+  for (int i = 0; i < std::min(shown, FFormattedLines->Count()); ++i) {
     String s = FFormattedLines->Strings(i);
     if (!s.empty()) c->TextOut(x, y + i * lineHeight, s);
   }

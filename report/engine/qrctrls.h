@@ -3,6 +3,7 @@
 // across pages, the memo, and the controls that choose their text at print time (data field,
 // expression, calculated field, system data).
 
+#include <climits>
 #include <functional>
 #include <unordered_map>
 
@@ -24,7 +25,9 @@ public:
   ~TQRCustomLabel() override;
 
   virtual bool GetCaptionBased() const { return CaptionBased; }
-  // Fills FormattedLines from the caption or Lines; widens the control with AutoSize.
+  // Starts FormattedLines afresh from the caption or Lines; widens the control with AutoSize.
+  // Lines are formatted as far as they are asked for (the box on the design surface, the page
+  // of a run), so a text of megabytes costs what is seen of it; auto-size formats them all.
   virtual void FormatLines();
   // Whether the alignment mirrors (right-to-left mode) and the text reads right to left.
   virtual bool UseRightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
@@ -46,7 +49,11 @@ public:
   void SetWordWrap(bool v);
   TStrings* Lines() const { return FLines; }
   void SetLines(TStrings* v);
-  TStrings* FormattedLines() const { return FFormattedLines; }
+  // Every formatted line.
+  TStrings* FormattedLines() {
+    formatUntil(INT_MAX);
+    return FFormattedLines;
+  }
 
   // Prints the formatted lines from CurrentLine on in the given place (native units).
   void PrintToCanvas(TCanvas* canvas, bool mayStretch, double left, double top, double width, double height,
@@ -89,8 +96,10 @@ protected:
 private:
   int measure(const String& s);
   int oneLineHeight();
-  void formatText(const String& s);
-  void formatParagraph(const String& s);
+  void resetFormatting();
+  bool formatUntil(int lines);
+  bool formatSource(const String& src, int lines);
+  bool hasLine(int n);
   void addWord(String w);
   bool wordFits(const String& w, int width);
   int wordWidth(const String& w);
@@ -104,7 +113,15 @@ private:
   bool FWordWrap = true;
   TStrings* FLines = nullptr;
   TStrings* FFormattedLines = nullptr;
-  // Line being built by formatText and whether its paragraph is finished.
+  // Where formatting stands: the caption's copy or the entry of Lines, the position in it, and
+  // whether a paragraph is half done; more is false once the source is used up.
+  struct FormatCursor {
+    bool more = false, caption = false, asIs = false, inParagraph = false;
+    String text;
+    int index = 0;
+    size_t at = 0;
+  } cursor_;
+  // Line being built and whether its paragraph is finished.
   String line_;
   bool paragraphDone_ = false;
   int lineWidth_ = 0, linePieces_ = 0, wrapWidth_ = 0;

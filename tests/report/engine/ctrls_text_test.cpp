@@ -2,6 +2,7 @@
 // and the stream's "FontSize".
 
 #include "platform/core/streaming.h"
+#include "platform/graphics/graphics.h"
 #include "tests/report/engine/ctrls_support.h"
 
 namespace {
@@ -278,6 +279,45 @@ TEST_F(TextControls, OnPrintReplacesTheTextForOnePrintOnly) {
   EXPECT_EQ(l->GetText(), "Amount");
   EXPECT_EQ(l->PrintCaption, "Amount");
   EXPECT_EQ(emptyCalls, 0);
+}
+
+// The design view's own painting, on any canvas.
+class TShownMemo : public TQRMemo {
+public:
+  using TQRMemo::TQRMemo;
+  using TQRCustomLabel::PaintToCanvas;
+};
+
+// A text of megabytes is formatted in the design view only as far as its box shows, whether
+// it is many lines or one long paragraph; everything is still there for whoever reads it all.
+TEST_F(TextControls, DesignViewFormatsOnlyTheLinesItsBoxShows) {
+  TQuillRep* r = NewReport();
+  TQRBand* b = AddBand(r, rbDetail, 100, "Detail", false);
+  auto* bmp = new TBitmap();
+  bmp->SetSize(200, 60);
+  for (bool oneParagraph : {false, true}) {
+    SCOPED_TRACE(oneParagraph);
+    auto* memo = new TShownMemo(r);
+    memo->SetAutoSize(false);
+    memo->SetParent(b);
+    memo->SetBounds(0, 0, 200, 60);
+    int measured = 0;
+    memo->MeasureWidth = [&](const String& s) {
+      ++measured;
+      return 10 * codePoints(s);
+    };
+    String text;  // distinct words, so that no measure is saved by the cache
+    for (int i = 0; i < 20000; ++i) text += "w" + IntToStr(i) + " x" + IntToStr(i) + (oneParagraph ? " " : "\r\n");
+    memo->Lines()->SetText(text);
+    measured = 0;
+    memo->PaintToCanvas(bmp->Canvas(), TRect{0, 0, 200, 60}, 15);  // four lines show
+    EXPECT_LT(measured, 60);
+    EXPECT_GT(measured, 0);
+    EXPECT_EQ(memo->FormattedLines()->Strings(0).substr(0, 5), "w0 x0");
+    EXPECT_GE(memo->FormattedLines()->Count(), oneParagraph ? 4000 : 20000);
+    memo->Free();
+  }
+  delete bmp;
 }
 
 TEST_F(TextControls, DesignTimeMemoShowsItsNameAndLabelsFollowTheirName) {
