@@ -77,7 +77,6 @@ TQRStream::~TQRStream() {
   TQRLock g(lock_);
   memory_.reset();
   file_.reset();
-  if (!tempName_.empty()) DeleteFile(tempName_);
 }
 
 int64_t TQRStream::Read(void* buffer, int64_t count) {
@@ -117,6 +116,9 @@ void TQRStream::moveToFile() {
     std::unique_ptr<TStream> file;
     if (pageFileFactory()) file = pageFileFactory()(name);
     else file = std::make_unique<TFileStream>(name, fmCreate);
+    // Nameless from here on: the pages live while the stream holds the file open, and a
+    // process killed half way leaves nothing behind in the temporary folder.
+    DeleteFile(name);
     file->WriteBuffer(memory_->Memory(), int64_t(memory_->Bytes().size()));
     // Normally the crossing write ended at the end; keep the caller's position regardless.
     file->Seek(memory_->Position(), soBeginning);

@@ -29,7 +29,8 @@ constexpr uint16_t QRPVersionWord = 3;
 constexpr uint16_t QRPVersionMinor = 309;
 
 // A byte stream held in memory until it grows past its limit, then moved into a temporary
-// file (prefix "QRP") that is deleted with the stream. Every operation holds the stream's lock.
+// file (prefix "QRP") that is unlinked as soon as it is open, so it goes with the stream or
+// with the process, however that ends. Every operation holds the stream's lock.
 class TQRStream : public TStream {
 public:
   explicit TQRStream(int64_t memoryLimit);
@@ -50,7 +51,7 @@ public:
   void UnlockStream() { lock_.Leave(); }
 
   bool InMemory() const { return inMemory_; }
-  // The temporary file's name once the data moved there, else "".
+  // The name the temporary file had (for messages; it is unlinked at once), else "".
   const String& TempFileName() const { return tempName_; }
   int64_t MemoryLimit() const { return limit_; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
@@ -48,6 +49,17 @@ String fileBytes(const String& path) {
 void writeBytes(const String& path, const String& bytes) {
   TMemoryStream m(bytes);
   m.SaveToFile(path);
+}
+
+// The names in a folder, hidden ones included.
+std::vector<String> folderNames(const String& dir) {
+  std::vector<String> names;
+  TSearchRec rec;
+  for (int r = FindFirst(dir + "/*", faAnyFile, rec); r == 0; r = FindNext(rec))
+    if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
+  FindClose(rec);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A finished run of n pages in a fresh list.
@@ -314,33 +326,46 @@ TEST(QRPageList, ClearStartsTheNextRunAfresh) {
   EXPECT_EQ(out.Size(), int64_t(128 + 16 + QRCompressBytes(fakePage(9)).size()));
 }
 
-TEST(QRStream, MovesToOneTemporaryFilePastItsLimit) {
+// The page file has no name in the folder from the moment it is open, so neither the end of
+// the stream nor a kill of the process can leave it behind.
+TEST(QRStream, MovesToAnUnlinkedTemporaryFilePastItsLimit) {
   TempDir dir;
   const char* old = std::getenv("TMPDIR");
   String saved = old ? old : "";
   setenv("TMPDIR", dir.path().c_str(), 1);
-  auto tempFiles = [&] {
-    std::vector<String> names;
-    TSearchRec rec;
-    for (int r = FindFirst(dir.path() + "/*", faAnyFile, rec); r == 0; r = FindNext(rec))
-      if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
-    FindClose(rec);
-    return names;
-  };
   {
     StoredRun small(3, false);  // well under 100000 bytes
     EXPECT_TRUE(small.stream.InMemory());
-    EXPECT_TRUE(tempFiles().empty());
 
     StoredRun big(60, false, 2000);  // about 127000 bytes
     EXPECT_FALSE(big.stream.InMemory());
-    auto names = tempFiles();
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0].substr(0, 3), "QRP");
-    EXPECT_EQ(big.stream.TempFileName(), dir.file(names[0]));
+    EXPECT_EQ(ExtractFileName(big.stream.TempFileName()).substr(0, 3), "QRP");
+    EXPECT_EQ(folderNames(dir.path()), std::vector<String>{});
     for (int n : {60, 1, 31}) EXPECT_EQ(page(big.list, n), fakePage(n, 2000));
   }
-  EXPECT_TRUE(tempFiles().empty()) << "the file goes with the stream";
+
+  // A run killed with its pages in the file: a child stores pages until it is killed.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    StoredRun run(60, false, 2000);
+    bool told = false;
+    for (int i = 61;; ++i) {
+      run.list.AddPageBytes(fakePage(i, 2000));
+      if (!told && !run.stream.InMemory()) told = write(ready[1], "1", 1) == 1;
+    }
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(folderNames(dir.path()), std::vector<String>{}) << "nothing outlives the killed run";
   if (old) setenv("TMPDIR", saved.c_str(), 1);
   else unsetenv("TMPDIR");
 }
@@ -357,8 +382,6 @@ TEST(QRStream, CrossingWriteKeepsThePosition) {
   TMemoryStream all;
   s.SaveToStream(all);
   EXPECT_EQ(all.Bytes(), "0123abcdefghij!");
-  String name = s.TempFileName();
-  EXPECT_TRUE(FileExists(name));
 }
 
 TEST(QRPageList, PreviewReadsWhileTheRunAddsPages) {
@@ -395,17 +418,6 @@ TEST(QRPageList, UnfinishedRunSavesWithItsRealPageCount) {
   EXPECT_EQ(loaded.PageCount(), 4);
   EXPECT_EQ(page(loaded, 4), fakePage(4));
   EXPECT_EQ(page(l, 2), fakePage(2)) << "the run's list still reads after the save";
-}
-
-// The names in a folder, hidden ones included.
-std::vector<String> folderNames(const String& dir) {
-  std::vector<String> names;
-  TSearchRec rec;
-  for (int r = FindFirst(dir + "/*", faAnyFile, rec); r == 0; r = FindNext(rec))
-    if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
-  FindClose(rec);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // A save killed half way leaves its temporary file beside the target; the next save to that

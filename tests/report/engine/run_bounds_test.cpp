@@ -86,15 +86,12 @@ TEST_F(ReportRun, AFullPageStoreEndsTheRunWithAMessageAndKeepsThePagesMade) {
       EXPECT_TRUE(page) << n;
     }
     EXPECT_EQ(p->GetPage(p->PageCount() + 1), nullptr);
-    // A file that could not take the first move is gone at once; one in use goes with the pages.
+    // A file that could not take the first move is gone at once; one in use has no name left.
     const String temp = p->PageList()->Stream()->TempFileName();
     EXPECT_EQ(temp.empty(), room < QRPageStreamMemoryLimit);
-    EXPECT_EQ(FileExists(temp), !temp.empty());
+    EXPECT_FALSE(FileExists(temp));
     SendMessage(r, CM_QRPREVIEWCLOSE, 0, 0);
     EXPECT_EQ(r->QRPrinter, nullptr);
-    if (!temp.empty()) {
-      EXPECT_FALSE(FileExists(temp));
-    }
   }
 }
 
