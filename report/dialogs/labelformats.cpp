@@ -55,28 +55,53 @@ const PaperCode paperCodes[] = {
     {"B4 JIS", TQRPaperSize::B4, 0, 0},
 };
 
+// What a canvas coordinate may be (the window system's range).
+constexpr int64_t kMostCoordinate = (1 << 24) - 1;
+
 double cutToHundredths(double v) { return std::trunc(v * 100 + (v >= 0 ? 1e-7 : -1e-7)) / 100; }
 
 }  // namespace
 
-bool ParseLabelFormat(const String& Line, const TMillimetresToUnits& ToUnits, LabelFormatRec& Rec) {
+bool ParseLabelFormat(const String& Line, const TMillimetresToUnits& ToUnits, LabelFormatRec& Rec, String* Refusal) {
   Rec = LabelFormatRec{};
+  if (Refusal) Refusal->clear();
   FieldReader fields(Line);
-  auto length = [&](double& out) {
+  auto refuse = [&](const char* what, const String& text, const String& range) {
+    if (Refusal)
+      *Refusal = Format("Label format \"%s\": the %s %s is beyond what a page can show (%s)",
+                        {Rec.Name, String(what), text, range});
+    return false;
+  };
+  auto length = [&](const char* what, double& out) {
+    String text = fields.Next();
     double cm;
-    if (!readCommaNumber(fields.Next(), cm)) return false;
+    if (!readCommaNumber(text, cm)) return false;
+    if (cm < 0 || cm > LabelFormatMaxCm)
+      return refuse(what, text + " cm", "0 to " + FloatToStr(LabelFormatMaxCm) + " cm");
     out = ToUnits(cm * 10);
+    return true;
+  };
+  auto count = [&](const char* what, int& out) {
+    String text = fields.Next();
+    if (!readWhole(text, out)) {
+      // Digits too many for a number are a value out of range, not a typing error.
+      if (text.find_first_not_of("0123456789+-") == String::npos && text.find_first_of("0123456789") != String::npos)
+        return refuse(what, text, "0 to " + IntToStr(LabelFormatMaxCount));
+      return false;
+    }
+    if (out < 0 || out > LabelFormatMaxCount) return refuse(what, text, "0 to " + IntToStr(LabelFormatMaxCount));
     return true;
   };
   String name = fields.Next();
   std::replace(name.begin(), name.end(), '_', ' ');
   Rec.Name = name;
-  if (!length(Rec.TopMargin) || !length(Rec.LeftMargin) || !length(Rec.LabelWidth) || !length(Rec.LabelHeight))
+  if (!length("top margin", Rec.TopMargin) || !length("left margin", Rec.LeftMargin) ||
+      !length("label width", Rec.LabelWidth) || !length("label height", Rec.LabelHeight))
     return false;
-  if (!readWhole(fields.Next(), Rec.Columns) || !readWhole(fields.Next(), Rec.Rows)) return false;
-  if (!length(Rec.VerticalPitch)) return false;
+  if (!count("number of columns", Rec.Columns) || !count("number of rows", Rec.Rows)) return false;
+  if (!length("vertical pitch", Rec.VerticalPitch)) return false;
   if (Rec.VerticalPitch == 0) Rec.VerticalPitch = Rec.LabelHeight;
-  if (!length(Rec.HorizontalPitch)) return false;
+  if (!length("horizontal pitch", Rec.HorizontalPitch)) return false;
   if (Rec.HorizontalPitch == 0) Rec.HorizontalPitch = Rec.LabelWidth;
 
   String code = UpperCase(Copy(fields.Next(), 1, 20));
@@ -192,13 +217,16 @@ void DrawLabelPreview(TCanvas* Canvas, const TLabelPreviewSheet& Sheet) {
   double scale = double(b) / Sheet.PaperLength;
   if (Sheet.PaperWidth * scale > a) scale = double(a) / Sheet.PaperWidth;
   scale *= 0.95;
-  auto map = [&](double v) { return RoundHalfEven(v * scale); };
+  // Typed fields may hold any number: every coordinate is held to what a canvas takes, and the
+  // sums are made wide, so no value overflows on its way there.
+  auto hold = [](int64_t v) { return int(std::clamp<int64_t>(v, -kMostCoordinate, kMostCoordinate)); };
+  auto map = [&](double v) { return hold(RoundHalfEven(v * scale)); };
   const int left = map(Sheet.Left), top = map(Sheet.Top), right = map(Sheet.Right), bottom = map(Sheet.Bottom);
   const int lw = map(Sheet.LabelWidth), lh = map(Sheet.LabelHeight);
   const int cs = map(Sheet.ColumnSpace), rs = map(Sheet.RowSpace);
   const int cols = std::clamp(Sheet.Columns, 0, 1000), rows = std::clamp(Sheet.Rows, 0, 1000);
-  const int x = left + cols * lw + (cols - 1) * cs + right + 1;
-  const int y = top + rows * lh + (rows - 1) * rs + bottom + 1;
+  const int x = hold(int64_t(left) + int64_t(cols) * lw + int64_t(cols - 1) * cs + right + 1);
+  const int y = hold(int64_t(top) + int64_t(rows) * lh + int64_t(rows - 1) * rs + bottom + 1);
 
   Canvas->Pen()->SetStyle(psSolid);
   Canvas->Pen()->SetWidth(1);
@@ -215,7 +243,7 @@ void DrawLabelPreview(TCanvas* Canvas, const TLabelPreviewSheet& Sheet) {
   Canvas->Brush()->SetColor(clWhite);
   for (int c = 1; c <= cols; ++c)
     for (int r = 1; r <= rows; ++r) {
-      int l = left + (lw + cs) * (c - 1), t = top + (lh + rs) * (r - 1);
-      Canvas->Rectangle(l, t, l + lw, t + lh);
+      int l = hold(left + int64_t(lw + cs) * (c - 1)), t = hold(top + int64_t(lh + rs) * (r - 1));
+      Canvas->Rectangle(l, t, hold(int64_t(l) + lw), hold(int64_t(t) + lh));
     }
 }

@@ -31,9 +31,17 @@ struct LabelFormatRec {
 // Millimetres to the report's units.
 using TMillimetresToUnits = std::function<double(double)>;
 
+// What a label file may give: lengths from 0 to a page's largest (100 m), and the columns and
+// rows the expert's counters hold.
+constexpr double LabelFormatMaxCm = 10000;
+constexpr int LabelFormatMaxCount = 100;
+
 // True when every field converted; otherwise false with Rec partly filled. Rec is cleared first.
-// The "," separator is read locally; no process-wide setting changes.
-bool ParseLabelFormat(const String& Line, const TMillimetresToUnits& ToUnits, LabelFormatRec& Rec);
+// A value beyond the range above refuses the line too, and Refusal (when given) says which and
+// why; it stays empty for a line that does not parse. The "," separator is read locally; no
+// process-wide setting changes.
+bool ParseLabelFormat(const String& Line, const TMillimetresToUnits& ToUnits, LabelFormatRec& Rec,
+                      String* Refusal = nullptr);
 
 // One collection file: its first line as shown and the file's name (without folder).
 struct TLabelFormatCollection {

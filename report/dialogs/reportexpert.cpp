@@ -859,10 +859,11 @@ void TQRExpertBaseForm::availableDragDrop(TObject* Source, int X, int Y) {
 
 // ---------------------------------------------------------------- labels and paper
 
-bool TQRExpertBaseForm::ParseLabelFormat(const String& Line, LabelFormatRec& Rec) {
+bool TQRExpertBaseForm::ParseLabelFormat(const String& Line, LabelFormatRec& Rec, String* Refusal) {
   TDesignQuillReport* r = Report();
   return ::ParseLabelFormat(
-      Line, [r](double mm) { return r ? ConvertReportUnits(r, TQRUnit::MM, r->Units(), false, mm) : mm; }, Rec);
+      Line, [r](double mm) { return r ? ConvertReportUnits(r, TQRUnit::MM, r->Units(), false, mm) : mm; }, Rec,
+      Refusal);
 }
 
 void TQRExpertBaseForm::applyPaperChoice() {
@@ -1040,10 +1041,16 @@ void TQRDesignReportExpert::LoadLabelFormatFile() {
   if (index <= 0 || index > int(FCollectionFiles.size())) return;
   // The file name travels beside the entry, so no title can make it wrong.
   ReadLabelFormatLines(Folder + FCollectionFiles[index - 1], FormatLines());
+  String refused;
   for (int i = 0; i < FormatLines()->Count(); ++i) {
     LabelFormatRec rec;
-    if (ParseLabelFormat(FormatLines()->Get(i), rec)) LabelFormatListBox->Items()->Add(LabelFormatEntry(rec));
+    String why;
+    if (ParseLabelFormat(FormatLines()->Get(i), rec, &why)) LabelFormatListBox->Items()->Add(LabelFormatEntry(rec));
+    else if (!why.empty()) refused += "\n" + why;
   }
+  // Lines that do not parse stay silent; values a page cannot show are said, once per file.
+  if (!refused.empty())
+    QRDMessageDlg("Label formats of " + FCollectionFiles[index - 1] + " left out:" + refused, mtWarning, {mbOK}, 0);
 }
 
 void TQRDesignReportExpert::CollectDataSources(TList* List) {

@@ -75,7 +75,7 @@ public:
   virtual void NewDatasetMenuClick(TObject* Sender);
 
   // The format line parsed in the report's units.
-  bool ParseLabelFormat(const String& Line, LabelFormatRec& Rec);
+  bool ParseLabelFormat(const String& Line, LabelFormatRec& Rec, String* Refusal = nullptr);
   void PreviewLabel(TImage* Image);
   int PageIndex() const { return FPageIndex; }
   TPanel* Page(int i) const { return FPages[i]; }

@@ -59,6 +59,35 @@ TEST(LabelFormatParse, Table) {
   }
 }
 
+// Values a page cannot show refuse the line and say why; lines that do not parse say nothing.
+TEST(LabelFormatParse, ValuesBeyondAPageAreRefusedWithTheReason) {
+  struct Case {
+    const char* line;
+    const char* refusal;  // "" for a line that parses or fails silently
+  } cases[] = {
+      {"Tall;99999999999;1;8;12;1;1;0;0;A4;", "the top margin 99999999999 cm"},
+      {"Wide;0;0;10000,5;2;1;1;0;0;A4;", "the label width 10000,5 cm"},
+      {"Back;0;-1;8;2;1;1;0;0;A4;", "the left margin -1 cm"},
+      {"Pitch;0;0;8;2;1;1;1e6;0;A4;", "the vertical pitch 1e6 cm"},
+      {"Many;0;0;8;2;101;1;0;0;A4;", "the number of columns 101"},
+      {"Huge;0;0;8;2;1;99999999999;0;0;A4;", "the number of rows 99999999999"},
+      {"Edge;10000;0;8;2;100;100;0;0;A4;", ""},
+      {"Typo;1,2,3;0;8;2;1;1;0;0;A4;", ""},
+  };
+  for (const Case& c : cases) {
+    LabelFormatRec r;
+    String why = "stale";
+    const bool ok = ParseLabelFormat(c.line, mm, r, &why);
+    EXPECT_EQ(ok, String(c.line).rfind("Edge", 0) == 0) << c.line;
+    if (*c.refusal) {
+      EXPECT_NE(why.find(c.refusal), String::npos) << why;
+      EXPECT_NE(why.find("beyond what a page can show"), String::npos) << why;
+    } else {
+      EXPECT_EQ(why, "") << c.line;
+    }
+  }
+}
+
 TEST(LabelFormatParse, LengthsTakeTheReportUnitAndNoGlobalSeparator) {
   const String before = FormatSettings().DecimalSeparator;
   LabelFormatRec r;
@@ -169,6 +198,16 @@ TEST(LabelPreview, SheetLabelsAndEmptyPaper) {
     EXPECT_EQ(c->Pixels(0, 0), TColor(0xC0C0C0)) << length;
     EXPECT_EQ(c->Pixels(13, 13), TColor(0xC0C0C0)) << length;
   }
+
+  // Fields typed by hand may hold any number: the sheet is drawn clipped, nothing overflows.
+  s.PaperLength = 200;
+  s.Top = -1e300;
+  s.LabelWidth = 1e300;
+  s.LabelHeight = 3e9;
+  s.ColumnSpace = -3e9;
+  s.Columns = s.Rows = 1000;
+  DrawLabelPreview(bmp->Canvas(), s);
+  EXPECT_EQ(c->Pixels(0, 0), clBlack);
   delete bmp;
 }
 

@@ -352,6 +352,30 @@ TEST_F(ExpertTest, LabelsFromACollectionWithoutDataset) {
   EXPECT_NEAR(report->Page()->BottomMargin(), 15, 1e-6);  // 18 less the 3 mm allowance
 }
 
+TEST_F(ExpertTest, LabelFormatsBeyondAPageAreLeftOutWithOneMessage) {
+  SafeWriteFile(dir_.file("huge.QLF"), "Huge sheets\nTall;99999999999;1;8;12;1;1;0;0;A4;\n"
+                                       "Many;1;1;8;12;5000;1;0;0;A4;\nbad;x;\nFine;1;1;8;12;1;1;0;0;A4;\n");
+  TUiScript ui;
+  ui.AnswerModal("QRExpertBaseForm", [&](TCustomForm& f) {
+    auto& e = dynamic_cast<TQRExpertBaseForm&>(f);
+    ClickControl(e.LabelsRadioButton);
+    Next(e);
+    Next(e);
+    PickItem(e.LabelFormatComboBox, "Huge sheets");
+    ASSERT_EQ(e.LabelFormatListBox->Items()->Count(), 1);
+    EXPECT_EQ(e.LabelFormatListBox->Items()->Get(0), "Fine (80 x 120)");
+    PickIndex(e.LabelFormatListBox, 0);
+    EXPECT_EQ(e.TopMargin->Text(), "10");
+    ClickControl(e.CancelButton);
+  });
+  RunReportExpertFor(designer, false);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  const String m = ui.LastMessage();
+  for (const char* part : {"huge.QLF", "\"Tall\"", "99999999999 cm", "\"Many\"", "columns 5000"})
+    EXPECT_NE(m.find(part), String::npos) << m;
+  EXPECT_EQ(m.find("bad"), String::npos) << m;
+}
+
 TEST_F(ExpertTest, TypingFiltersAndArrows) {
   ASSERT_TRUE(Run([&](TQRExpertBaseForm& e) {
     ClickControl(e.ListRadioButton);
