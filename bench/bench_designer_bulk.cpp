@@ -1,0 +1,280 @@
+// The designer under bulk input, each case in a child process of its own (its peak memory its own):
+//   paste     N labels pasted from clipboard text onto a band of the designer window, with the
+//             undo snapshot (target: 100,000 under 5 s, or refused at once past the stated limit,
+//             MaxPastedElements);
+//   free      a form holding a panel of N child controls freed; a layout form of N sibling labels
+//             converted into a report file (both linear in N);
+//   memo      a report file with a memo of M megabytes opened in the designer window, painted,
+//             dragged by the keyboard, and previewed: the preview window's appearance and its
+//             first page (target: like a short memo; the preview at once, its first page
+//             within 1 s).
+//   bench_designer_bulk [paste|free|memo ...]   (default all)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/sysutils.h"
+#include "platform/forms/clipbrd.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/stdctrls.h"
+#include "platform/forms/testdriver.h"
+#include "report/designer/compmover.h"
+#include "report/designer/convertform.h"
+#include "report/designer/ctrlfactory.h"
+#include "report/designer/designerform.h"
+#include "report/designer/designersettings.h"
+#include "report/designer/qrepdesigner.h"
+#include "report/designer/runtimeeditor.h"
+#include "report/engine/qrprinter.h"
+#include "report/runtime/designbands.h"
+#include "report/runtime/designctrls.h"
+#include "report/runtime/designreport.h"
+#include "report/runtime/qrdhlpprocs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+long statusKiB(const char* key) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
+  return 0;
+}
+
+String folder;
+
+TReportDesignerForm* openWindow(const String& file) {
+  auto* w = new TReportDesignerForm(nullptr);
+  w->AfterConstruction();
+  w->Show();
+  Screen->SetActiveForm(w);
+  w->QRepDesigner1->OpenReportFile(file);
+  w->Repaint();
+  Application->ProcessMessages();
+  return w;
+}
+
+// Clipboard text of n labels named Pasted1..n, as a copy in the designer writes them.
+String labelsText(int n) {
+  String text;
+  text.reserve(size_t(n) * 120);
+  for (int i = 1; i <= n; ++i) {
+    text += "object Pasted" + IntToStr(int64_t(i)) + ": TQRDesignLabel\n  Left = " + IntToStr(int64_t(i % 600)) +
+            "\n  Top = " + IntToStr(int64_t(i % 40)) + "\n  Width = 40\n  Height = 17\n  Caption = 'Label " +
+            IntToStr(int64_t(i)) + "'\nend\n";
+  }
+  return text;
+}
+
+void pasteCase(int n) {
+  TReportDesignerForm* w = openWindow("");
+  TQRepDesigner* d = w->QRepDesigner1;
+  TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 60);
+  Clipboard()->SetAsText(labelsText(n));
+  d->SelectControl(true, band);
+  String said;
+  QRDMessageDlg = [&said](const String& text, TMsgDlgType, TMsgDlgButtons, int) {
+    said = text;
+    return int(mrOk);
+  };
+  auto t = Clock::now();
+  d->PasteFromClipboard();
+  double paste = ms(t);
+  if (!said.empty()) {
+    std::printf("paste %7d labels refused in %.1f ms: %s\n", n, paste, said.c_str());
+    d->SetModified(false);
+    w->Free();
+    return;
+  }
+  int pasted = d->GetSelectionCount();
+  t = Clock::now();
+  w->Repaint();
+  Application->ProcessMessages();
+  double paint = ms(t);
+  d->SetModified(false);
+  t = Clock::now();
+  w->Free();
+  double close = ms(t);
+  std::printf("paste %7d labels %9.1f ms (%5.2f us each)%s; painted %7.1f ms; window closed %7.1f ms\n", pasted,
+              paste, paste * 1000 / std::max(1, pasted), n >= 100000 && paste > 5000 ? " (over 5 s)" : "", paint,
+              close);
+}
+
+void freeCase(int n) {
+  auto* form = new TForm(nullptr);
+  form->AfterConstruction();
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  for (int i = 0; i < n; ++i) {
+    auto* l = new TLabel(form);
+    l->SetParent(panel);
+  }
+  auto t = Clock::now();
+  form->Free();
+  std::printf("free  a panel of %7d children   %9.1f ms (%5.2f us each)\n", n, ms(t), ms(t) * 1000 / n);
+}
+
+void convertCase(int n) {
+  const String source = folder + "Siblings.txt", target = folder + "Siblings.QR2";
+  {
+    std::ofstream f(NativePath(source));
+    f << "object Form1: TForm\n  object QuillRep1: TQuillRep\n    Width = 794\n    Height = 1123\n"
+         "    object Detail: TQRBand\n      Height = 400\n      BandType = rbDetail\n";
+    for (int i = 1; i <= n; ++i)
+      f << "      object QRLabel" << i << ": TQRLabel\n        Left = " << (i % 600) << "\n        Top = "
+        << (i % 380) << "\n        Caption = 'L" << i << "'\n      end\n";
+    f << "    end\n  end\nend\n";
+  }
+  auto t = Clock::now();
+  bool ok = ConvertFormToReport(source, target, false);
+  std::printf("convert a form of %7d sibling labels %9.1f ms (%5.2f us each)%s\n", n, ms(t), ms(t) * 1000 / n,
+              ok ? "" : " FAILED");
+}
+
+// Text of about the given size: words in paragraphs of about 600 characters.
+String memoText(size_t bytes) {
+  static const char* words[] = {"invoice", "quill", "ledger", "balance", "payment", "customer", "total", "VAT"};
+  String s;
+  s.reserve(bytes + 16);
+  size_t para = 0;
+  for (int i = 0; s.size() < bytes; ++i) {
+    s += words[(i * 7 + i / 5) % 8];
+    para += 8;
+    if (para > 600) {
+      s += "\r\n";
+      para = 0;
+    } else {
+      s += ' ';
+    }
+  }
+  return s;
+}
+
+void memoCase(double megabytes) {
+  const String file = folder + "Memo.QR2";
+  {
+    TReportDesignerForm* w = openWindow("");
+    TQRepDesigner* d = w->QRepDesigner1;
+    TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 200);
+    TQRMemo* memo = d->CtrlFactory()->AddMemo(band, 10, 10);
+    memo->SetBounds(10, 10, 400, 150);
+    memo->Lines()->SetText(megabytes > 0 ? memoText(size_t(megabytes * 1024 * 1024)) : String("A short memo"));
+    d->SaveReportFile(file);
+    d->SetModified(false);
+    w->Free();
+  }
+  long before = statusKiB("VmRSS:");
+  auto t = Clock::now();
+  TReportDesignerForm* w = openWindow(file);
+  double open = ms(t);
+  TQRepDesigner* d = w->QRepDesigner1;
+  TQRMemo* memo = nullptr;
+  for (int i = 0; i < w->ComponentCount() && !memo; ++i) memo = DynamicAs<TQRMemo>(w->Components(i));
+  if (!memo) {
+    std::printf("memo not read back\n");
+    return;
+  }
+  t = Clock::now();
+  for (int i = 0; i < 10; ++i) {
+    memo->Invalidate();
+    memo->Repaint();
+  }
+  double paint = ms(t) / 10;
+  d->SelectControl(true, memo);
+  TRuntimeComponentMover* frame = d->Mover();
+  t = Clock::now();
+  for (int i = 0; i < 10; ++i) {
+    PressKey(frame, i % 2 ? VK_LEFT : VK_RIGHT, TShiftState{ssCtrl});
+    Application->ProcessMessages();
+  }
+  double drag = ms(t) / 10;
+  long designed = (statusKiB("VmHWM:") - before) / 1024;
+
+  // The preview: the window is shown before the run starts; the first page ends soon after.
+  TDesignQuillReport* report = w->QuillReport;
+  double started = -1, firstPage = -1;
+  report->OnStartPage = [&](TCustomQuillRep*) {
+    if (started < 0) started = ms(t);
+  };
+  report->OnEndPage = [&](TCustomQuillRep*) {
+    if (firstPage < 0) firstPage = ms(t);
+  };
+  long beforePreview = statusKiB("VmHWM:");
+  t = Clock::now();
+  report->DesignPreview(false);
+  double returned = ms(t);
+  long previewed = (statusKiB("VmHWM:") - beforePreview) / 1024;
+  std::printf("memo %5.1f MB: open %7.1f ms, paint %6.1f ms, drag step %6.1f ms, +%ld MB peak; preview: run "
+              "started %7.1f ms, first page %7.1f ms, whole run %8.1f ms, +%ld MB peak\n",
+              megabytes, open, paint, drag, designed, started, firstPage, returned, previewed);
+  for (int i = Screen->FormCount() - 1; i >= 0; --i)
+    if (Screen->Forms(i)->ClassName() == "TQRStandardPreview") Screen->Forms(i)->Close();
+  Application->ProcessMessages();
+  d->SetModified(false);
+  w->Free();
+}
+
+void inChild(const std::function<void()>& run) {
+  std::fflush(stdout);
+  // For a debugger: QM_BENCH_SIZE picks one size and runs it here.
+  if (const char* only = std::getenv("QM_BENCH_SIZE")) {
+    static bool started = false;
+    if (!started) {
+      Application->Initialize();
+      SetDesignerSettingsFolders(folder, folder);
+      started = true;
+    }
+    (void)only;
+    run();
+    return;
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Application->Initialize();
+    SetDesignerSettingsFolders(folder, folder);
+    run();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("a case failed (status %d)\n", status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  char folderName[] = "/tmp/qmbulkXXXXXX";
+  folder = String(mkdtemp(folderName)) + "/";
+  auto wanted = [&](const char* what) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+      if (String(argv[i]) == what) return true;
+    return false;
+  };
+  const char* size = std::getenv("QM_BENCH_SIZE");
+  auto sizes = [size](std::vector<int> all) { return size ? std::vector<int>{std::atoi(size)} : all; };
+  if (wanted("paste"))
+    for (int n : sizes({5000, MaxPastedElements, 100000})) inChild([n] { pasteCase(n); });
+  if (wanted("free")) {
+    for (int n : sizes({10000, 20000, 40000})) inChild([n] { freeCase(n); });
+    for (int n : sizes({10000, 20000, 40000})) inChild([n] { convertCase(n); });
+  }
+  if (wanted("memo"))
+    for (double mb : {0.0, 10.0}) inChild([mb] { memoCase(mb); });
+  std::filesystem::remove_all(folder);
+  return 0;
+}
