@@ -23,6 +23,7 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/clipbrd.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
@@ -84,10 +85,12 @@ void pasteCase(int n) {
   Clipboard()->SetAsText(labelsText(n));
   d->SelectControl(true, band);
   String said;
-  QRDMessageDlg = [&said](const String& text, TMsgDlgType, TMsgDlgButtons, int) {
-    said = text;
-    return int(mrOk);
-  };
+  THookRegistration answer = AddDialogHook([&said](TDialogRequest& r) {
+    if (r.Kind != dkMessage) return;
+    said = r.Text;
+    r.Result = mrOk;
+    r.Answered = true;
+  });
   auto t = Clock::now();
   d->PasteFromClipboard();
   double paste = ms(t);

@@ -488,7 +488,7 @@ void TRuntimeComponentEditor::PasteFromClipboard() {
   TWinControl* target = GetPasteTarget();
   const TObjectCount count = countObjects(text);
   if (count.all > MaxPastedElements || target->ControlCount() + count.top > MaxPastedElements) {
-    QRDMessageDlg(Format("The clipboard holds %d elements. At most %d can be pasted at once, and a band "
+    MessageDlg(Format("The clipboard holds %d elements. At most %d can be pasted at once, and a band "
                          "holds at most %d (this one has %d).",
                          {int64_t(count.all), int64_t(MaxPastedElements), int64_t(MaxPastedElements),
                           int64_t(target->ControlCount())}),

@@ -1050,7 +1050,7 @@ void TQRDesignReportExpert::LoadLabelFormatFile() {
   }
   // Lines that do not parse stay silent; values a page cannot show are said, once per file.
   if (!refused.empty())
-    QRDMessageDlg("Label formats of " + FCollectionFiles[index - 1] + " left out:" + refused, mtWarning, {mbOK}, 0);
+    MessageDlg("Label formats of " + FCollectionFiles[index - 1] + " left out:" + refused, mtWarning, {mbOK}, 0);
 }
 
 void TQRDesignReportExpert::CollectDataSources(TList* List) {
