@@ -29,10 +29,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QFont>
-#include <QPainter>
-#include <QPdfWriter>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bench/directpdf.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/dbtables.h"
 #include "platform/data/datasource.h"
@@ -278,54 +275,19 @@ struct Sink {
   virtual void End() = 0;
 };
 
-// QPainter onto QPdfWriter at the file printer's resolution, with the allocator set as the file
-// printer sets it for a job (the PDF engine takes a 10 MB buffer for every page).
+// The toolkit's painter onto its PDF writer (platform/bench/directpdf.h).
 class PdfSink : public Sink {
 public:
-  explicit PdfSink(const String& file) : writer_((raiseThresholds(), QString::fromStdString(file))) {
-    writer_.setResolution(kDpi);
-    writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    painter_.begin(&writer_);
-    for (int pt : {8, 14}) {
-      // The font as the report's pages set it: no kerning, no hinting, no fallback fonts.
-      QFont f("Liberation Sans");
-      f.setPixelSize(int(std::lround(pt * kDpi / 72.0)));
-      f.setKerning(false);
-      f.setHintingPreference(QFont::PreferNoHinting);
-      f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline | QFont::NoAntialias));
-      fonts_.push_back(f);
-      metrics_.emplace_back(f);
-    }
-  }
-  void Fill(double x, double y, double w, double h) override {
-    painter_.fillRect(QRect(dev(x), dev(y), dev(x + w) - dev(x), dev(y + h) - dev(y)), Qt::white);
-  }
+  explicit PdfSink(const String& file) : pdf_(file) {}
+  void Fill(double x, double y, double w, double h) override { pdf_.Fill(x, y, w, h); }
   void Text(double x, double y, int points, bool right, const std::string& s) override {
-    const int i = points == 8 ? 0 : 1;
-    if (painter_.font() != fonts_[i]) painter_.setFont(fonts_[i]);
-    QString q = QString::fromStdString(s);
-    int px = dev(x), py = dev(y) + metrics_[i].ascent();
-    if (right) px -= metrics_[i].horizontalAdvance(q);
-    painter_.drawText(px, py, q);
+    pdf_.Text(x, y, points, right, s);
   }
-  void NewPage() override { writer_.newPage(); }
-  void End() override { painter_.end(); }
-  ~PdfSink() override {
-    mallopt(M_MMAP_THRESHOLD, 128 << 10);
-    mallopt(M_TRIM_THRESHOLD, 128 << 10);
-  }
+  void NewPage() override { pdf_.NewPage(); }
+  void End() override { pdf_.End(); }
 
 private:
-  static void raiseThresholds() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  }
-  static constexpr int kDpi = 1200;
-  static int dev(double tenthsMm) { return int(std::lround(tenthsMm * kDpi / 254.0)); }
-  QPdfWriter writer_;
-  QPainter painter_;
-  std::vector<QFont> fonts_;
-  std::vector<QFontMetrics> metrics_;
+  TDirectPdf pdf_;
 };
 
 // The stack's own recorded pages: each page a metafile drawn through the canvas at 96 pixels
