@@ -13,6 +13,7 @@
 #include "report/runtime/propertyaddon.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/quillrep.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
@@ -21,18 +22,7 @@ namespace {
 class BandReplaceTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    form->SetName("DesignWindow");
-    form->SetBounds(0, 0, 900, 700);
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
-    designer = new TQRepDesigner(form);
-    designer->SetName("QRepDesigner1");
-    designer->SetQReport(report);
-    designer->AutoEditAfterInsert = false;
+    win.Open();
     header = designer->CtrlFactory()->AddBand(report, rbPageHeader, 40);
     detail = designer->CtrlFactory()->AddBand(report, rbDetail, 73);
     for (const char* n : {"A", "B", "C"}) {
@@ -42,12 +32,8 @@ protected:
     child = DynamicAs<TQRChildBand>(designer->CtrlFactory()->AddChildBand(report, 30));
     child->SetParentBand(detail);
     summary = designer->CtrlFactory()->AddBand(report, rbSummary, 30);
-    form->Show();
-    Screen->SetActiveForm(form);
-    designer->SetActive(true);
-    designer->SetUndoEnabled(true);
+    win.Edit(true);
   }
-  void TearDown() override { form->Free(); }
 
   std::vector<String> childNames(TWinControl* c) const {
     std::vector<String> names;
@@ -60,9 +46,10 @@ protected:
     return int(std::find(v.begin(), v.end(), c) - v.begin());
   }
 
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TDesignQuillReport*& report = win.Report;
+  TQRepDesigner*& designer = win.Designer;
   TQRBand* header = nullptr;
   TQRBand* detail = nullptr;
   TQRChildBand* child = nullptr;

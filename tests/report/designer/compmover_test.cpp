@@ -9,6 +9,7 @@
 #include "report/runtime/designreport.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/runtimeloader.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
@@ -103,14 +104,7 @@ TEST(MoverDragBounds, FrameKeepsTwoAndThreePixelsAroundTheElements) {
 class MoverTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    form->SetName("MoverWindow");
-    form->SetBounds(0, 0, 900, 700);
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
+    win.OpenReport("MoverWindow");
     loader = new TRuntimeComponentLoader(form);
     loader->SetParentControl(report);
     band = factory->AddBand(report, rbDetail, 100);
@@ -120,12 +114,11 @@ protected:
     mover = new TRuntimeComponentMover(loader);
     mover->SetParentControl(report);
     mover->SetEnabled(true);
-    form->Show();
-    Screen->SetActiveForm(form);
+    win.Show();
   }
   void TearDown() override {
     SetTickCountOverride(nullptr);
-    form->Free();
+    win.Close();
     factory->Free();
   }
   TQRShape* shape(TWinControl* parent, int x, int y, int w = 60, int h = 40) {
@@ -134,8 +127,9 @@ protected:
     return s;
   }
   TMoverBounds boundsOf(TControl* c) const { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TDesignQuillReport*& report = win.Report;
   TRuntimeComponentLoader* loader = nullptr;
   TQRDCtrlFactory* factory = new TQRDCtrlFactory(nullptr);
   TQRBand* band = nullptr;

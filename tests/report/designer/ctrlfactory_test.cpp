@@ -9,27 +9,23 @@
 #include "report/engine/qrctrls.h"
 #include "report/engine/qrrichtext.h"
 #include "report/engine/qrshapes.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
 class FactoryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    form->SetName("FactoryWindow");
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
+    win.OpenReport("FactoryWindow");
     band = factory->AddBand(report, rbDetail, 100);
   }
   void TearDown() override {
-    form->Free();
+    win.Close();
     factory->Free();
   }
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TDesignQuillReport*& report = win.Report;
   TQRDCtrlFactory* factory = new TQRDCtrlFactory(nullptr);
   TQRBand* band = nullptr;
 };

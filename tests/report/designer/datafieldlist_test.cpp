@@ -24,17 +24,11 @@ protected:
   void Open() {
     Exec("CREATE TABLE Parts (id INTEGER, name TEXT, __secret TEXT, grp TEXT, photo GRAPHIC BLOB)");
     Exec("INSERT INTO Parts VALUES (1, 'Bolt', 'x', 'A', NULL)");
-    Form = new TForm(nullptr);
-    Form->AfterConstruction();
-    Form->SetName("ReportWindow");
-    Form->SetBounds(0, 0, 900, 700);
-    Report = new TDesignQuillReport(Form);
-    Report->SetName("QuillReport");
-    Report->SetParent(Form);
+    Window.Open("ReportWindow");
+    Form = Window.Form;
+    Report = Window.Report;
+    Designer = Window.Designer;
     Report->SetUnits(TQRUnit::Native);
-    Designer = new TQRepDesigner(Form);
-    Designer->SetName("QRepDesigner1");
-    Designer->SetQReport(Report);
     Designer->DatabaseOwner = Form;
     TComponent* m = Designer->GetDatamodule(0);
     Parts = query(m, "Parts", "SELECT * FROM Parts", true);

@@ -52,12 +52,9 @@ void DesignTest::FillItems(int n) {
 
 void DesignTest::NewWindow() {
   CloseWindow();
-  Form = new TForm(nullptr);
-  Form->AfterConstruction();
-  Form->SetName("ReportWindow");
-  Report = new TDesignQuillReport(Form);
-  Report->SetName("QuillReport");
-  Report->SetParent(Form);
+  Window.OpenReport("ReportWindow");
+  Form = Window.Form;
+  Report = Window.Report;
   Report->SetUnits(TQRUnit::Native);
   Report->Page()->SetPaperSize(TQRPaperSize::A4);
   Report->Page()->SetTopMargin(100);
@@ -84,7 +81,7 @@ void DesignTest::NewWindow() {
 }
 
 void DesignTest::CloseWindow() {
-  if (Form) Form->Free();
+  Window.Close();
   Form = nullptr;
   Report = nullptr;
   Loader = nullptr;

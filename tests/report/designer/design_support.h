@@ -17,6 +17,7 @@
 #include "report/runtime/qrdloader.h"
 #include "report/runtime/reportdialog.h"
 #include "tests/report/runtime/print_support.h"
+#include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
 class DesignTest : public ::testing::Test {
@@ -58,6 +59,7 @@ protected:
   void CloseWindow();
 
   TempDir dir_;
+  DesignWindow Window;
   TForm* Form = nullptr;
   TDesignQuillReport* Report = nullptr;
   TQRDLoader* Loader = nullptr;

@@ -23,6 +23,7 @@
 #include "report/designer/qrdoptionsform.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/runtime/reportdialog.h"
+#include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -31,23 +32,9 @@ namespace {
 class DesignerFormTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    ForceDirectories(dir.file("program/"));
-    ForceDirectories(dir.file("config/"));
-    SetDesignerSettingsFolders(dir.file("program/"), dir.file("config/"));
-    w = new TReportDesignerForm(nullptr);
-    w->AfterConstruction();
-    d = w->QRepDesigner1;
-    d->AutoEditAfterInsert = false;
+    win.OpenDesignerForm();
   }
-  void TearDown() override {
-    if (w) w->Free();
-    SetDesignerSettingsFolders("", "");
-  }
-  void show() {
-    w->Show();
-    Screen->SetActiveForm(w);
-  }
+  void show() { win.Show(); }
   // A report file with a title band and one label.
   String reportFile(const String& name) {
     TQRCustomBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
@@ -59,9 +46,11 @@ protected:
     d->FileName.clear();
     return path;
   }
-  TempDir dir;
-  TReportDesignerForm* w = nullptr;
-  TQRepDesigner* d = nullptr;
+  DesignWindow win;
+  // The window's settings are in "program/" and "config/" here.
+  const TempDir& dir = win.Folder;
+  TReportDesignerForm*& w = win.DesignerForm;
+  TQRepDesigner*& d = win.Designer;
 };
 
 TEST(ElementBarPlacement, BoundaryOfTheNeededLength) {
@@ -172,10 +161,7 @@ TEST_F(DesignerFormTest, ExtraControlButtonsJoinTheElementBarInEitherOrientation
   glyph->SetSize(16, 16);
   RegisterExtraControl(200, TQRDesignShape::StaticClass(), nullptr, glyph, "Add a stamp");
   auto unregister = ScopeExit([] { UnregisterExtraControl(200); });
-  w->Free();
-  w = new TReportDesignerForm(nullptr);
-  w->AfterConstruction();
-  d = w->QRepDesigner1;
+  win.OpenDesignerForm();
   show();
   const auto buttons = w->VisibleElementButtons();
   ASSERT_EQ(buttons.size(), 16u);
@@ -380,10 +366,7 @@ TEST_F(DesignerFormTest, NewWithoutTheDialogsAsksFirstThenNamesTheMissingRegistr
 TEST_F(DesignerFormTest, RecentFileChosenWhileModifiedAsksBeforeLeaving) {
   const String a = reportFile("A.QR2"), b = reportFile("B.QR2");
   SafeWriteFile(dir.file("config/QRDESIGNER.INI"), "[History]\r\nHistory1=" + a + "\r\nHistory2=" + b + "\r\n");
-  w->Free();
-  w = new TReportDesignerForm(nullptr);
-  w->AfterConstruction();
-  d = w->QRepDesigner1;
+  win.OpenDesignerForm();
   show();
   ASSERT_EQ(w->OpenFileHistory->Files(), (std::vector<String>{a, b}));
   d->FileName = dir.file("Current.QR2");
@@ -419,10 +402,7 @@ TEST_F(DesignerFormTest, ClosingWritesItsSectionsAndTheRecentFilesOnly) {
   const String others = "[General]\r\nHelpfile=\r\nUndoEnabled=1\r\n\r\n[Printer]\r\nPrinterName=Office\r\n"
                         "PrinterCopies=2\r\n\r\n[History]\r\nHistory1=" + dir.file("Old.QR2") + "\r\n";
   SafeWriteFile(dir.file("config/QRDESIGNER.INI"), others);
-  w->Free();
-  w = new TReportDesignerForm(nullptr);
-  w->AfterConstruction();
-  d = w->QRepDesigner1;
+  win.OpenDesignerForm();
   show();
   d->GridSizeX = 7;
   w->Close();

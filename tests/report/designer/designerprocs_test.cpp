@@ -24,9 +24,7 @@ protected:
   void Open() {
     Exec("CREATE TABLE Parts (id INTEGER, grp TEXT, __secret TEXT, name TEXT, price REAL, stock INTEGER)");
     NewWindow();
-    Designer = new TQRepDesigner(Form);
-    Designer->SetName("QRepDesigner1");
-    Designer->SetQReport(Report);
+    Designer = Window.AddDesigner();
     Parts = new TQuery(Form);
     Parts->SetName("Parts");
     Parts->SetDatabaseName("DesignRun");
@@ -131,15 +129,12 @@ TEST_F(DesignerProcs, DesignerAndItsFirstDataSource) {
   EXPECT_TRUE(ui.Messages().empty());
 
   // A window with only a designer: it is the report's loader too; no designer, no message.
-  auto* other = new TForm(nullptr);
-  auto* report = new TDesignQuillReport(other);
-  auto* designer = new TQRepDesigner(other);
-  designer->SetQReport(report);
-  EXPECT_EQ(FindReportLoader(report), designer);
-  designer->Free();
-  EXPECT_EQ(GetFirstDataSource(report), nullptr);
+  DesignWindow other;
+  other.Open("OtherWindow");
+  EXPECT_EQ(FindReportLoader(other.Report), other.Designer);
+  other.Designer->Free();
+  EXPECT_EQ(GetFirstDataSource(other.Report), nullptr);
   EXPECT_TRUE(ui.Messages().empty());
-  other->Free();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "tests/report/designer/design_support.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
@@ -61,29 +62,19 @@ private:
   String program_, config_;
 };
 
-// A window with a design report, its designer and a stand-in for the data-field list window.
-struct DesignerWindow {
+// A window with a design report in millimetres on A4 and its designer as it comes.
+struct DesignerWindow : DesignWindow {
   DesignerWindow() {
-    form = new TForm(nullptr);
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
-    report->SetUnits(TQRUnit::MM);
-    report->Page()->SetPaperSize(TQRPaperSize::A4);
-    designer = new TQRepDesigner(form);
-    designer->SetName("QRepDesigner1");
-    designer->SetQReport(report);
+    Open();
+    Report->SetUnits(TQRUnit::MM);
+    Report->Page()->SetPaperSize(TQRPaperSize::A4);
   }
-  ~DesignerWindow() { form->Free(); }
-  TForm* form;
-  TDesignQuillReport* report;
-  TQRepDesigner* designer;
 };
 
 TEST(DesignerSettings, DefaultsOfTheDesigner) {
   DesignerWindow w;
-  TQRepDesigner& d = *w.designer;
-  EXPECT_EQ(d.QReport(), w.report);
+  TQRepDesigner& d = *w.Designer;
+  EXPECT_EQ(d.QReport(), w.Report);
   EXPECT_EQ(d.ReportFileExtension, ".QR2");
   EXPECT_EQ(d.BackupFileExtension, ".BAK");
   EXPECT_TRUE(d.AllowSQLEdit && d.AutoEditAfterInsert && d.ShowBandNames());
@@ -139,29 +130,29 @@ TEST(DesignerSettings, DesignerSettingsGoThroughAComponentStream) {
 TEST(DesignerSettings, AMissingFileChangesNothing) {
   SettingsFiles files;
   DesignerWindow w;
-  w.designer->LanguageFile = "/lang/german.qlf";
-  w.report->PrinterSettings()->Copies = 2;
+  w.Designer->LanguageFile = "/lang/german.qlf";
+  w.Report->PrinterSettings()->Copies = 2;
   String help = "old.hlp";
-  LoadAllDesignerSettings(w.designer, help);
+  LoadAllDesignerSettings(w.Designer, help);
   EXPECT_EQ(help, "");
-  EXPECT_EQ(w.report->PrinterSettings()->Copies, 2);
-  EXPECT_EQ(w.report->Page()->PaperSize(), TQRPaperSize::A4);
-  EXPECT_EQ(w.report->Units(), TQRUnit::MM);
-  EXPECT_TRUE(w.designer->AllowSQLEdit);
-  EXPECT_EQ(w.designer->LanguageFile, "/lang/german.qlf");
+  EXPECT_EQ(w.Report->PrinterSettings()->Copies, 2);
+  EXPECT_EQ(w.Report->Page()->PaperSize(), TQRPaperSize::A4);
+  EXPECT_EQ(w.Report->Units(), TQRUnit::MM);
+  EXPECT_TRUE(w.Designer->AllowSQLEdit);
+  EXPECT_EQ(w.Designer->LanguageFile, "/lang/german.qlf");
 }
 
 TEST(DesignerSettings, PrinterSectionIntoTheReport) {
   SettingsFiles files;
   TwoPrinters printers;
   DesignerWindow w;
-  TQRPage* page = w.report->Page();
+  TQRPage* page = w.Report->Page();
   // Another letter case finds the printer; duplex, copies, bin and a custom page with "," decimals.
   files.Presets(
       "[Printer]\nPrinterName=lABELS\nDuplex=1\nPrinterCopies=3\nPrinterBin=2\nPageOrientation=1\nPaperSize=27\n"
       "CustomPaperWidth=150,5\nCustomPaperLength=200.25\n");
-  LoadPrinterSettings(w.designer);
-  TQuillRepPrinterSettings* ps = w.report->PrinterSettings();
+  LoadPrinterSettings(w.Designer);
+  TQuillRepPrinterSettings* ps = w.Report->PrinterSettings();
   EXPECT_EQ(ps->PrinterIndex, 1);
   EXPECT_TRUE(ps->Duplex);
   EXPECT_EQ(ps->Copies, 3);
@@ -176,7 +167,7 @@ TEST(DesignerSettings, PrinterSectionIntoTheReport) {
   files.Presets(
       "[Printer]\nPrinterName=Nowhere\nPrinterCopies=0\nPrinterBin=99\nPageOrientation=0\nPaperSize=27\n"
       "CustomPaperWidth=wide\nCustomPaperLength=99\n");
-  LoadPrinterSettings(w.designer);
+  LoadPrinterSettings(w.Designer);
   EXPECT_EQ(ps->PrinterIndex, 1);
   EXPECT_EQ(ps->Copies, 3);
   EXPECT_EQ(ps->OutputBin, TQRBin::Lower);
@@ -186,7 +177,7 @@ TEST(DesignerSettings, PrinterSectionIntoTheReport) {
 
   // A paper of the table recomputes the page; custom sizes are then not read.
   files.Presets("[Printer]\nPaperSize=9\nCustomPaperWidth=10\n");
-  LoadPrinterSettings(w.designer);
+  LoadPrinterSettings(w.Designer);
   EXPECT_EQ(page->PaperSize(), TQRPaperSize::A4);
   EXPECT_DOUBLE_EQ(page->Width(), 210);
 }
@@ -202,12 +193,12 @@ TEST(DesignerSettings, UserFileWinsKeyByKeyAndGeneralKeys) {
   files.User("[General]\nUseDatamodules=0\nSaveBackupFiles=True\n[Printer]\nPrinterCopies=4\n[User]\nAllowSQLEdit=7\n");
   SafeWriteFile(files.Program() + "german.qlf", "[RepFormDB]\n");
   String help;
-  LoadAllDesignerSettings(w.designer, help);
-  TQRepDesigner& d = *w.designer;
+  LoadAllDesignerSettings(w.Designer, help);
+  TQRepDesigner& d = *w.Designer;
   EXPECT_FALSE(d.UseDatamodules);
   EXPECT_TRUE(d.SaveLoadPrinterSetup);
-  EXPECT_EQ(w.report->PrinterSettings()->Copies, 4);
-  EXPECT_TRUE(w.report->PrinterSettings()->Duplex);
+  EXPECT_EQ(w.Report->PrinterSettings()->Copies, 4);
+  EXPECT_TRUE(w.Report->PrinterSettings()->Duplex);
   EXPECT_TRUE(d.AllowBlockEdit);
   EXPECT_TRUE(d.AllowSQLEdit);
   EXPECT_TRUE(d.UndoEnabled());
@@ -215,11 +206,11 @@ TEST(DesignerSettings, UserFileWinsKeyByKeyAndGeneralKeys) {
   EXPECT_EQ(d.BackupFileExtension, ".OLD");
   EXPECT_EQ(d.ReportFileExtension, ".REP");
   // Names without a folder are looked for in the program's folder (ignoring case there).
-  EXPECT_EQ(w.designer->LanguageFile, files.Program() + "german.qlf");
+  EXPECT_EQ(w.Designer->LanguageFile, files.Program() + "german.qlf");
   EXPECT_EQ(help, files.Program() + "manual.hlp");
   files.User("[General]\nLanguagefile=/usr/share/quillmere/french.qlf\n");
-  LoadPrinterSettings(w.designer);
-  EXPECT_EQ(w.designer->LanguageFile, "/usr/share/quillmere/french.qlf");
+  LoadPrinterSettings(w.Designer);
+  EXPECT_EQ(w.Designer->LanguageFile, "/usr/share/quillmere/french.qlf");
 }
 
 TEST(DesignerSettings, TheLanguageFileNamedInTheSettingsTranslatesTheFirstPrintForm) {
@@ -243,9 +234,9 @@ TEST(DesignerSettings, SavingWritesOnlyTheDesignersSectionsAndReadsThemBack) {
   files.Presets(presets);
   files.User("; kept\n[General]\nUndoEnabled=1\n[History]\nHistory1=/reports/a.QR2\n[Printer]\nDuplex=1\n");
   DesignerWindow w;
-  auto* list = new TForm(w.form);
+  auto* list = new TForm(w.Form);
   list->SetBounds(700, 60, 180, 300);
-  TQRepDesigner& d = *w.designer;
+  TQRepDesigner& d = *w.Designer;
   d.SetDatafieldListWindow(list);
   d.AllowBlockEdit = true;
   d.AllowSQLEdit = false;
@@ -256,8 +247,8 @@ TEST(DesignerSettings, SavingWritesOnlyTheDesignersSectionsAndReadsThemBack) {
   d.ShowComponentFrames = true;
   d.SetShowBandNames(false);
   d.BandNameFont()->SetColor(clBlue);
-  w.report->Page()->SetRuler(false);
-  w.report->SetUnits(TQRUnit::Inches);
+  w.Report->Page()->SetRuler(false);
+  w.Report->SetUnits(TQRUnit::Inches);
   SaveDesignerSettings(&d);
 
   String text = files.UserText();
@@ -279,10 +270,10 @@ TEST(DesignerSettings, SavingWritesOnlyTheDesignersSectionsAndReadsThemBack) {
   EXPECT_EQ(ini.SectionKeys("Datafieldlist"), (std::vector<String>{"Top", "Left", "Height", "Width"}));
 
   DesignerWindow again;
-  auto* list2 = new TForm(again.form);
-  again.designer->SetDatafieldListWindow(list2);
-  LoadDesignerSettings(again.designer);
-  TQRepDesigner& e = *again.designer;
+  auto* list2 = new TForm(again.Form);
+  again.Designer->SetDatafieldListWindow(list2);
+  LoadDesignerSettings(again.Designer);
+  TQRepDesigner& e = *again.Designer;
   EXPECT_TRUE(e.AllowBlockEdit);
   EXPECT_FALSE(e.AllowSQLEdit);
   EXPECT_EQ(e.GridSizeX, 8);
@@ -292,8 +283,8 @@ TEST(DesignerSettings, SavingWritesOnlyTheDesignersSectionsAndReadsThemBack) {
   EXPECT_TRUE(e.ShowComponentFrames);
   EXPECT_FALSE(e.ShowBandNames());
   EXPECT_EQ(e.BandNameFont()->Color(), clBlue);
-  EXPECT_FALSE(again.report->Page()->Ruler());
-  EXPECT_EQ(again.report->Units(), TQRUnit::Inches);
+  EXPECT_FALSE(again.Report->Page()->Ruler());
+  EXPECT_EQ(again.Report->Units(), TQRUnit::Inches);
   EXPECT_EQ(list2->Left(), 700);
   EXPECT_EQ(list2->Top(), 60);
   EXPECT_EQ(list2->Width(), 180);
@@ -301,8 +292,8 @@ TEST(DesignerSettings, SavingWritesOnlyTheDesignersSectionsAndReadsThemBack) {
 
   // Units past the last one give millimetres; grid steps below 1 are ignored.
   files.User("[Display]\nUnits=7\n[Editor]\nGridSizeX=0\n");
-  LoadDesignerSettings(again.designer);
-  EXPECT_EQ(again.report->Units(), TQRUnit::MM);
+  LoadDesignerSettings(again.Designer);
+  EXPECT_EQ(again.Report->Units(), TQRUnit::MM);
   EXPECT_EQ(e.GridSizeX, 8);
 }
 
@@ -311,7 +302,7 @@ TEST(DesignerSettings, AFolderThatCannotBeWrittenIsLeftSilently) {
   SafeWriteFile(dir.file("blocked"), "a file where the folder should be");
   SetDesignerSettingsFolders(dir.file("program/"), dir.file("blocked/sub/"));
   DesignerWindow w;
-  EXPECT_NO_THROW(SaveDesignerSettings(w.designer));
+  EXPECT_NO_THROW(SaveDesignerSettings(w.Designer));
   EXPECT_FALSE(FileExists(dir.file("blocked/sub/QRDESIGNER.INI")));
   SetDesignerSettingsFolders("", "");
 }

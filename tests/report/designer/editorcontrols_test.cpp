@@ -15,6 +15,7 @@
 #include "report/runtime/properties.h"
 #include "report/runtime/propertyaddon.h"
 #include "report/designer/qrepdesigner.h"
+#include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -23,12 +24,7 @@ namespace {
 class EditorControlsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    SetDesignerSettingsFolders(dir.file(""), dir.file(""));
-    w = new TReportDesignerForm(nullptr);
-    w->AfterConstruction();
-    d = w->QRepDesigner1;
-    d->AutoEditAfterInsert = false;
+    win.OpenDesignerForm();
     w->Show();
     TQRDCtrlFactory* f = static_cast<TQRDCtrlFactory*>(d->CtrlFactory());
     detail = f->AddBand(w->QuillReport, rbDetail, 200);
@@ -41,10 +37,6 @@ protected:
     memo = f->AddMemo(detail, 300, 100);
     dbtext = f->AddDBText(detail, 400, 100);
   }
-  void TearDown() override {
-    w->Free();
-    SetDesignerSettingsFolders("", "");
-  }
   void select(std::initializer_list<TControl*> list) {
     d->ClearSelectionSilently();
     for (TControl* c : list) d->AddToSelection(c);
@@ -54,9 +46,9 @@ protected:
     for (int i = 0; i < w->AllComboBox->Items()->Count(); ++i) v.push_back((*w->AllComboBox->Items())[i]);
     return v;
   }
-  TempDir dir;
-  TReportDesignerForm* w = nullptr;
-  TQRepDesigner* d = nullptr;
+  DesignWindow win;
+  TReportDesignerForm*& w = win.DesignerForm;
+  TQRepDesigner*& d = win.Designer;
   TQRBand* detail = nullptr;
   TQRLabel* label = nullptr;
   TQRExpr* expr = nullptr;

@@ -11,20 +11,14 @@
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrdoptionsform.h"
 #include "report/designer/qrepdesigner.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
 class OptionsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    report = new TDesignQuillReport(form);
-    report->SetParent(form);
-    designer = new TQRepDesigner(form);
-    designer->SetQReport(report);
+    win.Open();
     report->SetUnits(TQRUnit::Inches);
     report->Page()->SetRuler(true);
     designer->SetShowBandNames(true);
@@ -37,8 +31,6 @@ protected:
     designer->KeyboardMoveX = 6;
     designer->KeyboardMoveY = 7;
   }
-  void TearDown() override { form->Free(); }
-
   // Everything the dialog edits, as one line.
   String Settings() const {
     return Format("ruler=%d units=%s names=%d font=%s frames=%d color=%x style=%d grid=%d,%d keys=%d,%d",
@@ -79,9 +71,9 @@ protected:
     TypeText(f.KeyYEdit, "3");
   }
 
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TDesignQuillReport*& report = win.Report;
+  TQRepDesigner*& designer = win.Designer;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "report/designer/elementmenu.h"
 #include "report/runtime/properties.h"
 #include "report/designer/qrepdesigner.h"
+#include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -40,29 +41,16 @@ String fileBytes(const String& path) {
 class DesignerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
     Clipboard()->Clear();
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    form->SetName("DesignWindow");
-    form->SetBounds(0, 0, 900, 700);
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
-    designer = new TQRepDesigner(form);
-    designer->SetName("QRepDesigner1");
-    designer->SetQReport(report);
-    designer->AutoEditAfterInsert = false;
+    win.Open();
     title = designer->CtrlFactory()->AddBand(report, rbTitle, 100);
     label = designer->CtrlFactory()->AddLabel(title, 20, 20);
     SetStringProperty(label, "Caption", "Hello");
-    form->Show();
-    Screen->SetActiveForm(form);
-    designer->SetActive(true);
+    win.Edit(false);
   }
   void TearDown() override {
     Clipboard()->Clear();
-    form->Free();
+    win.Close();
   }
   int count(TClass cls) const {
     int n = 0;
@@ -70,9 +58,10 @@ protected:
     return n;
   }
   TempDir dir;
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TDesignQuillReport*& report = win.Report;
+  TQRepDesigner*& designer = win.Designer;
   TQRBand* title = nullptr;
   TQRLabel* label = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "report/runtime/designreport.h"
 #include "report/runtime/properties.h"
 #include "report/designer/runtimeeditor.h"
+#include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -31,22 +32,15 @@ protected:
   void TearDown() override {
     SetTickCountOverride(nullptr);
     Clipboard()->Clear();
-    if (form) form->Free();
+    win.Close();
     factory->Free();
   }
   void build(const String& name) {
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    form->SetName(name);
-    form->SetBounds(0, 0, 900, 700);
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
+    win.OpenReport(name);
     editor = new TRuntimeComponentEditor(form);
     editor->SetName("Editor");
     editor->SetParentControl(report);
-    form->Show();
-    Screen->SetActiveForm(form);
+    win.Show();
   }
   void fill() {
     title = factory->AddBand(report, rbTitle, 100);
@@ -69,8 +63,9 @@ protected:
   }
   std::vector<TControl*> selection() const { return editor->GetSelectionList(); }
 
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TDesignQuillReport*& report = win.Report;
   TRuntimeComponentEditor* editor = nullptr;
   TQRDCtrlFactory* factory = new TQRDCtrlFactory(nullptr);
   TQRBand* title = nullptr;
