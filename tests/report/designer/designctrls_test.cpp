@@ -401,8 +401,7 @@ namespace {
 TEST_F(DesignTest, OnTheDesignerElementsAndBandsShowFramesNamesAndScriptMarks) {
   FillItems(2);
   NewWindow();
-  auto* designer = new TQRepDesigner(Form);
-  designer->SetQReport(Report);
+  TQRepDesigner* designer = Window.AddDesigner();
   // The designer stands first among the form's loaders, so it is the report's partner.
   Form->RemoveComponent(Loader);
   Form->InsertComponent(Loader);

@@ -421,9 +421,7 @@ TEST_F(DesignTest, FieldPropertiesSurviveTheFieldsBeingMadeAgain) {
 
 TEST_F(DesignTest, EditedQueriesKeepTheirExpressionSqlUnexpanded) {
   NewWindow();
-  auto* designer = new TQRepDesigner(Form);
-  designer->SetName("Designer1");
-  designer->SetQReport(Report);
+  TQRepDesigner* designer = Window.AddDesigner();
   TRuntimeDatamodule* module = Loader->GetDatamodule(0);
   auto* query = new TQuery(module);
   query->SetName("Priced");

@@ -20,6 +20,7 @@
 #include "report/dialogs/reportoptions.h"
 #include "report/engine/qrprinter.h"
 #include "report/engine/quillrep.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
@@ -30,31 +31,16 @@ template <class F> F& as(TCustomForm& f) { return static_cast<F&>(f); }
 class BandDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    form->SetName("DesignWindow");
-    form->SetBounds(0, 0, 900, 700);
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
-    designer = new TQRepDesigner(form);
-    designer->SetName("QRepDesigner1");
-    designer->SetQReport(report);
-    designer->AutoEditAfterInsert = false;
-    designer->OnEditProperties = [](TQRepDesigner* d, TControl*& c, bool& r) { EditElementProperties(d, c, r); };
+    win.Open();
+    win.UseElementDialogs();
     title = band(rbTitle, "TitleBand");
     detail = band(rbDetail, "DetailBand");
     designer->CtrlFactory()->AddLabel(detail, 20, 10)->SetName("First");
     designer->CtrlFactory()->AddLabel(detail, 60, 10)->SetName("Second");
     summary = band(rbSummary, "SummaryBand");
     footer = band(rbPageFooter, "FooterBand");
-    form->Show();
-    Screen->SetActiveForm(form);
-    designer->SetActive(true);
-    designer->SetUndoEnabled(true);
+    win.Edit(true);
   }
-  void TearDown() override { form->Free(); }
 
   TQRBand* band(TQRBandType type, const String& name) {
     TQRBand* b = designer->CtrlFactory()->AddBand(report, type, 40);
@@ -73,9 +59,10 @@ protected:
     return v;
   }
 
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TDesignQuillReport*& report = win.Report;
+  TQRepDesigner*& designer = win.Designer;
   TQRBand* title = nullptr;
   TQRBand* detail = nullptr;
   TQRBand* summary = nullptr;
@@ -721,16 +708,13 @@ TEST_F(ReportOptionsTest, OneUndoStepAndTheRunTakesTheNewPage) {
 // The window's "Report" menu opens the options, a double click a band's dialog, and the report
 // then runs on the page they set up.
 TEST(DesignerWindowDialogs, ReportMenuAndDoubleClickOpenTheDialogs) {
-  Application->Initialize();
   DecimalPoint point;
-  auto* w = new TReportDesignerForm(nullptr);
-  auto freeWindow = ScopeExit([w] { w->Free(); });
-  w->AfterConstruction();
-  TQRepDesigner* d = w->QRepDesigner1;
-  d->AutoEditAfterInsert = false;
+  DesignWindow win;
+  win.OpenDesignerForm();
+  TReportDesignerForm* w = win.DesignerForm;
+  TQRepDesigner* d = win.Designer;
   TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 60);
-  w->Show();
-  Screen->SetActiveForm(w);
+  win.Show();
 
   TUiScript ui;
   ui.AnswerModal("ReportPropertyForm", [](TCustomForm& f) {

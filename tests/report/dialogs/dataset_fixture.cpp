@@ -7,18 +7,13 @@ void DesignerDatasets::SetUp() {
   FillItems(6);
   Exec("CREATE TABLE Groups (grp VARCHAR(20) PRIMARY KEY, title VARCHAR(40))");
   Exec("INSERT INTO Groups VALUES ('A', 'First'), ('B', 'Second')");
-  Win = new TForm(nullptr);
-  Win->AfterConstruction();
-  Win->SetName("DesignWindow");
-  Report = new TDesignQuillReport(Win);
-  Report->SetName("QuillReport");
-  Report->SetParent(Win);
+  DesignerWindow.Open();
+  Win = DesignerWindow.Form;
+  Report = DesignerWindow.Report;
+  Designer = DesignerWindow.Designer;
   Report->SetUnits(TQRUnit::Native);
   Report->Page()->SetPaperSize(TQRPaperSize::A4);
   Report->ShowProgress = false;
-  Designer = new TQRepDesigner(Win);
-  Designer->SetName("QRepDesigner1");
-  Designer->SetQReport(Report);
   Module = Designer->GetDatamodule(0);
   Tables = new TQRDesignBDETableInterface(Win);
   Tables->AfterConstruction();
@@ -27,7 +22,7 @@ void DesignerDatasets::SetUp() {
 }
 
 void DesignerDatasets::TearDown() {
-  if (Win) Win->Free();
+  DesignerWindow.Close();
   Win = nullptr;
   DesignTest::TearDown();
 }

@@ -17,6 +17,7 @@ protected:
   // Runs the designer's report into the page store: the texts of its pages, joined.
   std::vector<std::string> RunReport();
 
+  DesignWindow DesignerWindow;
   TForm* Win = nullptr;
   TDesignQuillReport* Report = nullptr;
   TQRepDesigner* Designer = nullptr;

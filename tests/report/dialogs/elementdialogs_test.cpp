@@ -35,6 +35,7 @@
 #include "report/runtime/properties.h"
 #include "report/runtime/propertyaddon.h"
 #include "tests/report/dialogs/dialogs_support.h"
+#include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
 #include <fstream>
@@ -161,38 +162,24 @@ TEST(ElementLists, AlignmentAndPenStyleReadOnlyTheirOwnItems) {
 class ElementDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    form->SetName("DesignWindow");
-    form->SetBounds(0, 0, 900, 700);
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
-    designer = new TQRepDesigner(form);
-    designer->SetName("QRepDesigner1");
-    designer->SetQReport(report);
-    designer->AutoEditAfterInsert = false;
-    designer->OnEditProperties = [](TQRepDesigner* d, TControl*& c, bool& r) { EditElementProperties(d, c, r); };
+    win.Open();
+    win.UseElementDialogs();
     title = designer->CtrlFactory()->AddBand(report, rbTitle, 100);
     label = DynamicAs<TQRDesignLabel>(designer->CtrlFactory()->AddLabel(title, 20, 20));
     other = DynamicAs<TQRDesignLabel>(designer->CtrlFactory()->AddLabel(title, 200, 20));
     label->SetText("Hello");
-    form->Show();
-    Screen->SetActiveForm(form);
-    designer->SetActive(true);
-    designer->SetUndoEnabled(true);
+    win.Edit(true);
   }
-  void TearDown() override { form->Free(); }
   TQRDesignLabel* find(const String& name) { return DynamicAs<TQRDesignLabel>(form->FindComponent(name)); }
   // Opens the element's dialog the way a double click does.
   bool edit(TControl* c) {
     designer->SelectControl(true, c);
     return designer->EditProperties(c);
   }
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TDesignQuillReport*& report = win.Report;
+  TQRepDesigner*& designer = win.Designer;
   TQRBand* title = nullptr;
   TQRDesignLabel* label = nullptr;
   TQRDesignLabel* other = nullptr;

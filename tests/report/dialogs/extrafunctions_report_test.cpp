@@ -270,23 +270,19 @@ TEST_F(ReportFunctions, ARunReadsPageStateAndSetsWhatPrintsNext) {
 
 TEST_F(ReportFunctions, SearchOrderWhenTwoWindowsHoldTheSameNames) {
   Group->LastPrintDecision = true;
-  auto* other = new TForm(nullptr);
-  other->AfterConstruction();
-  other->SetName("OtherWindow");
-  auto* report = new TDesignQuillReport(other);
-  report->SetName("QuillReport");
-  report->SetParent(other);
-  auto* label = new TQRDesignLabel(other);
+  DesignWindow other;
+  other.OpenReport("OtherWindow");
+  auto* label = new TQRDesignLabel(other.Form);
   label->SetName("QRLabel1");
-  label->SetParent(report);
+  label->SetParent(other.Report);
   label->SetCaption("Newer");
-  auto* group = new TQRDesignGroup(other);
+  auto* group = new TQRDesignGroup(other.Form);
   group->SetName("Group1");
-  group->SetParent(report);
+  group->SetParent(other.Report);
   // Elements and captions: the newest window first; group bands: the oldest first.
   String caption = Eval("GETCAPTION('QRLabel1')"), prop = Eval("GETSTRPROP('QRLabel1', 'Caption')"),
          printed = Eval("GROUPPRINTED('Group1')");
-  other->Free();
+  other.Close();
   EXPECT_EQ(caption, "S:Newer");
   EXPECT_EQ(prop, "S:Newer");
   EXPECT_EQ(printed, "B:true");

@@ -22,6 +22,7 @@
 #include "report/dialogs/qrdexpr.h"
 #include "report/dialogs/qrdexprbuilder.h"
 #include "report/engine/qrfunctions.h"
+#include "tests/support/designwindow.h"
 
 TEST(DesignerExprRules, LineBreaksBecomeOneBlankEach) {
   struct Case {
@@ -98,13 +99,11 @@ TEST(DesignerExprRules, ValidationDecidesByTheResultKind) {
 class DesignerFieldsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    form.reset(new TForm(nullptr));
-    form->SetName("DesignWindow");
-    designer = new TQRepDesigner(form.get());
-    designer->DatabaseOwner = form.get();
-    table = new TTable(form.get());
+    win.Open();
+    designer->DatabaseOwner = form;
+    table = new TTable(form);
     table->SetName("tblInvoice");
-    auto* source = new TDataSource(form.get());
+    auto* source = new TDataSource(form);
     source->SetName("dsInvoice");
     source->SetDataSet(table);
     add("Inv_Number", "fInvNumber", "Invoice number");
@@ -114,7 +113,7 @@ protected:
     add("Inv_Note", "fNote", "Inv_Note");
   }
   TField* add(const char* name, const char* component, const char* label) {
-    auto* f = new TStringField(form.get());
+    auto* f = new TStringField(form);
     f->SetName(component);
     f->SetFieldName(name);
     f->SetDisplayLabel(label);
@@ -128,8 +127,9 @@ protected:
     for (int i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
     return out;
   }
-  std::unique_ptr<TForm> form;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TQRepDesigner*& designer = win.Designer;
   TTable* table = nullptr;
 };
 
@@ -152,13 +152,13 @@ TEST_F(DesignerFieldsTest, TheDesignersHandlerHasTheLastWord) {
 }
 
 TEST_F(DesignerFieldsTest, ReportDatasetsAreListedInOrder) {
-  auto* second = new TTable(form.get());
+  auto* second = new TTable(form);
   second->SetName("tblCustomer");
-  auto* name = new TStringField(form.get());
+  auto* name = new TStringField(form);
   name->SetFieldName("Cus_Name");
   name->SetDataSet(second);
-  (new TDataSource(form.get()))->SetDataSet(second);
-  (new TDataSource(form.get()))->SetDataSet(nullptr);  // no dataset: nothing to list
+  (new TDataSource(form))->SetDataSet(second);
+  (new TDataSource(form))->SetDataSet(nullptr);  // no dataset: nothing to list
   TStringList list;
   QRDListDataSets(designer, &list);
   ASSERT_EQ(list.Count(), 2);

@@ -9,6 +9,7 @@
 #include "report/dialogs/reportcreator.h"
 #include "report/engine/qrctrls.h"
 #include "tests/report/designer/design_support.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
@@ -286,27 +287,20 @@ class DesignerCreatorTest : public CreatorTest {
 protected:
   void SetUp() override {
     CreatorTest::SetUp();
-    window = new TForm(nullptr);
-    window->AfterConstruction();
-    window->SetName("DesignWindow");
-    designReport = new TDesignQuillReport(window);
-    designReport->SetName("QuillReport");
-    designReport->SetParent(window);
-    designer = new TQRepDesigner(window);
-    designer->SetName("QRepDesigner1");
-    designer->SetQReport(designReport);
+    win.Open();
     designer->AfterReportComponentCreated = [this](TControl* c) { created.push_back(c->Name()); };
     designCreator = new TQRDReportCreator(window);
     designCreator->SetReport(designReport);
     designCreator->SetDesigner(designer);
   }
   void TearDown() override {
-    window->Free();
+    win.Close();
     CreatorTest::TearDown();
   }
-  TForm* window = nullptr;
-  TDesignQuillReport* designReport = nullptr;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TForm*& window = win.Form;
+  TDesignQuillReport*& designReport = win.Report;
+  TQRepDesigner*& designer = win.Designer;
   TQRDReportCreator* designCreator = nullptr;
   std::vector<String> created;
 };

@@ -19,6 +19,7 @@
 #include "report/dialogs/reportexpert.h"
 #include "report/engine/qrctrls.h"
 #include "tests/report/designer/design_support.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
@@ -65,19 +66,10 @@ protected:
     DesignTest::SetUp();
     FillItems(3);
     SetDesignerSettingsFolders(dir_.path(), dir_.path());
-    window = new TForm(nullptr);
-    window->AfterConstruction();
-    window->SetName("DesignerWindow");
-    window->SetBounds(0, 0, 900, 700);
-    report = new TDesignQuillReport(window);
-    report->SetName("QuillReport");
-    report->SetParent(window);
+    win.Open("DesignerWindow");
     report->SetUnits(TQRUnit::MM);
     report->Page()->SetPaperSize(TQRPaperSize::A4);
     report->ShowProgress = false;
-    designer = new TQRepDesigner(window);
-    designer->SetName("QRepDesigner1");
-    designer->SetQReport(report);
     TStringList messages;
     FillDesignerRuntimeMessages(&messages);
     designer->SetRuntimeMessages(&messages);
@@ -95,7 +87,7 @@ protected:
     window->Show();
   }
   void TearDown() override {
-    window->Free();
+    win.Close();
     data->Free();
     if (tables) tables->Free();
     SetDesignerSettingsFolders("", "");
@@ -120,9 +112,10 @@ protected:
     return n;
   }
 
-  TForm* window = nullptr;
-  TDesignQuillReport* report = nullptr;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TForm*& window = win.Form;
+  TDesignQuillReport*& report = win.Report;
+  TQRepDesigner*& designer = win.Designer;
   TDataModule* data = nullptr;
   TQuery* items = nullptr;
   TDataSource* itemsSource = nullptr;
@@ -402,18 +395,17 @@ TEST_F(ExpertTest, TypingFiltersAndArrows) {
 // File > New in the designer window: unsaved work is asked for first, and after New and Cancel
 // the old file name is gone, so Save cannot put the new report over the old file.
 TEST_F(ExpertTest, NewInTheWindowAsksAndForgetsTheFileName) {
-  auto* w = new TReportDesignerForm(nullptr);
-  auto freeWindow = ScopeExit([w] { w->Free(); });
-  w->AfterConstruction();
-  TQRepDesigner* d = w->QRepDesigner1;
+  DesignWindow designerWindow;
+  designerWindow.OpenDesignerForm();
+  TReportDesignerForm* w = designerWindow.DesignerForm;
+  TQRepDesigner* d = designerWindow.Designer;
   d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
   const String old = dir_.file("Old.QR2");
   ASSERT_TRUE(d->SaveReportFile(old));
   const String saved = fileText(old);
   d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 40);
   d->SetModified(true);
-  w->Show();
-  Screen->SetActiveForm(w);
+  designerWindow.Show();
 
   TUiScript ui;
   ui.AnswerMessage(mrCancel, "not saved");

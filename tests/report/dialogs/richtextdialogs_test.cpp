@@ -23,6 +23,7 @@
 #include "report/dialogs/richtextdialog.h"
 #include "tests/report/designer/design_support.h"
 #include "tests/report/dialogs/dialogs_support.h"
+#include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -49,38 +50,24 @@ TEST(RichtextRuler, MarkersAndDropsFollowTheScale) {
 class RichDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    form = new TForm(nullptr);
-    form->AfterConstruction();
-    form->SetName("DesignWindow");
-    form->SetBounds(0, 0, 900, 700);
-    report = new TDesignQuillReport(form);
-    report->SetName("QuillReport");
-    report->SetParent(form);
-    designer = new TQRepDesigner(form);
-    designer->SetName("QRepDesigner1");
-    designer->SetQReport(report);
-    designer->AutoEditAfterInsert = false;
+    win.Open();
     designer->DatabaseOwner = form;
-    designer->OnEditProperties = [](TQRepDesigner* d, TControl*& c, bool& r) { EditElementProperties(d, c, r); };
+    win.UseElementDialogs();
     title = designer->CtrlFactory()->AddBand(report, rbTitle, 200);
     rich = DynamicAs<TQRDesignRichtext>(designer->CtrlFactory()->AddRichText(title, 20, 20));
     rich->SetName("Richtext1");
     rich->RichEdit()->SetText("Dear customer,\nyour order ships today.\nRegards");
-    form->Show();
-    Screen->SetActiveForm(form);
-    designer->SetActive(true);
-    designer->SetUndoEnabled(true);
+    win.Edit(true);
   }
-  void TearDown() override { form->Free(); }
   bool edit(TControl* c) {
     designer->SelectControl(true, c);
     return designer->EditProperties(c);
   }
   TQRDesignRichtext* found(const char* name) { return DynamicAs<TQRDesignRichtext>(form->FindComponent(name)); }
-  TForm* form = nullptr;
-  TDesignQuillReport* report = nullptr;
-  TQRepDesigner* designer = nullptr;
+  DesignWindow win;
+  TForm*& form = win.Form;
+  TDesignQuillReport*& report = win.Report;
+  TQRepDesigner*& designer = win.Designer;
   TQRBand* title = nullptr;
   TQRDesignRichtext* rich = nullptr;
 };
