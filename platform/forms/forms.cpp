@@ -1,6 +1,8 @@
 #include "platform/forms/forms.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QMenuBar>
@@ -912,6 +914,54 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     default: r.Buttons = TMsgDlgButtons{mbOK};
   }
   return RunDialogRequest(r);
+}
+
+// ---------------------------------------------------------------- help
+
+namespace {
+THookChain<bool(const String&)>& helpViewers() {
+  static THookChain<bool(const String&)> chain;
+  return chain;
+}
+
+bool OpenInBrowser(const String& url) {
+  if (ScreenIsOffscreen()) return false;  // nobody could read it
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+}  // namespace
+
+THookRegistration AddHelpViewer(THelpViewer viewer) { return AddHook(helpViewers(), std::move(viewer)); }
+
+String HelpFileUrl(const String& file, int context) {
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(ExpandFileName(file)));
+  if (context) url.setFragment("context-" + QString::number(context));
+  return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+THookRegistration TApplication::UseHelpFile(const String& file) {
+  return AddHook(helpFiles_, [file] { return file; });
+}
+
+String TApplication::CurrentHelpFile() const {
+  auto newest = helpFiles_.Newest();
+  return newest ? newest() : HelpFile;
+}
+
+bool TApplication::HelpContext(int context) {
+  String file = CurrentHelpFile();
+  String problem;
+  if (file.empty()) {
+    problem = "No help file is set.";
+  } else if (!FileExists(file)) {
+    problem = Format("The help file %s was not found.", {file});
+  } else {
+    String url = HelpFileUrl(file, context);
+    auto viewer = helpViewers().Newest();
+    if (viewer ? viewer(url) : OpenInBrowser(url)) return true;
+    problem = Format("No web browser could be started to show the help. The manual is the file %s", {file});
+  }
+  MessageBox(problem, Title(), MB_OK | MB_ICONINFORMATION);
+  return false;
 }
 
 void TApplication::Notification(TComponent* c, TOperation op) {

@@ -237,8 +237,15 @@ public:
   // Clears the terminated state (tests that run the loop more than once).
   void ResetTerminated() { terminated_ = false; }
   String ExeName() const;
+  // The program's own help file. UseHelpFile puts another in effect for as long as its
+  // registration is held: the newest one held wins, and they may end in any order.
   String HelpFile;
-  bool HelpContext(int context) { return false; }
+  THookRegistration UseHelpFile(const String& file);
+  String CurrentHelpFile() const;
+  // Shows the help file in effect at the section of context (its top for 0) through the help
+  // viewer; where there is no file or no viewer starts, a message says so and names the file.
+  // True when the viewer took it.
+  bool HelpContext(int context);
   String Hint;
   bool ShowHint = true;
   void Minimize() {}
@@ -267,7 +274,15 @@ private:
   bool terminated_ = false;
   bool running_ = false;
   THookRegistration teardownExceptions_;
+  THookChain<String()> helpFiles_;
 };
+
+// "file:///path#context-N": the help file's section for a help context (no fragment for 0).
+String HelpFileUrl(const String& file, int context);
+// Opens a help URL; true when a viewer started. By default the desktop's browser (none on an
+// offscreen screen); the newest viewer added answers instead, until its registration goes.
+using THelpViewer = std::function<bool(const String& url)>;
+THookRegistration AddHelpViewer(THelpViewer viewer);
 
 enum : int {
   MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,

@@ -231,6 +231,17 @@ bool isDialogKey(uint16_t k) {
   return k == VK_TAB || k == VK_RETURN || k == VK_ESCAPE || (k >= VK_LEFT && k <= VK_DOWN);
 }
 
+// F1 that nothing else took shows the help of the focused control, or of the nearest container
+// or form that names a help context.
+bool showContextHelp(TControl* c) {
+  for (TControl* p = c; p; p = p->Parent())
+    if (p->HelpContext) {
+      Application->HelpContext(p->HelpContext);
+      return true;
+    }
+  return false;
+}
+
 bool routeKeyPress(TWinControl* c, QWidget* w, QKeyEvent* ke) {
   uint16_t key = VirtualKeyFromQt(ke);
   TShiftState shift = ShiftStateFromQt(ke->modifiers());
@@ -250,6 +261,7 @@ bool routeKeyPress(TWinControl* c, QWidget* w, QKeyEvent* ke) {
     c->WindowProc(km);
     k = uint16_t(km.WParam);
     if (k == 0) return true;
+    if (k == VK_F1 && shift.Empty() && showContextHelp(c)) return true;
   }
   QString text = ke->text();
   if (text.isEmpty()) return false;

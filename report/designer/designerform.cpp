@@ -628,7 +628,7 @@ void TReportDesignerForm::FormShow(TObject*) {
   if (shown_) return;
   shown_ = true;
   SaveAsMI->SetVisible(true);
-  SetDesignerHelpFile(HelpFileName);
+  helpFile_ = SetDesignerHelpFile(HelpFileName);
 }
 
 void TReportDesignerForm::FormActivate(TObject*) {
@@ -657,7 +657,7 @@ void TReportDesignerForm::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TReportDesignerForm::FormClose(TObject*, TCloseAction&) {
-  RestoreHelpFile();
+  helpFile_.Reset();
   SaveDesignerSettings(QRepDesigner1);
   historyUpdate("", QRepDesigner1->FileName);
   historySave();

@@ -162,4 +162,5 @@ private:
   TElementBarPlace elementBarPlace_ = TElementBarPlace::Left;
   bool shown_ = false;
   std::vector<TSpeedButton*> extraButtons_;
+  THookRegistration helpFile_;  // this window's help file while it is open
 };

@@ -258,24 +258,28 @@ int MaxInteger(int A, int B) { return A > B ? A : B; }
 
 // ---------------------------------------------------------------- help file
 
-namespace {
-String& savedHelpFile() {
-  static String s;
-  return s;
-}
-}  // namespace
-
-void SetDesignerHelpFile(const String& HelpFile) {
-  if (!Application) return;
-  savedHelpFile() = Application->HelpFile;
-  if (!HelpFile.empty()) {
-    Application->HelpFile = HelpFile;
-    return;
+String DesignerManualFile() {
+  const char* name = "help/designer.html";
+  String file = ResolvePathIgnoringCase(ResourceDir() + name);
+  if (FileExists(file)) return file;
+  // Installed without its resource folder: the compiled-in copy, written where a browser finds it.
+  String copy = IncludeTrailingBackslash(UserDataDir()) + name;
+  try {
+    String bytes = LoadResourceBytes(name);
+    TMemoryStream old;
+    if (FileExists(copy)) old.LoadFromFile(copy);
+    if (!FileExists(copy) || old.Bytes() != bytes) {
+      ForceDirectories(ExtractFilePath(copy));
+      SafeWriteFile(copy, bytes);
+    }
+  } catch (const Exception&) {
+    return "";
   }
-  String file = ResolvePathIgnoringCase(IncludeTrailingBackslash(ExtractFilePath(ProgramPath())) + "QRDUSER.HLP");
-  if (FileExists(file)) Application->HelpFile = file;
+  return copy;
 }
 
-void RestoreHelpFile() {
-  if (Application) Application->HelpFile = savedHelpFile();
+THookRegistration SetDesignerHelpFile(const String& HelpFile) {
+  String file = HelpFile.empty() ? DesignerManualFile() : HelpFile;
+  if (!Application || file.empty()) return {};
+  return Application->UseHelpFile(file);
 }

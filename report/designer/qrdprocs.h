@@ -63,7 +63,9 @@ bool AskRuntimeMessage(const TStrings* Messages, const String& Key);
 int MinInteger(int A, int B);
 int MaxInteger(int A, int B);
 
-// The application's help file for the designer ("QRDUSER.HLP" beside the program when none is
-// given) and back.
-void SetDesignerHelpFile(const String& HelpFile);
-void RestoreHelpFile();
+// The designer's manual that the program ships ("" when it cannot be had as a file).
+String DesignerManualFile();
+// Puts the designer's help file in effect (HelpFile, else the designer's manual) until the
+// registration goes: each designer window holds its own, and the program's file comes back when
+// the last one goes, whatever the order.
+THookRegistration SetDesignerHelpFile(const String& HelpFile);

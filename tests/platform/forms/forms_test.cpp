@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
 #include "platform/core/threads.h"
 #include "platform/forms/extctrls.h"
@@ -378,6 +379,64 @@ TEST_F(FormsTest, CloseActionFreeReleasesTheFormLater) {
   for (TComponent* r : GlobalRoots()) alive |= r == f;
   EXPECT_FALSE(alive);
   EXPECT_EQ(Screen->ActiveForm(), nullptr);
+}
+
+TEST_F(FormsTest, F1ShowsTheHelpOfTheFocusedControlOrItsForm) {
+  TempDir dir;
+  const String manual = dir.file("manual.html");
+  SafeWriteFile(manual, "<html></html>");
+  THookRegistration help = Application->UseHelpFile(manual);
+  std::vector<String> urls;
+  THookRegistration viewer = AddHelpViewer([&](const String& url) {
+    urls.push_back(url);
+    return true;
+  });
+  TfrmSample* f = sample();
+  f->Show();
+  f->edtName->SetFocus();
+  PressKey(f->edtName, VK_F1);  // nothing names a help context
+  EXPECT_TRUE(urls.empty());
+  f->HelpContext = 90029;
+  PressKey(f->edtName, VK_F1);
+  f->edtName->HelpContext = 7;
+  PressKey(f->edtName, VK_F1);
+  EXPECT_EQ(urls, (std::vector<String>{"file://" + manual + "#context-90029", "file://" + manual + "#context-7"}));
+  EXPECT_EQ(HelpFileUrl(manual, 0), "file://" + manual);
+}
+
+TEST(Help, FilesPutInEffectEndInAnyOrder) {
+  Application->HelpFile = "own.html";
+  auto restore = ScopeExit([] { Application->HelpFile.clear(); });
+  for (bool firstEndsFirst : {true, false}) {
+    THookRegistration a = Application->UseHelpFile("a.html");
+    THookRegistration b = Application->UseHelpFile("b.html");
+    EXPECT_EQ(Application->CurrentHelpFile(), "b.html");
+    (firstEndsFirst ? a : b).Reset();
+    EXPECT_EQ(Application->CurrentHelpFile(), firstEndsFirst ? "b.html" : "a.html");
+    (firstEndsFirst ? b : a).Reset();
+    EXPECT_EQ(Application->CurrentHelpFile(), "own.html");
+  }
+}
+
+TEST(Help, WithoutABrowserAMessageSaysWhereTheManualIs) {
+  Application->Initialize();
+  TempDir dir;
+  const String manual = dir.file("manual.html");
+  SafeWriteFile(manual, "<html></html>");
+  struct Case {
+    String file;
+    String message;
+  } cases[] = {
+      {manual, "No web browser could be started to show the help. The manual is the file " + manual},
+      {dir.file("gone.html"), "The help file " + dir.file("gone.html") + " was not found."},
+      {"", "No help file is set."},
+  };
+  for (const Case& c : cases) {
+    THookRegistration help = Application->UseHelpFile(c.file);
+    TUiScript ui;  // the offscreen screen starts no browser
+    EXPECT_FALSE(Application->HelpContext(90001)) << c.file;
+    EXPECT_EQ(ui.Messages(), std::vector<String>{c.message});
+  }
 }
 
 TEST_F(FormsTest, ModalFormAnsweredByScriptAndCallerReactivated) {

@@ -21,6 +21,7 @@
 #include "report/runtime/properties.h"
 #include "report/designer/qrdcontrols.h"
 #include "report/designer/qrdoptionsform.h"
+#include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/runtime/reportdialog.h"
 #include "tests/support/designwindow.h"
@@ -489,6 +490,43 @@ TEST_F(DesignerFormTest, DialogComponentOpensTheWindowWithItsSettings) {
   EXPECT_EQ(created, 4);
   EXPECT_EQ(dialog->CurrentForm(), nullptr);
   EXPECT_EQ(ui.UnansweredCount(), 0);
+}
+
+TEST_F(DesignerFormTest, HelpOpensTheManualAndEveryWindowGivesItsHelpFileBack) {
+  std::vector<String> urls;
+  THookRegistration viewer = AddHelpViewer([&](const String& url) {
+    urls.push_back(url);
+    return true;
+  });
+  Application->HelpFile = dir.file("own.html");
+  auto restore = ScopeExit([] { Application->HelpFile.clear(); });
+  show();
+  ClickMenuItem(w->HelpContentsMI);
+  ASSERT_FALSE(DesignerManualFile().empty());
+  EXPECT_EQ(urls, std::vector<String>{HelpFileUrl(DesignerManualFile(), 90001)});
+  EXPECT_EQ(w->HelpContentsMI->ShortCut(), TShortCut(VK_F1));
+  w->Close();
+  EXPECT_EQ(Application->CurrentHelpFile(), dir.file("own.html"));
+  // Two windows closed in either order: the program's own help file comes back.
+  for (bool firstClosesFirst : {true, false}) {
+    TReportDesignerForm* windows[2];
+    for (int i = 0; i < 2; ++i) {
+      windows[i] = new TReportDesignerForm(nullptr);
+      windows[i]->AfterConstruction();
+      windows[i]->HelpFileName = i ? dir.file("second.html") : String();  // the first shows the manual
+    }
+    auto freeBoth = ScopeExit([&] {
+      for (TReportDesignerForm* x : windows) x->Free();
+    });
+    windows[0]->Show();
+    EXPECT_EQ(Application->CurrentHelpFile(), DesignerManualFile());
+    windows[1]->Show();
+    EXPECT_EQ(Application->CurrentHelpFile(), dir.file("second.html"));
+    windows[firstClosesFirst ? 0 : 1]->Close();
+    EXPECT_EQ(Application->CurrentHelpFile(), firstClosesFirst ? dir.file("second.html") : DesignerManualFile());
+    windows[firstClosesFirst ? 1 : 0]->Close();
+    EXPECT_EQ(Application->CurrentHelpFile(), dir.file("own.html"));
+  }
 }
 
 }  // namespace
