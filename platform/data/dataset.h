@@ -30,6 +30,8 @@ enum TFieldType : uint8_t {
 // The one answer for every part of the dataset layer; untyped fields (ftUnknown, ftVariant) are
 // not text, and each place says what it does with them.
 bool IsTextFieldType(TFieldType t);
+// Whether values of this type are numbers: every integer, float, currency and BCD kind.
+bool IsNumericFieldType(TFieldType t);
 const TEnumInfo& FieldTypeEnum();
 // The field class the dataset layer creates for a type (TStringField for ftString ...).
 TClass DefaultFieldClass(TFieldType type);

@@ -793,6 +793,7 @@ static bool isIntType(TFieldType t) {
   return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
 }
 static bool isFloatType(TFieldType t) { return t == ftFloat || t == ftCurrency || t == ftBCD || t == ftFMTBcd; }
+bool IsNumericFieldType(TFieldType t) { return isIntType(t) || isFloatType(t); }
 bool IsTextFieldType(TFieldType t) {
   return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid || t == ftMemo || t == ftFmtMemo;
 }

@@ -26,12 +26,6 @@ String messageText(const TStrings* messages, const String& key, const String& fa
 
 }  // namespace
 
-String QuotedTableName(const String& Table, const TQRDatabaseSettings& Settings) {
-  String left = Settings.Get(4), right = Settings.Get(5);
-  if (left.empty() || right.empty()) left = right = "'";
-  return left + StringReplace(Table, right, right + right, rfReplaceAll) + right;
-}
-
 // ---------------------------------------------------------------- query editor
 
 TBDEQueryEditForm::TBDEQueryEditForm(TComponent* owner) : TForm(owner) {
@@ -114,7 +108,7 @@ void TBDEQueryEditForm::BuildButtonClick() {
     return;
   DatabaseComboBox->SetText(database);
   // Quoted, since a bare "Name.DB" would read as a schema and a table.
-  SQLMemo->SetText("select * from " + QuotedTableName(table, *qrdQueryWizard1->SQLSettings()));
+  SQLMemo->SetText("select * from " + qrdQueryWizard1->SQLSettings()->QuotedTable(table));
 }
 
 void TBDEQueryEditForm::WizardButtonClick() {
@@ -132,7 +126,7 @@ void TBDEQueryEditForm::GetTableFields(const String& TableName, TqrdQueryWizardF
   auto freeTemp = ScopeExit([temp] { temp->Free(); });
   MarkReadingOnly(temp);
   temp->SetDatabaseName(DatabaseComboBox->Text());
-  temp->SQL()->SetText("select * from " + QuotedTableName(TableName, *qrdQueryWizard1->SQLSettings()));
+  temp->SQL()->SetText("select * from " + qrdQueryWizard1->SQLSettings()->QuotedTable(TableName));
   try {
     temp->FieldDefs().Update();
   } catch (const Exception&) {

@@ -46,10 +46,6 @@ public:
   String Message(const String& Key, const String& Default) const;
 };
 
-// The table name as the "..." button writes it into "select * from ...": within the table
-// delimiters, the closing one doubled inside (apostrophes when none are set).
-String QuotedTableName(const String& Table, const TQRDatabaseSettings& Settings);
-
 bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
                         TQRDesignBDEQueryInterface* Interface);
 

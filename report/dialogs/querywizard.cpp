@@ -19,15 +19,6 @@ namespace {
 // Positions of the nine strings in TQRDatabaseSettings.
 enum { kFieldL, kFieldR, kStringL, kStringR, kTableL, kTableR, kDateL, kDateR, kWildcard };
 
-bool IsNumericField(TFieldType t) {
-  switch (t) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The value as an SQL number ("." decimals, no sign "+"), or "" when it is not one. The user's
 // decimal separator is taken as well as ".".
 String SqlNumber(const String& typed) {
@@ -90,12 +81,12 @@ String QueryWizardOperator(int Code) {
 String BuildFilterTerm(const TqrdQueryWizardField& Field, int Operator, const String& Value,
                        const TQRDatabaseSettings& S) {
   const String op = QueryWizardOperator(Operator);
-  const String field = "q1." + S.Get(kFieldL) + Field.FieldName + S.Get(kFieldR);
+  const String field = "q1." + S.QuotedField(Field.FieldName);
   if (Operator == 7 || Operator == 8) return "(" + field + " " + op + ")";
   String value;
   if (Operator == 1) {
     value = Delimited(Value + S.Get(kWildcard), S.Get(kStringL), S.Get(kStringR));
-  } else if (IsNumericField(Field.DataType)) {
+  } else if (IsNumericFieldType(Field.DataType)) {
     value = SqlNumber(Value);
     if (value.empty())
       throw EQueryWizardValue(Format("The value for the field \"%s\" must be a number.", {Field.DisplayText}));
@@ -109,7 +100,7 @@ String BuildFilterTerm(const TqrdQueryWizardField& Field, int Operator, const St
 
 void BuildQueryWizardSQL(const TQueryWizardState& State, const TQRDatabaseSettings& S, TStrings* Dest) {
   TStringList lines;
-  lines.Add("select * from " + S.Get(kTableL) + State.Table + S.Get(kTableR) + " q1");
+  lines.Add("select * from " + S.QuotedTable(State.Table) + " q1");
   if (State.FilterPage) {
     bool first = true;
     for (const TQueryWizardFilter& f : State.Filters) {
@@ -124,7 +115,7 @@ void BuildQueryWizardSQL(const TQueryWizardState& State, const TQRDatabaseSettin
     for (const TQueryWizardSort& s : State.Sorts) {
       if (!s.Field) continue;
       if (!order.empty()) order += ", ";
-      order += "q1." + S.Get(kFieldL) + s.Field->FieldName + S.Get(kFieldR) + (s.Descending ? " DESC" : "");
+      order += "q1." + S.QuotedField(s.Field->FieldName) + (s.Descending ? " DESC" : "");
     }
     if (!order.empty()) lines.Add("order by " + order);
   }
@@ -139,14 +130,24 @@ String QueryWizardTableFromSQL(const TStrings* SQL, const TQRDatabaseSettings& S
   size_t at = text.find(key);
   if (at == String::npos) return {};
   const String rest = text.substr(at + key.size());
-  const String right = S.Get(kTableR);
-  size_t end = rest.find(right.empty() ? String(" ") : AnsiUpperCase(right));
-  if (end == String::npos) {
-    // Without a right delimiter the end of the statement ends the name too.
-    if (!right.empty()) return {};
-    end = rest.size();
+  const String right = AnsiUpperCase(S.Get(kTableR));
+  if (right.empty()) {
+    // Without a right delimiter a blank or the end of the statement ends the name.
+    return Trim(rest.substr(0, rest.find(' ')));
   }
-  return Trim(rest.substr(0, end));
+  // The name ends at a closing delimiter that is not doubled; a doubled one stands for itself.
+  String name;
+  for (size_t i = 0; i < rest.size();) {
+    if (rest.compare(i, right.size(), right) != 0) {
+      name += rest[i++];
+    } else if (rest.compare(i + right.size(), right.size(), right) == 0) {
+      name += right;
+      i += 2 * right.size();
+    } else {
+      return Trim(name);
+    }
+  }
+  return {};
 }
 
 // ---------------------------------------------------------------- the filter rows

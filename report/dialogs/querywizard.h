@@ -65,7 +65,8 @@ String BuildFilterTerm(const TqrdQueryWizardField& Field, int Operator, const St
 // The statement's lines into Dest (cleared first); Dest is untouched when a value is refused.
 void BuildQueryWizardSQL(const TQueryWizardState& State, const TQRDatabaseSettings& Settings, TStrings* Dest);
 // The table a statement selects from, upper-cased, when it names it after " FROM " within the
-// table delimiters; "" otherwise. With no right table delimiter a blank or the end ends the name.
+// table delimiters (a doubled closing delimiter inside standing for one); "" otherwise. With no
+// right table delimiter a blank or the end ends the name.
 String QueryWizardTableFromSQL(const TStrings* SQL, const TQRDatabaseSettings& Settings);
 
 // ---------------------------------------------------------------- the filter rows

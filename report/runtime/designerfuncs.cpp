@@ -96,15 +96,6 @@ void TQREvQueryParamFunction::Calculate(TQREvResult& result) {
   }
 }
 
-// QUERYPARAM stands in the library from start-up; PAGECOUNT is the report dialog's to decide.
-static const bool queryParamRegistered = [] {
-  RegisterDesignerFunction(TQREvQueryParamFunction::StaticClass(), "QUERYPARAM",
-                           "QUERYPARAM(<Q>,<P>)|Gets parameter value from a query\r"
-                           "Example: QueryParam('CustQuery','MaxAmount')",
-                           "QRD", "4SS");
-  return true;
-}();
-
 bool ContainsDatasetReference(const TStrings* Lines, const String& DatasetName) {
   if (!Lines) return false;
   auto upper = [](String s) {
@@ -170,6 +161,10 @@ QM_DEFINE_CLASS(TQRDatabaseSettings) {
     p.GetStr = [i](const TObject* o) { return static_cast<const TQRDatabaseSettings*>(o)->Get(i); };
     p.SetStr = [i](TObject* o, const String& v) { static_cast<TQRDatabaseSettings*>(o)->Set(i, v); };
   }
+}
+
+String QuoteSQLName(const String& Name, const String& Left, const String& Right) {
+  return Left + (Right.empty() ? Name : StringReplace(Name, Right, Right + Right, rfReplaceAll)) + Right;
 }
 
 TQRDatabaseSettings::TQRDatabaseSettings(TComponent* owner) : Owner(owner) { SetDelimiterType(delCustom); }

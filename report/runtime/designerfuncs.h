@@ -55,6 +55,10 @@ enum TQRDDatabaseDelimiterType : uint8_t {
 };
 const TEnumInfo& QRDDatabaseDelimiterTypeEnum();
 
+// Name between Left and Right with Right doubled inside, so a name holding the closing
+// delimiter ("O'Hare.DB") cannot end early; without delimiters the name stands as it is.
+String QuoteSQLName(const String& Name, const String& Left, const String& Right);
+
 // How generated SQL quotes field names, strings, tables and dates, and the LIKE wildcard.
 class TQRDatabaseSettings : public TPersistent {
   QM_CLASS(TQRDatabaseSettings, TPersistent)
@@ -66,6 +70,9 @@ public:
   // The nine strings in stream order: field, string, table, date (left, right each), wildcard.
   const String& Get(int i) const { return FStrings[i]; }
   void Set(int i, const String& v);
+  // A table or field name within its delimiters (QuoteSQLName).
+  String QuotedTable(const String& Name) const { return QuoteSQLName(Name, FStrings[4], FStrings[5]); }
+  String QuotedField(const String& Name) const { return QuoteSQLName(Name, FStrings[0], FStrings[1]); }
   TComponent* Owner = nullptr;
 
 private:

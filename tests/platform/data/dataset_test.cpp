@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "tests/platform/data/fixture.h"
@@ -314,6 +315,13 @@ TEST_F(DataSetTest, CalculatedAndLookupFields) {
   EXPECT_DOUBLE_EQ(total->AsFloat(), 15.0);
   t->Close();
   EXPECT_EQ(t->FieldCount(), 5);  // declared fields outlive a close
+}
+
+TEST(FieldTypes, NumbersAreEveryIntegerFloatCurrencyAndBcdKind) {
+  const std::set<TFieldType> numeric{ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint,
+                                     ftFloat,    ftCurrency, ftBCD, ftFMTBcd};
+  for (int k = ftUnknown; k <= ftFMTBcd; ++k)
+    EXPECT_EQ(IsNumericFieldType(TFieldType(k)), numeric.count(TFieldType(k)) > 0) << FieldTypeEnum().Names[k];
 }
 
 TEST_F(DataSetTest, OneRuleForTextTypesAndUntypedFieldsKeepTheirValues) {

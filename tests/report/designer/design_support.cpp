@@ -25,6 +25,7 @@ void DesignTest::TearDown() {
   if (QueryInterface) QueryInterface->Free();
   QueryInterface = nullptr;
   UnregisterDesignerFunction("PAGECOUNT");
+  UnregisterDesignerFunction("QUERYPARAM");
   Session()->Close();
   Session()->DeleteAlias("DesignRun");
 }

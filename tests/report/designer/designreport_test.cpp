@@ -106,6 +106,8 @@ protected:
     name->SetDataField("name");
     auto* param = AddElement<TQRDesignExpr>(detail, "ParamText", 400);
     param->SetExpression("QUERYPARAM('Query1','FromDate')");
+    // The function comes with the dialogs' block, which this program does not load.
+    RegisterDesignerFunction(TQREvQueryParamFunction::StaticClass(), "QUERYPARAM", "", "QRD", "4SS");
   }
   String date(int day) { return FormatDateTime(FormatSettings().ShortDateFormat, EncodeDate(2025, 1, day)); }
 };
@@ -304,6 +306,12 @@ TEST_F(DesignTest, RowSpaceIsLeftOutAfterTheLastLabelOfAColumn) {
     EXPECT_EQ(pages[1].front(), "Item" + std::to_string(onFirst + 1));
     EXPECT_EQ(pages[1].size(), 15u);  // 8 labels, 7 gaps
   }
+}
+
+// The designer core does not register QUERYPARAM ahead of the dialogs' block, which registers it
+// in its catalogue place.
+TEST(DesignerFunctions, TheCoreLeavesQueryParamToTheCatalogue) {
+  EXPECT_LT(QRFunctionLibrary()->IndexOf("QUERYPARAM"), 0);
 }
 
 TEST_F(DesignTest, PrepareAutomaticallyKnowsThePageCountDuringTheRun) {

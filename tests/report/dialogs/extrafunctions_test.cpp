@@ -53,6 +53,19 @@ TEST(ExtraFunctionCatalogue, SeventyNineEntriesRegisteredWithTheirTexts) {
             "Example: ReadRegistry('HKEY_USERS','Software\\Microsoft','Test')");
 }
 
+// The library lists the block in catalogue order (PAGECOUNT, which report dialogs withdraw and
+// bring back, aside): the builder's "All" list and every group read in that order.
+TEST(ExtraFunctionCatalogue, TheLibraryKeepsTheCatalogueOrder) {
+  TQRFunctionLibrary* lib = QRFunctionLibrary();
+  int last = -1;
+  for (const TQRDFunctionEntry& e : DesignerFunctionCatalogue()) {
+    if (e.Name == "PAGECOUNT") continue;
+    int at = lib->IndexOf(e.Name);
+    EXPECT_GT(at, last) << e.Name;
+    last = at;
+  }
+}
+
 TEST(ExtraFunctionCatalogue, FunctionsShowInTheBuilderUnderTheirGroups) {
   auto names = [](int category) {
     std::set<String> s;

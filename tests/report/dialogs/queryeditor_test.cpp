@@ -164,13 +164,23 @@ TEST_F(QueryEditor, MasterChoiceAndItsNoneEntry) {
   EXPECT_EQ(Query->DataSource(), nullptr);
 }
 
-TEST_F(QueryEditor, TableNamesAreQuotedWithTheWizardsTableDelimiters) {
+TEST(SQLNames, QuotedWithTheClosingDelimiterDoubled) {
+  struct Case {
+    const char *name, *left, *right, *quoted;
+  } cases[] = {
+      {"Customer.DB", "'", "'", "'Customer.DB'"},
+      {"O'Hare.DB", "'", "'", "'O''Hare.DB'"},
+      {"Odd]Name.DB", "[", "]", "[Odd]]Name.DB]"},
+      {"[x]", "[", "]", "[[x]]]"},
+      {"a\"b", "\"", "\"", "\"a\"\"b\""},
+      {"Name", "", "", "Name"},
+      {"", "'", "'", "''"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteSQLName(c.name, c.left, c.right), c.quoted) << c.name;
   TQRDatabaseSettings s;
-  s.SetDelimiterType(delCustom);
-  EXPECT_EQ(QuotedTableName("Customer.DB", s), "'Customer.DB'");
-  s.Set(4, "[");
-  s.Set(5, "]");
-  EXPECT_EQ(QuotedTableName("Odd]Name.DB", s), "[Odd]]Name.DB]");
+  s.SetDelimiterType(delAccess);
+  EXPECT_EQ(s.QuotedTable("O'Hare]DB"), "[O'Hare]]DB]");
+  EXPECT_EQ(s.QuotedField("Qty"), "[Qty]");
 }
 
 TEST_F(QueryEditor, BrowsingForATableReplacesTheStatementWithAQuotedName) {

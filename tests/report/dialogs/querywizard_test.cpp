@@ -144,6 +144,27 @@ TEST_F(WizardDb, StatementsRunUnderEveryPreset) {
   }
 }
 
+TEST_F(WizardDb, TableNamesWithTheirDelimiterAndBigIntegers) {
+  exec("create table \"O'Hare\" (CustNo integer, Qty bigint)");
+  exec("insert into \"O'Hare\" values (1, 5000000000), (2, 7)");
+  TqrdQueryWizardField qty{"Qty", "Qty", ftLargeint};
+  TQueryWizardState st;
+  st.Table = "O'Hare.DB";
+  st.Filters = {{&qty, 5, "100"}};
+  st.Sorts = {{&qty, true}};
+  TStringList sql;
+  BuildQueryWizardSQL(st, preset(delNoQuotes), &sql);
+  EXPECT_EQ(sql.Text(), "select * from 'O''Hare.DB' q1\r\nwhere (q1.Qty > 100)\r\norder by q1.Qty DESC\r\n");
+  for (TQRDDatabaseDelimiterType type : {delNoQuotes, delSingleQuotes, delDoubleQuotes, delOracle}) {
+    BuildQueryWizardSQL(st, preset(type), &sql);
+    EXPECT_EQ(run(&sql), std::vector<int>{1}) << sql.Text();
+    EXPECT_EQ(QueryWizardTableFromSQL(&sql, preset(type)), "O'HARE.DB") << sql.Text();
+  }
+  // A big integer's value is checked as a number like every other numeric field's.
+  st.Filters = {{&qty, 0, "7 or 1=1"}};
+  EXPECT_THROW(BuildQueryWizardSQL(st, preset(delNoQuotes), &sql), EQueryWizardValue);
+}
+
 TEST_F(WizardDb, TypedValuesCannotChangeTheStatement) {
   TStringList sql;
   sql.SetText("kept");
