@@ -25,7 +25,6 @@ void DesignTest::TearDown() {
   if (QueryInterface) QueryInterface->Free();
   QueryInterface = nullptr;
   UnregisterDesignerFunction("PAGECOUNT");
-  UnregisterDesignerFunction("QUERYPARAM");
   Session()->Close();
   Session()->DeleteAlias("DesignRun");
 }

@@ -109,6 +109,10 @@ protected:
     // The function comes with the dialogs' block, which this program does not load.
     RegisterDesignerFunction(TQREvQueryParamFunction::StaticClass(), "QUERYPARAM", "", "QRD", "4SS");
   }
+  void TearDown() override {
+    UnregisterDesignerFunction("QUERYPARAM");
+    DesignTest::TearDown();
+  }
   String date(int day) { return FormatDateTime(FormatSettings().ShortDateFormat, EncodeDate(2025, 1, day)); }
 };
 

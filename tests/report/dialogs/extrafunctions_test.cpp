@@ -53,13 +53,15 @@ TEST(ExtraFunctionCatalogue, SeventyNineEntriesRegisteredWithTheirTexts) {
             "Example: ReadRegistry('HKEY_USERS','Software\\Microsoft','Test')");
 }
 
-// The library lists the block in catalogue order (PAGECOUNT, which report dialogs withdraw and
-// bring back, aside): the builder's "All" list and every group read in that order.
+// The block enters the library in catalogue order, so the builder's "All" list and every group
+// read in that order. Other tests withdraw and replace entries, so it starts from the block alone;
+// that the core registers none of it ahead of the block is the designer tests' check.
 TEST(ExtraFunctionCatalogue, TheLibraryKeepsTheCatalogueOrder) {
+  UnregisterDesignerFunctions();
+  RegisterDesignerFunctions();
   TQRFunctionLibrary* lib = QRFunctionLibrary();
   int last = -1;
   for (const TQRDFunctionEntry& e : DesignerFunctionCatalogue()) {
-    if (e.Name == "PAGECOUNT") continue;
     int at = lib->IndexOf(e.Name);
     EXPECT_GT(at, last) << e.Name;
     last = at;
