@@ -253,6 +253,7 @@ TEST_F(InvoiceListsTest, SearchFindsTheFirstCustomerByPrefixIgnoringCase) {
     PressKey(frmMainInvoice->edtSearch, VK_RETURN);
     EXPECT_EQ(script.Messages(), *c.message ? std::vector<String>{c.message} : std::vector<String>{});
     if (*c.message) {
+      ASSERT_FALSE(script.Shown().empty());
       EXPECT_EQ(script.Shown()[0].Type, *c.typed ? mtInformation : mtWarning);
     }
     EXPECT_EQ(dm->tblCustomerCus_Name->AsString(), c.current);
@@ -284,6 +285,7 @@ TEST_F(InvoiceListsTest, PrintStoresTheNumberBeforeThePreview) {
   frmInvoicing->btnViewInvoiceClick(nullptr);
   EXPECT_EQ(printed, std::vector<String>{"invoice 2001, quote 0: C:\\Quillmere\\\\Reports\\Invoice.qr2"});
   ASSERT_EQ(ui.Messages().size(), 1u);
+  ASSERT_GE(ui.Shown().size(), 2u);
   EXPECT_EQ(ui.Shown()[1].Type, mtError);
   EXPECT_NE(ui.Messages()[0].find("12a"), String::npos);
 

@@ -168,6 +168,7 @@ TEST_F(NewInvoiceTest, FailedCreateWritesNothingAndClosesTheWindow) {
     });
     frmMainInvoice->btnNewInvClick(nullptr);
     ASSERT_EQ(script.Messages().size(), 1u);
+    ASSERT_GE(script.Shown().size(), 2u);
     EXPECT_EQ(script.Shown()[1].Type, mtError);
     EXPECT_FALSE(stillOpen);
     if (String(c.name) == "counter not stored") {
