@@ -98,10 +98,12 @@ int RunDialogRequest(TDialogRequest& r) {
   if (Screen) {
     Screen->PushModal(nullptr);
     Screen->SetActiveForm(nullptr);
+    KeepStayOnTopBelowModals();
   }
   auto restore = [&] {
     if (!Screen) return;
     Screen->PopModal();
+    KeepStayOnTopBelowModals();
     TCustomForm* next = previous && formAlive(previous) && previous->Visible() ? previous : Screen->NextActiveCandidate(nullptr);
     Screen->SetActiveForm(next);
   };

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 
@@ -273,6 +274,21 @@ void TCustomForm::SetVisible(bool v) {
     SafeCall([&] { DoHide(); });
     TControl::SetVisible(false);
     if (Screen && Screen->ActiveForm() == this) Screen->SetActiveForm(Screen->NextActiveCandidate(this));
+  }
+}
+
+void KeepStayOnTopBelowModals() {
+  if (!Screen || QGuiApplication::platformName() == "offscreen") return;
+  const auto& modals = Screen->ModalStack();
+  for (TComponent* r : GlobalRoots()) {
+    auto* f = DynamicAs<TCustomForm>(r);
+    if (!f || f->FormStyle() != fsStayOnTop || std::find(modals.begin(), modals.end(), f) != modals.end()) continue;
+    QWidget* w = WidgetOf(f);
+    QWindow* win = w ? w->windowHandle() : nullptr;
+    if (!win) continue;
+    // Only the window's flag changes: the widget keeps its own, so showing it again restores them.
+    bool onTop = modals.empty() || Screen->Usable(f);
+    if (win->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop) win->setFlag(Qt::WindowStaysOnTopHint, onTop);
   }
 }
 
@@ -557,9 +573,11 @@ int TCustomForm::ShowModal() {
   modalResult_ = mrNone;
   formState_.Include(fsModal);
   if (Screen) Screen->PushModal(this);
+  KeepStayOnTopBelowModals();
   auto finish = [&] {
     formState_.Exclude(fsModal);
     if (Screen) Screen->PopModal();
+    KeepStayOnTopBelowModals();
     if (Visible()) {
       SafeCall([&] { DoHide(); });
       TControl::SetVisible(false);
@@ -704,7 +722,11 @@ TDataModule* TScreen::DataModules(int i) const {
 
 TWinControl* TScreen::ActiveControl() const { return activeForm_ ? activeForm_->ActiveControl() : nullptr; }
 
-void TScreen::SetActiveForm(TCustomForm* f) {
+void TScreen::SetActiveForm(TCustomForm* f) { changeActiveForm(f, true); }
+
+void TScreen::WindowActivated(TCustomForm* f) { changeActiveForm(f, false); }
+
+void TScreen::changeActiveForm(TCustomForm* f, bool ask) {
   if (f == activeForm_) return;
   TCustomForm* old = activeForm_;
   activeForm_ = f;
@@ -716,7 +738,7 @@ void TScreen::SetActiveForm(TCustomForm* f) {
   }
   if (old) SafeCall([&] { old->Deactivate(); });
   if (f && activeForm_ == f) {
-    if (QWidget* w = WidgetOf(f); w && w->isVisible() && QGuiApplication::platformName() != "offscreen") {
+    if (QWidget* w = WidgetOf(f); ask && w && w->isVisible() && QGuiApplication::platformName() != "offscreen") {
       w->raise();
       w->activateWindow();
     }

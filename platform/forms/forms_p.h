@@ -21,6 +21,10 @@ inline String FromQ(const QString& s) {
 
 // Creates the Qt application object on first use (offscreen when there is no display).
 void EnsureQtApplication();
+// Called after each change of the modal stack: windows that stay on top step down into the
+// ordinary layer while a modal window or box is up (below it, not over its controls) and go
+// back on top once none is.
+void KeepStayOnTopBelowModals();
 
 // Shows an escaped exception through the application; call only inside a catch block.
 void HandleEventException();

@@ -291,6 +291,34 @@ void TCustomRichEdit::selectionChanged() {
 
 void TCustomRichEdit::SelectionChange() { OnSelectionChange(this); }
 
+void TCustomRichEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key == 0 || readOnly_ || shift != TShiftState{ssCtrl}) return;
+  TFontStyle style = fsBold;
+  TAlignment align = taLeftJustify;
+  bool isStyle = true;
+  switch (key) {
+    case 'B': style = fsBold; break;
+    case 'I': style = fsItalic; break;
+    case 'U': style = fsUnderline; break;
+    case 'L': isStyle = false; align = taLeftJustify; break;
+    case 'E': isStyle = false; align = taCenter; break;
+    case 'R': isStyle = false; align = taRightJustify; break;
+    default: return;
+  }
+  key = 0;
+  if (isStyle) {
+    TFontStyles s = selAttributes_->Style();
+    if (s.Contains(style)) s.Exclude(style);
+    else s.Include(style);
+    selAttributes_->SetStyle(s);
+  } else {
+    paragraph_->SetAlignment(align);
+  }
+  // Tool bars showing the style follow, as they do for the caret's moves.
+  selectionChanged();
+}
+
 TRichCharFormat TCustomRichEdit::DefaultFormat() const {
   TRichCharFormat f;
   f.FontName = Font()->Name();

@@ -323,11 +323,13 @@ void noteUserAction(QEvent* e) {
 }
 
 // The second click of a double click belongs where the first went. When the first click
-// opened, closed or raised a window, the second finds another window under the same spot; there
-// it is dropped (its press or double click, and its release) rather than acting on a control the
-// user never aimed at. A double click within one window is untouched.
+// opened a window, the second finds it under the same spot; there it is dropped (its press or
+// double click, and its release) rather than acting on a control the user never aimed at. A
+// window that was showing at the first click (the one a closing window uncovers, say) takes the
+// click at once, and a double click within one window is untouched.
 struct TPressMark {
   QPointer<QWidget> window;
+  std::vector<QPointer<QWidget>> shown;  // the windows showing at that press
   QPoint global;
   quint64 time = 0;
   Qt::MouseButton button = Qt::NoButton;
@@ -358,12 +360,18 @@ bool dropSecondClick(QWidget* w, QMouseEvent* me) {
   bool second = lastPress.valid && me->button() == lastPress.button && time >= lastPress.time &&
                 time - lastPress.time < quint64(hints->mouseDoubleClickInterval()) &&
                 (global - lastPress.global).manhattanLength() <= hints->mouseDoubleClickDistance();
-  if (second && lastPress.window != window) {
+  auto wasShowing = [&] {
+    return std::any_of(lastPress.shown.begin(), lastPress.shown.end(), [&](const QPointer<QWidget>& p) { return p == window; });
+  };
+  if (second && lastPress.window != window && !wasShowing()) {
     dropping = true;
     droppingIn = window;
     return true;
   }
-  lastPress = {window, global, time, me->button(), me->type(), true};
+  std::vector<QPointer<QWidget>> shown;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible()) shown.emplace_back(top);
+  lastPress = {window, std::move(shown), global, time, me->button(), me->type(), true};
   return false;
 }
 
@@ -491,7 +499,7 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
         if (auto* f = DynamicAs<TCustomForm>(c); f && w == c->Impl()->widget && Screen &&
                                                   QGuiApplication::platformName() != "offscreen" &&
                                                   Screen->Usable(f) && f->Visible() && f->Enabled())
-          Screen->SetActiveForm(f);
+          Screen->WindowActivated(f);
         break;
       default:
         break;

@@ -92,6 +92,7 @@ TDBTextPropertyForm::TDBTextPropertyForm(TComponent* owner)
   DatasetCombobox->OnChange = [this](TObject* s) { DatasetComboboxChange(s); };
   DataFieldComboBox = Add<TComboBox>(Panel1, "DataFieldComboBox", 224, 12, 217, 21);
   DataFieldComboBox->SetStyle(csDropDownList);
+  DataFieldComboBox->OnChange = [this](TObject* s) { DataFieldComboBoxChange(s); };
 
   Panel2 = addPanel(this, this, "Panel2", 0, 41, 449, 239);
   SuppressCheckBox = Add<TCheckBox>(Panel2, "SuppressCheckBox", 8, 6, 433, 17);
@@ -244,6 +245,16 @@ void TDBTextPropertyForm::Apply() {
 
 void TDBTextPropertyForm::DatasetComboboxChange(TObject*) {
   RefillFieldCombo(Designer, this, DataFieldComboBox, SelectedDataSet(DatasetCombobox, FDataSources.get()));
+  DataFieldComboBoxChange(DataFieldComboBox);
+}
+
+void TDBTextPropertyForm::DataFieldComboBoxChange(TObject*) {
+  if (!Element) return;
+  TDataSet* ds = FDataSources->Count() > 1 ? SelectedDataSet(DatasetCombobox, FDataSources.get()) : Element->DataSet();
+  if (!ds || DataFieldComboBox->ItemIndex() < 0) return;
+  String name;
+  DisplayLabelToFieldName(ds, DataFieldComboBox->Text(), name);
+  FormatEdit->SetEnabled(!DynamicAs<TStringField>(ds->FindField(name)));
 }
 
 void TDBTextPropertyForm::SuppressCheckBoxClick(TObject*) {

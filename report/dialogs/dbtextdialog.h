@@ -55,6 +55,8 @@ public:
   // The writes by property name every edited element takes.
   void ApplyCommon(TControl* Target);
   void DatasetComboboxChange(TObject* Sender);
+  // A display format means nothing to a text field: the box follows the chosen field.
+  void DataFieldComboBoxChange(TObject* Sender);
   void SuppressCheckBoxClick(TObject* Sender);
   void MapButtonClick(TObject* Sender);
 

@@ -7,6 +7,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/data/dataset.h"
 #include "platform/data/datasource.h"
+#include "report/dialogs/formbuild.h"
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
@@ -79,20 +80,94 @@ String QRDParameterHeading(int index, const String& syntax) {
 
 QM_DEFINE_CLASS(TQRDExpressionBuilder) {}
 
+namespace {
+TGroupBox* addGroup(TForm* form, TPanel* page, const String& name, const String& caption, int h) {
+  auto* g = Make<TGroupBox>(form, page, name, 10, 8, 386, h);
+  g->SetCaption(caption);
+  return g;
+}
+void place(TControl* c, TWinControl* parent, int l, int t, int w, int h) {
+  c->SetParent(parent);
+  c->SetBounds(l, t, w, h);
+}
+}  // namespace
+
 TQRDExpressionBuilder::TQRDExpressionBuilder(TComponent* owner) : TQRExpressionBuilder(owner) {
   SetClientWidth(406);
   SetClientHeight(308);
-  for (TPanel* p : {MainPage, DataFieldPage, FunctionPage, FuncParamsPage, VariablePage}) {
-    p->SetBounds(0, 0, 406, 308);
-    // The bottom row of buttons moves up into the lower window.
-    for (TControl* c : p->ControlList())
-      if (c->Top() == 290) c->SetTop(273);
-  }
+  for (TPanel* p : {MainPage, DataFieldPage, FunctionPage, FuncParamsPage, VariablePage}) p->SetBounds(0, 0, 406, 308);
+  // Every page ends in a row of buttons at the right.
+  auto bottomRow = [](TButton* left, TButton* right) {
+    left->SetBounds(236, 273, 75, 25);
+    right->SetBounds(321, 273, 75, 25);
+  };
+
   Edit->SetBounds(20, 36, 365, 125);
   Edit->SetAnchors({akLeft, akTop, akRight, akBottom});
+  InsertGroupBox = Make<TGroupBox>(this, MainPage, "InsertGroupBox", 20, 166, 365, 98);
+  InsertGroupBox->SetCaption("Insert at cursor position");
+  place(InsertDataFieldBtn, InsertGroupBox, 10, 20, 110, 25);
+  place(InsertFunctionBtn, InsertGroupBox, 127, 20, 110, 25);
+  place(InsertVariableBtn, InsertGroupBox, 244, 20, 110, 25);
+  int x = 8;
+  for (TButton* b : {AddPlus, AddMinus, AddMul, AddDiv, AddEqual, AddSmaller, AddLarger, AddNotEqual, AddLessEqual,
+                     AddGreaterEqual, AddNot, AddAnd, AddOr}) {
+    int w = b->Caption().size() > 1 ? 29 : 22;
+    place(b, InsertGroupBox, x, 60, w, 25);
+    x += w + 2;
+  }
+  ValidateBtn->SetBounds(20, 273, 75, 25);
+  Clear->SetBounds(101, 273, 75, 25);
+  bottomRow(OK, Cancel);
+
+  DatafieldGB = addGroup(this, DataFieldPage, "DatafieldGB", "Insert database field in expression", 255);
+  AddLabel(this, DatafieldGB, "Select dataset", 10, 18, 170);
+  place(AvailableDatasets, DatafieldGB, 10, 36, 170, 208);
+  AddLabel(this, DatafieldGB, "Available fields", 192, 18, 180);
+  place(AvailableFields, DatafieldGB, 192, 36, 184, 208);
+  bottomRow(DataFieldOKBtn, DataFieldCancelBtn);
+
+  FunctionGroupBox = addGroup(this, FunctionPage, "FunctionGroupBox", "Select function", 255);
+  AddLabel(this, FunctionGroupBox, "Category", 10, 18, 120);
+  place(Categories, FunctionGroupBox, 10, 36, 120, 140);
+  AddLabel(this, FunctionGroupBox, "Available functions", 140, 18, 236);
+  place(AvailableFunc, FunctionGroupBox, 140, 36, 236, 140);
+  place(FuncName, FunctionGroupBox, 10, 182, 366, 16);
+  FuncName->SetAutoSize(false);
+  FuncName->Font()->SetStyle({fsBold});
+  place(FuncDescription, FunctionGroupBox, 10, 200, 366, 48);
+  bottomRow(FunctionOKBtn, FunctionCancelBtn);
+
+  ParameterGroupBox = addGroup(this, FuncParamsPage, "ParameterGroupBox", "Enter parameters for function", 255);
+  place(CopyFuncName, ParameterGroupBox, 10, 18, 366, 16);
+  CopyFuncName->SetAutoSize(false);
+  CopyFuncName->Font()->SetStyle({fsBold});
+  place(CopyFuncDescription, ParameterGroupBox, 10, 36, 366, 32);
+  CopyFuncDescription->SetAutoSize(false);
+  CopyFuncDescription->SetWordWrap(true);
+  place(FuncParamSB, ParameterGroupBox, 10, 72, 366, 174);
+  bottomRow(FuncParamOkBtn, FuncArgCancelBtn);
+
+  SelectVariableGroupBox = addGroup(this, VariablePage, "SelectVariableGroupBox", "Select variable", 255);
+  place(AvailableVariables, SelectVariableGroupBox, 10, 20, 366, 180);
+  ValueLabel = AddLabel(this, SelectVariableGroupBox, "Value :", 10, 208, 50);
+  ValueLabel->SetName("ValueLabel");
+  place(VariableValue, SelectVariableGroupBox, 62, 208, 314, 40);
+  VariableValue->SetAutoSize(false);
+  VariableValue->SetWordWrap(true);
+  ModifyVariables->SetBounds(10, 273, 120, 25);
+  bottomRow(VariableOKBtn, VariableCancelBtn);
+
   TranslateForm(this, "QRDExpressionBuilder");
   // The base constructor filled the list by its own rules.
   FillFunctions(0);
+}
+
+String TQRDExpressionBuilder::OperatorText(TButton* button) const {
+  if (button == AddNot) return " not ";
+  if (button == AddAnd) return " and ";
+  if (button == AddOr) return " or ";
+  return TQRExpressionBuilder::OperatorText(button);
 }
 
 void TQRDExpressionBuilder::FillDatasets() {

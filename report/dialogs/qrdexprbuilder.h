@@ -59,6 +59,12 @@ public:
   String LineBreakSeparator() const override { return " "; }
   String ArgumentSeparator() const override { return ", "; }
   bool EditArgument(int i, TQRLibraryEntry* entry, String& text) override;
+  // The logical operators go in as the expression reader writes them: " not ", " and ", " or ".
+  String OperatorText(TButton* button) const override;
+
+  TGroupBox *InsertGroupBox = nullptr, *DatafieldGB = nullptr, *FunctionGroupBox = nullptr,
+            *ParameterGroupBox = nullptr, *SelectVariableGroupBox = nullptr;
+  TLabel* ValueLabel = nullptr;
 };
 
 // Opens the designer's builder on expression (with caption as its heading when not empty);

@@ -49,6 +49,9 @@ String ReportUnitText(int Units) {
     case TQRUnit::Inches: return "Inches";
     case TQRUnit::Pixels: return "Pixels";
     case TQRUnit::Characters: return "Chars";
+    // The shipped reports measure in tenths of a millimetre; a number without its unit reads as
+    // millimetres.
+    case TQRUnit::Native: return "0.1 mm";
     default: return "";
   }
 }

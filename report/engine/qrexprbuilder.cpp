@@ -305,7 +305,7 @@ TQRExpressionBuilder::TQRExpressionBuilder(TComponent* owner) : TForm(owner) {
              {&AddOr, "AddOr", "Or"}};
   int x = 20;
   for (const Op& o : ops) {
-    int w = String(o.caption).size() > 2 ? 34 : 24;
+    int w = String(o.caption).size() > 1 ? 30 : 22;
     *o.field = makeButton(MainPage, this, o.name, o.caption, x, 180, w, 25);
     (*o.field)->OnClick = [this](TObject* s) { OperatorClick(s); };
     x += w + 2;
@@ -519,7 +519,7 @@ void TQRExpressionBuilder::InsertVariableBtnClick(TObject*) {
 }
 
 void TQRExpressionBuilder::OperatorClick(TObject* sender) {
-  if (auto* b = dynamic_cast<TButton*>(sender)) InsertText(QROperatorText(b->Caption()));
+  if (auto* b = dynamic_cast<TButton*>(sender)) InsertText(OperatorText(b));
 }
 
 void TQRExpressionBuilder::ValidateBtnClick(TObject*) {

@@ -131,6 +131,8 @@ public:
   virtual String ArgumentSeparator() const { return ","; }
   // Builds argument i (from 1) of entry in a nested builder over this one; true on OK.
   virtual bool EditArgument(int i, TQRLibraryEntry* entry, String& text);
+  // What an operator button inserts.
+  virtual String OperatorText(TButton* button) const { return QROperatorText(button->Caption()); }
 
 protected:
   void DoClose(TCloseAction& action) override;

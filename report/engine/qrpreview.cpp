@@ -474,6 +474,11 @@ void TQRStandardPreview::UpdateInfo() {
   String text = QRMessage(SqrPage) + " " + IntToStr(QRPreview->PageNumber()) + " " + QRMessage(SqrOf) + " " +
                 IntToStr(p ? p->PageCount() : 0);
   StatusBar->Panel(1)->SetText(text);
+  // The panel starts 50 wide, room for "Page" alone: it grows to show the numbers whole.
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(StatusBar->Font());
+  const int need = measure.Canvas()->TextWidth(text) + 12;
+  if (StatusBar->Panel(1)->Width() < need) StatusBar->Panel(1)->SetWidth(need);
 }
 
 void TQRStandardPreview::ZoomFitClick(TObject*) {

@@ -30,7 +30,7 @@ template <class F> F* shownForm(const String& name = "") {
 class RealXDesigner : public InvoicingTest {
 protected:
   void SetUp() override {
-    TXSession* x = CurrentXSession();
+    TXSession* x = RealX();
     if (!x || !x->Started()) GTEST_SKIP() << "no X server: " << (x ? x->Error() : "");
     ASSERT_TRUE(x->WindowManagerUp()) << x->Error();
     InvoicingTest::SetUp();
@@ -39,7 +39,7 @@ protected:
     SetDesignerSettingsFolders(settings.file(""), settings.file(""));
   }
   void TearDown() override {
-    TXSession* x = CurrentXSession();
+    TXSession* x = RealX();
     if (!x || !x->Started() || !x->WindowManagerUp()) return;
     SetDesignerSettingsFolders("", "");
     InvoicingTest::TearDown();

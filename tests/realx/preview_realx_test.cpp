@@ -12,22 +12,12 @@
 #include "report/designer/designersettings.h"
 #include "report/runtime/properties.h"
 #include "report/designer/qrepdesigner.h"
+#include "report/engine/qrmessages.h"
 #include "report/engine/qrpreview.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
 
 namespace {
-
-TXSession*& X() { return CurrentXSession(); }
-
-class XEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override { X() = new TXSession(); }
-  void TearDown() override {
-    delete X();
-    X() = nullptr;
-  }
-};
 
 std::vector<TQRStandardPreview*> openPreviews() {
   std::vector<TQRStandardPreview*> list;
@@ -41,8 +31,8 @@ bool finished(TQRStandardPreview* p) { return p->QRPrinter() && p->QRPrinter()->
 class RealXPreview : public InvoicingTest {
 protected:
   void SetUp() override {
-    if (!X() || !X()->Started()) GTEST_SKIP() << "no X server: " << (X() ? X()->Error() : "");
-    ASSERT_TRUE(X()->WindowManagerUp()) << X()->Error();
+    if (!RealX() || !RealX()->Started()) GTEST_SKIP() << "no X server: " << (RealX() ? RealX()->Error() : "");
+    ASSERT_TRUE(RealX()->WindowManagerUp()) << RealX()->Error();
     InvoicingTest::SetUp();
     for (TClass c : {TfrmDatePicker::StaticClass(), TfrmCustomerPicker::StaticClass(), TfrmFinReports::StaticClass()})
       forms.push_back(static_cast<TCustomForm*>(CreateInstance(c, nullptr)));
@@ -55,7 +45,7 @@ protected:
   void TearDown() override {
     for (TQRStandardPreview* p : openPreviews()) p->Close();
     WaitUntil([] { return openPreviews().empty(); }, 2000);
-    if (X() && X()->Started() && X()->WindowManagerUp()) InvoicingTest::TearDown();
+    if (RealX() && RealX()->Started() && RealX()->WindowManagerUp()) InvoicingTest::TearDown();
   }
   void exec(const String& sql) {
     dm->tblInvoice->Database()->Execute(sql);
@@ -66,35 +56,27 @@ protected:
   // Shows the invoice list modally, as the invoicing window does, and runs script inside its
   // modal loop; a watchdog closes what a failing script left open so that the loop ends.
   void overModalInvoiceList(const std::function<void()>& script) {
-    bool ran = false;
-    auto* start = new TTimer(nullptr);
-    start->SetInterval(100);
-    start->OnTimer = [&, start](TObject*) {
-      start->SetEnabled(false);
-      ASSERT_TRUE(WaitUntil([] { return frmMainInvoice->Visible(); }));
-      Settle(300);
-      script();
-      ran = true;
-      // The modal window takes clicks again once the previews are gone. Under load the last
-      // preview's window can still be leaving the screen and swallow the click: it is sent again
-      // a few times before the watchdog is left to say the window took none.
-      for (int i = 0; i < 5 && frmMainInvoice->ModalResult() == mrNone; ++i) {
-        XClick(frmMainInvoice->btnClose);
-        WaitUntil([] { return frmMainInvoice->ModalResult() != mrNone; }, 3000);
-      }
-    };
-    auto* watchdog = new TTimer(nullptr);
-    watchdog->SetInterval(60000);
-    watchdog->OnTimer = [watchdog](TObject*) {
-      watchdog->SetEnabled(false);
-      ADD_FAILURE() << "watchdog: the windows did not respond";
-      for (TQRStandardPreview* p : openPreviews()) p->Close();
-      frmMainInvoice->SetModalResult(mrCancel);
-    };
-    frmInvoicing->Show();
-    frmInvoicing->btnNewInvoiceClick(nullptr);
-    watchdog->Free();
-    start->Free();
+    bool ran = ScriptWhileModal(
+        [] {
+          frmInvoicing->Show();
+          frmInvoicing->btnNewInvoiceClick(nullptr);
+        },
+        [&] {
+          ASSERT_TRUE(WaitUntil([] { return frmMainInvoice->Visible(); }));
+          Settle(300);
+          script();
+          // The modal window takes clicks again once the previews are gone. Under load the last
+          // preview's window can still be leaving the screen and swallow the click: it is sent
+          // again a few times before the watchdog is left to say the window took none.
+          for (int i = 0; i < 5 && frmMainInvoice->ModalResult() == mrNone; ++i) {
+            XClick(frmMainInvoice->btnClose);
+            WaitUntil([] { return frmMainInvoice->ModalResult() != mrNone; }, 3000);
+          }
+        },
+        [] {
+          for (TQRStandardPreview* p : openPreviews()) p->Close();
+          frmMainInvoice->SetModalResult(mrCancel);
+        });
     EXPECT_TRUE(ran);
     EXPECT_FALSE(frmMainInvoice->Visible());
   }
@@ -125,6 +107,35 @@ TEST_F(RealXPreview, PreviewOverTheModalInvoiceListClosesByClickAndByEscape) {
 
     p = printFromList();
     ASSERT_TRUE(p);
+    XKey("Escape");
+    EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "Escape did not close the preview";
+  });
+}
+
+// A file dialog over a preview over the modal invoice list: once it is cancelled the preview is
+// the active window again and stays so; the two windows do not take turns.
+TEST_F(RealXPreview, PreviewStaysActiveAfterItsSaveDialogIsCancelled) {
+  overModalInvoiceList([&] {
+    TQRStandardPreview* p = printFromList();
+    ASSERT_TRUE(p);
+    // The file dialog runs its own loop under the click: the hand answers it from outside.
+    TXHand hand("search --sync --onlyvisible --name '^" + QRMessage(SqrSaveReport) + "' sleep 0.5 key Escape");
+    XClick(p->SaveReport);
+    ASSERT_TRUE(hand.Finish(10000)) << "no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return Screen->ModalStack().size() == 1; }, 5000)) << "the file dialog stayed";
+    int changes = 0;
+    TCustomForm* last = Screen->ActiveForm();
+    WaitUntil([&] {
+      if (Screen->ActiveForm() != last) ++changes;
+      last = Screen->ActiveForm();
+      return false;
+    }, 1500);
+    EXPECT_LE(changes, 1) << "the active window kept changing";
+    EXPECT_EQ(Screen->ActiveForm(), p);
+    EXPECT_EQ(XActiveWindowName().rfind(p->Caption(), 0), 0u) << XActiveWindowName();
+    auto stack = XStackingNames();
+    ASSERT_FALSE(stack.empty());
+    EXPECT_EQ(stack.back().rfind(p->Caption(), 0), 0u) << "on top: " << stack.back();
     XKey("Escape");
     EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "Escape did not close the preview";
   });
@@ -180,45 +191,37 @@ TEST_F(RealXPreview, PreviewFromTheModalDesignerAndBack) {
     ASSERT_TRUE(d->SaveReportFile(file));
     maker->Free();
   }
-  bool ran = false;
-  auto* start = new TTimer(nullptr);
-  start->SetInterval(100);
-  start->OnTimer = [&, start](TObject*) {
-    start->SetEnabled(false);
-    TReportDesignerForm* designer = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (int i = 0; i < Screen->FormCount() && !designer; ++i)
-        if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i)); f && f->Visible()) designer = f;
-      return designer != nullptr;
-    }));
-    Settle(300);
-    XClick(designer->PreviewSpeedButton);
-    TQRStandardPreview* p = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-      auto list = openPreviews();
-      p = list.empty() ? nullptr : list.back();
-      return p && finished(p);
-    })) << "no preview from the designer";
-    Settle(300);
-    XClick(p->ExitButton);
-    EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "the preview took no click";
-    Settle(300);
-    XClick(designer->SpeedButton7);
-    ran = true;
-  };
-  auto* watchdog = new TTimer(nullptr);
-  watchdog->SetInterval(60000);
-  watchdog->OnTimer = [watchdog](TObject*) {
-    watchdog->SetEnabled(false);
-    ADD_FAILURE() << "watchdog: the windows did not respond";
-    for (TQRStandardPreview* p : openPreviews()) p->Close();
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i))) f->SetModalResult(mrCancel);
-  };
-  frmFinReports->Show();
-  EXPECT_TRUE(frmFinReports->ReportDesignerDialog1->EditReport(file));
-  watchdog->Free();
-  start->Free();
+  bool ran = ScriptWhileModal(
+      [&] {
+        frmFinReports->Show();
+        EXPECT_TRUE(frmFinReports->ReportDesignerDialog1->EditReport(file));
+      },
+      [&] {
+        TReportDesignerForm* designer = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+          for (int i = 0; i < Screen->FormCount() && !designer; ++i)
+            if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i)); f && f->Visible()) designer = f;
+          return designer != nullptr;
+        }));
+        Settle(300);
+        XClick(designer->PreviewSpeedButton);
+        TQRStandardPreview* p = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+          auto list = openPreviews();
+          p = list.empty() ? nullptr : list.back();
+          return p && finished(p);
+        })) << "no preview from the designer";
+        Settle(300);
+        XClick(p->ExitButton);
+        EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "the preview took no click";
+        Settle(300);
+        XClick(designer->SpeedButton7);
+      },
+      [] {
+        for (TQRStandardPreview* p : openPreviews()) p->Close();
+        for (int i = 0; i < Screen->FormCount(); ++i)
+          if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i))) f->SetModalResult(mrCancel);
+      });
   EXPECT_TRUE(ran);
   EXPECT_EQ(frmFinReports->ReportDesignerDialog1->CurrentForm(), nullptr);
 }
@@ -292,9 +295,3 @@ TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new XEnvironment);
-  return RUN_ALL_TESTS();
-}

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 
 extern char** environ;
@@ -54,7 +57,34 @@ int run(const std::vector<std::string>& args) {
 
 bool alive(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
+// A helper's output, its last line break dropped.
+std::string output(const std::string& command) {
+  std::string text;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) text += buf;
+    pclose(p);
+  }
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+TXSession* session = nullptr;
+
+class XEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { session = new TXSession(); }
+  void TearDown() override {
+    delete session;
+    session = nullptr;
+  }
+};
+// Registered before main runs, so the common test main starts the session.
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new XEnvironment);
+
 }  // namespace
+
+TXSession* RealX() { return session; }
 
 TXSession::TXSession() {
   int fds[2];
@@ -177,7 +207,54 @@ bool XActivate(const std::string& name) {
   return run({"xdotool", "search", "--onlyvisible", "--name", name, "windowactivate", "--sync"}) == 0;
 }
 
-TXSession*& CurrentXSession() {
-  static TXSession* session = nullptr;
-  return session;
+bool ScriptWhileModal(const std::function<void()>& show, const std::function<void()>& script,
+                      const std::function<void()>& rescue, int watchdogMs) {
+  bool ran = false;
+  auto* start = new TTimer(nullptr);
+  start->SetInterval(100);
+  start->OnTimer = [&, start](TObject*) {
+    start->SetEnabled(false);
+    script();
+    ran = !::testing::Test::HasFatalFailure();
+  };
+  auto* watchdog = new TTimer(nullptr);
+  watchdog->SetInterval(watchdogMs);
+  watchdog->OnTimer = [&, watchdog](TObject*) {
+    watchdog->SetEnabled(false);
+    ADD_FAILURE() << "watchdog: the windows did not respond";
+    rescue();
+  };
+  show();
+  watchdog->Free();
+  start->Free();
+  return ran;
+}
+
+TXHand::TXHand(const std::string& xdotoolArgs) { pid_ = spawn({"sh", "-c", "exec xdotool " + xdotoolArgs}); }
+
+TXHand::~TXHand() {
+  if (!Finish(0) && pid_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool TXHand::Finish(int ms) {
+  if (pid_ && WaitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, ms)) pid_ = 0;
+  return pid_ == 0;
+}
+
+std::string XActiveWindowName() { return output("xdotool getactivewindow getwindowname 2>/dev/null"); }
+
+std::vector<std::string> XStackingNames() {
+  std::vector<std::string> names;
+  std::string ids = output("xprop -root _NET_CLIENT_LIST_STACKING");
+  size_t at = 0;
+  while ((at = ids.find("0x", at)) != std::string::npos) {
+    size_t end = ids.find_first_of(", ", at);
+    std::string id = ids.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    names.push_back(output("xdotool getwindowname " + std::to_string(std::stoul(id, nullptr, 16)) + " 2>/dev/null"));
+    at += id.size();
+  }
+  return names;
 }

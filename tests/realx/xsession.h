@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "platform/graphics/graphics.h"
 
@@ -33,8 +34,8 @@ private:
   std::string error_;
 };
 
-// The session the test program starts before its first test (set by its environment).
-TXSession*& CurrentXSession();
+// The program's session, started before the first test (nullptr before that).
+TXSession* RealX();
 
 // Lets window messages run until done() holds or ms pass; true when it held.
 bool WaitUntil(const std::function<bool()>& done, int ms = 10000);
@@ -58,3 +59,27 @@ void XDrag(TPoint from, TPoint to);
 bool XWindowShown(const std::string& name);
 // Gives the keyboard to the shown window whose title contains name; false when there is none.
 bool XActivate(const std::string& name);
+
+// Runs script from a timer once show() runs its modal loop (show returns when its windows
+// close); when the windows stop responding, a watchdog fails the test and calls rescue, which
+// must end show's loop. False when the script did not run to its end.
+bool ScriptWhileModal(const std::function<void()>& show, const std::function<void()>& script,
+                      const std::function<void()>& rescue, int watchdogMs = 60000);
+
+// A person's hand acting on its own while the program runs (through a modal loop, say): runs
+// xdotool with these arguments (commands chained, "sleep" between them) in the background.
+class TXHand {
+public:
+  explicit TXHand(const std::string& xdotoolArgs);
+  ~TXHand();
+  // Lets window messages run until the hand is done; false when it took longer than ms.
+  bool Finish(int ms = 10000);
+
+private:
+  pid_t pid_ = 0;
+};
+
+// The title of the window the window manager has made active ("" when none).
+std::string XActiveWindowName();
+// The titles of the managed windows, bottom to top.
+std::vector<std::string> XStackingNames();

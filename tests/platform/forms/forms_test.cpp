@@ -718,10 +718,11 @@ TEST_F(FormsTest, RenderFormToPng) {
   EXPECT_EQ(right, 0) << "nothing drawn in the empty part of the edit";
 }
 
-// The second click of a fast double click whose first click opened or closed a window must
-// not act in the window that now shows under the mouse; within one window it stays a double
-// click. The clicks go through the window system's path, double-click detection included.
-TEST(DoubleClick, ItsSecondClickStaysOutOfAWindowTheFirstOpenedOrUncovered) {
+// The second click of a fast double click whose first click opened a window must not act in
+// that window; a window that was showing already (uncovered by the closing one) takes it at once,
+// and within one window it stays a double click. The clicks go through the window system's path,
+// double-click detection included.
+TEST(DoubleClick, ItsSecondClickStaysOutOfAWindowTheFirstOpened) {
   auto window = [] {
     auto* f = static_cast<TForm*>(TCustomForm::CreateNew(nullptr));
     f->SetBounds(100, 100, 300, 200);
@@ -764,13 +765,18 @@ TEST(DoubleClick, ItsSecondClickStaysOutOfAWindowTheFirstOpenedOrUncovered) {
   EXPECT_TRUE(upper->Visible());
 
   heard.clear();
+  opener->OnClick = [&](TObject*) { ++heard["opener click"]; };
   closer->OnClick = [&](TObject*) {
     ++heard["closer click"];
     upper->Close();
   };
   doubleClickAt(p);
-  EXPECT_EQ(heard, (std::map<String, int>{{"closer click", 1}}));
+  EXPECT_EQ(heard, (std::map<String, int>{{"closer click", 1}, {"opener click", 1}}));
   EXPECT_FALSE(upper->Visible());
+  opener->OnClick = [&](TObject*) {
+    ++heard["opener click"];
+    upper->Show();
+  };
 
   // Two slow clicks are two clicks, wherever they land.
   heard.clear();

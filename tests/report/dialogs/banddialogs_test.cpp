@@ -601,6 +601,19 @@ TEST_F(ReportOptionsTest, PageSetUpsAsTyped) {
   }
 }
 
+TEST_F(ReportOptionsTest, EveryUnitIsNamedBesideTheLengths) {
+  const std::pair<TQRUnit, const char*> units[] = {{TQRUnit::MM, "mm"},         {TQRUnit::Inches, "Inches"},
+                                                   {TQRUnit::Pixels, "Pixels"}, {TQRUnit::Characters, "Chars"},
+                                                   {TQRUnit::Native, "0.1 mm"}};
+  for (auto [unit, text] : units) {
+    report->SetUnits(unit);
+    options([text = String(text)](TReportPropertyForm& d) {
+      for (int i = 1; i <= 7; ++i) EXPECT_EQ(d.Find<TLabel>("UnitLabel" + IntToStr(i))->Caption(), text) << i;
+      ClickControl(d.CancelButton);
+    });
+  }
+}
+
 TEST_F(ReportOptionsTest, InchesShowRoundedAndTheFieldsTakeOnlyNumbers) {
   report->Page()->SetPaperSize(TQRPaperSize::Custom);
   report->SetUnits(TQRUnit::Inches);

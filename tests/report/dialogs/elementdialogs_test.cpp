@@ -899,6 +899,11 @@ TEST_F(DBTextDialogTest, SeveralDatasetsAppliesTheChoiceAndUndoRestoresIt) {
     EXPECT_TRUE(d.NewGroupCheckBox->Enabled());
     ClickControl(d.ReprintCheckBox);
     PickItem(d.DatasetCombobox, "Articles");
+    // The display format follows the chosen field, not only the one the dialog opened on.
+    PickItem(d.DataFieldComboBox, "Price");
+    EXPECT_TRUE(d.FormatEdit->Enabled());
+    PickItem(d.DataFieldComboBox, "Code");
+    EXPECT_FALSE(d.FormatEdit->Enabled());
     PickItem(d.DataFieldComboBox, "Price");
     d.FormatEdit->SetText("#,##0.00");
     PickIndex(d.AlignmentComboBox, 2);

@@ -254,6 +254,29 @@ TEST_F(DesignerBuilderWindow, BuildsFromAFieldAFunctionAndANestedBuilder) {
   EXPECT_EQ(expr, "1 + 1");
 }
 
+// The logical operators go in as the expression reader writes them, the others as their
+// captions between blanks; each page's controls sit in a captioned group.
+TEST_F(DesignerBuilderWindow, OperatorButtonsAndGroups) {
+  String expr = "a";
+  TUiScript ui;
+  ui.AnswerModal("TQRDExpressionBuilder", [](TCustomForm& f) {
+    TQRDExpressionBuilder* b = B(&f);
+    b->Edit->SetSelStart(1);
+    for (TButton* op : {b->AddNot, b->AddAnd, b->AddOr, b->AddLessEqual}) ClickControl(op);
+    EXPECT_EQ(b->Edit->Text(), "a not  and  or  <= ");
+    const std::pair<TGroupBox*, const char*> groups[] = {
+        {b->InsertGroupBox, "Insert at cursor position"},      {b->DatafieldGB, "Insert database field in expression"},
+        {b->FunctionGroupBox, "Select function"},              {b->ParameterGroupBox, "Enter parameters for function"},
+        {b->SelectVariableGroupBox, "Select variable"}};
+    for (auto [group, caption] : groups) EXPECT_EQ(group->Caption(), caption);
+    EXPECT_EQ(b->AddOr->Parent(), b->InsertGroupBox);
+    EXPECT_EQ(b->AvailableFields->Parent(), b->DatafieldGB);
+    ClickControl(b->OK);
+  });
+  EXPECT_TRUE(ExecuteExpressionBuilder("", expr, designer, nullptr, nullptr));
+  EXPECT_EQ(expr, "a not  and  or  <= ");
+}
+
 TEST_F(DesignerBuilderWindow, CancelledPagesInsertNothingAndClosingEndsTheWait) {
   script({[](TCustomForm* f, const String&) { ClickControl(B(f)->FunctionCancelBtn); },
           [](TCustomForm* f, const String&) {

@@ -175,6 +175,38 @@ TEST_F(RichDialogTest, ToolBarCommandsReachTheElementAndUndoRestoresIt) {
 }
 
 // Cancel, and closing the window, leave the element and the report as they were.
+// The editor's keys do what its buttons do, and the buttons follow.
+TEST_F(RichDialogTest, StyleAndAlignmentKeys) {
+  TUiScript ui;
+  ui.AnswerModal("RichtextPropertyForm", [](TCustomForm& f) {
+    auto& d = richForm(f);
+    TRichEdit* e = d.Editor;
+    select(e, 5, 8);
+    const struct {
+      char key;
+      TSpeedButton* button;
+      TFontStyle style;
+    } styles[] = {{'B', d.BoldButton, fsBold}, {'I', d.ItalicButton, fsItalic}, {'U', d.UnderlineButton, fsUnderline}};
+    for (const auto& k : styles) {
+      PressKey(e, uint16_t(k.key), {ssCtrl});
+      EXPECT_TRUE(e->SelAttributes()->Style().Contains(k.style)) << k.key;
+      EXPECT_TRUE(k.button->Down()) << k.key;
+      PressKey(e, uint16_t(k.key), {ssCtrl});
+      EXPECT_FALSE(e->SelAttributes()->Style().Contains(k.style)) << k.key;
+      EXPECT_FALSE(k.button->Down()) << k.key;
+    }
+    PressKey(e, 'E', {ssCtrl});
+    EXPECT_EQ(e->Paragraph()->Alignment(), taCenter);
+    EXPECT_TRUE(d.CenterAlign->Down());
+    PressKey(e, 'R', {ssCtrl});
+    EXPECT_TRUE(d.RightAlign->Down());
+    PressKey(e, 'A', {ssCtrl});
+    EXPECT_EQ(e->SelLength(), e->GetTextLen());
+    f.SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(edit(rich));
+}
+
 TEST_F(RichDialogTest, CancelLeavesTheElement) {
   rich->SetRichColor(clWhite);
   const String rtf = elementRtf(rich);

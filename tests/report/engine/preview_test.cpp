@@ -229,6 +229,11 @@ TEST_F(PreviewTest, PagesAppearWhileTheRunGenerates) {
   EXPECT_EQ(pv->Zoom(), QRZoomToWidth(A4(), pv->Width()));
   EXPECT_EQ(pv->ZoomState(), qrZoomToWidth);
   EXPECT_EQ(f->StatusBar->Panel(1)->Text(), "Page 1 of 2");
+  {
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(f->StatusBar->Font());
+    EXPECT_GT(f->StatusBar->Panel(1)->Width(), measure.Canvas()->TextWidth("Page 1 of 2")) << "the text shows whole";
+  }
   EXPECT_FALSE(f->Print->Enabled());
   EXPECT_FALSE(f->PrintSetup->Enabled());
 
