@@ -280,11 +280,13 @@ void TCustomForm::SetVisible(bool v) {
 void KeepStayOnTopBelowModals() {
   if (!Screen || QGuiApplication::platformName() == "offscreen") return;
   const auto& modals = Screen->ModalStack();
-  for (TComponent* r : GlobalRoots()) {
-    auto* f = DynamicAs<TCustomForm>(r);
-    if (!f || f->FormStyle() != fsStayOnTop || std::find(modals.begin(), modals.end(), f) != modals.end()) continue;
-    QWidget* w = WidgetOf(f);
-    QWindow* win = w ? w->windowHandle() : nullptr;
+  // Every window, owned forms too (the designer owns its data-field list).
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* f = DynamicAs<TCustomForm>(ControlOfWidget(w));
+    if (!f || WidgetOf(f) != w || f->FormStyle() != fsStayOnTop ||
+        std::find(modals.begin(), modals.end(), f) != modals.end())
+      continue;
+    QWindow* win = w->windowHandle();
     if (!win) continue;
     // Only the window's flag changes: the widget keeps its own, so showing it again restores them.
     bool onTop = modals.empty() || Screen->Usable(f);

@@ -141,8 +141,9 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
   ColumnsUpDown->SetMin(1);
   ColumnsUpDown->SetMax(1000);
   ColumnsUpDown->SetAssociate(Columns);
+  // Room for the longest unit ("0.1 mm") inside the group.
   lengthField(columns, "ColumnSpace", "Column space", 200, 18, ColumnSpace, ColumnSpaceUpDown, "ColumnSpaceUpDown",
-              110);
+              90);
 
   LabelsettingsGroupBox = Add<TGroupBox>(PageSheet, "LabelsettingsGroupBox", 8, 272, 417, 80);
   LabelsettingsGroupBox->SetCaption("Label settings");

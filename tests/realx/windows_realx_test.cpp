@@ -80,7 +80,10 @@ TEST_F(RealXWindows, ClickAfterModalClosesActsAtOnce) {
 // window or box opened over its owner and is on top again once they close.
 TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
   TForm* owner = form("", "Owner", 50, 50, 700, 500);
-  TForm* list = form("", "FieldList", 300, 120, 200, 300);
+  // Owned by the window it serves, as the designer owns its list.
+  auto* list = new TForm(owner);
+  list->SetCaption("FieldList");
+  list->SetBounds(300, 120, 200, 300);
   list->SetBorderStyle(bsSizeToolWin);
   list->SetFormStyle(fsStayOnTop);
   TForm* dialog = form("", "Question", 250, 150, 300, 200);
