@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
 #include "platform/core/weakref.h"
 #include "platform/forms/designmode.h"
@@ -724,11 +725,19 @@ TDataModule* TScreen::DataModules(int i) const {
 
 TWinControl* TScreen::ActiveControl() const { return activeForm_ ? activeForm_->ActiveControl() : nullptr; }
 
-void TScreen::SetActiveForm(TCustomForm* f) { changeActiveForm(f, true); }
+namespace {
+// Off while the window system's own activation is noted.
+bool askWindowSystem = true;
+}  // namespace
 
-void TScreen::WindowActivated(TCustomForm* f) { changeActiveForm(f, false); }
+void NoteWindowActivated(TCustomForm* f) {
+  if (!Screen) return;
+  TValueRollback<bool> quiet(askWindowSystem, false);
+  Screen->SetActiveForm(f);
+}
 
-void TScreen::changeActiveForm(TCustomForm* f, bool ask) {
+void TScreen::SetActiveForm(TCustomForm* f) {
+  const bool ask = askWindowSystem;
   if (f == activeForm_) return;
   TCustomForm* old = activeForm_;
   activeForm_ = f;

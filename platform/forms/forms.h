@@ -160,12 +160,8 @@ public:
   TDataModule* DataModules(int i) const;
   TCustomForm* ActiveForm() const { return activeForm_; }
   TWinControl* ActiveControl() const;
-  // Changes the active form, firing OnDeactivate of the old one and OnActivate of the new, and
-  // asks the window system to raise and activate f's window.
+  // Changes the active form, firing OnDeactivate of the old one and OnActivate of the new.
   void SetActiveForm(TCustomForm* f);
-  // The window system has activated f's window: the same without asking it again. Asking would
-  // race the requests still under way, and two windows could take turns without end.
-  void WindowActivated(TCustomForm* f);
   // The cursor shown everywhere (crDefault: each control's own).
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c);
@@ -187,7 +183,6 @@ public:
 private:
   friend class TCustomForm;
   void formGone(TCustomForm* f);
-  void changeActiveForm(TCustomForm* f, bool ask);
   TCustomForm* activeForm_ = nullptr;
   std::vector<TCustomForm*> history_;
   std::vector<TCustomForm*> modalStack_;

@@ -21,6 +21,11 @@ inline String FromQ(const QString& s) {
 
 // Creates the Qt application object on first use (offscreen when there is no display).
 void EnsureQtApplication();
+class TCustomForm;
+// The window system has activated f's window: the active form changes as by SetActiveForm,
+// without asking the window system again. Asking would race the requests still under way, and
+// two windows could take turns without end.
+void NoteWindowActivated(TCustomForm* f);
 // Called after each change of the modal stack: windows that stay on top step down into the
 // ordinary layer while a modal window or box is up (below it, not over its controls) and go
 // back on top once none is.

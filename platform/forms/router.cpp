@@ -499,7 +499,7 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
         if (auto* f = DynamicAs<TCustomForm>(c); f && w == c->Impl()->widget && Screen &&
                                                   QGuiApplication::platformName() != "offscreen" &&
                                                   Screen->Usable(f) && f->Visible() && f->Enabled())
-          Screen->WindowActivated(f);
+          NoteWindowActivated(f);
         break;
       default:
         break;
