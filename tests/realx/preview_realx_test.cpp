@@ -119,10 +119,11 @@ TEST_F(RealXPreview, PreviewStaysActiveAfterItsSaveDialogIsCancelled) {
     TQRStandardPreview* p = printFromList();
     ASSERT_TRUE(p);
     // The file dialog runs its own loop under the click: the hand answers it from outside.
-    TXHand hand("search --sync --onlyvisible --name '^" + QRMessage(SqrSaveReport) + "' sleep 0.5 key Escape");
+    TXHand hand({"search --sync --onlyvisible --name '^" + QRMessage(SqrSaveReport) + "' windowactivate --sync", "key Escape"});
     XClick(p->SaveReport);
     ASSERT_TRUE(hand.Finish(10000)) << "no file dialog";
     ASSERT_TRUE(WaitUntil([&] { return Screen->ModalStack().size() == 1; }, 5000)) << "the file dialog stayed";
+    ASSERT_EQ(openPreviews().size(), 1u) << "the preview closed";
     int changes = 0;
     TCustomForm* last = Screen->ActiveForm();
     WaitUntil([&] {

@@ -230,7 +230,11 @@ bool ScriptWhileModal(const std::function<void()>& show, const std::function<voi
   return ran;
 }
 
-TXHand::TXHand(const std::string& xdotoolArgs) { pid_ = spawn({"sh", "-c", "exec xdotool " + xdotoolArgs}); }
+TXHand::TXHand(const std::vector<std::string>& steps) {
+  std::string script;
+  for (const auto& step : steps) script += (script.empty() ? "xdotool " : " && xdotool ") + step;
+  pid_ = spawn({"sh", "-c", steps.size() == 1 ? "exec " + script : script});
+}
 
 TXHand::~TXHand() {
   if (!Finish(0) && pid_) {

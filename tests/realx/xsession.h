@@ -67,10 +67,14 @@ bool ScriptWhileModal(const std::function<void()>& show, const std::function<voi
                       const std::function<void()>& rescue, int watchdogMs = 60000);
 
 // A person's hand acting on its own while the program runs (through a modal loop, say): runs
-// xdotool with these arguments (commands chained, "sleep" between them) in the background.
+// xdotool with each step's arguments (commands chained, "sleep" between them) in the background,
+// one step after the other. Keys go in a step of their own: chained after a window search they
+// are sent to that window, and a release sent to a window that closed on the press never reaches
+// the server, which then repeats the key without end.
 class TXHand {
 public:
-  explicit TXHand(const std::string& xdotoolArgs);
+  explicit TXHand(const std::string& xdotoolArgs) : TXHand(std::vector<std::string>{xdotoolArgs}) {}
+  explicit TXHand(const std::vector<std::string>& steps);
   ~TXHand();
   // Lets window messages run until the hand is done; false when it took longer than ms.
   bool Finish(int ms = 10000);
