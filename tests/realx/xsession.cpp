@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +19,6 @@
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 
-extern char** environ;
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -30,20 +29,35 @@ extern "C" const char* __asan_default_options() { return "suppressions=" QM_REAL
 
 namespace {
 
+// The child is told to stop when the test program ends, however it ends (a crash, a time limit's
+// kill), so no Xvfb or window manager outlives the test that started it.
 pid_t spawn(const std::vector<std::string>& args, int keepFd = -1) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  // The helpers' chatter stays out of the test's output.
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  if (keepFd >= 0) posix_spawn_file_actions_adddup2(&fa, keepFd, 3);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : 0;
+  const pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid < 0) return 0;
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    // The helpers' chatter stays out of the test's output.
+    int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    if (keepFd >= 0) {
+      if (keepFd == 3)
+        fcntl(3, F_SETFD, 0);
+      else
+        dup2(keepFd, 3);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
 }
 
 // Runs a helper to its end; its exit code (-1 when it could not run).
