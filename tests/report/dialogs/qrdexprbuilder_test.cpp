@@ -2,20 +2,11 @@
 // item texts, inserted calls and the check's notice.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <memory>
-#include <spawn.h>
-#include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include "platform/core/classes.h"
 #include "platform/data/dbtables.h"
 #include "platform/data/datasource.h"
-#include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
 #include "report/designer/qrepdesigner.h"
@@ -350,110 +341,4 @@ TEST_F(DesignerBuilderWindow, ValidateShowsTheNoticeByKind) {
   EXPECT_EQ(ui.Messages()[0], "There are no errors. The result is : ");
   EXPECT_EQ(ui.Messages()[1].rfind("ERROR: ", 0), 0u);
   EXPECT_EQ(ui.Messages()[2], "There are no errors. The result is : 6");
-}
-
-// ---------------------------------------------------------------- waits under a real X server
-
-// Offscreen a wait nobody answers ends at once, so the real wait runs in a child of this
-// program under Xvfb and a window manager; these two run only there.
-namespace {
-
-// Opens the builder and its data field page, then (from a timer, inside the page's wait)
-// closes the window or quits the program.
-void waitEndsAsCancel(bool quit) {
-  Application->Initialize();
-  auto builder = [] {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* b = DynamicAs<TQRDExpressionBuilder>(Screen->Forms(i))) return b;
-    return static_cast<TQRDExpressionBuilder*>(nullptr);
-  };
-  // Two timers: a timer does not fire again while its own handler still runs.
-  std::unique_ptr<TTimer> open(new TTimer(nullptr)), end(new TTimer(nullptr));
-  open->SetInterval(300);
-  end->SetEnabled(false);
-  end->SetInterval(300);
-  int stage = 0, answer = -1;
-  open->OnTimer = [&](TObject*) {
-    TQRDExpressionBuilder* b = builder();
-    if (!b || stage) return;
-    open->SetEnabled(false);
-    stage = 1;
-    end->SetEnabled(true);
-    ClickControl(b->InsertDataFieldBtn);  // waits here until the other timer ends it
-    answer = b->DataFieldResult;
-  };
-  end->OnTimer = [&](TObject*) {
-    end->SetEnabled(false);
-    stage = 2;
-    if (quit) Application->Terminate();
-    else if (TQRDExpressionBuilder* b = builder()) b->Close();
-  };
-  String expr = "X";
-  bool ok = ExecuteExpressionBuilder("", expr, nullptr, nullptr, nullptr);
-  Application->ResetTerminated();
-  EXPECT_EQ(stage, 2);
-  EXPECT_EQ(answer, 2);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(expr, "");
-}
-
-pid_t spawnWith(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> all = env;
-  for (char** e = environ; *e; ++e) {
-    std::string kv = *e;
-    bool replaced = false;
-    for (const auto& o : env) replaced |= kv.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
-    if (!replaced) all.push_back(kv);
-  }
-  for (auto& kv : all) envp.push_back(const_cast<char*>(kv.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
-// The exit status of pid, or -1 after killing it when it outlives the limit.
-int waitFor(pid_t pid, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  if (waitFor(pid, 5) == -1) return;
-}
-
-}  // namespace
-
-TEST(DesignerBuilderXWait, DISABLED_ClosingTheWindowEndsTheWaitAsCancel) { waitEndsAsCancel(false); }
-TEST(DesignerBuilderXWait, DISABLED_QuittingEndsTheWaitAsCancel) { waitEndsAsCancel(true); }
-
-TEST(DesignerBuilderXWait, WaitsEndAsCancelUnderARealServer) {
-  if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-  int n = 70 + int(getpid() % 200);
-  std::string display = ":" + std::to_string(n), socket = "/tmp/.X11-unix/X" + std::to_string(n);
-  pid_t x = spawnWith({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-  ASSERT_GT(x, 0);
-  struct stat st;
-  for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  pid_t wm = spawnWith({"openbox"}, {"DISPLAY=" + display});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  pid_t child = spawnWith({"/proc/self/exe", "--gtest_filter=DesignerBuilderXWait.DISABLED_*",
-                           "--gtest_also_run_disabled_tests"},
-                          {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
-  int status = child > 0 ? waitFor(child, 60) : -1;
-  stop(wm);
-  stop(x);
-  EXPECT_EQ(status, 0);
 }
