@@ -1,5 +1,6 @@
 #include "platform/forms/stdctrls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -556,6 +557,63 @@ QStringList itemTexts(const TStrings* items) {
 }
 }  // namespace
 
+// Entries whose text holds tabs, laid out and drawn with the list's tab stops; the rest as the
+// toolkit does.
+class TTabStopDelegate : public QStyledItemDelegate {
+public:
+  TTabStopDelegate(const TCustomListBox* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (!tabbed(opt)) return QStyledItemDelegate::paint(painter, option, index);
+    const QWidget* w = opt.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+    const QString text = opt.text;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    layOut(opt.font, text, [&](int x, const QString& part) {
+      painter->drawText(QRect(textRect.left() + x, textRect.top(), QWIDGETSIZE_MAX / 2, textRect.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
+    });
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (!tabbed(opt)) return size;
+    const int width = layOut(opt.font, opt.text, [](int, const QString&) {});
+    return {std::max(size.width(), width + 8), size.height()};
+  }
+
+private:
+  bool tabbed(const QStyleOptionViewItem& opt) const { return list_->TabWidth() > 0 && opt.text.contains('\t'); }
+  // Calls draw with each piece between tabs and where it starts; the width of the whole.
+  int layOut(const QFont& font, const QString& text, const std::function<void(int, const QString&)>& draw) const {
+    const QFontMetrics fm(font);
+    // Stop n lies at n tab widths, each a quarter of the average character width.
+    auto stop = [&](int n) { return n * list_->TabWidth() * std::max(1, fm.averageCharWidth()) / 4; };
+    int x = 0;
+    int n = 0;
+    const QStringList parts = text.split('\t');
+    for (int i = 0; i < parts.size(); ++i) {
+      if (i) {
+        while (stop(n) <= x) ++n;
+        x = stop(n);
+      }
+      draw(x, parts[i]);
+      x += fm.horizontalAdvance(parts[i]);
+    }
+    return x;
+  }
+
+  const TCustomListBox* list_;
+};
+
 QM_DEFINE_CLASS(TCustomListBox) {
   d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Int("Columns", &TCustomListBox::Columns, 0);
@@ -566,6 +624,7 @@ QM_DEFINE_CLASS(TCustomListBox) {
   d.Bool("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect, false);
   d.Bool("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted, false);
   d.Enum("Style", &TCustomListBox::Style, ListBoxStyleEnum(), lbStandard);
+  d.Int("TabWidth", &TCustomListBox::TabWidth, &TCustomListBox::SetTabWidth, 0);
   d.Event("OnDrawItem", &TCustomListBox::OnDrawItem);
 }
 QM_DEFINE_CLASS(TListBox) {}
@@ -653,6 +712,14 @@ int TCustomListBox::TopIndex() const {
 }
 
 bool TCustomListBox::WantsKey(uint16_t key, TShiftState) const { return key >= VK_LEFT && key <= VK_DOWN; }
+
+void TCustomListBox::SetTabWidth(int v) {
+  tabWidth_ = std::max(0, v);
+  QListWidget* l = listWidget(this);
+  if (tabWidth_ && !dynamic_cast<TTabStopDelegate*>(l->itemDelegate())) l->setItemDelegate(new TTabStopDelegate(this, l));
+  l->doItemsLayout();  // the entries' widths follow the stops
+  l->viewport()->update();
+}
 
 void TCustomListBox::ApplyColor() {
   QPalette pal = WidgetOf(this)->palette();

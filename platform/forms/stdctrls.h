@@ -286,6 +286,10 @@ public:
   int TopIndex() const;
   void Clear() { items_->Clear(); }
   bool WantsKey(uint16_t key, TShiftState shift) const override;
+  // Distance between the tab stops of the entries' text, in dialog units (a quarter of the font's
+  // average character width); 0 keeps the toolkit's own.
+  int TabWidth() const { return tabWidth_; }
+  void SetTabWidth(int v);
   TDrawItemEvent OnDrawItem;
 
 protected:
@@ -294,6 +298,7 @@ protected:
 
 private:
   TStringList* items_;
+  int tabWidth_ = 0;
   int itemIndex_ = -1;
   bool multiSelect_ = false;
   bool syncing_ = false;

@@ -42,6 +42,7 @@ TDBSetupForm::TDBSetupForm(TComponent* owner) : TForm(owner) {
   listGroup->SetCaption("&Available");
   ListBox1 = Make<TqrdListbox>(this, listGroup, "ListBox1", 10, 20, 330, 185);
   ListBox1->Font()->SetName("Courier New");
+  ListBox1->SetTabWidth(100);  // the display text's tab starts a second column
   PropertyButton = Make<TButton>(this, listGroup, "PropertyButton", 348, 20, 96, 25);
   PropertyButton->SetCaption("&Properties");
   FieldButton = Make<TButton>(this, listGroup, "FieldButton", 348, 50, 96, 25);

@@ -363,6 +363,36 @@ TEST_F(ControlsTest, OwnerDrawnComboDrawsItsEditPartAndListEntries) {
   EXPECT_FALSE(drawn("1"));
 }
 
+// Text after a tab starts at the next tab stop, whatever comes before it; tab stops are dialog
+// units, a quarter of the average character width.
+TEST_F(ControlsTest, ListBoxTabStopsLineUpASecondColumn) {
+  auto* lb = add<TListBox>();
+  lb->SetBounds(0, 0, 400, 60);
+  lb->Font()->SetName("Courier New");
+  for (const char* s : {"\tW", "abcdefghijklmn\tW", "abcdefghijklmnopqrstuvwxyz0123\tW"}) lb->Items()->Add(s);
+  form_->Show();
+  // The rightmost dark column of an entry: the end of its W.
+  auto lastInk = [&](int row) {
+    TBitmap shot;
+    shot.SetSize(400, 60);
+    lb->PaintTo(shot.Canvas(), 0, 0);
+    TRect r = lb->ItemRect(row);
+    for (int x = 399; x >= 0; --x)
+      for (int y = r.Top; y < r.Bottom; ++y)
+        if (GetRValue(ColorToRGB(shot.Canvas()->Pixels(x, y))) < 100) return x;
+    return -1;
+  };
+  lb->SetTabWidth(100);
+  const int first = lastInk(0);
+  EXPECT_GT(first, 100);
+  EXPECT_EQ(lastInk(1), first) << "a short first column";
+  EXPECT_GT(lastInk(2), first + 100) << "a first column past the stop moves to the next";
+  lb->SetTabWidth(50);
+  const int half = lastInk(0);
+  EXPECT_LT(half, first);
+  EXPECT_EQ(lastInk(1), first) << "fourteen characters pass the first stop of 12.5 and reach the second";
+}
+
 TEST_F(ControlsTest, DragAndDropAsksTheTargetFirst) {
   auto* tree = add<TTreeView>();
   tree->DragMode = dmAutomatic;

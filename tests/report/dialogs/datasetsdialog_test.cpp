@@ -51,6 +51,7 @@ TEST_F(DatasetsDialog, NewDatasetsAndTheFirstBecomesTheMainOne) {
     }
     EXPECT_EQ(f.MainDSComboBox->Text(), "Dataset1");
     EXPECT_EQ(f.ListBox1->Items()->Text(), "Dataset1\tDesignRun:Items.DB\r\n");
+    EXPECT_EQ(f.ListBox1->TabWidth(), 100);  // the database and table line up in a second column
     EXPECT_EQ(enabledButtons(f),
               (std::vector<String>{"PropertyButton", "FieldButton", "DeleteButton", "NewDatasetButton", "ViewDataButton"}));
     {
