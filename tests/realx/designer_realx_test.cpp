@@ -18,6 +18,7 @@
 #include "report/designer/qrepdesigner.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
@@ -92,11 +93,10 @@ TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
 
 // A new band is 40 pixels high, and dragging its lower edge makes it higher.
 TEST_F(RealXDesigner, ANewBandGrowsWhenItsLowerEdgeIsDragged) {
-  auto* w = new TReportDesignerForm(nullptr);
-  auto freeWindow = ScopeExit([w] { w->Free(); });
-  w->AfterConstruction();
-  TQRepDesigner* d = w->QRepDesigner1;
-  d->AutoEditAfterInsert = false;
+  DesignWindow win;
+  win.OpenDesignerForm();
+  TReportDesignerForm* w = win.DesignerForm;
+  TQRepDesigner* d = win.Designer;
   w->Show();
   ASSERT_TRUE(WaitUntil([w] { return w->Visible(); }));
   Settle(500);

@@ -16,6 +16,7 @@
 #include "report/engine/qrpreview.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
+#include "tests/support/designwindow.h"
 
 namespace {
 
@@ -180,18 +181,17 @@ TEST_F(RealXPreview, WheelScrollsThePageAndPageKeysTurnIt) {
 // above it, and the designer takes them again once the preview is gone.
 TEST_F(RealXPreview, PreviewFromTheModalDesignerAndBack) {
   TempDir settings;
-  SetDesignerSettingsFolders(settings.file(""), settings.file(""));
-  auto restore = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   const String file = settings.file("Simple.QR2");
   {
-    auto* maker = new TReportDesignerForm(nullptr);
-    maker->AfterConstruction();
-    TQRepDesigner* d = maker->QRepDesigner1;
-    TQRCustomBand* band = d->CtrlFactory()->AddBand(maker->QuillReport, rbTitle, 60);
+    DesignWindow maker;
+    maker.OpenDesignerForm();
+    TQRepDesigner* d = maker.Designer;
+    TQRCustomBand* band = d->CtrlFactory()->AddBand(maker.Report, rbTitle, 60);
     SetStringProperty(d->CtrlFactory()->AddLabel(band, 10, 10), "Caption", "Simple");
     ASSERT_TRUE(d->SaveReportFile(file));
-    maker->Free();
   }
+  SetDesignerSettingsFolders(settings.file(""), settings.file(""));
+  auto restore = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   bool ran = ScriptWhileModal(
       [&] {
         frmFinReports->Show();
@@ -231,20 +231,19 @@ TEST_F(RealXPreview, PreviewFromTheModalDesignerAndBack) {
 // selected (after a click on the report's background) and Ctrl+Z takes the paste back.
 TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
   TempDir settings;
-  SetDesignerSettingsFolders(settings.file(""), settings.file(""));
-  auto restore = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   const String file = settings.file("Keys.QR2");
   {
-    auto* maker = new TReportDesignerForm(nullptr);
-    maker->AfterConstruction();
-    TQRepDesigner* d = maker->QRepDesigner1;
-    TQRCustomBand* band = d->CtrlFactory()->AddBand(maker->QuillReport, rbTitle, 60);
+    DesignWindow maker;
+    maker.OpenDesignerForm();
+    TQRepDesigner* d = maker.Designer;
+    TQRCustomBand* band = d->CtrlFactory()->AddBand(maker.Report, rbTitle, 60);
     TControl* label = d->CtrlFactory()->AddLabel(band, 10, 10);
     label->SetName("Keys");
     SetStringProperty(label, "Caption", "Keys");
     ASSERT_TRUE(d->SaveReportFile(file));
-    maker->Free();
   }
+  SetDesignerSettingsFolders(settings.file(""), settings.file(""));
+  auto restore = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   bool ran = false;
   auto* start = new TTimer(nullptr);
   start->SetInterval(100);
