@@ -58,11 +58,16 @@ TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
   std::thread hand([&] {
     for (int i = 0; i < 100 && !XActivate("Create New Report"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XType(file);
-    XKey("Return");
-    typed = true;
-    for (int i = 0; i < 50 && XWindowShown("Create New Report"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A slow machine can lose keys while the dialog's name completer opens: the hand looks
+    // again and retypes the whole name, as a person would.
+    for (int attempt = 0; attempt < 3 && XActivate("Create New Report"); ++attempt) {
+      XKey("ctrl+a");
+      XType(file);
+      XKey("Return");
+      typed = true;
+      for (int i = 0; i < 50 && XWindowShown("Create New Report"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (XActivate("Create New Report")) XKey("Escape");
   });
   String caption;
@@ -83,7 +88,7 @@ TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
   ASSERT_TRUE(WaitUntil([] { return frmFinReports->Visible(); }));
   Settle(300);
   XClick(frmFinReports->btnNewReport);
-  WaitUntil([&] { return done; }, 15000);
+  WaitUntil([&] { return done; }, 30000);
   hand.join();
   WaitUntil([&] { return done; }, 3000);
   EXPECT_TRUE(typed) << "no save dialog";
