@@ -79,7 +79,12 @@ void TRowWriter::Cell(const TDataCell& c) {
 }
 
 struct TDataSetImpl {
+  // The rows read and kept: rows[0] is row number base (0-based); a row window lets go of rows
+  // behind the cursor, and a step back past them reads the rows again from the database.
   std::vector<TRow> rows;
+  int base = 0;
+  int window = 0;      // rows kept behind the cursor; 0 keeps every row read
+  size_t liveBlock = 0;  // blocks before it were let go with their rows
   struct Block {
     std::unique_ptr<char[]> data;
     size_t size = 0, used = 0;
@@ -103,10 +108,31 @@ struct TDataSetImpl {
 
   ~TDataSetImpl() { releaseBlocks(); }
 
+  // One past the last row read.
+  int end() const { return base + int(rows.size()); }
+  TRow* at(int i) { return i >= base && i < end() ? &rows[size_t(i - base)] : nullptr; }
+
+  static void releaseBlock(Block& b) {
+    if (b.size == kArenaBlock && b.data) blockPool().give(std::move(b.data));
+    b.data.reset();
+  }
   void releaseBlocks() {
-    for (Block& b : blocks)
-      if (b.size == kArenaBlock) blockPool().give(std::move(b.data));
+    for (Block& b : blocks) releaseBlock(b);
     blocks.clear();
+    liveBlock = 0;
+  }
+  // Lets go of the rows more than the window behind the cursor, a window's worth at a time,
+  // and of the blocks no kept row is stored in.
+  void trim() {
+    int drop = cur - window - base;
+    if (window <= 0 || drop < window) return;
+    rows.erase(rows.begin(), rows.begin() + drop);
+    base += drop;
+    size_t low = blocks.size() - 1;
+    for (const TRow& r : rows)
+      if (!r.cells) low = std::min(low, size_t(r.block));
+    for (; liveBlock < low; ++liveBlock) releaseBlock(blocks[liveBlock]);
+    cacheBlock = UINT32_MAX;
   }
 
   // Copies a written row into the arena as row's stored form.
@@ -179,6 +205,7 @@ struct TDataSetImpl {
 
   void clearRows() {
     rows.clear();
+    base = 0;
     releaseBlocks();
     cacheBlock = UINT32_MAX;
   }
@@ -200,10 +227,13 @@ struct TDataSetImpl {
   }
   static bool fetchMore(TDataSet* ds);
   static bool accept(TDataSet* ds, TRow& row);
-  // Whether row i exists, fetching up to it.
+  // Runs the statement again from its first row; the cursor's row is read again when keep.
+  static void restart(TDataSet* ds, bool keep);
+  // Whether row i exists, fetching up to it (from the start again for a row let go).
   static bool ensure(TDataSet* ds, int i) {
     TDataSetImpl& d = *ds->d_;
-    while (int(d.rows.size()) <= i)
+    if (i < d.base) restart(ds, true);
+    while (d.end() <= i)
       if (!fetchMore(ds)) return false;
     return true;
   }
@@ -367,7 +397,7 @@ void TDataSet::CheckInactive() const {
 bool TDataSet::IsEmpty() const {
   if (!Active()) return true;
   if (state_ == dsInsert) return false;
-  return d_->rows.empty();
+  return d_->end() == 0;
 }
 
 bool TDataSet::Fetching() const { return !d_->allFetched; }
@@ -393,6 +423,20 @@ bool TDataSetImpl::fetchMore(TDataSet* ds) {
     d.rows.push_back(std::move(row));
     return true;
   }
+}
+
+void TDataSetImpl::restart(TDataSet* ds, bool keep) {
+  TDataSetImpl& d = *ds->d_;
+  int cur = d.cur;
+  ds->InternalClose();
+  d.clearRows();
+  d.allFetched = false;
+  d.cur = -1;
+  ds->InternalOpen();
+  ds->BindFields();
+  if (!keep || cur < 0) return;
+  ensure(ds, cur);
+  d.cur = std::min(cur, d.end() - 1);
 }
 
 bool TDataSetImpl::accept(TDataSet* ds, TRow& row) {
@@ -596,13 +640,12 @@ void TDataSet::Notification(TComponent* c, TOperation op) {
 static TRow* activeRow(TDataSet* ds, TDataSetImpl& d, TDataSetState state, int displayRec) {
   if (d.filterRow) return d.filterRow;
   if (d.calcRow) return d.calcRow;
-  if (displayRec > 0 && displayRec <= int(d.rows.size())) {
+  if (displayRec > 0 && displayRec <= d.end()) {
     if ((state == dsEdit) && displayRec - 1 == d.cur) return &d.edit;
-    return &d.rows[size_t(displayRec - 1)];
+    return d.at(displayRec - 1);
   }
   if (state == dsEdit || state == dsInsert) return &d.edit;
-  if (d.cur >= 0 && d.cur < int(d.rows.size())) return &d.rows[size_t(d.cur)];
-  return nullptr;
+  return d.at(d.cur);
 }
 
 const TDataCell* TDataSet::ActiveCell(const TField* f) const {
@@ -699,7 +742,7 @@ void TDataSet::SetFieldCell(TField* f, const TDataCell& v) {
 void TDataSet::SetDisplayRecord(int recNo) {
   if (recNo > 0 && Active()) {
     TDataSetImpl::ensure(this, recNo - 1);
-    if (recNo > int(d_->rows.size())) recNo = 0;
+    if (recNo > d_->end()) recNo = 0;
   }
   displayRec_ = recNo > 0 ? recNo : 0;
 }
@@ -713,6 +756,7 @@ void TDataSet::First() {
   CheckBrowseMode();
   BeforeScroll(this);
   displayRec_ = 0;
+  if (d_->base > 0) TDataSetImpl::restart(this, false);
   bool any = QM_ENSURE(0);
   d_->cur = any ? 0 : -1;
   bof_ = true;
@@ -726,11 +770,12 @@ void TDataSet::Last() {
   CheckBrowseMode();
   BeforeScroll(this);
   displayRec_ = 0;
-  while (QM_ENSURE(int(d_->rows.size()))) {
+  while (QM_ENSURE(d_->end())) {
   }
-  d_->cur = int(d_->rows.size()) - 1;
+  d_->cur = d_->end() - 1;
+  d_->trim();
   eof_ = true;
-  bof_ = d_->rows.empty();
+  bof_ = d_->end() == 0;
   AfterScroll(this);
   DataEvent(deDataSetChange, 0);
 }
@@ -751,6 +796,7 @@ int TDataSet::MoveBy(int distance) {
       }
       ++d_->cur;
       ++moved;
+      d_->trim();
     }
   } else {
     while (moved > distance) {
@@ -761,8 +807,9 @@ int TDataSet::MoveBy(int distance) {
       --d_->cur;
       --moved;
     }
+    if (d_->cur >= 0) QM_ENSURE(d_->cur);
   }
-  if (d_->rows.empty()) bof_ = eof_ = true;
+  if (d_->end() == 0) bof_ = eof_ = true;
   AfterScroll(this);
   DataEvent(deDataSetScroll, moved);
   return moved;
@@ -774,10 +821,23 @@ void TDataSet::Prior() { MoveBy(-1); }
 int TDataSet::RecordCount() const {
   if (!Active()) return 0;
   auto* self = const_cast<TDataSet*>(this);
-  while (TDataSetImpl::ensure(self, int(d_->rows.size()))) {
+  // A dataset read through a window counts in the database rather than keep every row.
+  if (d_->window > 0 && !d_->allFetched && !(filtered_ && OnFilterRecord)) {
+    int n = self->CountRows();
+    if (n >= 0) return n;
   }
-  return int(d_->rows.size());
+  self->FetchAll();
+  return d_->end();
 }
+
+void TDataSet::FetchAll() {
+  if (!Active()) return;
+  while (TDataSetImpl::ensure(this, d_->end())) {
+  }
+}
+
+void TDataSet::SetRowWindow(int rowsBehind) { d_->window = std::max(0, rowsBehind); }
+int TDataSet::RowWindow() const { return d_->window; }
 
 int TDataSet::RecNo() const {
   if (!Active() || state_ == dsInsert || d_->cur < 0) return 0;
@@ -809,20 +869,20 @@ void TDataSet::ReopenKeeping(int64_t key) {
   displayRec_ = 0;
   int found = -1;
   for (int i = 0; QM_ENSURE(i); ++i)
-    if (d_->rows[size_t(i)].key == key) {
+    if (d_->at(i)->key == key) {
       found = i;
       break;
     }
   if (found < 0) {
     if (oldCur >= 0 && QM_ENSURE(oldCur)) found = oldCur;
-    else found = int(d_->rows.size()) - 1;
+    else found = d_->end() - 1;
   }
   d_->cur = found;
   bof_ = found <= 0;
-  eof_ = d_->rows.empty();
+  eof_ = d_->end() == 0;
 }
 
-bool TDataSet::AllRowsFetched() const { return d_->allFetched; }
+bool TDataSet::AllRowsFetched() const { return d_->allFetched && d_->base == 0; }
 int TDataSet::CachedRowCount() const { return int(d_->rows.size()); }
 int64_t TDataSet::CachedKey(int row) const { return d_->rows.at(size_t(row)).key; }
 
@@ -856,7 +916,8 @@ void TDataSet::Refresh() {
   CheckActive();
   CheckBrowseMode();
   BeforeRefresh(this);
-  int64_t key = (d_->cur >= 0 && d_->cur < int(d_->rows.size())) ? d_->rows[size_t(d_->cur)].key : 0;
+  TRow* row = d_->at(d_->cur);
+  int64_t key = row ? row->key : 0;
   ReopenKeeping(key);
   AfterRefresh(this);
   DataEvent(deDataSetChange, 0);
@@ -925,9 +986,9 @@ void TDataSet::Insert() {
 void TDataSet::Append() {
   CheckActive();
   CheckBrowseMode();
-  while (QM_ENSURE(int(d_->rows.size()))) {
+  while (QM_ENSURE(d_->end())) {
   }
-  if (!d_->rows.empty()) d_->cur = int(d_->rows.size()) - 1;
+  if (d_->end() > 0) d_->cur = d_->end() - 1;
   Insert();
   eof_ = true;
 }
@@ -941,7 +1002,7 @@ void TDataSet::Edit() {
   }
   if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
   BeforeEdit(this);
-  d_->setEdit(&d_->rows[size_t(d_->cur)]);
+  d_->setEdit(d_->at(d_->cur));
   displayRec_ = 0;
   SetState(dsEdit);
   AfterEdit(this);
@@ -994,12 +1055,12 @@ void TDataSet::Delete() {
   if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
   BeforeDelete(this);
   BeforeScroll(this);
-  InternalDelete(d_->rows[size_t(d_->cur)].key);
-  d_->rows.erase(d_->rows.begin() + d_->cur);
+  InternalDelete(d_->at(d_->cur)->key);
+  d_->rows.erase(d_->rows.begin() + (d_->cur - d_->base));
   displayRec_ = 0;
-  if (d_->cur >= int(d_->rows.size()) && !QM_ENSURE(d_->cur)) d_->cur = int(d_->rows.size()) - 1;
-  bof_ = d_->rows.empty();
-  eof_ = d_->rows.empty();
+  if (d_->cur >= d_->end() && !QM_ENSURE(d_->cur)) d_->cur = d_->end() - 1;
+  bof_ = d_->end() == 0;
+  eof_ = d_->end() == 0;
   AfterDelete(this);
   AfterScroll(this);
   DataEvent(deDataSetChange, 0);
@@ -1128,8 +1189,8 @@ String TDataSet::Lookup(const String& keyFields, const String& keyValue, const S
 }
 
 TBookmark TDataSet::GetBookmark() const {
-  if (!Active() || d_->cur < 0 || d_->cur >= int(d_->rows.size()) || state_ == dsInsert) return {};
-  return IntToStr(d_->rows[size_t(d_->cur)].key);
+  TRow* row = Active() && state_ != dsInsert ? d_->at(d_->cur) : nullptr;
+  return row ? IntToStr(row->key) : TBookmark{};
 }
 
 void TDataSet::GotoBookmark(const TBookmark& b) {
@@ -1138,7 +1199,7 @@ void TDataSet::GotoBookmark(const TBookmark& b) {
   int64_t key;
   if (b.empty() || !TryStrToInt64(b, key)) DatabaseError("Record not found");
   for (int i = 0; QM_ENSURE(i); ++i)
-    if (d_->rows[size_t(i)].key == key) {
+    if (d_->at(i)->key == key) {
       BeforeScroll(this);
       int from = d_->cur;
       d_->cur = i;
@@ -1154,9 +1215,18 @@ void TDataSet::GotoBookmark(const TBookmark& b) {
 bool TDataSet::BookmarkValid(const TBookmark& b) const {
   int64_t key;
   if (!Active() || b.empty() || !TryStrToInt64(b, key)) return false;
-  RecordCount();
+  auto* self = const_cast<TDataSet*>(this);
   for (const TRow& r : d_->rows)
     if (r.key == key) return true;
+  if (d_->base == 0) {
+    self->FetchAll();
+    for (const TRow& r : d_->rows)
+      if (r.key == key) return true;
+    return false;
+  }
+  // Rows let go of are read again from the first.
+  for (int i = 0; TDataSetImpl::ensure(self, i); ++i)
+    if (d_->at(i)->key == key) return true;
   return false;
 }
 
@@ -1167,8 +1237,8 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
   int64_t ka = StrToInt64Def(a, 0), kb = StrToInt64Def(b, 0);
   int ia = -1, ib = -1;
   for (size_t i = 0; i < d_->rows.size(); ++i) {
-    if (d_->rows[i].key == ka) ia = int(i);
-    if (d_->rows[i].key == kb) ib = int(i);
+    if (d_->rows[i].key == ka) ia = d_->base + int(i);
+    if (d_->rows[i].key == kb) ib = d_->base + int(i);
   }
   return ia < ib ? -1 : ia > ib ? 1 : 0;
 }
@@ -1256,9 +1326,9 @@ void TDataSet::SetFilterOptions(TFilterOptions v) {
 void TDataSet::FilterChanged() {
   CheckBrowseMode();
   ReopenKeeping(INT64_MIN);
-  d_->cur = d_->rows.empty() ? -1 : 0;
+  d_->cur = d_->end() == 0 ? -1 : 0;
   bof_ = true;
-  eof_ = d_->rows.empty();
+  eof_ = d_->end() == 0;
   displayRec_ = 0;
   AfterScroll(this);
   DataEvent(deDataSetChange, 0);

@@ -741,8 +741,16 @@ public:
   int MoveBy(int distance);
   bool Bof() const { return bof_; }
   bool Eof() const { return eof_; }
-  // Rows of the open dataset (all fetched on the first call).
+  // Rows of the open dataset (all fetched on the first call; with a row window, counted by the
+  // database where it can).
   int RecordCount() const;
+  // Reads every remaining row.
+  void FetchAll();
+  // A run that reads forward keeps only this many rows behind the cursor (0, the default: every
+  // row read stays). Moving back past them, First and bookmarks still work: the rows are read
+  // again from the database.
+  void SetRowWindow(int rowsBehind);
+  int RowWindow() const;
   int RecNo() const;  // 1-based; 0 when empty or in insert
   void SetRecNo(int v);
   void Refresh();  // re-reads the rows and keeps the current one when it is still there
@@ -853,6 +861,8 @@ protected:
   // Writes the edited row; on return cells/key hold the row as stored.
   virtual void InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inserting);
   virtual void InternalDelete(int64_t key);
+  // The number of rows the open statement gives, counted by the database; -1 when unknown.
+  virtual int CountRows() { return -1; }
   virtual void InternalInitRecord(std::vector<TDataCell>& cells);  // defaults of a new row
   // The extra WHERE text of Filter for the subclass's SQL, "" when none.
   String FilterSQL() const;
@@ -870,7 +880,7 @@ protected:
   // Puts the cursor on a row just posted. The default runs the query again and finds the row;
   // a subclass that knows its order may place it in the rows already read.
   virtual void PlacePostedRow(int64_t key) { ReopenKeeping(key); }
-  // The rows read so far, for PlacePostedRow.
+  // The rows read so far, for PlacePostedRow (all of them: none let go by a row window).
   bool AllRowsFetched() const;
   int CachedRowCount() const;
   int64_t CachedKey(int row) const;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -228,6 +229,30 @@ void bindTyped(sqlite3_stmt* st, int i, TFieldType type, const TDataCell& c, con
     }
     default: bindRaw(st, i, c);
   }
+}
+
+// A statement's text without the semicolons and blanks at its end.
+String withoutEnd(String sql) {
+  while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back())))) sql.pop_back();
+  return sql;
+}
+
+// The single number a counting statement gives; -1 when it cannot run or would write (the
+// caller then reads the rows instead).
+int countInDatabase(TDatabase* db, const String& sql, const std::function<void(sqlite3_stmt*)>& bind) {
+  sqlite3_stmt* st = nullptr;
+  int n = -1;
+  if (sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
+      sqlite3_stmt_readonly(st)) {
+    try {
+      bind(st);
+      if (sqlite3_step(st) == SQLITE_ROW) n = int(sqlite3_column_int64(st, 0));
+    } catch (const Exception&) {
+      n = -1;
+    }
+  }
+  sqlite3_finalize(st);
+  return n;
 }
 
 }  // namespace
@@ -633,6 +658,14 @@ void TTable::InternalOpen() {
   for (size_t i = 0; i < masterCells.size(); ++i) bindRaw(stmt_, int(i) + 1, masterCells[i]);
 }
 
+int TTable::CountRows() {
+  if (!stmt_ || !database_) return -1;
+  std::vector<TDataCell> master = masterCells();
+  return countInDatabase(database_, "SELECT COUNT(*) FROM (" + buildSelect(true) + ")", [&](sqlite3_stmt* st) {
+    for (size_t i = 0; i < master.size(); ++i) bindRaw(st, int(i) + 1, master[i]);
+  });
+}
+
 void TTable::InternalClose() {
   if (stmt_) sqlite3_finalize(stmt_);
   stmt_ = nullptr;
@@ -971,17 +1004,7 @@ void TQuery::prepareStatement(bool forOpen) {
     sqlite3_clear_bindings(stmt_);
     return;
   }
-  String text = Trim(Text());
-  if (text.empty()) DatabaseError("No SQL statement available");
-  String sql = MapTableNamesInSQL(text, db);
-  // Describing the columns needs no filter, and the filter needs the columns described.
-  if (forOpen && !defsOnly_) {
-    String filter = FilterSQL();
-    if (!filter.empty()) {
-      while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back())))) sql.pop_back();
-      sql = "SELECT * FROM (" + sql + ") WHERE " + filter;
-    }
-  }
+  String sql = statementText(db, forOpen && !defsOnly_);
   const char* tail = nullptr;
   if (readOnlyStatements_) {
     stmt_ = db->PrepareReading(sql, StatementOwnerName(), &tail);
@@ -1001,6 +1024,23 @@ void TQuery::prepareStatement(bool forOpen) {
   }
 }
 
+// The statement as it runs: table names mapped, and the filter when filtered (describing the
+// columns needs no filter, and the filter needs the columns described).
+String TQuery::statementText(TDatabase* db, bool filtered) {
+  String text = Trim(Text());
+  if (text.empty()) DatabaseError("No SQL statement available");
+  String sql = MapTableNamesInSQL(text, db);
+  String filter = filtered ? FilterSQL() : String();
+  if (!filter.empty()) sql = "SELECT * FROM (" + withoutEnd(sql) + ") WHERE " + filter;
+  return sql;
+}
+
+int TQuery::CountRows() {
+  if (!stmt_ || !database_) return -1;
+  return countInDatabase(database_, "SELECT COUNT(*) FROM (\n" + withoutEnd(statementText(database_, true)) + "\n)",
+                         [this](sqlite3_stmt* st) { bindParams(st); });
+}
+
 void TQuery::Prepare() { prepareStatement(false); }
 
 void TQuery::UnPrepare() {
@@ -1008,11 +1048,11 @@ void TQuery::UnPrepare() {
   stmt_ = nullptr;
 }
 
-void TQuery::bindParams() {
-  int n = sqlite3_bind_parameter_count(stmt_);
+void TQuery::bindParams(sqlite3_stmt* st) {
+  int n = sqlite3_bind_parameter_count(st);
   TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
   for (int i = 1; i <= n; ++i) {
-    const char* raw = sqlite3_bind_parameter_name(stmt_, i);
+    const char* raw = sqlite3_bind_parameter_name(st, i);
     TParam* p = nullptr;
     String name;
     if (raw && raw[0]) {
@@ -1030,13 +1070,13 @@ void TQuery::bindParams() {
         TFieldType t = p->DataType != ftUnknown ? p->DataType : mf->DataType();
         if (c.kind == TDataCell::Text && (t == ftDate || t == ftTime || t == ftDateTime))
           c = TDataCell::FromReal(StoreTextToDate(c.s));
-        bindTyped(stmt_, i, t, c, p->Name);
+        bindTyped(st, i, t, c, p->Name);
         continue;
       }
       if (p->ParamType != ptUnknown || !master)
         DatabaseError(Format("No value for parameter '%s'", {p->Name}));
     }
-    bindTyped(stmt_, i, p->DataType, p->Cell(), p->Name);
+    bindTyped(st, i, p->DataType, p->Cell(), p->Name);
   }
 }
 
@@ -1082,7 +1122,7 @@ void TQuery::InternalOpen() {
     return;
   }
   try {
-    bindParams();
+    bindParams(stmt_);
   } catch (...) {
     FieldDefs().EndUpdate();
     throw;
@@ -1149,7 +1189,7 @@ void TQuery::ExecSQL() {
     prepareStatement(false);
     TDatabase* db = database_;
     db->FinishPendingReads();
-    bindParams();
+    bindParams(stmt_);
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
     }

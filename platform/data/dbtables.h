@@ -95,6 +95,7 @@ protected:
   void FilterChanged() override;
   void UpdateIndexDefs() override;
   void PlacePostedRow(int64_t key) override;
+  int CountRows() override;
 
 private:
   class MasterLink;
@@ -155,11 +156,13 @@ protected:
   bool FetchRow(TRowWriter& row, int64_t& key) override;
   void MasterChanged() override;
   void FilterChanged() override;
+  int CountRows() override;
 
 private:
   class MasterLink;
   void sqlChanged();
-  void bindParams();
+  String statementText(TDatabase* db, bool filtered);
+  void bindParams(sqlite3_stmt* st);
   void prepareStatement(bool forOpen);
   std::unique_ptr<TStringList> sql_;
   std::unique_ptr<TParams> params_;

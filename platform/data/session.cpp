@@ -303,7 +303,7 @@ void TDatabase::CheckResult(int rc, const String& context) const {
 
 void TDatabase::FinishPendingReads() {
   for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_))
-    if (ds->Active() && ds->Fetching()) ds->RecordCount();
+    if (ds->Active() && ds->Fetching()) ds->FetchAll();
 }
 
 void TDatabase::StartTransaction() {

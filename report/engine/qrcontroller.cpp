@@ -265,6 +265,29 @@ void TQRController::PrintEmpty() {
   if (FooterBand) PrintBand(FooterBand);
 }
 
+namespace {
+
+// A run reads its dataset forward (a group footer looks one row back), so the dataset keeps
+// only a window of rows behind the cursor while the run goes; what it kept before comes back.
+class TForwardRead {
+public:
+  explicit TForwardRead(TDataSet* ds) : ds_(ds), saved_(ds ? ds->RowWindow() : 0) {
+    if (ds_ && saved_ == 0) ds_->SetRowWindow(kRowsBehind);
+  }
+  ~TForwardRead() {
+    if (ds_ && saved_ == 0) ds_->SetRowWindow(0);
+  }
+  TForwardRead(const TForwardRead&) = delete;
+  TForwardRead& operator=(const TForwardRead&) = delete;
+
+private:
+  static constexpr int kRowsBehind = 1000;
+  TWeakRef<TDataSet> ds_;
+  int saved_;
+};
+
+}  // namespace
+
 void TQRController::Execute() {
   for (TQRGroup* g : Groups) g->ForgetValue();
   if ((!FDataSet || !FDataSet->Active()) && !OnNeedData.Assigned()) {
@@ -280,6 +303,7 @@ void TQRController::Execute() {
   bool moreData = true;
   bool hasData = FDataSet && FDataSet->Active();
   int recordCount = 0;
+  TForwardRead forward(hasData ? FDataSet.Get() : nullptr);
   if (hasData) {
     if (ParamsUseVariables) SetParamsFromVariables();
     FDataSet->First();

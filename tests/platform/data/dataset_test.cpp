@@ -686,3 +686,81 @@ TEST_F(DataSetTest, EveryFieldKindKeepsItsValueAndClearsToNull) {
 }
 
 }  // namespace
+
+namespace {
+
+// Exposes how many rows a dataset keeps.
+template <class Base> struct Kept : Base {
+  using Base::Base;
+  int kept() const { return this->CachedRowCount(); }
+};
+
+class RowWindowTest : public DbFixture {
+protected:
+  static constexpr int kRows = 3000, kWindow = 16;
+  void SetUp() override {
+    DbFixture::SetUp();
+    // Names sort as their numbers: "N00001" ... "N03000".
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+         "INSERT INTO Customer (Cus_Name) SELECT printf('N%05d', i) FROM n");
+  }
+  static String name(int i) { return Format("N%05d", {i}); }
+  static String at(TDataSet* ds) { return ds->FieldByName("Cus_Name")->AsString(); }
+  template <class D> void walk(D* ds) {
+    SCOPED_TRACE(ds->ClassName());
+    ds->SetRowWindow(kWindow);
+    ds->Open();
+    EXPECT_EQ(ds->RecordCount(), kRows);
+    EXPECT_TRUE(ds->Fetching()) << "counted without reading the rows";
+    TBookmark early;
+    int i = 1;
+    for (; !ds->Eof(); ++i) {
+      ASSERT_EQ(at(ds), name(i));
+      if (i == 20) early = ds->GetBookmark();
+      if (i % 97 == 0) {
+        // A group footer's step back, just after rows were let go.
+        ds->Prior();
+        ASSERT_EQ(at(ds), name(i - 1));
+        ds->Next();
+      }
+      ASSERT_LE(ds->kept(), 2 * kWindow + 2);
+      ds->Next();
+    }
+    EXPECT_EQ(i - 1, kRows);
+    // Back past the window: the rows are read again.
+    EXPECT_EQ(ds->MoveBy(-100), -100);
+    EXPECT_EQ(at(ds), name(kRows - 100));
+    EXPECT_EQ(ds->RecNo(), kRows - 100);
+    EXPECT_TRUE(ds->BookmarkValid(early));
+    ds->GotoBookmark(early);
+    EXPECT_EQ(at(ds), name(20));
+    ds->Last();
+    EXPECT_TRUE(ds->Locate("Cus_Name", name(5), {}));
+    EXPECT_EQ(ds->RecNo(), 5);
+    ds->First();
+    EXPECT_EQ(at(ds), name(1));
+    EXPECT_TRUE(ds->Bof());
+    // A filter by event is counted by reading the rows.
+    ds->OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("Cus_Name")->AsString().back() != '0'; };
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->RecordCount(), kRows * 9 / 10);
+    ds->SetFiltered(false);
+    ds->SetRowWindow(0);
+    EXPECT_EQ(ds->RecordCount(), kRows);
+    EXPECT_EQ(ds->kept(), kRows) << "without a window every row read stays";
+  }
+};
+
+TEST_F(RowWindowTest, AForwardRunKeepsAWindowAndEveryMoveStillWorks) {
+  auto* q = new Kept<TQuery>(owner.get());
+  q->SetDatabaseName("QMTest");
+  q->SQL()->SetText("SELECT Cus_Name FROM Customer ORDER BY Cus_Name;");
+  walk(q);
+  auto* t = new Kept<TTable>(owner.get());
+  t->SetDatabaseName("QMTest");
+  t->SetTableName("Customer.DB");
+  t->SetIndexFieldNames("Cus_Name");
+  walk(t);
+}
+
+}  // namespace
