@@ -82,11 +82,69 @@ std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster) {
   return e;
 }
 
+namespace {
+
+// The shaped width in 64ths of a pixel (the text engine adds its advances in those units).
+int64_t shaped64(const TFontCacheEntry& f, const QString& s) {
+  return std::llround(f.metrics->horizontalAdvance(s) * 64);
+}
+
+// Kerning is off for every font we make, so a text of printable ASCII is as wide as its
+// characters alone, unless a pair of them shapes otherwise (a ligature) or the font rounds its
+// advances otherwise: the table is built once a font has measured many texts, from every
+// character and pair, and its first answers for longer texts are compared with the text
+// engine's, which disables it on any difference.
+bool asciiWidth(const TFontCacheEntry& f, const String& text, int& width) {
+  TFontCacheEntry::AsciiWidths& a = f.ascii;
+  if (a.state == a.Unusable) return false;
+  for (char ch : text)
+    if (ch < 0x20 || ch > 0x7E) return false;
+  if (a.state == a.Unknown) {
+    if (++a.shaped < 256) return false;
+    a.state = a.Unusable;
+    for (int i = 0; i < 95; ++i) {
+      double w = f.metrics->horizontalAdvance(QString(QChar(0x20 + i))) * 64;
+      if (w != std::round(w)) return false;
+      a.advance[i] = int32_t(w);
+    }
+    a.otherPair.assign(95 * 95, false);
+    QString pair(2, QChar(' '));
+    for (int i = 0; i < 95; ++i)
+      for (int j = 0; j < 95; ++j) {
+        pair[0] = QChar(0x20 + i);
+        pair[1] = QChar(0x20 + j);
+        a.otherPair[size_t(i * 95 + j)] = shaped64(f, pair) != a.advance[i] + a.advance[j];
+      }
+    a.state = a.Usable;
+  }
+  int64_t sum = 0;
+  int prev = -1;
+  for (char ch : text) {
+    int c = ch - 0x20;
+    if (prev >= 0 && a.otherPair[size_t(prev * 95 + c)]) return false;
+    sum += a.advance[c];
+    prev = c;
+  }
+  if (text.size() > 2 && a.checks < 64) {
+    ++a.checks;
+    if (shaped64(f, QString::fromLatin1(text.data(), qsizetype(text.size()))) != sum) {
+      a.state = a.Unusable;
+      return false;
+    }
+  }
+  width = int(std::lround(double(sum) / 64));
+  return true;
+}
+
+}  // namespace
+
 int MeasureText(const TFontCacheEntry& f, const String& text) {
   if (text.empty()) return 0;
+  int w;
+  if (asciiWidth(f, text, w)) return w;
   auto it = f.widths.find(text);
   if (it != f.widths.end()) return it->second;
-  int w = int(std::lround(f.metrics->horizontalAdvance(QString::fromStdString(text))));
+  w = int(std::lround(f.metrics->horizontalAdvance(QString::fromStdString(text))));
   if (f.widths.size() >= 1024) f.widths.clear();
   f.widths.emplace(text, w);
   return w;

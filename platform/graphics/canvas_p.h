@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/graphics/graphics.h"
 
@@ -35,6 +36,16 @@ struct TFontCacheEntry {
   QRawFont raw;  // per-glyph advances in one call
   // Widths of recent texts: the same text is measured several times per drawing call.
   mutable std::unordered_map<std::string, int> widths;
+  // Printable ASCII without shaping (see MeasureText): each character's advance alone in
+  // 64ths of a pixel, and the pairs that shape otherwise together (kerning, ligatures).
+  struct AsciiWidths {
+    enum State : uint8_t { Unknown, Usable, Unusable } state = Unknown;
+    int shaped = 0;    // texts shaped before the table is built
+    int checks = 0;    // texts the table gave that were shaped as well, to compare
+    int32_t advance[95] = {};
+    std::vector<bool> otherPair;  // 95 x 95
+  };
+  mutable AsciiWidths ascii;
 };
 // Shared, so an entry stays alive while a caller uses it even if the cache moves on.
 std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 
 #include "tests/platform/graphics/graphics_fixture.h"
 
@@ -556,3 +559,54 @@ TEST(CanvasLock, LockCountsNest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Widths of texts measured by a canvas whose fonts are new (made on a thread of its own), so
+// each text is shaped by the text engine.
+std::vector<int> shapedWidths(const char* font, int size, int ppi, const std::vector<String>& texts) {
+  std::vector<int> out;
+  // A font shapes its first texts (a few hundred): a fresh thread for each batch.
+  for (size_t at = 0; at < texts.size(); at += 200) {
+    std::thread([&] {
+      TCanvas c;
+      c.SetPixelsPerInch(ppi);
+      c.Font()->SetName(font);
+      c.Font()->SetSize(size);
+      for (size_t i = at; i < std::min(texts.size(), at + 200); ++i) out.push_back(c.TextWidth(texts[i]));
+    }).join();
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(CanvasText, PlainTextMeasuredByCharacterIsAsWideAsShaped) {
+  // Random printable texts, with the pairs that fonts kern or join and long runs.
+  std::mt19937 rng(7);
+  std::vector<String> texts = {"fi", "ffl", "AV", "To", "Wa", "LT", "office affluent", "$1,234,567.89", "15/03/2026"};
+  for (int i = 0; i < 1500; ++i) {
+    String s;
+    int n = 1 + int(rng() % (i % 10 == 0 ? 120 : 14));
+    for (int k = 0; k < n; ++k) s += char(0x20 + rng() % 95);
+    texts.push_back(s);
+  }
+  struct Font {
+    const char* name;
+    int size, ppi;
+  } fonts[] = {{"Arial", 8, 96}, {"Arial", 14, 600}, {"Times New Roman", 10, 96}, {"Courier New", 9, 300}};
+  for (const Font& f : fonts) {
+    SCOPED_TRACE(String(f.name) + " " + IntToStr(f.size) + " at " + IntToStr(f.ppi));
+    std::vector<int> expect = shapedWidths(f.name, f.size, f.ppi, texts);
+    std::vector<int> got;
+    std::thread([&] {
+      TCanvas c;
+      c.SetPixelsPerInch(f.ppi);
+      c.Font()->SetName(f.name);
+      c.Font()->SetSize(f.size);
+      for (int i = 0; i < 300; ++i) c.TextWidth("warm " + IntToStr(i));
+      for (const String& s : texts) got.push_back(c.TextWidth(s));
+    }).join();
+    for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(got[i], expect[i]) << '"' << texts[i] << '"';
+  }
+}
