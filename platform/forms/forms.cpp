@@ -576,6 +576,17 @@ int TCustomForm::ShowModal() {
   modalResult_ = mrNone;
   formState_.Include(fsModal);
   if (Screen) Screen->PushModal(this);
+  // Windows this one owns that are already showing (the designer fills its data-field list while
+  // it loads, before it goes modal) belong to it now: usable and above it, not blocked by it.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* f = DynamicAs<TCustomForm>(ControlOfWidget(w));
+    if (!f || f == this || WidgetOf(f) != w || !f->Visible()) continue;
+    for (TComponent* o = f->Owner(); o; o = o->Owner())
+      if (o == this) {
+        f->keepAboveModal();
+        break;
+      }
+  }
   KeepStayOnTopBelowModals();
   auto finish = [&] {
     formState_.Exclude(fsModal);

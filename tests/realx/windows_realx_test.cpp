@@ -39,6 +39,11 @@ protected:
     b->OnClick = [clicks](TObject*) { ++*clicks; };
     return b;
   }
+  static int stackIndex(const std::vector<std::string>& stack, const std::string& title) {
+    for (size_t i = 0; i < stack.size(); ++i)
+      if (stack[i].rfind(title, 0) == 0) return int(i);
+    return -1;
+  }
   std::vector<TForm*> made;
 };
 
@@ -88,11 +93,7 @@ TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
   list->SetFormStyle(fsStayOnTop);
   TForm* dialog = form("", "Question", 250, 150, 300, 200);
   dialog->SetBorderStyle(bsDialog);
-  auto index = [](const std::vector<std::string>& stack, const std::string& title) {
-    for (size_t i = 0; i < stack.size(); ++i)
-      if (stack[i].rfind(title, 0) == 0) return int(i);
-    return -1;
-  };
+  auto index = stackIndex;
   std::vector<std::string> during;
   bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
                               [&] {
@@ -121,6 +122,34 @@ TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
   EXPECT_TRUE(ran);
   ASSERT_GE(index(during, "Question"), 0);
   EXPECT_GT(index(during, "Question"), index(during, "FieldList")) << "the dialog is below the tool window";
+}
+
+// The designer fills its data-field list while it loads a report, before its own window goes
+// modal: the list then belongs to that window, above it and taking clicks, not blocked by it.
+TEST_F(RealXWindows, OwnedToolWindowShownBeforeItsOwnerGoesModalStaysAboveIt) {
+  TForm* owner = form("", "Owner", 50, 50, 700, 500);
+  auto* list = new TForm(owner);
+  list->SetCaption("FieldList");
+  list->SetBounds(300, 120, 200, 300);
+  list->SetBorderStyle(bsSizeToolWin);
+  list->SetFormStyle(fsStayOnTop);
+  int picks = 0;
+  TButton* pick = button(list, "Pick", 10, 10, &picks);
+  list->Show();
+  std::vector<std::string> stack;
+  bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
+                              [&] {
+                                Settle(500);
+                                stack = XStackingNames();
+                                XClick(pick);
+                                WaitUntil([&] { return picks == 1; }, 3000);
+                                list->Hide();
+                                owner->SetModalResult(mrOk);
+                              },
+                              [&] { owner->SetModalResult(mrCancel); });
+  EXPECT_TRUE(ran);
+  EXPECT_GT(stackIndex(stack, "FieldList"), stackIndex(stack, "Owner")) << "the list went below its owner";
+  EXPECT_EQ(picks, 1) << "the list is blocked by its own owner";
 }
 
 }  // namespace
