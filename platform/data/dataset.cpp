@@ -84,6 +84,7 @@ struct TDataSetImpl {
   std::vector<TRow> rows;
   int base = 0;
   int window = 0;      // rows kept behind the cursor; 0 keeps every row read
+  size_t keepBytes = 0;  // what the rows may take before the window applies
   size_t liveBlock = 0;  // blocks before it were let go with their rows
   struct Block {
     std::unique_ptr<char[]> data;
@@ -121,11 +122,13 @@ struct TDataSetImpl {
     blocks.clear();
     liveBlock = 0;
   }
-  // Lets go of the rows more than the window behind the cursor, a window's worth at a time,
-  // and of the blocks no kept row is stored in.
+  // What the kept rows take, about.
+  size_t keptBytes() const { return (blocks.size() - liveBlock) * kArenaBlock + rows.capacity() * sizeof(TRow); }
+  // Once the rows take more than allowed, lets go of those more than the window behind the
+  // cursor, a window's worth at a time, and of the blocks no kept row is stored in.
   void trim() {
     int drop = cur - window - base;
-    if (window <= 0 || drop < window) return;
+    if (window <= 0 || drop < window || keptBytes() <= keepBytes) return;
     rows.erase(rows.begin(), rows.begin() + drop);
     base += drop;
     size_t low = blocks.size() - 1;
@@ -821,10 +824,14 @@ void TDataSet::Prior() { MoveBy(-1); }
 int TDataSet::RecordCount() const {
   if (!Active()) return 0;
   auto* self = const_cast<TDataSet*>(this);
-  // A dataset read through a window counts in the database rather than keep every row.
-  if (d_->window > 0 && !d_->allFetched && !(filtered_ && OnFilterRecord)) {
-    int n = self->CountRows();
-    if (n >= 0) return n;
+  // A dataset read through a window reads ahead as far as it may keep rows, and counts the
+  // rest in the database rather than keep every row.
+  if (d_->window > 0 && !(filtered_ && OnFilterRecord)) {
+    while (!d_->allFetched && d_->keptBytes() <= d_->keepBytes) TDataSetImpl::fetchMore(self);
+    if (!d_->allFetched) {
+      int n = self->CountRows();
+      if (n >= 0) return n;
+    }
   }
   self->FetchAll();
   return d_->end();
@@ -836,7 +843,10 @@ void TDataSet::FetchAll() {
   }
 }
 
-void TDataSet::SetRowWindow(int rowsBehind) { d_->window = std::max(0, rowsBehind); }
+void TDataSet::SetRowWindow(int rowsBehind, size_t keepBytes) {
+  d_->window = std::max(0, rowsBehind);
+  d_->keepBytes = keepBytes;
+}
 int TDataSet::RowWindow() const { return d_->window; }
 
 int TDataSet::RecNo() const {

@@ -746,10 +746,10 @@ public:
   int RecordCount() const;
   // Reads every remaining row.
   void FetchAll();
-  // A run that reads forward keeps only this many rows behind the cursor (0, the default: every
-  // row read stays). Moving back past them, First and bookmarks still work: the rows are read
-  // again from the database.
-  void SetRowWindow(int rowsBehind);
+  // A run that reads forward keeps only this many rows behind the cursor once the rows read
+  // take more than keepBytes (0 rows, the default: every row read stays). Moving back past
+  // them, First and bookmarks still work: the rows are read again from the database.
+  void SetRowWindow(int rowsBehind, size_t keepBytes = 16 << 20);
   int RowWindow() const;
   int RecNo() const;  // 1-based; 0 when empty or in insert
   void SetRecNo(int v);

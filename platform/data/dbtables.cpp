@@ -237,16 +237,41 @@ String withoutEnd(String sql) {
   return sql;
 }
 
+int64_t dataVersion(sqlite3* h) {
+  sqlite3_stmt* st = nullptr;
+  int64_t v = -1;
+  if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    v = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return v;
+}
+
 // The single number a counting statement gives; -1 when it cannot run or would write (the
-// caller then reads the rows instead).
-int countInDatabase(TDatabase* db, const String& sql, const std::function<void(sqlite3_stmt*)>& bind) {
+// caller then reads the rows instead). While the dataset stays open, the same statement with
+// the same values over an unchanged database (no change by this connection, no commit by
+// another that it has seen) gives the count it gave last time without counting again: a run
+// that reads its rows twice counts once.
+int countInDatabase(TDatabase* db, const String& sql, const std::function<void(sqlite3_stmt*)>& bind, String& memo,
+                    int& memoCount) {
+  sqlite3* h = db->Handle();
   sqlite3_stmt* st = nullptr;
   int n = -1;
-  if (sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
+  if (sqlite3_prepare_v2(h, sql.c_str(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
       sqlite3_stmt_readonly(st)) {
     try {
       bind(st);
-      if (sqlite3_step(st) == SQLITE_ROW) n = int(sqlite3_column_int64(st, 0));
+      String key;
+      if (char* ex = sqlite3_expanded_sql(st)) {
+        key = String(ex) + '\x01' + IntToStr(sqlite3_total_changes64(h)) + '\x01' + IntToStr(dataVersion(h));
+        sqlite3_free(ex);
+      }
+      if (!key.empty() && key == memo) {
+        n = memoCount;
+      } else if (sqlite3_step(st) == SQLITE_ROW) {
+        n = int(sqlite3_column_int64(st, 0));
+        memo = key;
+        memoCount = n;
+      }
     } catch (const Exception&) {
       n = -1;
     }
@@ -318,7 +343,11 @@ void TDBDataSet::CloseDatabase() {
   db->DetachDataSet(this);
 }
 
-void TDBDataSet::ReleaseResources() { CloseDatabase(); }
+void TDBDataSet::ReleaseResources() {
+  // A count is remembered while the dataset stays open.
+  countMemo_.clear();
+  CloseDatabase();
+}
 
 // ---------------------------------------------------------------- TTable
 
@@ -661,9 +690,12 @@ void TTable::InternalOpen() {
 int TTable::CountRows() {
   if (!stmt_ || !database_) return -1;
   std::vector<TDataCell> master = masterCells();
-  return countInDatabase(database_, "SELECT COUNT(*) FROM (" + buildSelect(true) + ")", [&](sqlite3_stmt* st) {
-    for (size_t i = 0; i < master.size(); ++i) bindRaw(st, int(i) + 1, master[i]);
-  });
+  return countInDatabase(
+      database_, "SELECT COUNT(*) FROM (" + buildSelect(true) + ")",
+      [&](sqlite3_stmt* st) {
+        for (size_t i = 0; i < master.size(); ++i) bindRaw(st, int(i) + 1, master[i]);
+      },
+      countMemo_, countMemoRows_);
 }
 
 void TTable::InternalClose() {
@@ -1038,7 +1070,7 @@ String TQuery::statementText(TDatabase* db, bool filtered) {
 int TQuery::CountRows() {
   if (!stmt_ || !database_) return -1;
   return countInDatabase(database_, "SELECT COUNT(*) FROM (\n" + withoutEnd(statementText(database_, true)) + "\n)",
-                         [this](sqlite3_stmt* st) { bindParams(st); });
+                         [this](sqlite3_stmt* st) { bindParams(st); }, countMemo_, countMemoRows_);
 }
 
 void TQuery::Prepare() { prepareStatement(false); }

@@ -36,6 +36,9 @@ protected:
   void ReleaseResources() override;
   String databaseName_, sessionName_;
   TDatabase* database_ = nullptr;
+  // The last row count taken in the database, and what it was taken over.
+  String countMemo_;
+  int countMemoRows_ = -1;
 };
 
 enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };

@@ -708,7 +708,7 @@ protected:
   static String at(TDataSet* ds) { return ds->FieldByName("Cus_Name")->AsString(); }
   template <class D> void walk(D* ds) {
     SCOPED_TRACE(ds->ClassName());
-    ds->SetRowWindow(kWindow);
+    ds->SetRowWindow(kWindow, 0);
     ds->Open();
     EXPECT_EQ(ds->RecordCount(), kRows);
     EXPECT_TRUE(ds->Fetching()) << "counted without reading the rows";
@@ -745,9 +745,27 @@ protected:
     ds->SetFiltered(true);
     EXPECT_EQ(ds->RecordCount(), kRows * 9 / 10);
     ds->SetFiltered(false);
+    // Rows that fit in what a window may keep are read and kept whole.
+    ds->Close();
+    ds->SetRowWindow(kWindow);
+    ds->Open();
+    EXPECT_EQ(ds->RecordCount(), kRows);
+    EXPECT_FALSE(ds->Fetching());
+    ds->Last();
+    EXPECT_EQ(ds->kept(), kRows);
     ds->SetRowWindow(0);
     EXPECT_EQ(ds->RecordCount(), kRows);
     EXPECT_EQ(ds->kept(), kRows) << "without a window every row read stays";
+    // A count is taken anew once the database changed.
+    ds->Close();
+    ds->SetRowWindow(kWindow, 0);
+    for (int added : {1, 0}) {
+      EXPECT_EQ(exec(added ? "INSERT INTO Customer (Cus_Name) VALUES ('Z')" : "DELETE FROM Customer WHERE Cus_Name = 'Z'"), 1);
+      ds->Open();
+      EXPECT_EQ(ds->RecordCount(), kRows + added);
+      ds->Close();
+    }
+    ds->SetRowWindow(0);
   }
 };
 
