@@ -313,6 +313,20 @@ void TCustomForm::keepAboveModal() {
   if (QWindow* win = w->windowHandle()) win->setTransientParent(parent);
 }
 
+void TCustomForm::adoptOwnedWindows() {
+  // Windows this one owns that are already showing (the designer fills its data-field list while
+  // it loads, before it goes modal) belong to it: usable and above it, not blocked by it.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* f = DynamicAs<TCustomForm>(ControlOfWidget(w));
+    if (!f || f == this || WidgetOf(f) != w || !f->Visible()) continue;
+    for (TComponent* o = f->Owner(); o; o = o->Owner())
+      if (o == this) {
+        f->keepAboveModal();
+        break;
+      }
+  }
+}
+
 void TCustomForm::placeWindow() {
   if (placed_) return;
   placed_ = true;
@@ -576,17 +590,7 @@ int TCustomForm::ShowModal() {
   modalResult_ = mrNone;
   formState_.Include(fsModal);
   if (Screen) Screen->PushModal(this);
-  // Windows this one owns that are already showing (the designer fills its data-field list while
-  // it loads, before it goes modal) belong to it now: usable and above it, not blocked by it.
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* f = DynamicAs<TCustomForm>(ControlOfWidget(w));
-    if (!f || f == this || WidgetOf(f) != w || !f->Visible()) continue;
-    for (TComponent* o = f->Owner(); o; o = o->Owner())
-      if (o == this) {
-        f->keepAboveModal();
-        break;
-      }
-  }
+  adoptOwnedWindows();
   KeepStayOnTopBelowModals();
   auto finish = [&] {
     formState_.Exclude(fsModal);
@@ -608,6 +612,8 @@ int TCustomForm::ShowModal() {
   };
   try {
     SetVisible(true);
+    // Showing may have made this window's native window anew (its flags changed): again.
+    adoptOwnedWindows();
     if (DialogHookInstalled() || QGuiApplication::platformName() == "offscreen") {
       TDialogRequest r;
       r.Kind = dkModalForm;

@@ -121,6 +121,7 @@ protected:
   bool FillsBackground() const override { return true; }
   void placeWindow();
   void keepAboveModal();
+  void adoptOwnedWindows();
   bool createNew_ = false;
 
 private:
