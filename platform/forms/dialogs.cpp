@@ -136,7 +136,11 @@ int RunDialogRequest(TDialogRequest& r) {
             QString m = ToQ(mask);
             m.replace(';', ' ');
             if (!filter.isEmpty()) filter += ";;";
-            filter += ToQ(text) + " (" + m + ")";
+            // A text that names its mask already ("Report (*.qr2)") shows it once.
+            const QString named = " (" + ToQ(mask) + ")";
+            filter += ToQ(text).endsWith(named, Qt::CaseInsensitive) && !m.contains(' ')
+                          ? ToQ(text)
+                          : ToQ(text) + " (" + m + ")";
           }
           QString dir = ToQ(r.InitialDir.empty() ? r.Value : r.InitialDir + "/" + r.Value);
           // A save asks before replacing only when its options say so, once the default

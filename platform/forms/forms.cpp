@@ -281,12 +281,21 @@ void TCustomForm::SetVisible(bool v) {
 void KeepStayOnTopBelowModals() {
   if (!Screen || QGuiApplication::platformName() == "offscreen") return;
   const auto& modals = Screen->ModalStack();
+  TCustomForm* top = modals.empty() ? nullptr : modals.back();
+  auto ownedByTop = [top](const TComponent* c) {
+    for (; c; c = c->Owner())
+      if (c == top) return true;
+    return false;
+  };
   // Every window, owned forms too (the designer owns its data-field list).
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* f = DynamicAs<TCustomForm>(ControlOfWidget(w));
     if (!f || WidgetOf(f) != w || f->FormStyle() != fsStayOnTop ||
         std::find(modals.begin(), modals.end(), f) != modals.end())
       continue;
+    // A window the modal one on top owns belongs above it, though it showed before that window
+    // went modal or over a dialog of it that has closed since.
+    if (top && f->shownOver_ != top && f->Visible() && ownedByTop(f->Owner())) f->keepAboveModal();
     QWindow* win = w->windowHandle();
     if (!win) continue;
     // Only the window's flag changes: the widget keeps its own, so showing it again restores them.

@@ -126,6 +126,7 @@ protected:
 
 private:
   friend class TScreen;
+  friend void KeepStayOnTopBelowModals();
   int modalResult_ = mrNone;
   TFormState formState_;
   TWinControl* activeControl_ = nullptr;

@@ -150,6 +150,42 @@ TEST_F(RealXWindows, OwnedToolWindowShownBeforeItsOwnerGoesModalStaysAboveIt) {
   EXPECT_TRUE(ran);
   EXPECT_GT(stackIndex(stack, "FieldList"), stackIndex(stack, "Owner")) << "the list went below its owner";
   EXPECT_EQ(picks, 1) << "the list is blocked by its own owner";
+
+// A stay-on-top window its owner shows while a dialog of the owner is up (the designer fills its
+// data-field list while the report expert runs) is above the owner again once the dialog closes.
+TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
+  TForm* owner = form("", "Owner", 50, 50, 700, 500);
+  auto* list = new TForm(owner);
+  list->SetCaption("FieldList");
+  list->SetBounds(300, 120, 200, 300);
+  list->SetBorderStyle(bsSizeToolWin);
+  list->SetFormStyle(fsStayOnTop);
+  TForm* dialog = form("", "Expert", 250, 150, 300, 200);
+  auto* fill = new TTimer(dialog);
+  fill->SetInterval(300);
+  fill->OnTimer = [&, fill](TObject*) {
+    fill->SetEnabled(false);
+    list->Show();
+    dialog->SetModalResult(mrOk);
+  };
+  std::vector<std::string> stack;
+  bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
+                              [&] {
+                                dialog->ShowModal();
+                                Settle(600);
+                                stack = XStackingNames();
+                                list->Hide();
+                                owner->SetModalResult(mrOk);
+                              },
+                              [&] {
+                                dialog->SetModalResult(mrCancel);
+                                owner->SetModalResult(mrCancel);
+                              });
+  EXPECT_TRUE(ran);
+  ASSERT_GE(stackIndex(stack, "Owner"), 0);
+  EXPECT_GT(stackIndex(stack, "FieldList"), stackIndex(stack, "Owner")) << "the list went under its owner";
+}
+
 }
 
 }  // namespace
