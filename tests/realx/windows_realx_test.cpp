@@ -150,6 +150,7 @@ TEST_F(RealXWindows, OwnedToolWindowShownBeforeItsOwnerGoesModalStaysAboveIt) {
   EXPECT_TRUE(ran);
   EXPECT_GT(stackIndex(stack, "FieldList"), stackIndex(stack, "Owner")) << "the list went below its owner";
   EXPECT_EQ(picks, 1) << "the list is blocked by its own owner";
+}
 
 // A stay-on-top window its owner shows while a dialog of the owner is up (the designer fills its
 // data-field list while the report expert runs) is above the owner again once the dialog closes.
@@ -184,8 +185,6 @@ TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
   EXPECT_TRUE(ran);
   ASSERT_GE(stackIndex(stack, "Owner"), 0);
   EXPECT_GT(stackIndex(stack, "FieldList"), stackIndex(stack, "Owner")) << "the list went under its owner";
-}
-
 }
 
 }  // namespace
