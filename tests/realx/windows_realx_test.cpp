@@ -39,6 +39,15 @@ protected:
     b->OnClick = [clicks](TObject*) { ++*clicks; };
     return b;
   }
+  // A stay-on-top tool window owned by the window it serves, as the designer owns its list.
+  static TForm* toolWindow(TForm* owner) {
+    auto* list = new TForm(owner);
+    list->SetCaption("FieldList");
+    list->SetBounds(300, 120, 200, 300);
+    list->SetBorderStyle(bsSizeToolWin);
+    list->SetFormStyle(fsStayOnTop);
+    return list;
+  }
   static int stackIndex(const std::vector<std::string>& stack, const std::string& title) {
     for (size_t i = 0; i < stack.size(); ++i)
       if (stack[i].rfind(title, 0) == 0) return int(i);
@@ -85,12 +94,7 @@ TEST_F(RealXWindows, ClickAfterModalClosesActsAtOnce) {
 // window or box opened over its owner and is on top again once they close.
 TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
   TForm* owner = form("", "Owner", 50, 50, 700, 500);
-  // Owned by the window it serves, as the designer owns its list.
-  auto* list = new TForm(owner);
-  list->SetCaption("FieldList");
-  list->SetBounds(300, 120, 200, 300);
-  list->SetBorderStyle(bsSizeToolWin);
-  list->SetFormStyle(fsStayOnTop);
+  TForm* list = toolWindow(owner);
   TForm* dialog = form("", "Question", 250, 150, 300, 200);
   dialog->SetBorderStyle(bsDialog);
   auto index = stackIndex;
@@ -128,11 +132,7 @@ TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
 // modal: the list then belongs to that window, above it and taking clicks, not blocked by it.
 TEST_F(RealXWindows, OwnedToolWindowShownBeforeItsOwnerGoesModalStaysAboveIt) {
   TForm* owner = form("", "Owner", 50, 50, 700, 500);
-  auto* list = new TForm(owner);
-  list->SetCaption("FieldList");
-  list->SetBounds(300, 120, 200, 300);
-  list->SetBorderStyle(bsSizeToolWin);
-  list->SetFormStyle(fsStayOnTop);
+  TForm* list = toolWindow(owner);
   int picks = 0;
   TButton* pick = button(list, "Pick", 10, 10, &picks);
   list->Show();
@@ -156,11 +156,7 @@ TEST_F(RealXWindows, OwnedToolWindowShownBeforeItsOwnerGoesModalStaysAboveIt) {
 // data-field list while the report expert runs) is above the owner again once the dialog closes.
 TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
   TForm* owner = form("", "Owner", 50, 50, 700, 500);
-  auto* list = new TForm(owner);
-  list->SetCaption("FieldList");
-  list->SetBounds(300, 120, 200, 300);
-  list->SetBorderStyle(bsSizeToolWin);
-  list->SetFormStyle(fsStayOnTop);
+  TForm* list = toolWindow(owner);
   TForm* dialog = form("", "Expert", 250, 150, 300, 200);
   auto* fill = new TTimer(dialog);
   fill->SetInterval(300);
