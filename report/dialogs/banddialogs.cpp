@@ -157,10 +157,11 @@ void TBandFormBase::AddFrameGroup(int l, int t) {
   FrameGroupBox = Add<TGroupBox>(this, "FrameGroupBox", l, t, 273, 105);
   FrameGroupBox->SetCaption("Frame");
   AddLabel(FrameGroupBox, "FrameLinesLabel", "Lines", 10, 20);
-  TopCheckBox = addCheck(this, FrameGroupBox, "TopCheckBox", "&Top", 60, 18, 70);
-  BottomCheckBox = addCheck(this, FrameGroupBox, "BottomCheckBox", "&Bottom", 60, 38, 70);
-  LeftCheckBox = addCheck(this, FrameGroupBox, "LeftCheckBox", "&Left", 140, 18, 70);
-  RightCheckBox = addCheck(this, FrameGroupBox, "RightCheckBox", "&Right", 140, 38, 70);
+  TopCheckBox = addCheck(this, FrameGroupBox, "TopCheckBox", "&Top", 60, 18, 62);
+  BottomCheckBox = addCheck(this, FrameGroupBox, "BottomCheckBox", "&Bottom", 60, 38, 62);
+  // Clear of the colour button beside them.
+  LeftCheckBox = addCheck(this, FrameGroupBox, "LeftCheckBox", "&Left", 126, 18, 58);
+  RightCheckBox = addCheck(this, FrameGroupBox, "RightCheckBox", "&Right", 126, 38, 58);
   AddLabel(FrameGroupBox, "FrameWidthLabel", "&Width", 10, 66);
   AddPenWidthEdit(FrameGroupBox, 60, 62, PenWidthSpinEdit, PenWidthSpinEditUpDown);
   PenStyleComboBox = addList(this, FrameGroupBox, "PenStyleComboBox", 130, 62, 133);

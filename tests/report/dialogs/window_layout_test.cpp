@@ -137,17 +137,11 @@ TEST(WindowLayout, NoControlCoversAnotherOrLeavesItsParent) {
   problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
   // Found by this test and not mended yet; a new problem, or one of these mended, fails it.
   const std::vector<String> known = {
-      "BandPropertyForm.FrameGroupBox.LeftCheckBox and BandPropertyForm.FrameGroupBox.BitBtn7 overlap",
-      "BandPropertyForm.FrameGroupBox.RightCheckBox and BandPropertyForm.FrameGroupBox.BitBtn7 overlap",
       // The band dialog's pages all show until the dialog is filled for a band of one kind.
       "BandPropertyForm.Notebook1.BandPage and BandPropertyForm.Notebook1.LoopbandPage overlap",
       "BandPropertyForm.Notebook1.BandPage and BandPropertyForm.Notebook1.StringbandPage overlap",
       "BandPropertyForm.Notebook1.LoopbandPage and BandPropertyForm.Notebook1.StringbandPage overlap",
-      "ChildPropertyForm.FrameGroupBox.LeftCheckBox and ChildPropertyForm.FrameGroupBox.BitBtn7 overlap",
-      "ChildPropertyForm.FrameGroupBox.RightCheckBox and ChildPropertyForm.FrameGroupBox.BitBtn7 overlap",
       "DBImagePropertyForm.Label1 lies outside its parent",
-      "GroupPropertyForm.FrameGroupBox.LeftCheckBox and GroupPropertyForm.FrameGroupBox.BitBtn7 overlap",
-      "GroupPropertyForm.FrameGroupBox.RightCheckBox and GroupPropertyForm.FrameGroupBox.BitBtn7 overlap",
       "QRExpertBaseForm.FinishButton and QRExpertBaseForm.NextButton overlap",
       "ReportPropertyForm.PageControl1.PageSheet.PaperGroupBox.PaperSize and "
       "ReportPropertyForm.PageControl1.PageSheet.PaperGroupBox.Panel1 overlap",
@@ -163,8 +157,6 @@ TEST(WindowLayout, NoControlCoversAnotherOrLeavesItsParent) {
       "RichtextPropertyForm.SpeedBar.SaveButton cuts its caption \"Save\"",
       "RichtextPropertyForm.SpeedBar.UndoButton cuts its caption \"Undo\"",
       "ShapePropertyForm.FactorEdit and ShapePropertyForm.ShapeComboBox overlap",
-      "SubdetailPropertyForm.FrameGroupBox.LeftCheckBox and SubdetailPropertyForm.FrameGroupBox.BitBtn7 overlap",
-      "SubdetailPropertyForm.FrameGroupBox.RightCheckBox and SubdetailPropertyForm.FrameGroupBox.BitBtn7 overlap",
       "TQREnvironmentEditor.NewEntryGB and TQREnvironmentEditor.AvailableGB overlap"};
   EXPECT_EQ(problems, known);
 }
