@@ -27,18 +27,18 @@ const std::pair<const char*, TAlign> alignItems[5] = {
 TDBImagePropertyForm::TDBImagePropertyForm(TComponent* owner)
     : TElementPropertyForm(owner, "DBImagePropertyForm", "Picture from database", 90032, 441, 177),
       FDataSources(std::make_unique<TList>()) {
-  DatasetCombobox = Add<TComboBox>(this, "DatasetCombobox", 8, 12, 217, 21);
+  DatasetCombobox = Add<TComboBox>(this, "DatasetCombobox", 8, 16, 217, 21);
   DatasetCombobox->SetStyle(csDropDownList);
   DatasetCombobox->OnChange = [this](TObject* s) { DatasetComboboxChange(s); };
-  AddLabel(this, "Label1", "&Data field", 232, -4);
-  DataFieldComboBox = Add<TComboBox>(this, "DataFieldComboBox", 232, 12, 193, 21);
+  AddLabel(this, "Label1", "&Data field", 232, 0);
+  DataFieldComboBox = Add<TComboBox>(this, "DataFieldComboBox", 232, 16, 193, 21);
   DataFieldComboBox->SetStyle(csDropDownList);
-  StretchCheckbox = Add<TCheckBox>(this, "StretchCheckbox", 8, 44, 300, 17);
+  StretchCheckbox = Add<TCheckBox>(this, "StretchCheckbox", 8, 48, 300, 17);
   StretchCheckbox->SetCaption("&Stretch picture automatically");
-  CenterCheckBox = Add<TCheckBox>(this, "CenterCheckBox", 8, 64, 300, 17);
+  CenterCheckBox = Add<TCheckBox>(this, "CenterCheckBox", 8, 68, 300, 17);
   CenterCheckBox->SetCaption("&Center picture");
-  AddLabel(this, "Label2", "&Alignment", 8, 94);
-  AlignmentComboBox = Add<TComboBox>(this, "AlignmentComboBox", 80, 90, 145, 21);
+  AddLabel(this, "Label2", "&Alignment", 8, 98);
+  AlignmentComboBox = Add<TComboBox>(this, "AlignmentComboBox", 80, 94, 145, 21);
   AlignmentComboBox->SetStyle(csDropDownList);
 }
 

@@ -141,7 +141,6 @@ TEST(WindowLayout, NoControlCoversAnotherOrLeavesItsParent) {
       "BandPropertyForm.Notebook1.BandPage and BandPropertyForm.Notebook1.LoopbandPage overlap",
       "BandPropertyForm.Notebook1.BandPage and BandPropertyForm.Notebook1.StringbandPage overlap",
       "BandPropertyForm.Notebook1.LoopbandPage and BandPropertyForm.Notebook1.StringbandPage overlap",
-      "DBImagePropertyForm.Label1 lies outside its parent",
       "QRExpertBaseForm.FinishButton and QRExpertBaseForm.NextButton overlap",
       "ReportPropertyForm.PageControl1.PageSheet.PaperGroupBox.PaperSize and "
       "ReportPropertyForm.PageControl1.PageSheet.PaperGroupBox.Panel1 overlap",
