@@ -2,13 +2,13 @@
 //   paste     N labels pasted from clipboard text onto a band of the designer window, with the
 //             undo snapshot (target: 100,000 under 5 s, or refused at once past the stated limit,
 //             MaxPastedElements);
-//   free      a form holding a panel of N child controls freed; a layout form of N sibling labels
-//             converted into a report file (both linear in N);
+//   free      a form holding a panel of N child controls freed (linear in N);
+//   convert   a layout form of N sibling labels converted into a report file (linear in N);
 //   memo      a report file with a memo of M megabytes opened in the designer window, painted,
 //             dragged by the keyboard, and previewed: the preview window's appearance and its
 //             first page (target: like a short memo; the preview at once, its first page
 //             within 1 s).
-//   bench_designer_bulk [paste|free|memo ...]   (default all)
+//   bench_designer_bulk [paste|free|convert|memo ...]   (default all)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +24,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
@@ -204,23 +205,28 @@ void memoCase(double megabytes) {
   double drag = ms(t) / 10;
   long designed = (statusKiB("VmHWM:") - before) / 1024;
 
-  // The preview: the window is shown before the run starts; the first page ends soon after.
+  // The preview: its window is shown before the run starts, and the run lets window messages
+  // through, so a timer sees when the window shows and when the first page is there. (The
+  // report's page events do not fire: in the designer the report is at design time.)
   TDesignQuillReport* report = w->QuillReport;
-  double started = -1, firstPage = -1;
-  report->OnStartPage = [&](TCustomQuillRep*) {
-    if (started < 0) started = ms(t);
-  };
-  report->OnEndPage = [&](TCustomQuillRep*) {
-    if (firstPage < 0) firstPage = ms(t);
+  double shown = -1, firstPage = -1;
+  auto* watch = new TTimer(nullptr);
+  watch->SetInterval(1);
+  watch->OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount() && shown < 0; ++i)
+      if (Screen->Forms(i)->ClassName() == "TQRStandardPreview" && Screen->Forms(i)->Visible()) shown = ms(t);
+    if (firstPage < 0 && report->QRPrinter && report->QRPrinter->AvailablePages() >= 1) firstPage = ms(t);
   };
   long beforePreview = statusKiB("VmHWM:");
   t = Clock::now();
   report->DesignPreview(false);
   double returned = ms(t);
+  watch->Free();
   long previewed = (statusKiB("VmHWM:") - beforePreview) / 1024;
-  std::printf("memo %5.1f MB: open %7.1f ms, paint %6.1f ms, drag step %6.1f ms, +%ld MB peak; preview: run "
-              "started %7.1f ms, first page %7.1f ms, whole run %8.1f ms, +%ld MB peak\n",
-              megabytes, open, paint, drag, designed, started, firstPage, returned, previewed);
+  std::printf("memo %5.1f MB: open %7.1f ms, paint %6.1f ms, drag step %6.1f ms, +%ld MB peak; preview: window "
+              "shown %7.1f ms, first page %7.1f ms, whole run %8.1f ms, +%ld MB peak%s%s\n",
+              megabytes, open, paint, drag, designed, shown, firstPage, returned, previewed,
+              report->LastRunError.empty() ? "" : "; run failed: ", report->LastRunError.c_str());
   for (int i = Screen->FormCount() - 1; i >= 0; --i)
     if (Screen->Forms(i)->ClassName() == "TQRStandardPreview") Screen->Forms(i)->Close();
   Application->ProcessMessages();
@@ -272,10 +278,10 @@ int main(int argc, char** argv) {
   auto sizes = [size](std::vector<int> all) { return size ? std::vector<int>{std::atoi(size)} : all; };
   if (wanted("paste"))
     for (int n : sizes({5000, MaxPastedElements, 100000})) inChild([n] { pasteCase(n); });
-  if (wanted("free")) {
+  if (wanted("free"))
     for (int n : sizes({10000, 20000, 40000})) inChild([n] { freeCase(n); });
+  if (wanted("convert"))
     for (int n : sizes({10000, 20000, 40000})) inChild([n] { convertCase(n); });
-  }
   if (wanted("memo"))
     for (double mb : {0.0, 10.0}) inChild([mb] { memoCase(mb); });
   std::filesystem::remove_all(folder);

@@ -1033,6 +1033,13 @@ void TComponent::Insert(TComponent* c) {
   components_.push_back(c);
   c->owner_ = this;
   if (index_) indexAdd(c);
+  c->unsortedAt_ = int(unsorted_.size());
+  unsorted_.push_back(c);
+  // An owner passes notices on to what it owns: one sorted as deaf to them must now hear.
+  if (owner_ && !hearer_ && unsortedAt_ < 0) {
+    owner_->hearers_.push_back(this);
+    hearer_ = true;
+  }
 }
 
 void TComponent::Remove(TComponent* c) {
@@ -1042,7 +1049,33 @@ void TComponent::Remove(TComponent* c) {
     if (index_) indexRemove(c);
     components_.erase(std::next(rit).base());
   }
+  if (c->unsortedAt_ >= 0 && size_t(c->unsortedAt_) < unsorted_.size() && unsorted_[size_t(c->unsortedAt_)] == c)
+    unsorted_[size_t(c->unsortedAt_)] = nullptr;
+  if (c->hearer_) {
+    auto h = std::find(hearers_.rbegin(), hearers_.rend(), c);
+    if (h != hearers_.rend()) hearers_.erase(std::next(h).base());
+  }
+  c->unsortedAt_ = -1;
+  c->hearer_ = false;
   c->owner_ = nullptr;
+}
+
+void TComponent::sortNewcomers(const TComponent* stillBuilding) {
+  size_t kept = 0;
+  for (TComponent* c : unsorted_) {
+    if (!c) continue;
+    if (c == stillBuilding) {
+      c->unsortedAt_ = int(kept);
+      unsorted_[kept++] = c;
+      continue;
+    }
+    c->unsortedAt_ = -1;
+    if (c->ClassType()->HearsNotifications || !c->components_.empty()) {
+      hearers_.push_back(c);
+      c->hearer_ = true;
+    }
+  }
+  unsorted_.resize(kept);
 }
 
 void TComponent::TransferComponent(TComponent* c, TComponent* newOwner) {
@@ -1071,6 +1104,12 @@ void TComponent::TransferComponents(TComponent* newOwner) {
   std::vector<TComponent*> moving;
   moving.swap(components_);
   index_.reset();
+  hearers_.clear();
+  unsorted_.clear();
+  for (TComponent* c : moving) {
+    c->unsortedAt_ = -1;
+    c->hearer_ = false;
+  }
   for (TComponent* c : moving) {
     newOwner->Insert(c);
     c->setReference(true);
@@ -1121,13 +1160,14 @@ void TComponent::Notification(TComponent* c, TOperation op) {
   // A stream read inserts every component of a tree into its root: the components already
   // read are not told each time (no component acts on insertions of its siblings).
   if (op == opInsert && state_.Contains(csLoading)) return;
-  // Forwarded to everything we own (a copy: handlers may change the list).
-  // Still owned is checked in place first, so a large owner is not searched for every call.
-  std::vector<TComponent*> owned = components_;
-  for (size_t i = 0; i < owned.size(); ++i) {
-    TComponent* o = owned[i];
-    bool present = (i < components_.size() && components_[i] == o) ||
-                   std::find(components_.begin(), components_.end(), o) != components_.end();
+  // Passed on to the owned components that hear (a copy: handlers may change the list); one
+  // being inserted is still in its constructor and is sorted at the next notice.
+  sortNewcomers(op == opInsert ? c : nullptr);
+  std::vector<TComponent*> told = hearers_;
+  for (size_t i = 0; i < told.size(); ++i) {
+    TComponent* o = told[i];
+    bool present = (i < hearers_.size() && hearers_[i] == o) ||
+                   std::find(hearers_.begin(), hearers_.end(), o) != hearers_.end();
     if (present) o->Notification(c, op);
   }
 }

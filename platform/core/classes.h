@@ -498,6 +498,14 @@ private:
   mutable std::unique_ptr<NameIndex> index_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
+  // Owned components that Notification passes notices on to: those whose class hears them or
+  // that own components. Newcomers wait in unsorted_ (null where one left before being sorted)
+  // until the next notice, by when their constructors have run and their class is known.
+  void sortNewcomers(const TComponent* stillBuilding);
+  std::vector<TComponent*> hearers_;
+  std::vector<TComponent*> unsorted_;
+  int unsortedAt_ = -1;   // this component's place in its owner's unsorted_
+  bool hearer_ = false;   // in its owner's hearers_
   std::vector<TComponent*> freeNotifies_;
   TComponentLife* life_ = nullptr;
   String name_;

@@ -135,6 +135,10 @@ struct TClassInfo {
   // the collection, otherwise ignored. Empty for abstract classes.
   std::function<TObject*(TObject*)> Create;
   bool IsComponent = false;
+  // The class or an ancestor below TComponent overrides Notification: its instances are told
+  // of the other components their owner gains and loses (plain components are not, so adding
+  // and freeing stays linear in the owner's size).
+  bool HearsNotifications = false;
 
   bool InheritsFrom(TClass c) const;
   // Ancestors' properties first, redeclarations in the ancestor's place.
@@ -436,6 +440,14 @@ template <class C> TObject* Construct(TObject* arg) {
   else return nullptr;
 }
 void FinishClassInfo(TClassInfo& ci);
+template <class C, class R, class... A> C MemberClassOf(R (C::*)(A...));
+// Whether C declares Notification itself (a friend of every class, so a protected one counts).
+template <class C> constexpr bool DeclaresNotification(C*) {
+  if constexpr (std::is_base_of_v<TComponent, C> && !std::is_same_v<C, TComponent>)
+    return std::is_same_v<decltype(MemberClassOf(&C::Notification)), C>;
+  else
+    return false;
+}
 }  // namespace qm_detail
 
 // Declares the class-information members; put it first in the class body.
@@ -445,6 +457,8 @@ public:                                                      \
   static TClass StaticClass();                               \
   TClass ClassType() const override { return StaticClass(); } \
   static void DefineClass(TClassDef<Name>& d);               \
+  template <class C>                                         \
+  friend constexpr bool qm_detail::DeclaresNotification(C*); \
                                                              \
 private:
 
@@ -455,6 +469,8 @@ private:
       auto* ci = new TClassInfo();                                                         \
       ci->ClassName = #Name;                                                               \
       ci->Parent = Name::inherited::StaticClass();                                         \
+      ci->HearsNotifications = ci->Parent->HearsNotifications ||                           \
+                               qm_detail::DeclaresNotification(static_cast<Name*>(nullptr)); \
       ci->Create = &qm_detail::Construct<Name>;                                            \
       TClassDef<Name> d(*ci);                                                              \
       Name::DefineClass(d);                                                                \

@@ -417,9 +417,32 @@ TControl::TControl(TComponent* owner) : TComponent(owner), impl_(std::make_uniqu
   WindowProc = [this](TMessage& m) { WndProc(m); };
 }
 
+namespace {
+// A widget taken out of its parent widget is looked for in the parent's list from the front,
+// and a window frees its controls newest (last) first: freeing N sibling controls one by one
+// would take time growing with N squared. Within a window that is being freed, a control's
+// widget is instead cut off from the control (no lookup, event or signal reaches it) and left
+// to the window's widget, which frees all it holds in one pass when the window goes.
+bool leftToDyingWindow(QWidget* w, const TControl* self) {
+  if (!w || !w->parentWidget()) return false;
+  QWidget* top = w->window();
+  if (top == w) return false;
+  TControl* window = ControlOfWidget(top);
+  return window && window != self && window->Destroying();
+}
+}  // namespace
+
 TControl::~TControl() {
   if (impl_) {
-    delete impl_->widget;
+    QWidget* w = impl_->widget;
+    if (leftToDyingWindow(w, this)) {
+      w->hide();
+      w->setProperty("qmControl", QVariant());
+      for (QObject* o : w->findChildren<QObject*>()) QObject::disconnect(o, nullptr, nullptr, nullptr);
+      QObject::disconnect(w, nullptr, nullptr, nullptr);
+    } else {
+      delete w;
+    }
     delete impl_->router;
   }
   delete font_;

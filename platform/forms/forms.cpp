@@ -199,6 +199,11 @@ void TCustomForm::BeforeDestruction() {
   if (Screen) Screen->formGone(this);
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
   UnregisterGlobalRoot(this);
+  // A widget with an event still queued searches the whole queue when it is freed, and every
+  // widget made since the last event loop has its polish request queued (a layout form read and
+  // freed unseen has thousands). Polish is redone before any widget is first shown, so dropping
+  // the requests in one pass loses nothing.
+  QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
   TWinControl::BeforeDestruction();
 }
 

@@ -54,7 +54,7 @@ QM_DEFINE_CLASS(TCustomLabel) {
   d.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, true);
   d.Enum("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, AlignmentEnum(), taLeftJustify);
   d.Bool("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize, true);
-  d.Obj<TWinControl>("FocusControl", &TCustomLabel::FocusControl);
+  d.Obj<TWinControl>("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
   d.Enum("Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout, TextLayoutEnum(), tlTop);
   d.Bool("ShowAccelChar", &TCustomLabel::ShowAccelChar, true);
   d.Bool("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent, false);
@@ -125,15 +125,11 @@ void TCustomLabel::Loaded() {
   AdjustBounds();
 }
 
-void TCustomLabel::Notification(TComponent* c, TOperation op) {
-  TGraphicControl::Notification(c, op);
-  if (op == opRemove && c == FocusControl) FocusControl = nullptr;
-}
-
 void TCustomLabel::WndProc(TMessage& m) {
-  if (m.Msg == CM_DIALOGCHAR && ShowAccelChar && FocusControl && Enabled() && Showing() &&
-      IsAccel(uint32_t(m.WParam), GetText()) && FocusControl->CanFocus()) {
-    FocusControl->SetFocus();
+  TWinControl* target = focusControl_;
+  if (m.Msg == CM_DIALOGCHAR && ShowAccelChar && target && Enabled() && Showing() &&
+      IsAccel(uint32_t(m.WParam), GetText()) && target->CanFocus()) {
+    target->SetFocus();
     m.Result = 1;
     return;
   }

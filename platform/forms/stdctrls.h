@@ -38,8 +38,9 @@ public:
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool v) { transparent_ = v; Invalidate(); }
   bool ShowAccelChar = true;
-  TWinControl* FocusControl = nullptr;
-  void Notification(TComponent* c, TOperation op) override;
+  // A weak link: labels are many on a form and need not hear of every other control going.
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* c) { focusControl_ = c; }
   void WndProc(TMessage& m) override;
   void Loaded() override;
 
@@ -54,6 +55,7 @@ private:
   TAlignment alignment_ = taLeftJustify;
   bool autoSize_ = true, wordWrap_ = false, transparent_ = false;
   TTextLayout layout_ = tlTop;
+  TWeakRef<TWinControl> focusControl_;
 };
 
 class TLabel : public TCustomLabel {

@@ -104,6 +104,27 @@ TEST(Components, NotificationsCrossOwnersAndStatesPassDown) {
   other->Free();
 }
 
+// An owner passes notices on only to what can hear them (a class with a Notification of its own,
+// or a component that owns something), sorted once built: a watcher that arrives inside a plain
+// component already sorted as deaf still hears through it, like one owned directly.
+TEST(Components, NoticesReachWatchersThatArriveLateThroughPlainOwners) {
+  auto* form = new TComponent(nullptr);
+  auto* holder = new TComponent(form);
+  auto* first = new TComponent(form);
+  first->SetName("First");
+  auto* inner = new TWatcherT(holder);
+  auto* direct = new TWatcherT(form);
+  first->Free();
+  for (int i = 0; i < 3; ++i) new TComponent(form);  // plain ones coming and going between
+  auto* second = new TComponent(form);
+  second->SetName("Second");
+  second->Free();
+  const std::vector<String> both{"First going", "Second going"};
+  EXPECT_EQ(inner->heard, both);
+  EXPECT_EQ(direct->heard, both);
+  form->Free();
+}
+
 TEST(Components, GlobalRootsInCreationOrder) {
   TDataModule* a = TDataModule::CreateNew(nullptr);
   a->SetName("ModuleA");

@@ -113,7 +113,7 @@ TEST_F(FormsTest, LayoutBuildsTheWindowWithFieldsEventsAndGeometry) {
   EXPECT_EQ(f->btnSave->Owner(), f);
   EXPECT_EQ(f->edtName->MaxLength(), 30);
   EXPECT_EQ(f->cmbCountry->Items()->Count(), 3);
-  EXPECT_EQ(f->lblName->FocusControl, f->edtName);
+  EXPECT_EQ(f->lblName->FocusControl(), f->edtName);
   EXPECT_TRUE(f->lblResult->Font()->Style().Contains(fsBold));
   EXPECT_EQ(f->edtName->Font()->Name(), "MS Sans Serif");  // inherited from the form
   EXPECT_EQ(f->ClientWidth(), 360);
@@ -129,6 +129,9 @@ TEST_F(FormsTest, LayoutBuildsTheWindowWithFieldsEventsAndGeometry) {
   bool listed = false;
   for (int i = 0; i < Screen->FormCount(); ++i) listed |= Screen->Forms(i) == f;
   EXPECT_TRUE(listed);
+  // A label's focus control is a weak link: it reads nil once the edit is gone.
+  f->edtName->Free();
+  EXPECT_EQ(f->lblName->FocusControl(), nullptr);
 }
 
 TEST_F(FormsTest, UnknownLayoutContentIsReported) {
