@@ -120,8 +120,13 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  if (pos_ + count > int64_t(data_.size())) data_.resize(size_t(pos_ + count));
-  std::memcpy(data_.data() + pos_, buffer, size_t(count));
+  if (pos_ == int64_t(data_.size())) {
+    // Writing at the end (the usual case) appends: no zero-filling of the new bytes first.
+    data_.append(static_cast<const char*>(buffer), size_t(count));
+  } else {
+    if (pos_ + count > int64_t(data_.size())) data_.resize(size_t(pos_ + count));
+    std::memcpy(data_.data() + pos_, buffer, size_t(count));
+  }
   pos_ += count;
   return count;
 }

@@ -125,6 +125,8 @@ public:
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   void SetSize(int64_t size) override;
   void Clear() { data_.clear(); pos_ = 0; }
+  // Room for that many bytes, so a stream of about known size is written without regrowing.
+  void Reserve(int64_t bytes) { data_.reserve(bytes > 0 ? size_t(bytes) : 0); }
   const char* Memory() const { return data_.data(); }
   char* Memory() { return data_.data(); }
   const String& Bytes() const { return data_; }

@@ -363,6 +363,9 @@ bool TRuntimeComponentEditor::ClipboardKey(uint16_t Key, TShiftState Shift) {
 void TRuntimeComponentEditor::writeSnapshot(TMemoryStream* s) {
   // The report tree and its element flags, in binary form (quickest to write and read back).
   TValueRollback<TDataFormat> binary(DataFormat, dfBinary);
+  // About as large as the last one: written into one buffer (a report with a memo of
+  // megabytes would otherwise regrow and copy it on every step).
+  if (!FUndoList.empty()) s->Reserve(FUndoList.back()->Size() + 4096);
   writeTree(parentControl_, s);
   writeTree(propertyAddons_, s);
 }
