@@ -64,7 +64,10 @@ void TRuntimeComponentEditor::bindFrame(TRuntimeComponentMover* m) {
   };
   m->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { ControlMouseDown(s, b, sh, x, y); };
   m->BeforeResize = [this](TObject* s) { DoBeforeResize(s); };
-  m->RunEdit = [this](const std::function<void()>& move) { Edit(move); };
+  m->RunEdit = [this](const std::function<void()>& move) {
+    TValueRollback<bool> bounds(FBoundsStep, true);
+    Edit(move);
+  };
   m->OnResize = [this](TObject* s) { DoResize(s); };
   m->OnKeyDown = [this](TObject*, uint16_t& k, TShiftState sh) { KeyDown(k, sh); };
   m->ForwardMouseEvents = FForwardMouseEvents;
@@ -115,10 +118,12 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
     return changed;
   }
   const bool joins = !Target.Property.empty() && Target == FLastTarget;
-  std::unique_ptr<TMemoryStream> snapshot;
-  if (FUndoEnabled && !joins && parentControl_) {
-    snapshot = std::make_unique<TMemoryStream>();
-    writeSnapshot(snapshot.get());
+  TUndoStep snapshot;
+  if (FUndoEnabled && !joins && parentControl_ &&
+      !(FBoundsStep && recordBounds(GetSelectionList(), snapshot.Bounds))) {
+    snapshot.Bounds.clear();
+    snapshot.Snapshot = std::make_unique<TMemoryStream>();
+    writeSnapshot(snapshot.Snapshot.get());
   }
   FStepChanged = false;
   bool changed = false;
@@ -141,10 +146,10 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
   return true;
 }
 
-void TRuntimeComponentEditor::keepStep(std::unique_ptr<TMemoryStream> Snapshot) {
-  if (!Snapshot) return;
+void TRuntimeComponentEditor::keepStep(TUndoStep Step) {
+  if (!Step.Snapshot && Step.Bounds.empty()) return;
   const bool hadUndo = !FUndoList.empty(), hadRedo = !FRedoList.empty();
-  FUndoList.push_back(std::move(Snapshot));
+  FUndoList.push_back(std::move(Step));
   trimUndo();
   FRedoList.clear();
   if (!hadUndo || hadRedo) UndoStateChanged();
@@ -365,32 +370,77 @@ void TRuntimeComponentEditor::writeSnapshot(TMemoryStream* s) {
   TValueRollback<TDataFormat> binary(DataFormat, dfBinary);
   // About as large as the last one: written into one buffer (a report with a memo of
   // megabytes would otherwise regrow and copy it on every step).
-  if (!FUndoList.empty()) s->Reserve(FUndoList.back()->Size() + 4096);
+  if (!FUndoList.empty() && FUndoList.back().Snapshot) s->Reserve(FUndoList.back().Snapshot->Size() + 4096);
   writeTree(parentControl_, s);
   writeTree(propertyAddons_, s);
 }
 
-void TRuntimeComponentEditor::takeSnapshot(std::vector<std::unique_ptr<TMemoryStream>>& list) {
+void TRuntimeComponentEditor::takeSnapshot(std::vector<TUndoStep>& list) {
   if (!parentControl_) return;
-  auto s = std::make_unique<TMemoryStream>();
-  writeSnapshot(s.get());
-  list.push_back(std::move(s));
+  TUndoStep step;
+  step.Snapshot = std::make_unique<TMemoryStream>();
+  writeSnapshot(step.Snapshot.get());
+  list.push_back(std::move(step));
 }
 
-void TRuntimeComponentEditor::restoreFrom(std::vector<std::unique_ptr<TMemoryStream>>& from,
-                                          std::vector<std::unique_ptr<TMemoryStream>>& to) {
+TControl* TRuntimeComponentEditor::namedControl(const String& Name) const {
+  TComponent* owner = parentControl_ ? parentControl_->Owner() : nullptr;
+  return owner && !Name.empty() ? DynamicAs<TControl>(owner->FindComponent(Name)) : nullptr;
+}
+
+TRuntimeComponentEditor::TBoundsRecord TRuntimeComponentEditor::boundsOf(TControl* c) {
+  const bool has = HasProperty(c, "AutoSize");
+  return {c->Name(), c->Left(), c->Top(), c->Width(), c->Height(), has, has && GetBoolProperty(c, "AutoSize")};
+}
+
+bool TRuntimeComponentEditor::recordBounds(const std::vector<TControl*>& controls,
+                                           std::vector<TBoundsRecord>& out) const {
+  auto add = [&](TControl* c) {
+    if (namedControl(c->Name()) != c) return false;
+    out.push_back(boundsOf(c));
+    return true;
+  };
+  for (TControl* c : controls) {
+    if (!add(c)) return false;
+    // A band's children may move or stretch with it.
+    if (auto* w = DynamicAs<TWinControl>(c))
+      for (TControl* child : std::vector<TControl*>(w->ControlList()))
+        if (child != FMover.Get() && !add(child)) return false;
+  }
+  return !out.empty();
+}
+
+void TRuntimeComponentEditor::restoreFrom(std::vector<TUndoStep>& from, std::vector<TUndoStep>& to) {
   if (!FActive || !FUndoEnabled || from.empty() || !parentControl_) return;
   const bool hadUndo = !FUndoList.empty(), hadRedo = !FRedoList.empty();
   ClearSelection();
-  takeSnapshot(to);
-  trimUndo();
-  std::unique_ptr<TMemoryStream> last = std::move(from.back());
+  TUndoStep last = std::move(from.back());
   from.pop_back();
-  last->SetPosition(0);
-  FreeControls();
-  // The snapshot leaves out what was at its default then; the report keeps its own object.
-  ResetStoredProperties(parentControl_, parentControl_);
-  LoadComponents(last.get());
+  if (last.Snapshot) {
+    takeSnapshot(to);
+  } else {
+    // The other way back needs the same controls' bounds as they are now.
+    TUndoStep now;
+    for (const TBoundsRecord& r : last.Bounds) {
+      if (TControl* c = namedControl(r.Name)) now.Bounds.push_back(boundsOf(c));
+    }
+    to.push_back(std::move(now));
+  }
+  trimUndo();
+  if (last.Snapshot) {
+    last.Snapshot->SetPosition(0);
+    FreeControls();
+    // The snapshot leaves out what was at its default then; the report keeps its own object.
+    ResetStoredProperties(parentControl_, parentControl_);
+    LoadComponents(last.Snapshot.get());
+  } else {
+    for (const TBoundsRecord& r : last.Bounds) {
+      TControl* c = namedControl(r.Name);
+      if (!c) continue;
+      if (r.HasAutoSize) SetBoolProperty(c, "AutoSize", r.AutoSize);
+      c->SetBounds(r.Left, r.Top, r.Width, r.Height);
+    }
+  }
   if (hadUndo != !FUndoList.empty() || hadRedo != !FRedoList.empty()) UndoStateChanged();
   // Directly: an edit would take a snapshot of the state just restored.
   FModified = true;

@@ -178,12 +178,29 @@ protected:
   void SetModifiedFlag(bool Value) { FModified = Value; }
 
 private:
+  // An undo step: the report tree as it was or, for a move or resize of named elements, only
+  // their bounds (and AutoSize) and those of their children, so that a drag step does not copy
+  // a report holding a memo of megabytes.
+  struct TBoundsRecord {
+    String Name;
+    int Left, Top, Width, Height;
+    bool HasAutoSize, AutoSize;
+  };
+  struct TUndoStep {
+    std::unique_ptr<TMemoryStream> Snapshot;
+    std::vector<TBoundsRecord> Bounds;
+  };
   bool runEdit(const std::function<bool()>& Change, const TEditTarget& Target);
-  void keepStep(std::unique_ptr<TMemoryStream> Snapshot);
-  void restoreFrom(std::vector<std::unique_ptr<TMemoryStream>>& from, std::vector<std::unique_ptr<TMemoryStream>>& to);
+  void keepStep(TUndoStep Step);
+  void restoreFrom(std::vector<TUndoStep>& from, std::vector<TUndoStep>& to);
   void trimUndo();
-  void takeSnapshot(std::vector<std::unique_ptr<TMemoryStream>>& list);
+  void takeSnapshot(std::vector<TUndoStep>& list);
   void writeSnapshot(TMemoryStream* s);
+  // The bounds of the controls and their children as they are; false when one has no name of
+  // its own in the owner (then the step keeps the whole report).
+  bool recordBounds(const std::vector<TControl*>& controls, std::vector<TBoundsRecord>& out) const;
+  TControl* namedControl(const String& Name) const;
+  static TBoundsRecord boundsOf(TControl* c);
   void bindFrame(TRuntimeComponentMover* m);
   void attach();
   void detach();
@@ -212,6 +229,7 @@ private:
   TEditTarget FLastTarget;
   TWeakRef<TMouseClickCatcher> FClickCatcher;
   TWeakRef<TRuntimeComponentMover> FMover;
-  std::vector<std::unique_ptr<TMemoryStream>> FUndoList;
-  std::vector<std::unique_ptr<TMemoryStream>> FRedoList;
+  bool FBoundsStep = false;  // the edit being started moves or resizes the selection
+  std::vector<TUndoStep> FUndoList;
+  std::vector<TUndoStep> FRedoList;
 };

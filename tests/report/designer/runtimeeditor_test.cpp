@@ -595,6 +595,41 @@ TEST_F(EditorTest, EditsOfOnePropertyOfOneElementMergeIntoOneStep) {
   EXPECT_EQ(editor->RedoCount(), 0);
 }
 
+// A move or resize by the frame keeps only the bounds it changes as its step (a drag does not
+// copy the report each time); undo and redo give the report back byte for byte, also across
+// steps that keep the whole report and for a band whose children stretch with it.
+TEST_F(EditorTest, MovesAndResizesUndoToTheSameReport) {
+  fill();
+  editor->UndoLevels = 10;
+  SetBoolProperty(c, "StretchHeightWithBand", true);
+  auto saved = [&] {
+    TMemoryStream s;
+    editor->SaveComponents(&s);
+    return s.Bytes();
+  };
+  std::vector<String> states{saved()};
+  auto step = [&](TControl* target, uint16_t key, TShiftState shift) {
+    editor->SelectControl(true, target);
+    PressKey(editor->Mover(), key, shift);
+    states.push_back(saved());
+  };
+  step(a, VK_RIGHT, {ssCtrl});
+  editor->Edit([&] { b->SetLeft(5); });
+  states.push_back(saved());
+  step(a, VK_DOWN, {ssShift});
+  step(detail, VK_DOWN, {ssShift});
+  ASSERT_EQ(editor->UndoCount(), 4);
+  for (size_t i = 1; i < states.size(); ++i) EXPECT_NE(states[i], states[i - 1]) << i;
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    editor->Undo();
+    EXPECT_EQ(saved(), states[i - 1]) << "undo to " << i - 1;
+  }
+  for (size_t i = 1; i < states.size(); ++i) {
+    editor->Redo();
+    EXPECT_EQ(saved(), states[i]) << "redo to " << i;
+  }
+}
+
 TEST_F(EditorTest, AFailingChangeKeepsItsStepAndACancelledOneLeavesNone) {
   fill();
   EXPECT_FALSE(editor->Edit([] { return false; }));
