@@ -9,6 +9,7 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/forms.h"
+#include "bench/designerwindow.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
@@ -24,17 +25,6 @@ double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Creates, shows and opens; the window is painted when the call returns.
-TReportDesignerForm* openWindow(const String& file) {
-  auto* w = new TReportDesignerForm(nullptr);
-  w->AfterConstruction();
-  w->Show();
-  Screen->SetActiveForm(w);
-  w->QRepDesigner1->OpenReportFile(file);
-  w->Repaint();
-  Application->ProcessMessages();
-  return w;
-}
 
 }  // namespace
 
@@ -47,7 +37,7 @@ int main() {
   const String file = folder + "Large.QR2";
   {
     // The file, written by a designer window of its own.
-    TReportDesignerForm* w = openWindow("");
+    TReportDesignerForm* w = OpenDesignerWindow("");
     TQRepDesigner* d = w->QRepDesigner1;
     TQRCtrlFactory* f = d->CtrlFactory();
     int made = 0;
@@ -73,13 +63,13 @@ int main() {
   std::vector<double> opens;
   for (int i = 0; i < 5; ++i) {
     auto t0 = std::chrono::steady_clock::now();
-    TReportDesignerForm* w = openWindow(file);
+    TReportDesignerForm* w = OpenDesignerWindow(file);
     opens.push_back(msSince(t0));
     w->Free();
   }
   std::sort(opens.begin(), opens.end());
 
-  TReportDesignerForm* w = openWindow(file);
+  TReportDesignerForm* w = OpenDesignerWindow(file);
   int loaded = 0;
   for (int i = 0; i < w->ComponentCount(); ++i) loaded += w->Components(i)->InheritsFrom(TQRPrintable::StaticClass());
   std::printf("%d elements read back\n", loaded);

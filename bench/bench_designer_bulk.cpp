@@ -26,6 +26,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
+#include "bench/designerwindow.h"
+#include "bench/benchsupport.h"
 #include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
 #include "report/designer/compmover.h"
@@ -46,26 +48,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-long statusKiB(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-  return 0;
-}
-
 String folder;
 
-TReportDesignerForm* openWindow(const String& file) {
-  auto* w = new TReportDesignerForm(nullptr);
-  w->AfterConstruction();
-  w->Show();
-  Screen->SetActiveForm(w);
-  w->QRepDesigner1->OpenReportFile(file);
-  w->Repaint();
-  Application->ProcessMessages();
-  return w;
-}
 
 // Clipboard text of n labels named Pasted1..n, as a copy in the designer writes them.
 String labelsText(int n) {
@@ -80,7 +64,7 @@ String labelsText(int n) {
 }
 
 void pasteCase(int n) {
-  TReportDesignerForm* w = openWindow("");
+  TReportDesignerForm* w = OpenDesignerWindow("");
   TQRepDesigner* d = w->QRepDesigner1;
   TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 60);
   Clipboard()->SetAsText(labelsText(n));
@@ -168,7 +152,7 @@ String memoText(size_t bytes) {
 void memoCase(double megabytes) {
   const String file = folder + "Memo.QR2";
   {
-    TReportDesignerForm* w = openWindow("");
+    TReportDesignerForm* w = OpenDesignerWindow("");
     TQRepDesigner* d = w->QRepDesigner1;
     TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 200);
     TQRMemo* memo = d->CtrlFactory()->AddMemo(band, 10, 10);
@@ -178,9 +162,9 @@ void memoCase(double megabytes) {
     d->SetModified(false);
     w->Free();
   }
-  long before = statusKiB("VmRSS:");
+  long before = ProcStatusKiB("VmRSS:");
   auto t = Clock::now();
-  TReportDesignerForm* w = openWindow(file);
+  TReportDesignerForm* w = OpenDesignerWindow(file);
   double open = ms(t);
   TQRepDesigner* d = w->QRepDesigner1;
   TQRMemo* memo = nullptr;
@@ -203,7 +187,7 @@ void memoCase(double megabytes) {
     Application->ProcessMessages();
   }
   double drag = ms(t) / 10;
-  long designed = (statusKiB("VmHWM:") - before) / 1024;
+  long designed = (ProcStatusKiB("VmHWM:") - before) / 1024;
 
   // The preview: its window is shown before the run starts, and the run lets window messages
   // through, so a timer sees when the window shows and when the first page is there. (The
@@ -217,12 +201,12 @@ void memoCase(double megabytes) {
       if (Screen->Forms(i)->ClassName() == "TQRStandardPreview" && Screen->Forms(i)->Visible()) shown = ms(t);
     if (firstPage < 0 && report->QRPrinter && report->QRPrinter->AvailablePages() >= 1) firstPage = ms(t);
   };
-  long beforePreview = statusKiB("VmHWM:");
+  long beforePreview = ProcStatusKiB("VmHWM:");
   t = Clock::now();
   report->DesignPreview(false);
   double returned = ms(t);
   watch->Free();
-  long previewed = (statusKiB("VmHWM:") - beforePreview) / 1024;
+  long previewed = (ProcStatusKiB("VmHWM:") - beforePreview) / 1024;
   std::printf("memo %5.1f MB: open %7.1f ms, paint %6.1f ms, drag step %6.1f ms, +%ld MB peak; preview: window "
               "shown %7.1f ms, first page %7.1f ms, whole run %8.1f ms, +%ld MB peak%s%s\n",
               megabytes, open, paint, drag, designed, shown, firstPage, returned, previewed,

@@ -13,6 +13,7 @@
 
 #include "app/reportexport.h"
 #include "bench/invoicepage.h"
+#include "bench/benchsupport.h"
 #include "platform/forms/forms.h"
 #include "report/engine/pagestore.h"
 #include "report/engine/qrprinter.h"
@@ -30,13 +31,7 @@ double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
 }
 
 // The process's peak resident memory so far, in MB (VmHWM).
-double peakMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
-  return -1;
-}
+double peakMB() { return ProcStatusKiB("VmHWM:") / 1024.0; }
 
 }  // namespace
 

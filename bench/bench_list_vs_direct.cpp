@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/bench/directpdf.h"
+#include "bench/benchsupport.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/dbtables.h"
 #include "platform/data/datasource.h"
@@ -70,13 +71,7 @@ void resetPeak() {
   std::ofstream f("/proc/self/clear_refs");
   f << "5";
 }
-double peakMB() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024.0;
-  return 0;
-}
+double peakMB() { return ProcStatusKiB("VmHWM:") / 1024.0; }
 
 // ---------------------------------------------------------------- data
 
@@ -125,17 +120,8 @@ template <class B> B* addBand(TForm* f, TDesignQuillReport* r, TQRBandType type,
 }
 
 template <class C> C* addElement(TForm* f, TQRCustomBand* band, const String& name, double left, double width) {
-  auto* c = new C(f);
+  auto* c = PlaceElement<C>(f, band, left, width);
   c->SetName(name);
-  c->SetParent(band);
-  c->Size()->SetUnits(TQRUnit::Native);
-  c->Size()->SetLeft(left);
-  c->Size()->SetTop(5);
-  c->Size()->SetWidth(width);
-  c->Size()->SetHeight(40);
-  c->SetParentFont(false);
-  c->Font()->SetName("Arial");
-  c->Font()->SetSize(8);
   return c;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/forms/forms.h"
+#include "bench/benchsupport.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrctrls.h"
 #include "report/engine/qrprinter.h"
@@ -25,14 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-long statusKiB(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-  return 0;
-}
 
 String makeText(size_t bytes, int kind) {
   static const char* words[] = {"invoice", "quill", "ledger", "balance", "payment", "customer", "total", "VAT"};
@@ -82,14 +75,14 @@ void runCase(double megabytes, int kind, bool autoSize) {
   memo->SetParentFont(false);
   memo->Font()->SetName("Arial");
   memo->Font()->SetSize(9);
-  long before = statusKiB("VmRSS:");
+  long before = ProcStatusKiB("VmRSS:");
   Clock::time_point t = Clock::now();
   memo->Lines()->SetText(text);
   text = String();
   report->Prepare();
   double secs = seconds(t);
   int pages = report->QRPrinter ? report->QRPrinter->PageCount() : 0;
-  long added = (statusKiB("VmHWM:") - before) / 1024;
+  long added = (ProcStatusKiB("VmHWM:") - before) / 1024;
   static const char* names[] = {"paragraphs", "one paragraph", "one word"};
   std::printf("%6.1f MB %-14s %-9s %7.2f s %6d pages  +%ld MB peak%s\n", megabytes, names[kind],
               autoSize ? "auto-size" : "wrapped", secs, pages, added,

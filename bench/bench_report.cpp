@@ -27,6 +27,7 @@
 #include "platform/data/session.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
+#include "bench/benchsupport.h"
 #include "report/engine/qrenvironment.h"
 #include "report/engine/qrctrls.h"
 #include "report/engine/quillrep.h"
@@ -36,13 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-long peakKiB() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
 
 // What the run printed, for the check against SQL.
 struct Printed {
@@ -61,30 +55,16 @@ long long parseCents(const String& text) {
   return cents(StrToFloatDef(digits, -1));
 }
 
-template <class C>
-C* control(TQRCustomBand* band, double left, double width) {
-  auto* c = new C(band->Owner());
-  c->SetParent(band);
-  c->Size()->SetUnits(TQRUnit::Native);
-  c->Size()->SetLeft(left);
-  c->Size()->SetTop(5);
-  c->Size()->SetWidth(width);
-  c->Size()->SetHeight(40);
-  c->SetParentFont(false);
-  c->Font()->SetName("Arial");
-  c->Font()->SetSize(8);
-  return c;
-}
 
 TQRLabel* label(TQRCustomBand* band, double left, double width, const String& caption) {
-  auto* l = control<TQRLabel>(band, left, width);
+  auto* l = PlaceElement<TQRLabel>(band->Owner(), band, left, width);
   l->SetCaption(caption);
   return l;
 }
 
 TQRDBText* dbText(TQRCustomBand* band, TDataSet* ds, double left, double width, const String& field,
                   const String& mask = "") {
-  auto* t = control<TQRDBText>(band, left, width);
+  auto* t = PlaceElement<TQRDBText>(band->Owner(), band, left, width);
   t->SetDataSet(ds);
   t->SetDataField(field);
   t->SetMask(mask);
@@ -92,7 +72,7 @@ TQRDBText* dbText(TQRCustomBand* band, TDataSet* ds, double left, double width, 
 }
 
 TQRExpr* expr(TQRCustomBand* band, double left, double width, const String& expression, const String& mask = "") {
-  auto* e = control<TQRExpr>(band, left, width);
+  auto* e = PlaceElement<TQRExpr>(band->Owner(), band, left, width);
   e->SetExpression(expression);
   e->SetMask(mask);
   return e;
@@ -172,7 +152,7 @@ TQuillRep* buildReport(TQuery* q) {
   };
   sum->OnPrint = [](TObject*, String& v) { printed.groups.back().second = parseCents(v); };
   TQRBand* pageFooter = band(r, rbPageFooter, 50);
-  auto* page = control<TQRSysData>(pageFooter, 1600, 300);
+  auto* page = PlaceElement<TQRSysData>(pageFooter->Owner(), pageFooter, 1600, 300);
   page->SetTextPrefix("Page ");
   page->SetData(qrsPageNumber);
   TQRBand* summary = band(r, rbSummary, 60);
@@ -229,7 +209,7 @@ int runCase(int rows, const std::string& mode, const std::string& dir) {
   double s = seconds(start);
   bool ok = checkAgainstSql();
   std::printf("%7d  %-10s  %6d pages  %8.2f s  %8.1f pages/s  %7.1f MB peak  check %s\n", rows, mode.c_str(), pages,
-              s, pages / s, peakKiB() / 1024.0, ok ? "ok" : "FAILED");
+              s, pages / s, ProcStatusKiB("VmHWM:") / 1024.0, ok ? "ok" : "FAILED");
   std::fflush(stdout);
   r->Free();
   delete q;
