@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -39,6 +40,12 @@ void EnsureQtApplication() {
   // formatting, SQLite text) must keep the "." whatever the user's decimal separator.
   setlocale(LC_NUMERIC, "C");
   app->setQuitOnLastWindowClosed(false);
+  // The style's greyed text is all but the button face's own grey: a disabled check box would
+  // show no caption on a dialog. Greyed text is the system's grey text colour.
+  QPalette pal = QApplication::palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, role, ToQColor(clGrayText));
+  QApplication::setPalette(pal);
   // Calls that worker threads hand to this thread wake the event loop, which runs them.
   SetSynchronizeHandler([] {
     if (QCoreApplication* a = QCoreApplication::instance())

@@ -393,6 +393,31 @@ TEST_F(ControlsTest, ListBoxTabStopsLineUpASecondColumn) {
   EXPECT_EQ(lastInk(1), first) << "fourteen characters pass the first stop of 12.5 and reach the second";
 }
 
+// A disabled check box or radio button on a button-face dialog still shows its caption, greyed.
+TEST_F(ControlsTest, DisabledCaptionsStayReadableOnTheButtonFace) {
+  form_->SetColor(clBtnFace);
+  auto* check = add<TCheckBox>();
+  auto* radio = add<TRadioButton>();
+  int top = 0;
+  for (TButtonControl* c : std::initializer_list<TButtonControl*>{check, radio}) {
+    c->SetBounds(0, top, 170, 17);
+    c->SetCaption("Not on last page");
+    c->SetEnabled(false);
+    top += 20;
+  }
+  form_->Show();
+  for (TButtonControl* c : std::initializer_list<TButtonControl*>{check, radio}) {
+    TBitmap shot;
+    shot.SetSize(170, 17);
+    c->PaintTo(shot.Canvas(), 0, 0);
+    int darkest = 255;
+    // Right of the box: the caption alone.
+    for (int x = 24; x < 170; ++x)
+      for (int y = 0; y < 17; ++y) darkest = std::min<int>(darkest, GetRValue(ColorToRGB(shot.Canvas()->Pixels(x, y))));
+    EXPECT_LT(darkest, 160) << c->ClassName();
+  }
+}
+
 TEST_F(ControlsTest, DragAndDropAsksTheTargetFirst) {
   auto* tree = add<TTreeView>();
   tree->DragMode = dmAutomatic;
