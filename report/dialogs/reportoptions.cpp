@@ -25,6 +25,8 @@ std::optional<double> lengthOf(TCustomEdit* Edit) {
 }
 
 String customSizeName() { return QRPaperSizeName(TQRPaperSize::Custom); }
+// The whole width of the "Paper size" group, less its margins.
+constexpr int kPaperListWidth = 401;
 
 // The page set-up the dialog would write, worked out on a page of its own so that the report is
 // not touched before the set-up is known to be printable. It converts units as the report does.
@@ -105,7 +107,7 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
 
   auto* paper = Add<TGroupBox>(PageSheet, "PaperGroupBox", 8, 4, 417, 80);
   paper->SetCaption("Paper size");
-  PaperSize = Add<TComboBox>(paper, "PaperSize", 8, 18, 417, 21);
+  PaperSize = Add<TComboBox>(paper, "PaperSize", 8, 18, kPaperListWidth, 21);
   PaperSize->SetStyle(csDropDownList);
   PaperSize->SetSorted(true);
   PaperSize->OnChange = [this](TObject* s) { PaperSizeChange(s); };
@@ -180,12 +182,14 @@ TReportPropertyForm::TReportPropertyForm(TComponent* owner)
   ReportDescriptionMemo = Add<TMemo>(ReportSheet, "ReportDescriptionMemo", 8, 68, 409, 280);
 
   OnValidate = [this] { return CheckPage(); };
+  // The width and length panel shows only for the custom size, not on a form not yet filled.
+  PaperSizeChange(PaperSize);
 }
 
 void TReportPropertyForm::PaperSizeChange(TObject*) {
   const bool custom = PaperSize->Text() == customSizeName();
   Panel1->SetVisible(custom);
-  PaperSize->SetWidth(custom ? 110 : 401);
+  PaperSize->SetWidth(custom ? 110 : kPaperListWidth);
 }
 
 void TReportPropertyForm::TopMarginUpDownClick(TObject* Sender, TUDBtnType Button) {

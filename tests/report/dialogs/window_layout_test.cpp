@@ -125,6 +125,14 @@ TEST(WindowLayout, NoControlCoversAnotherOrLeavesItsParent) {
       pages = {b->MainPage, b->DataFieldPage, b->FunctionPage, b->FuncParamsPage, b->VariablePage};
     if (pages.empty()) {
       check(f, problems);
+      // The paper group once more with the custom size's width and length showing.
+      if (auto* r = DynamicAs<TReportPropertyForm>(f)) {
+        r->PaperSize->Items()->Add("Custom Size");
+        r->PaperSize->SetItemIndex(0);
+        r->PaperSizeChange(r->PaperSize);
+        EXPECT_TRUE(r->Panel1->Visible());
+        check(f, problems);
+      }
     } else {
       for (TControl* p : pages) {
         for (TControl* q : pages) q->SetVisible(q == p);
@@ -142,9 +150,6 @@ TEST(WindowLayout, NoControlCoversAnotherOrLeavesItsParent) {
       "BandPropertyForm.Notebook1.BandPage and BandPropertyForm.Notebook1.StringbandPage overlap",
       "BandPropertyForm.Notebook1.LoopbandPage and BandPropertyForm.Notebook1.StringbandPage overlap",
       "QRExpertBaseForm.FinishButton and QRExpertBaseForm.NextButton overlap",
-      "ReportPropertyForm.PageControl1.PageSheet.PaperGroupBox.PaperSize and "
-      "ReportPropertyForm.PageControl1.PageSheet.PaperGroupBox.Panel1 overlap",
-      "ReportPropertyForm.PageControl1.PageSheet.PaperGroupBox.PaperSize lies outside its parent",
       "RichtextPropertyForm.Ruler.FirstInd and RichtextPropertyForm.Ruler.LeftInd overlap",
       "RichtextPropertyForm.Ruler.FirstInd cuts its caption \"\u25BC\"",
       "RichtextPropertyForm.Ruler.LeftInd cuts its caption \"\u25B2\"",
