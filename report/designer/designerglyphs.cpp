@@ -1,4 +1,5 @@
-// The pictures of the designer window's buttons: 16 x 16, fuchsia where the button shows through.
+// The pictures of the designer window's buttons and of the rich-text editor's tool bar: 16 x 16,
+// fuchsia where the button shows through.
 
 #include "report/designer/designerglyphs.h"
 
@@ -108,17 +109,17 @@ void textLines(TCanvas* c, int mode) {
 bool draw(TCanvas* c, const String& n) {
   if (n == "NewSpeedButton") {
     page(c, 3, 1, 13, 15);
-  } else if (n == "LoadSpeedButton") {
+  } else if (n == "LoadSpeedButton" || n == "OpenButton") {
     pen(c, clBlack);
     c->Brush()->SetColor(clYellow);
     c->Polygon({Point(1, 4), Point(6, 4), Point(7, 6), Point(14, 6), Point(14, 14), Point(1, 14)});
     c->Brush()->SetColor(clOlive);
     c->Polygon({Point(3, 8), Point(15, 8), Point(13, 14), Point(1, 14)});
-  } else if (n == "SaveSpeedButton") {
+  } else if (n == "SaveSpeedButton" || n == "SaveButton") {
     box(c, 1, 1, 15, 15, clNavy);
     box(c, 4, 1, 12, 7, clWhite);
     box(c, 4, 10, 12, 15, clSilver);
-  } else if (n == "PrintSpeedButton") {
+  } else if (n == "PrintSpeedButton" || n == "PrintButton") {
     box(c, 4, 1, 12, 7, clWhite);
     box(c, 1, 6, 15, 12, clSilver);
     box(c, 4, 10, 12, 15, clWhite);
@@ -129,7 +130,7 @@ bool draw(TCanvas* c, const String& n) {
     c->Ellipse(6, 5, 13, 12);
     pen(c, clNavy, 2);
     line(c, 12, 11, 15, 14);
-  } else if (n == "CutSpeedButton") {
+  } else if (n == "CutSpeedButton" || n == "CutButton") {
     pen(c, clBlack);
     line(c, 4, 1, 10, 10);
     line(c, 11, 1, 5, 10);
@@ -137,10 +138,10 @@ bool draw(TCanvas* c, const String& n) {
     pen(c, clNavy);
     c->Ellipse(1, 9, 7, 15);
     c->Ellipse(9, 9, 15, 15);
-  } else if (n == "CopySpeedButton") {
+  } else if (n == "CopySpeedButton" || n == "CopyButton") {
     page(c, 1, 1, 10, 12);
     page(c, 6, 4, 15, 15);
-  } else if (n == "PasteSpeedButton") {
+  } else if (n == "PasteSpeedButton" || n == "PasteButton") {
     box(c, 1, 2, 12, 15, clOlive);
     box(c, 4, 1, 9, 4, clSilver);
     page(c, 7, 6, 15, 15);
@@ -247,12 +248,31 @@ bool draw(TCanvas* c, const String& n) {
   } else if (n == "FontColorSpeedbutton") {
     letters(c, 3, 0, "A", clBlack, 12);
     box(c, 1, 12, 15, 15, clRed, clRed);
-  } else if (n == "TextLeftAlignButton") {
+  } else if (n == "TextLeftAlignButton" || n == "LeftAlign") {
     textLines(c, 0);
-  } else if (n == "TextCenterAlignButton") {
+  } else if (n == "TextCenterAlignButton" || n == "CenterAlign") {
     textLines(c, 1);
-  } else if (n == "TextRightAlignButton") {
+  } else if (n == "TextRightAlignButton" || n == "RightAlign") {
     textLines(c, 2);
+  } else if (n == "UndoButton") {
+    pen(c, clNavy);
+    c->Brush()->SetColor(clNavy);
+    c->Polygon({Point(1, 6), Point(6, 1), Point(6, 11)});
+    pen(c, clNavy, 2);
+    line(c, 6, 6, 11, 6);
+    line(c, 11, 6, 14, 9);
+    line(c, 14, 9, 14, 14);
+  } else if (n == "BulletsButton") {
+    for (int y : {3, 8, 13}) {
+      box(c, 2, y - 1, 5, y + 2, clBlack, clBlack);
+      pen(c, clBlack);
+      line(c, 7, y, 15, y);
+    }
+  } else if (n == "RemoveLineButton") {
+    textLines(c, 0);
+    pen(c, clRed, 2);
+    line(c, 5, 5, 13, 13);
+    line(c, 13, 5, 5, 13);
   } else if (n == "FrameSpeedButton") {
     pen(c, clBlack, 2);
     c->Brush()->SetStyle(bsClear);

@@ -1,5 +1,6 @@
 #pragma once
-// The pictures of the designer window's buttons, drawn by name (the button's component name).
+// The pictures of the designer window's buttons and of the rich-text editor's tool bar, drawn by
+// name (the button's component name).
 
 #include "platform/core/classes.h"
 

@@ -5,6 +5,7 @@
 #include "platform/forms/printers.h"
 #include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
+#include "report/designer/designerglyphs.h"
 #include "report/designer/elementdialogs.h"
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrdprocs.h"
@@ -89,19 +90,19 @@ TRichtextPropertyForm::TRichtextPropertyForm(TComponent* owner)
   SpeedBar = Add<TPanel>(this, "SpeedBar", 0, 0, 626, 27);
   SpeedBar->SetAlign(alTop);
   SpeedBar->SetCaption("");
-  OpenButton = AddButton("OpenButton", "Open", "Open", 4);
+  OpenButton = AddButton("OpenButton", "", "Open", 4);
   OpenButton->OnClick = [this](TObject* s) { FileOpen(s); };
-  SaveButton = AddButton("SaveButton", "Save", "Save", 27);
+  SaveButton = AddButton("SaveButton", "", "Save", 27);
   SaveButton->OnClick = [this](TObject* s) { FileSave(s); };
-  PrintButton = AddButton("PrintButton", "Print", "Print", 50);
+  PrintButton = AddButton("PrintButton", "", "Print", 50);
   PrintButton->OnClick = [this](TObject* s) { FilePrint(s); };
-  UndoButton = AddButton("UndoButton", "Undo", "Undo", 78);
+  UndoButton = AddButton("UndoButton", "", "Undo", 78);
   UndoButton->OnClick = [this](TObject*) { Editor->Undo(); };
-  CutButton = AddButton("CutButton", "Cut", "Cut", 101);
+  CutButton = AddButton("CutButton", "", "Cut", 101);
   CutButton->OnClick = [this](TObject*) { Editor->CutToClipboard(); };
-  CopyButton = AddButton("CopyButton", "Copy", "Copy", 124);
+  CopyButton = AddButton("CopyButton", "", "Copy", 124);
   CopyButton->OnClick = [this](TObject*) { Editor->CopyToClipboard(); };
-  PasteButton = AddButton("PasteButton", "Paste", "Paste", 147);
+  PasteButton = AddButton("PasteButton", "", "Paste", 147);
   PasteButton->OnClick = [this](TObject*) { Editor->PasteFromClipboard(); };
 
   FontName = Add<TComboBox>(SpeedBar, "FontName", 175, 3, 141, 21);
@@ -121,6 +122,7 @@ TRichtextPropertyForm::TRichtextPropertyForm(TComponent* owner)
   for (auto [button, style] : {std::pair{BoldButton, fsBold}, {ItalicButton, fsItalic}, {UnderlineButton, fsUnderline}}) {
     button->SetGroupIndex(group++);
     button->AllowAllUp = true;
+    button->Font()->SetStyle({style});
     button->OnClick = [this, button = button, style = style](TObject*) { StyleButtonClick(button, style); };
   }
   LeftAlign = AddButton("LeftAlign", "", "Align Left", 440);
@@ -159,9 +161,11 @@ TRichtextPropertyForm::TRichtextPropertyForm(TComponent* owner)
   FirstInd = AddLabel(Ruler, "FirstInd", "\u25BC", 2, 2);
   LeftInd = AddLabel(Ruler, "LeftInd", "\u25B2", 2, 12);
   RightInd = AddLabel(Ruler, "RightInd", "\u25B2", 610, 12);
+  // Each marker is a 10 x 10 triangle; the first-line marker sits just above the left one.
   for (TLabel* marker : {FirstInd, LeftInd, RightInd}) {
     marker->SetAutoSize(false);
-    marker->SetWidth(10);
+    marker->Font()->SetHeight(-10);
+    marker->SetBounds(marker->Left(), marker->Top(), 10, 10);
     marker->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
       RulerItemMouseDown(s, b, sh, x, y);
     };
@@ -248,6 +252,8 @@ void TRichtextPropertyForm::BeforeDestruction() {
 TSpeedButton* TRichtextPropertyForm::AddButton(const char* Name, const String& Caption, const String& Hint, int Left,
                                                int Width) {
   auto* b = Add<TSpeedButton>(SpeedBar, Name, Left, 2, Width, 22);
+  // A button without a caption shows its picture; a word would not fit the 23 pixels.
+  if (Caption.empty()) DesignerGlyph(Name, b->Glyph());
   b->SetCaption(Caption);
   b->Hint = Hint;
   b->SetShowHint(true);

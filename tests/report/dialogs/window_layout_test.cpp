@@ -1,5 +1,5 @@
 // Every window of the report libraries as built: no visible control covers a sibling, lies
-// outside its parent or cuts its caption short.
+// outside its parent, cuts its caption short or is a blank button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,8 @@ void check(TWinControl* parent, std::vector<String>& problems) {
     if (!parent->Is<TScrollBox>() &&
         (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > r.Right || c->Top() + c->Height() > r.Bottom))
       problems.push_back(where(c) + " lies outside its parent");
+    if (auto* b = DynamicAs<TSpeedButton>(c); b && b->Caption().empty() && b->Glyph()->Empty())
+      problems.push_back(where(c) + " shows neither caption nor picture");
     int margin = captionMargin(c);
     if (margin >= 0 && !c->Caption().empty() && textWidth(c, c->Caption()) + margin > c->Width())
       problems.push_back(where(c) + " cuts its caption \"" + c->Caption() + "\"");
@@ -150,16 +152,6 @@ TEST(WindowLayout, NoControlCoversAnotherOrLeavesItsParent) {
       "BandPropertyForm.Notebook1.BandPage and BandPropertyForm.Notebook1.StringbandPage overlap",
       "BandPropertyForm.Notebook1.LoopbandPage and BandPropertyForm.Notebook1.StringbandPage overlap",
       "QRExpertBaseForm.FinishButton and QRExpertBaseForm.NextButton overlap",
-      "RichtextPropertyForm.Ruler.FirstInd and RichtextPropertyForm.Ruler.LeftInd overlap",
-      "RichtextPropertyForm.Ruler.FirstInd cuts its caption \"\u25BC\"",
-      "RichtextPropertyForm.Ruler.LeftInd cuts its caption \"\u25B2\"",
-      "RichtextPropertyForm.Ruler.RightInd cuts its caption \"\u25B2\"",
-      "RichtextPropertyForm.SpeedBar.CopyButton cuts its caption \"Copy\"",
-      "RichtextPropertyForm.SpeedBar.OpenButton cuts its caption \"Open\"",
-      "RichtextPropertyForm.SpeedBar.PasteButton cuts its caption \"Paste\"",
-      "RichtextPropertyForm.SpeedBar.PrintButton cuts its caption \"Print\"",
-      "RichtextPropertyForm.SpeedBar.SaveButton cuts its caption \"Save\"",
-      "RichtextPropertyForm.SpeedBar.UndoButton cuts its caption \"Undo\"",
       "ShapePropertyForm.FactorEdit and ShapePropertyForm.ShapeComboBox overlap",
       "TQREnvironmentEditor.NewEntryGB and TQREnvironmentEditor.AvailableGB overlap"};
   EXPECT_EQ(problems, known);
