@@ -493,6 +493,8 @@ public:
   bool Currency() const { return currency_; }
   void SetCurrency(bool v) { currency_ = v; }
   int Precision = 15;
+  // Both zero: any value.
+  double MinValue = 0, MaxValue = 0;
 
 protected:
   String GetText(bool displayText) const override;

@@ -1172,6 +1172,8 @@ TDataCell TLargeintField::Normalize(const TDataCell& v) const { return TField::N
 QM_DEFINE_CLASS(TFloatField) {
   d.Bool("Currency", &TFloatField::Currency, &TFloatField::SetCurrency, false);
   d.Int("Precision", &TFloatField::Precision, 15);
+  d.Float("MinValue", &TFloatField::MinValue);
+  d.Float("MaxValue", &TFloatField::MaxValue);
 }
 TFloatField::TFloatField(TComponent* owner) : TNumericField(owner) { dataType_ = ftFloat; }
 
@@ -1184,7 +1186,13 @@ String TFloatField::GetText(bool displayText) const {
     return FloatToStrF(v, displayText ? ffCurrency : ffFixed, Precision, FormatSettings().CurrencyDecimals);
   return FloatToStrF(v, ffGeneral, Precision, 0);
 }
-TDataCell TFloatField::Normalize(const TDataCell& v) const { return TField::Normalize(v); }
+TDataCell TFloatField::Normalize(const TDataCell& v) const {
+  TDataCell c = TField::Normalize(v);
+  if (c.kind == TDataCell::Real && (MinValue != 0 || MaxValue != 0) && (c.d < MinValue || c.d > MaxValue))
+    throw EDatabaseError(Format("%s is not a valid value for field '%s'. The allowed range is %s to %s",
+                                {FloatToStr(c.d), DisplayName(), FloatToStr(MinValue), FloatToStr(MaxValue)}));
+  return c;
+}
 
 QM_DEFINE_CLASS(TCurrencyField) { d.Bool("Currency", &TFloatField::Currency, &TFloatField::SetCurrency, true); }
 TCurrencyField::TCurrencyField(TComponent* owner) : TFloatField(owner) {

@@ -215,6 +215,7 @@ object DataModule1: TDataModule1
       FieldName = 'VAT_Percentage'
       Required = True
       DisplayFormat = '#0.00%'
+      MaxValue = 100.000000000000000000
     end
   end
   object tblQuote: TTable

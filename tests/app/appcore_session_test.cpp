@@ -294,6 +294,16 @@ TEST_F(AppSession, OneUserSession) {
   DataModule1->tblVAT->Refresh();
   EXPECT_DOUBLE_EQ(DataModule1->tblVAT->FieldByName("VAT_Percentage")->AsFloat(), 15.0);
   EXPECT_EQ(DataModule1->tblVAT->State(), dsBrowse);
+  // A rate below 0 or above 100 % is refused with the range; the stored rate stays.
+  for (const char* bad : {"-5", "150"}) {
+    fillAndPress("frmVAT", {{"DBEdit1", bad}}, "btnSave");
+    frmAdmin->btnVATClick(nullptr);
+    EXPECT_EQ(ui.LastShown().Type, mtError) << bad;
+    EXPECT_NE(ui.LastShown().Text.find("allowed range is 0 to 100"), String::npos) << ui.LastShown().Text;
+    DataModule1->tblVAT->Refresh();
+    EXPECT_DOUBLE_EQ(DataModule1->tblVAT->FieldByName("VAT_Percentage")->AsFloat(), 15.0);
+    EXPECT_EQ(DataModule1->tblVAT->State(), dsBrowse);
+  }
 
   // Export both lists and read them back; an upper-case extension works, another one is refused.
   String cusCsv = dir.file("customers.CSV"), prodCsv = dir.file("products.csv");
