@@ -228,8 +228,8 @@ void TDataModule1::AfterConstruction() {
   if (!DataModule1) DataModule1 = this;
   for (TTable* t : Tables())
     if (!t) throw EResNotFound("The layout of the data module (layouts/TDataModule1.dfm) is missing or incomplete");
-  // A line's unit price is shown as stored, so the units times the price shown give its amount.
-  for (TField* f : {qryInvDetailLine_Price, qryInvDetailLine_Discount_Price, qryInvReportLine_Price,
+  // A unit price is shown as stored, so the units times the price shown give a line's amount.
+  for (TField* f : {tblProductProd_Price, qryInvDetailLine_Price, qryInvDetailLine_Discount_Price, qryInvReportLine_Price,
                     qryInvReportLine_Discount_Price, qryQuoteDetailQLine_Price, qryQuoteReportQLine_Price,
                     qryAllUnpaidInvLine_Price, qryAllUnpaidInvLine_Discount_Price, tblLineLine_Price,
                     tblLineLine_Discount_Price, tblQuoteLineQLine_Price})

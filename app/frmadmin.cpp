@@ -114,7 +114,8 @@ void WriteGridCsv(TDBGrid* grid, const String& fileName) {
   writeLine(header);
   while (!ds->Eof()) {
     std::vector<String> row;
-    for (TField* f : fields) row.push_back(f->AsString());
+    // A field's text: a unit price keeps the decimals it has, so the file reads back unchanged.
+    for (TField* f : fields) row.push_back(f->OnGetText ? f->Text() : f->AsString());
     writeLine(row);
     ds->Next();
   }

@@ -35,7 +35,8 @@ TfrmUpdatePrice::~TfrmUpdatePrice() {
 }
 
 String PriceListText(double price) {
-  return FormatSettings().CurrencyString + " " + FormatFloat("#0,000.00", price);
+  // Two decimals at least; a price stored with more shows them, as everywhere else.
+  return FormatSettings().CurrencyString + " " + FormatFloat("#0,000.00##", price);
 }
 
 void TfrmUpdatePrice::FormShow(TObject*) {

@@ -37,5 +37,6 @@ public:
 
 extern TfrmUpdatePrice* frmUpdatePrice;
 
-// A unit price as the update list shows it: the currency symbol, a blank and "#0,000.00".
+// A unit price as the update list shows it: the currency symbol, a blank and "#0,000.00", with
+// the third and fourth decimals where the price has them.
 String PriceListText(double price);

@@ -19,6 +19,7 @@
 #include "app/frmsplash.h"
 #include "app/frmupdateprice.h"
 #include "app/frmvat.h"
+#include "app/money.h"
 #include "app/startup.h"
 #include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
@@ -375,6 +376,8 @@ TEST_F(AppSession, EmailListJoinsTickedAddresses) {
 TEST_F(AppSession, PriceListTextAndEmptyExport) {
   EXPECT_EQ(PriceListText(1234.5), "R 1,234.50");
   EXPECT_EQ(PriceListText(5.5), "R 0,005.50");
+  EXPECT_EQ(PriceListText(0.085), "R 0,000.085");
+  EXPECT_EQ(PriceListText(3.3333), "R 0,003.3333");
   String path = dir.file("empty.csv");
   WriteGridCsv(frmProdAdmin->DBGrid1, path);
   EXPECT_EQ(readFile(path), "Prod_Code,Prod_Description,Prod_Price\r\n");
@@ -385,6 +388,47 @@ TEST_F(AppSession, PriceListTextAndEmptyExport) {
   ui.AnswerMessage(mrYes);
   frmUpdatePrice->btnUpdateClick(nullptr);
   EXPECT_EQ(ui.LastMessage(), "Please select Percentage Update or Amount Update");
+}
+
+// A unit price stored with more decimals than the currency's shows them wherever a product's
+// price is shown or written out, and editing the product keeps it.
+TEST_F(AppSession, ProductPricesShowTheDecimalsTheyHave) {
+  sql("INSERT INTO Product VALUES ('P7', 'Stamp', 0.085), ('P8', 'Pen', 12.5)");
+  TTable* prod = DataModule1->tblProduct;
+  prod->Refresh();
+  frmProdAdmin->Show();
+  TField* shown = frmProdAdmin->DBGrid1->Columns()->Items(2)->Field();
+  ASSERT_EQ(shown->FieldName(), "Prod_Price");
+  for (auto [code, text] : {std::pair{"P7", "0.085"}, {"P8", "12.50"}}) {
+    ASSERT_TRUE(prod->Locate("Prod_Code", code, {}));
+    EXPECT_EQ(shown->DisplayText(), PriceText(shown->AsFloat())) << code;
+    EXPECT_NE(shown->DisplayText().find(text), String::npos) << code;
+  }
+  ASSERT_TRUE(prod->Locate("Prod_Code", "P7", {}));
+  String editText;
+  ui.AnswerModal("frmNewProd", [&](TCustomForm& f) {
+    editText = edit(f, "DBEdit3")->Text();
+    TypeText(edit(f, "DBEdit2"), "Stamp 2");
+    ClickControl(static_cast<TControl*>(f.FindComponent("btnSave")));
+  });
+  frmProdAdmin->btnEditClick(nullptr);
+  EXPECT_EQ(editText, PriceText(0.085));  // the edit without the focus shows the display text
+  std::vector<String> listed;
+  ui.AnswerModal("frmUpdatePrice", [&](TCustomForm& f) {
+    auto& w = static_cast<TfrmUpdatePrice&>(f);
+    for (int i = 0; i < w.ListView1->Items()->Count(); ++i) listed.push_back(w.ListView1->Items()->Item(i)->SubItems()->Strings(1));
+    ClickControl(w.btnClose);
+  });
+  frmProdAdmin->btnUpdateClick(nullptr);
+  EXPECT_EQ(listed, (std::vector<String>{"R 0,012.50", "R 0,000.085"}));
+  String csv = dir.file("products.csv");
+  WriteGridCsv(frmProdAdmin->DBGrid1, csv);
+  EXPECT_EQ(readFile(csv), "Prod_Code,Prod_Description,Prod_Price\r\nP8,Pen,12.50\r\nP7,Stamp 2,0.085\r\n");
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Quillmere");
+  q->SQL()->SetText("SELECT CAST(Prod_Price AS TEXT) FROM Product WHERE Prod_Code = 'P7'");
+  q->Open();
+  EXPECT_EQ(q->Fields()[0]->AsString(), "0.085");
 }
 
 TEST_F(AppSession, BadInputIsShownAsAnErrorAndChangesNothing) {
