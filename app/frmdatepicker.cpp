@@ -20,6 +20,36 @@ TfrmDatePicker::~TfrmDatePicker() {
   if (frmDatePicker == this) frmDatePicker = nullptr;
 }
 
+namespace {
+
+void currentMonth(TDateTime& first, TDateTime& last) {
+  int year, month, day;
+  DecodeDate(Date(), year, month, day);
+  first = EncodeDate(year, month, 1);
+  last = EncodeDate(year, month, DaysInAMonth(year, month));
+}
+
+}  // namespace
+
+void TfrmDatePicker::AfterConstruction() {
+  TForm::AfterConstruction();
+  // The picker opens on the current month until the user picks other dates.
+  DateEdit1->SetDate(StartDate());
+  DateEdit2->SetDate(EndDate());
+}
+
+TDateTime TfrmDatePicker::StartDate() const {
+  TDateTime first, last;
+  currentMonth(first, last);
+  return DateEdit1->Date() == 0 ? first : DateEdit1->Date();
+}
+
+TDateTime TfrmDatePicker::EndDate() const {
+  TDateTime first, last;
+  currentMonth(first, last);
+  return DateEdit2->Date() == 0 ? last : DateEdit2->Date();
+}
+
 void TfrmDatePicker::btnOKClick(TObject*) {
   // The dates reach the report's query through the financial-reports window; the window stays.
   const char* file = ReportKind == 1 ? "Revenue.qr2" : ReportKind == 2 ? "AllUnpaidInvoices.qr2" : nullptr;

@@ -9,6 +9,11 @@ class TfrmDatePicker : public TForm {
 public:
   explicit TfrmDatePicker(TComponent* owner);
   ~TfrmDatePicker() override;
+  void AfterConstruction() override;
+  // The chosen range; an empty date stands for the current month's first or last day, so a
+  // report run before the user picked dates (from the designer, say) covers this month.
+  TDateTime StartDate() const;
+  TDateTime EndDate() const;
   // Which report OK previews: 1 revenue, 2 all unpaid invoices.
   int ReportKind = 0;
 

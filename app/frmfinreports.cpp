@@ -213,8 +213,8 @@ void TfrmFinReports::fillQueryParams(TQuery* q) {
   } else if (is("Revenue", "qryReportRevenue") || is("AllUnpaidInvoices", "qryAllUnpaidInv")) {
     TParam* first = param(0);
     TParam* second = param(1);
-    first->SetValue(Variant::FromDate(frmDatePicker->DateEdit1->Date()));
-    second->SetValue(Variant::FromDate(frmDatePicker->DateEdit2->Date()));
+    first->SetValue(Variant::FromDate(frmDatePicker->StartDate()));
+    second->SetValue(Variant::FromDate(frmDatePicker->EndDate()));
   } else if (is("Statement", "qryStatementDetail") || name.rfind("qryStat", 0) == 0) {
     // The converted statement also carries the ageing queries, each for the chosen customer.
     param(0)->SetValue(Variant(int(DataModule1->tblCustomerCus_Code->AsInteger())));

@@ -251,6 +251,21 @@ TEST_F(FinReportsTest, ReportLayoutFormsAreBuiltWithoutRunning) {
   EXPECT_TRUE(DynamicAs<TQRBand>(m->FindComponent("QRBand1"))->AfterPrint.Assigned());
 }
 
+// Until the user picks dates the date reports cover the current month: the picker opens on it,
+// and an emptied date stands for it, so a run from the designer never asks for the year 1899.
+TEST_F(FinReportsTest, DatePickerStartsOnTheCurrentMonth) {
+  EXPECT_EQ(frmDatePicker->DateEdit1->Date(), EncodeDate(2026, 3, 1));
+  EXPECT_EQ(frmDatePicker->DateEdit2->Date(), EncodeDate(2026, 3, 31));
+  frmDatePicker->DateEdit1->SetText("");
+  frmDatePicker->DateEdit2->SetDate(0);
+  for (const char* name : {"Revenue", "AllUnpaidInvoices"}) {
+    auto q = query(name, 2);
+    params(q.get());
+    EXPECT_EQ(q->Params()->Items(0)->AsDateTime(), EncodeDate(2026, 3, 1)) << name;
+    EXPECT_EQ(q->Params()->Items(1)->AsDateTime(), EncodeDate(2026, 3, 31)) << name;
+  }
+}
+
 TEST_F(FinReportsTest, DatePickerTakesTypedAndPickedDates) {
   TfrmDatePicker* w = frmDatePicker;
   w->Show();

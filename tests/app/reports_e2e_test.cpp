@@ -247,6 +247,22 @@ TEST_F(ReportsEndToEnd, RevenueOverADateRangeAndUnpaidInvoicesWithin) {
   for (const char* absent : {"3001", "3004", "3005"}) EXPECT_EQ(unpaid.find(absent), String::npos) << absent;
 }
 
+// Previewed before any dates were picked (as from the designer), the revenue report covers the
+// current month and says so in its title.
+TEST_F(ReportsEndToEnd, RevenueBeforeAnyDatesArePickedCoversTheCurrentMonth) {
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Paid, Inv_PayDate) VALUES"
+       " (3001, 1, '2026-02-05', 14, 'YES', '2026-03-02'), (3002, 2, '2026-01-06', 14, 'YES', '2026-02-27')");
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+       " (3001, 'W1', 5, 10, 0, 10), (3002, 'W1', 7, 10, 0, 10)");
+  String revenue = exported("month.pdf", [] {
+    frmFinReports->ReportDesignerDialog1->Preview(frmMain->AppPath + "Reports/Revenue.qr2");
+  });
+  const String range = "Invoices paid from " + DateToStr(EncodeDate(2026, 3, 1)) + " to " + DateToStr(EncodeDate(2026, 3, 31));
+  expectAll(revenue, {range.c_str(), "3001", "50.00"});
+  EXPECT_EQ(revenue.find("1899"), String::npos);
+  EXPECT_EQ(revenue.find("3002"), String::npos);
+}
+
 TEST_F(ReportsEndToEnd, AReportThatCannotBeReadOrRunTellsTheUserWhichAndWhy) {
   // The program's folder without its reports: the invoice button names the missing file.
   TempDir program;
