@@ -1,5 +1,6 @@
 #include "controls/gradientcontrols.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/drawutils.h"
@@ -216,12 +217,14 @@ TColor XiSchemeColor(TXiButtonColorScheme scheme, int index) {
   return v < 0 ? clNone : TColor(v);
 }
 
-TXiButtonPlacement XiButtonPlace(TButtonLayout layout, int width, int height, int textW, int textH, int glyphW,
-                                 int glyphH, int spacing, bool hasCaption) {
+namespace {
+
+// The usual placement: the pair centred on the caption's measured box.
+TXiButtonPlacement centredPair(TButtonLayout layout, int width, int height, int textW, int textH, int glyphW,
+                               int glyphH, int sp, bool hasCaption) {
   TXiButtonPlacement p;
   p.tx = (width - textW) / 2;
   p.ty = (height - textH) / 2;
-  int sp = spacing;
   switch (layout) {
     case blGlyphLeft:
       p.gy = (height - glyphH) / 2;
@@ -247,6 +250,47 @@ TXiButtonPlacement XiButtonPlace(TButtonLayout layout, int width, int height, in
       p.ty += (-glyphH) / 2;
       if (hasCaption) p.gy += sp / 2 + sp % 2, p.ty += (-sp) / 2;
       break;
+  }
+  p.tw = textW;
+  p.th = textH;
+  return p;
+}
+
+}  // namespace
+
+TXiButtonPlacement XiButtonPlace(TButtonLayout layout, int width, int height, int textW, int shownW, int textH,
+                                 int glyphW, int glyphH, int spacing, bool hasCaption) {
+  TXiButtonPlacement p = centredPair(layout, width, height, textW, textH, glyphW, glyphH, spacing, hasCaption);
+  if (!hasCaption) return p;
+  // Along the pair's axis: the glyph, the caption as shown and the room inside the border.
+  const bool across = layout == blGlyphLeft || layout == blGlyphRight;
+  const bool glyphFirst = layout == blGlyphLeft || layout == blGlyphTop;
+  const int g = across ? glyphW : glyphH, t = across ? shownW : textH, room = (across ? width : height) - 2;
+  const int gAt = across ? p.gx : p.gy, tAt = across ? p.tx + (textW - shownW) / 2 : p.ty;
+  if (std::min(gAt, tAt) >= 1 && std::max(gAt + g, tAt + t) <= room + 1) return p;
+  const int sp = std::clamp(room - g - t, 0, std::max(spacing, 0));
+  const int start = 1 + std::max(0, (room - g - sp - t) / 2);
+  // The glyph keeps its whole size; the caption gets what is left on its side.
+  int glyphAt, textAt, textEnd;
+  if (glyphFirst) {
+    glyphAt = start;
+    textAt = start + g + sp;
+    textEnd = std::min(textAt + t, room + 1);
+  } else {
+    textAt = start;
+    glyphAt = std::min(start + t + sp, room + 1 - g);
+    textEnd = std::min(textAt + t, glyphAt - sp);
+  }
+  if (across) {
+    p.gx = glyphAt;
+    p.tx = textAt;
+    p.tw = std::max(0, textEnd - textAt);
+    p.textFlags = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  } else {
+    p.gy = glyphAt;
+    p.ty = textAt;
+    p.th = std::max(0, textEnd - textAt);
+    p.textFlags = DT_CENTER | DT_TOP | DT_SINGLELINE;
   }
   return p;
 }
@@ -466,9 +510,12 @@ void TXiButton::Paint() {
   c->Font()->SetColor(colour(xcText));
   String caption = Caption();
   int tw = c->TextWidth(caption), th = c->TextHeight(caption);
-  TXiButtonPlacement p{0, 0, (w - tw) / 2, (h - th) / 2};
+  TXiButtonPlacement p{0, 0, (w - tw) / 2, (h - th) / 2, tw, th};
   if (!glyph_->Empty()) {
-    p = XiButtonPlace(layout_, w, h, tw, th, glyph_->Width(), glyph_->Height(), spacing_, !caption.empty());
+    TRect shown = Rect(0, 0, 0, 0);
+    c->DrawText(caption, shown, DT_CALCRECT | DT_SINGLELINE);
+    p = XiButtonPlace(layout_, w, h, tw, shown.Width(), th, glyph_->Width(), glyph_->Height(), spacing_,
+                      !caption.empty());
     int gx = p.gx, gy = p.gy;
     if (state_ == 2) ++gx, ++gy;
     glyph_->SetTransparentColor(glyph_->Canvas()->Pixels(0, 0));
@@ -478,8 +525,8 @@ void TXiButton::Paint() {
   if (state_ == 2) ++p.tx, ++p.ty;
   if (!caption.empty()) {
     c->Brush()->SetStyle(bsClear);
-    TRect tr = Rect(p.tx, p.ty, p.tx + tw, p.ty + th);
-    c->DrawText(caption, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    TRect tr = Rect(p.tx, p.ty, p.tx + p.tw, p.ty + p.th);
+    c->DrawText(caption, tr, p.textFlags);
   }
   c->Pen()->SetWidth(1);
   c->Pen()->SetStyle(psSolid);

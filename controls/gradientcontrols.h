@@ -69,12 +69,17 @@ constexpr int xsNormal = 0, xsOver = 6, xsDown = 12, xsDisabled = 18, xcFocusRec
 // The colour a scheme writes at an index; clNone where it keeps the colour.
 TColor XiSchemeColor(TXiButtonColorScheme scheme, int index);
 
-// Where the gradient button puts its glyph and caption.
+// Where the gradient button puts its glyph and caption: the caption is drawn in the box
+// (tx, ty, tx + tw, ty + th) with textFlags. textW is the caption's measured width, shownW its
+// width as shown (without accelerator marks). A glyph and caption that the usual centred pair
+// would push over the border are squeezed inside it instead: the spacing shrinks, and only
+// then the caption's far end is cut.
 struct TXiButtonPlacement {
-  int gx = 0, gy = 0, tx = 0, ty = 0;
+  int gx = 0, gy = 0, tx = 0, ty = 0, tw = 0, th = 0;
+  unsigned textFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
 };
-TXiButtonPlacement XiButtonPlace(TButtonLayout layout, int width, int height, int textW, int textH, int glyphW,
-                                 int glyphH, int spacing, bool hasCaption);
+TXiButtonPlacement XiButtonPlace(TButtonLayout layout, int width, int height, int textW, int shownW, int textH,
+                                 int glyphW, int glyphH, int spacing, bool hasCaption);
 
 class TXiButton : public TCustomControl {
   QM_CLASS(TXiButton, TCustomControl)

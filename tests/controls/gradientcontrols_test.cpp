@@ -203,24 +203,74 @@ TEST(XiButton, NewButtonAndSchemes) {
 
 TEST(XiButton, GlyphAndCaptionPlacement) {
   struct Case { TButtonLayout layout; int spacing; bool caption; int gx, gy, tx, ty; } cases[] = {
-      // 80 x 30, text 20 x 13 at (30, 8), glyph 16 x 15.
-      {blGlyphLeft, 4, true, 30 - 8 - 2, 7, 30 + 8 + 2, 8},
-      {blGlyphLeft, 5, true, 30 - 8 - 3, 7, 30 + 8 + 2, 8},
-      {blGlyphLeft, 5, false, 30 - 8, 7, 30 + 8, 8},
-      {blGlyphRight, 4, true, 30 + 20 - 8 + 2, 7, 30 - 8 - 2, 8},
-      {blGlyphRight, 5, true, 30 + 20 - 8 + 3, 7, 30 - 8 - 2, 8},
-      {blGlyphTop, 4, true, 32, 8 - 7 - 1 - 2, 30, 8 + 7 + 2},
-      {blGlyphTop, 5, true, 32, 8 - 7 - 1 - 3, 30, 8 + 7 + 2},
-      {blGlyphBottom, 5, true, 32, 8 + 13 - 7 + 3, 30, 8 - 7 - 2},
-      {blGlyphBottom, 4, false, 32, 8 + 13 - 7, 30, 8 - 7},
+      // 80 x 50, text 20 x 13 at (30, 18), glyph 16 x 15.
+      {blGlyphLeft, 4, true, 30 - 8 - 2, 17, 30 + 8 + 2, 18},
+      {blGlyphLeft, 5, true, 30 - 8 - 3, 17, 30 + 8 + 2, 18},
+      {blGlyphLeft, 5, false, 30 - 8, 17, 30 + 8, 18},
+      {blGlyphRight, 4, true, 30 + 20 - 8 + 2, 17, 30 - 8 - 2, 18},
+      {blGlyphRight, 5, true, 30 + 20 - 8 + 3, 17, 30 - 8 - 2, 18},
+      {blGlyphTop, 4, true, 32, 18 - 7 - 1 - 2, 30, 18 + 7 + 2},
+      {blGlyphTop, 5, true, 32, 18 - 7 - 1 - 3, 30, 18 + 7 + 2},
+      {blGlyphBottom, 5, true, 32, 18 + 13 - 7 + 3, 30, 18 - 7 - 2},
+      {blGlyphBottom, 4, false, 32, 18 + 13 - 7, 30, 18 - 7},
   };
   for (auto& c : cases) {
-    TXiButtonPlacement p = XiButtonPlace(c.layout, 80, 30, 20, 13, 16, 15, c.spacing, c.caption);
+    TXiButtonPlacement p = XiButtonPlace(c.layout, 80, 50, 20, 20, 13, 16, 15, c.spacing, c.caption);
     EXPECT_EQ(p.gx, c.gx) << c.layout << "/" << c.spacing;
     EXPECT_EQ(p.gy, c.gy) << c.layout << "/" << c.spacing;
     EXPECT_EQ(p.tx, c.tx) << c.layout << "/" << c.spacing;
     EXPECT_EQ(p.ty, c.ty) << c.layout << "/" << c.spacing;
   }
+}
+
+TEST(XiButton, GlyphAndCaptionStayInsideTheBorder) {
+  constexpr unsigned centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+  constexpr unsigned across = DT_LEFT | DT_VCENTER | DT_SINGLELINE, down = DT_CENTER | DT_TOP | DT_SINGLELINE;
+  // Glyph 16 x 16, spacing 4, caption 13 high; textW is measured with the accelerator mark,
+  // shownW without it ("&Deselect All": 65 and 58).
+  struct Case { TButtonLayout layout; int w, h, textW, shownW; bool caption; int gx, gy, tx, ty, tw, th; unsigned flags; };
+  const Case cases[] = {
+      // The centred pair fits: kept as it is.
+      {blGlyphLeft, 75, 25, 40, 40, true, 7, 4, 27, 6, 40, 13, centred},
+      {blGlyphBottom, 75, 50, 40, 40, true, 29, 25, 17, 8, 40, 13, centred},
+      // The centred pair pushes the glyph over the left border: the pair starts inside it with
+      // the whole spacing when that fits, less spacing when not, and the caption's end cut last.
+      {blGlyphLeft, 82, 25, 65, 58, true, 2, 4, 22, 6, 58, 13, across},
+      {blGlyphLeft, 75, 25, 60, 55, true, 1, 4, 19, 6, 55, 13, across},
+      {blGlyphLeft, 75, 25, 65, 58, true, 1, 4, 17, 6, 57, 13, across},
+      // The glyph on the far side keeps its place at the inner edge; the caption ends before it.
+      {blGlyphRight, 75, 25, 65, 58, true, 58, 4, 1, 6, 57, 13, across},
+      {blGlyphTop, 75, 25, 40, 40, true, 29, 1, 17, 17, 40, 7, down},
+      {blGlyphBottom, 75, 25, 40, 40, true, 29, 8, 17, 1, 40, 7, down},
+      // A glyph alone stays centred, even on a button narrower than the glyph.
+      {blGlyphLeft, 12, 25, 0, 0, false, -2, 4, 14, 6, 0, 13, centred},
+  };
+  for (const Case& c : cases) {
+    TXiButtonPlacement p = XiButtonPlace(c.layout, c.w, c.h, c.textW, c.shownW, 13, 16, 16, 4, c.caption);
+    SCOPED_TRACE(testing::Message() << c.layout << " " << c.w << "x" << c.h << " text " << c.shownW);
+    EXPECT_EQ(std::vector<int>({p.gx, p.gy, p.tx, p.ty, p.tw, p.th}),
+              std::vector<int>({c.gx, c.gy, c.tx, c.ty, c.tw, c.th}));
+    EXPECT_EQ(p.textFlags, c.flags);
+  }
+}
+
+TEST_F(ButtonForm, GlyphStaysWholeBesideACaptionTooWide) {
+  TXiButton* b = Button("&Deselect All");
+  b->Font()->SetName("MS Sans Serif");
+  b->Font()->SetHeight(-11);
+  TBitmap g;
+  g.SetPixelFormat(pf24bit);
+  g.SetSize(16, 16);
+  g.Canvas()->Brush()->SetColor(clRed);
+  g.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  g.Canvas()->SetPixels(0, 0, clFuchsia);
+  b->SetGlyph(&g);
+  auto img = Paint(b);
+  // The glyph from the inner edge (its first column under the 3D edge), the caption after it.
+  EXPECT_EQ(At(img.get(), 0, 12), 0x005680);
+  EXPECT_EQ(At(img.get(), 2, 12), clRed);
+  EXPECT_EQ(At(img.get(), 16, 12), clRed);
+  EXPECT_NE(At(img.get(), 17, 12), clRed);
 }
 
 TEST_F(ButtonForm, MouseStates) {
