@@ -277,7 +277,7 @@ object frmAdminCompany: TfrmAdminCompany
         DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD}
       Left = 200
       Top = 492
-      Width = 25
+      Width = 35
       Height = 25
       Caption = '...'
       ColorScheme = csNeoSilver

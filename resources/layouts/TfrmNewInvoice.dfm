@@ -240,7 +240,7 @@ object frmNewInvoice: TfrmNewInvoice
       DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD}
     Left = 16
     Top = 408
-    Width = 75
+    Width = 82
     Height = 25
     Caption = '&Delete Line'
     Enabled = False

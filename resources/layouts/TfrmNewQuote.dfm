@@ -199,7 +199,7 @@ object frmNewQuote: TfrmNewQuote
         DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD}
       Left = 16
       Top = 8
-      Width = 75
+      Width = 82
       Height = 25
       Caption = '&Delete Line'
       Enabled = False

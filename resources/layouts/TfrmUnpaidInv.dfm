@@ -164,7 +164,7 @@ object frmUnpaidInv: TfrmUnpaidInv
         DDDDD0FFFFFFFF0DDDDDD0000000000DDDDDDDDDDDDDDDDDDDDD}
       Left = 248
       Top = 8
-      Width = 75
+      Width = 84
       Height = 25
       Caption = '&Deselect All'
       TabOrder = 3

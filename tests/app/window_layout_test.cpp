@@ -1,5 +1,4 @@
 // Every window of the program as built from its stored layout: no visible control covers a
-// sibling, lies outside its parent or cuts its caption short.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +19,9 @@ namespace {
 // The room the program's own controls need around their captions.
 int appCaptionRoom(TControl* c) {
   if (auto* b = DynamicAs<TXiButton>(c)) {
-    // Border and 3D edge on both sides; a glyph beside the caption adds its width and spacing.
-    int room = 4;
+    // Border, 3D edge and a clear pixel on both sides; a glyph beside the caption adds its
+    // width and spacing.
+    int room = 6;
     bool beside = b->Layout() == blGlyphLeft || b->Layout() == blGlyphRight;
     if (!b->Glyph()->Empty() && beside) room += b->Glyph()->Width() + b->Spacing();
     return room;
@@ -63,15 +63,9 @@ TEST(AppWindowLayout, NoControlCoversAnotherOrLeavesItsParent) {
   problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
   // Found by this test and not mended yet; a new problem, or one of these mended, fails it.
   const std::vector<String> known = {
-      "frmAdminCompany.XiPanel1.btnLogo cuts its caption \"...\"",
       // An animator without a picture draws nothing.
       "frmFinReports.XiPanel2.QxGIFAnimator1 and frmFinReports.XiPanel2.btnDateRevenue overlap",
-      "frmFinReports.XiPanel2.QxGIFAnimator1 and frmFinReports.XiPanel2.btnNewReport overlap",
-      "frmImport.XiPanel1.btnOpen cuts its caption \"...\"",
-      "frmImportProd.XiPanel1.btnOpen cuts its caption \"...\"",
-      "frmNewInvoice.btnDelLine cuts its caption \"&Delete Line\"",
-      "frmNewQuote.Panel1.btnDelLine cuts its caption \"&Delete Line\"",
-      "frmUnpaidInv.Panel2.btnDeselectAll cuts its caption \"&Deselect All\""};
+      "frmFinReports.XiPanel2.QxGIFAnimator1 and frmFinReports.XiPanel2.btnNewReport overlap"};
   EXPECT_EQ(problems, known);
 }
 
