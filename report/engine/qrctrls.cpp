@@ -1,5 +1,6 @@
 #include "report/engine/qrctrls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/streaming.h"
@@ -128,7 +129,13 @@ void TQRCustomLabel::FontChanged() {
 
 void TQRCustomLabel::SetAlignment(TAlignment value) { TQRPrintable::SetAlignment(value); }
 
-void TQRCustomLabel::AfterPrint() { TQRPrintable::AfterPrint(); }
+void TQRCustomLabel::AfterPrint() {
+  TQRPrintable::AfterPrint();
+  // The run sized the control without its widget: the widget takes the size now.
+  if (IsMainThread() &&
+      (Left() != pixelLeft() || Top() != pixelTop() || Width() != pixelWidth() || Height() != pixelHeight()))
+    Size()->UpdateControl();
+}
 
 void TQRCustomLabel::DefineProperties(TFiler* filer) {
   filer->DefineProperty(
@@ -151,6 +158,9 @@ void TQRCustomLabel::BeforePrint() {
 int TQRCustomLabel::pixelLeft() const {
   return QRPixels(Size()->NativeToUnits(TQRUnit::Pixels, true, Size()->NativeLeft()));
 }
+int TQRCustomLabel::pixelTop() const {
+  return QRPixels(Size()->NativeToUnits(TQRUnit::Pixels, false, Size()->NativeTop()));
+}
 int TQRCustomLabel::pixelWidth() const {
   return QRPixels(Size()->NativeToUnits(TQRUnit::Pixels, true, Size()->NativeWidth()));
 }
@@ -160,18 +170,26 @@ int TQRCustomLabel::pixelHeight() const {
 
 void TQRCustomLabel::setPixelBounds(int left, int width, int height) {
   if (left == pixelLeft() && width == pixelWidth() && height == pixelHeight()) return;
-  if (IsMainThread()) {
+  const bool uiThread = IsMainThread();
+  // A control aligned to its band aligns again from its widget's bounds.
+  if (uiThread && !(IsPrinting && !AlignToBand())) {
     SetBounds(left, Top(), width, height);
     return;
   }
-  // A run on a report thread changes the size only; the widget follows on the UI thread.
+  // A run changes the size only: the run reads nothing else, and moving the widget for every
+  // print costs more than the print. The widget takes the size when the run ends (AfterPrint);
+  // a run on a report thread leaves it to the UI thread.
   TQRPrintableSize* s = Size();
+  const bool updating = s->Updating;
+  s->Updating = uiThread;
   s->SaveUnits();
-  s->SetUnits(TQRUnit::Pixels);
   if (height != pixelHeight()) s->SetHeight(height);
   if (width != pixelWidth()) s->SetWidth(width);
+  // As the widget's own bounds would, the top follows the widget's.
+  if (uiThread && Top() != pixelTop()) s->SetTop(Top());
   if (left != pixelLeft()) s->SetLeft(left);
   s->RestoreUnits();
+  s->Updating = updating;
 }
 
 int TQRCustomLabel::measure(const String& s) {
@@ -193,13 +211,59 @@ int TQRCustomLabel::measure(const String& s) {
   return Canvas()->TextWidth(s);
 }
 
+template <class F>
+double TQRCustomLabel::HeightCache::get(const TFont* f, int ppi_, double scale_, const void* device_, F&& measure) {
+  // The key is what the text engine's font cache tells fonts apart by.
+  if (valid && height == f->Height() && style == f->Style().ToInt() && ppi == ppi_ && scale == scale_ &&
+      device == device_ && name == f->Name())
+    return value;
+  name = f->Name();
+  height = f->Height();
+  style = f->Style().ToInt();
+  ppi = ppi_;
+  scale = scale_;
+  device = device_;
+  value = measure();
+  valid = true;
+  return value;
+}
+
 int TQRCustomLabel::oneLineHeight() {
-  int h = ParentReport ? ParentReport->TextHeight(Font(), "W") : Canvas()->TextHeight("W");
-  return h * GetZoom() / 100 + 1;
+  const int zoom = GetZoom();
+  if (!ParentReport) return Canvas()->TextHeight("W") * zoom / 100 + 1;
+  TFont* f = Font();
+  return int(oneLine_.get(f, f->PixelsPerInch(), zoom, ParentReport,
+                          [&] { return double(ParentReport->TextHeight(f, "W") * zoom / 100 + 1); }));
+}
+
+double TQRCustomLabel::pageLineHeight(TCanvas* c, TQRPrinter* p) {
+  const double factor = p->YFactor();
+  return pageLine_.get(c->Font(), c->PixelsPerInch(), factor, nullptr, [&] { return c->TextHeight("W") / factor; });
+}
+
+void TQRCustomLabel::LineList::clear() {
+  // Keeps the storage of a few ordinary lines, not that of a long text.
+  if (items.size() > 64) items = {};
+  for (int i = 0; i < count && i < int(items.size()); ++i)
+    if (items[size_t(i)].capacity() > 4096) String().swap(items[size_t(i)]);
+  count = 0;
+}
+
+void TQRCustomLabel::LineList::add(std::string_view s) {
+  if (size_t(count) < items.size()) items[size_t(count)].assign(s);
+  else items.emplace_back(s);
+  ++count;
+}
+
+TStrings* TQRCustomLabel::FormattedLines() {
+  formatUntil(INT_MAX);
+  FFormattedLines->Clear();
+  for (int i = 0; i < lines_.count; ++i) FFormattedLines->Add(lines_[i]);
+  return FFormattedLines;
 }
 
 void TQRCustomLabel::resetFormatting() {
-  FFormattedLines->Clear();
+  lines_.clear();
   // Widths depend on the font, the zoom and the measurer, any of which may have changed.
   wordWidths_.clear();
   wrapWidth_ = pixelWidth();
@@ -216,13 +280,13 @@ void TQRCustomLabel::resetFormatting() {
 // Formats on until there are the given number of lines; true while source text is left.
 bool TQRCustomLabel::formatUntil(int lines) {
   FormatCursor& c = cursor_;
-  while (c.more && FFormattedLines->Count() < lines) {
+  while (c.more && lines_.count < lines) {
     if (c.caption) {
       if (formatSource(c.text, lines)) c.more = false;
       continue;
     }
     if (c.index < FLines->Count()) {
-      if (c.asIs) FFormattedLines->Add(FLines->Strings(c.index++));
+      if (c.asIs) lines_.add(FLines->Strings(c.index++));
       else if (formatSource(FLines->Strings(c.index), lines)) {
         ++c.index;
         c.at = 0;
@@ -239,7 +303,7 @@ bool TQRCustomLabel::formatUntil(int lines) {
 bool TQRCustomLabel::formatSource(const String& src, int lines) {
   FormatCursor& c = cursor_;
   for (;;) {
-    if (FFormattedLines->Count() >= lines && !c.inParagraph) return false;
+    if (lines_.count >= lines && !c.inParagraph) return false;
     const bool fresh = !c.inParagraph;
     if (fresh) {
       startLine(String());
@@ -249,15 +313,16 @@ bool TQRCustomLabel::formatSource(const String& src, int lines) {
     size_t end = std::min(src.find('\r', c.at), src.size());
     // A paragraph not yet begun that surely fits is one line, without measuring word by word
     // (one with more characters than the line has pixels cannot).
-    String whole;
+    String& whole = whole_;
+    whole.clear();
     const bool mayFit = end - c.at <= size_t(std::max(wrapWidth_, 0)) * 4 + 64;
     if (FAutoSize || (fresh && mayFit && !MeasureWidth && ParentReport)) {
-      whole.reserve(end - c.at);
-      for (size_t i = c.at; i < end; ++i)
-        if (src[i] != '\n') whole += src[i];
+      whole.assign(src, c.at, end - c.at);
+      whole.erase(std::remove(whole.begin(), whole.end(), '\n'), whole.end());
     }
     if (FAutoSize || (!whole.empty() && surelyFits(Font(), GetZoom(), wrapWidth_, whole))) {
-      FFormattedLines->Add(whole);
+      lines_.add(whole);
+      if (whole.capacity() > 4096) String().swap(whole);
     } else {
       String word;
       while (c.at < end && !paragraphDone_) {
@@ -267,10 +332,10 @@ bool TQRCustomLabel::formatSource(const String& src, int lines) {
         if (ch != ' ' && ch != '-') continue;
         addWord(std::move(word));
         word.clear();
-        if (FFormattedLines->Count() >= lines && !paragraphDone_ && c.at < end) return false;
+        if (lines_.count >= lines && !paragraphDone_ && c.at < end) return false;
       }
       if (!paragraphDone_ && !word.empty()) addWord(std::move(word));
-      if (!paragraphDone_) FFormattedLines->Add(line_);
+      if (!paragraphDone_) lines_.add(line_);
     }
     c.inParagraph = false;
     if (end == src.size()) return true;
@@ -279,9 +344,9 @@ bool TQRCustomLabel::formatSource(const String& src, int lines) {
 }
 
 bool TQRCustomLabel::hasLine(int n) {
-  if (n < FFormattedLines->Count()) return true;
+  if (n < lines_.count) return true;
   formatUntil(n + 1);
-  return n < FFormattedLines->Count();
+  return n < lines_.count;
 }
 
 void TQRCustomLabel::FormatLines() {
@@ -301,7 +366,7 @@ void TQRCustomLabel::FormatLines() {
   }
   if (FAutoSize && !AutoSizing && hasReport) {
     int widest = 0;
-    for (int i = 0; i < FFormattedLines->Count(); ++i) widest = std::max(widest, measure(FFormattedLines->Strings(i)));
+    for (int i = 0; i < lines_.count; ++i) widest = std::max(widest, measure(lines_[i]));
     int frameWidth = std::max(0, Frame()->Width());
     if (Frame()->DrawLeft()) widest += frameWidth;
     if (Frame()->DrawRight()) widest += frameWidth;
@@ -314,7 +379,7 @@ void TQRCustomLabel::FormatLines() {
     }
     if (ParentReport) {
       int one = oneLineHeight();
-      if (FFormattedLines->Count() == 0 && Designing()) height = one;
+      if (lines_.count == 0 && Designing()) height = one;
       if (height < one) height = one;
     }
     try {
@@ -394,7 +459,7 @@ void TQRCustomLabel::addWord(String w) {
     line_ = w.substr(0, fittingPrefix(w, width, true));
     w.clear();
   }
-  FFormattedLines->Add(line_);
+  lines_.add(line_);
   startLine(String());
   if (!FWordWrap) {
     // One line per paragraph: the overflowing word and all after it are dropped.
@@ -404,7 +469,7 @@ void TQRCustomLabel::addWord(String w) {
   if (!w.empty() && (hopeless || wordWidth(w) > width)) {
     if (width == 0) w.clear();
     else w.resize(fittingPrefix(w, width, false));
-    FFormattedLines->Add(w);
+    lines_.add(w);
     w.clear();
   }
   startLine(std::move(w));
@@ -417,19 +482,8 @@ void TQRCustomLabel::Print(int ofsX, int ofsY) {
   TCanvas* c = p->Canvas();
   takeFont(c, Font());
   TQRPrintableSize* s = Size();
-  // One measure per font: the line height in tenths of a millimetre. The key holds the values'
-  // bytes (every control prints many times; formatting the numbers as text would cost more).
-  const int32_t parts[3] = {c->Font()->Height(), int32_t(c->Font()->Style().ToInt()), c->PixelsPerInch()};
-  const double factor = p->YFactor();
-  String key = c->Font()->Name();
-  key.append(reinterpret_cast<const char*>(parts), sizeof parts);
-  key.append(reinterpret_cast<const char*>(&factor), sizeof factor);
-  if (key != lineKey_) {
-    lineKey_ = key;
-    lineHeight_ = c->TextHeight("W") / p->YFactor();
-  }
   PrintToCanvas(c, FAutoStretch, s->NativeLeft() + ofsX, s->NativeTop() + ofsY, s->NativeWidth(), s->NativeHeight(),
-                lineHeight_);
+                pageLineHeight(c, p));
 }
 
 void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left, double top, double width,
@@ -440,13 +494,13 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
   bool output = !rep || rep->PrinterOutput;
   String savedCaption;
   bool replaced = false;
-  if (!PrintCaption.empty() && OnPrint.Assigned()) {
+  if (!PrintCaption.empty() && RewritesPrintText()) {
     String value = PrintCaption;
-    OnPrint(this, value);
+    RewritePrintText(value);
+    // The handler may have changed the font or the size.
     takeFont(canvas, Font());
     height = Size()->NativeHeight();
-    lineHeight = canvas->TextHeight("W") / p->YFactor();
-    lineKey_.clear();
+    lineHeight = pageLineHeight(canvas, p);
     if (value != PrintCaption) {
       savedCaption = PrintCaption;
       replaced = true;
@@ -464,7 +518,8 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
 
   // A text continued on the next page keeps its lines: formatting it again for every page
   // would make a long memo cost its length times its pages.
-  if (FinishedPrinting() || FFormattedLines->Count() == 0) FormatLines();
+  TQRPrintableRun& run = printRun();
+  if (run.Finished || lines_.count == 0) FormatLines();
   double laidOut = width;
   width = Size()->NativeWidth();
   // An auto-sized control moved its left edge: the text keeps its right edge or centre.
@@ -509,15 +564,15 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
     ps_.Options |= ETO_RTLREADING;
   }
   canvas->SetTextAlign(align);
-  int& line = printRun().Position;
-  if (FinishedPrinting()) line = 0;
+  int& line = run.Position;
+  if (run.Finished) line = 0;
   while (hasLine(line) && canPrint()) {
     printLine(line);
     ++line;
     ++ps_.Printed;
   }
-  SetFinishedPrinting(!(mayStretch && hasLine(line)));
-  SetPrintProgressed(ps_.Printed > 0);
+  run.Finished = !(mayStretch && hasLine(line));
+  run.Progressed = ps_.Printed > 0;
   if (canvas->HasClip()) canvas->RemoveClip();
   if (output && Frame()->AnyFrame()) {
     Frame()->PaintIt(canvas,
@@ -571,14 +626,16 @@ bool TQRCustomLabel::canPrint() {
 void TQRCustomLabel::printLine(int n) {
   TQRPrinter* p = QRPrinter;
   TCustomQuillRep* rep = ParentReport;
-  String text = FFormattedLines->Strings(n);
+  const String& line = lines_[n];
   // What lies past the line's width is never seen (an auto-sized line of megabytes): it is not
   // drawn, recorded or exported.
   size_t most = size_t(std::max(0, p->XSize(ps_.Width))) * 4 + 64;
-  if (text.size() > most) {
-    while (most > 0 && (static_cast<unsigned char>(text[most]) & 0xC0) == 0x80) --most;
-    text.resize(most);
+  String cut;
+  if (line.size() > most) {
+    while (most > 0 && (static_cast<unsigned char>(line[most]) & 0xC0) == 0x80) --most;
+    cut = line.substr(0, most);
   }
+  const String& text = line.size() > most ? cut : line;
   if ((!rep || rep->PrinterOutput) && !text.empty())
     ps_.Canvas->ExtTextOut(p->XPos(ps_.X), p->YPos(ps_.Y), ps_.Options, nullptr, text);
   if (rep && rep->Exporting && rep->ExportFilter)
@@ -630,8 +687,8 @@ void TQRCustomLabel::PaintToCanvas(TCanvas* c, const TRect& r, int lineHeight) {
       break;
     default: c->SetTextAlign(TA_LEFT | TA_TOP);
   }
-  for (int i = 0; i < std::min(shown, FFormattedLines->Count()); ++i) {
-    String s = FFormattedLines->Strings(i);
+  for (int i = 0; i < std::min(shown, lines_.count); ++i) {
+    const String& s = lines_[i];
     if (!s.empty()) c->TextOut(x, y + i * lineHeight, s);
   }
   c->SetTextAlign(TA_LEFT | TA_TOP);

@@ -50,10 +50,7 @@ public:
   TStrings* Lines() const { return FLines; }
   void SetLines(TStrings* v);
   // Every formatted line.
-  TStrings* FormattedLines() {
-    formatUntil(INT_MAX);
-    return FFormattedLines;
-  }
+  TStrings* FormattedLines();
 
   // Prints the formatted lines from CurrentLine on in the given place (native units).
   void PrintToCanvas(TCanvas* canvas, bool mayStretch, double left, double top, double width, double height,
@@ -85,6 +82,7 @@ protected:
   void PaintToCanvas(TCanvas* canvas, const TRect& r, int lineHeight);
   // The control's pixel bounds, read from its size so that a run off the UI thread sees them.
   int pixelLeft() const;
+  int pixelTop() const;
   int pixelWidth() const;
   int pixelHeight() const;
   void setPixelBounds(int left, int width, int height);
@@ -92,6 +90,9 @@ protected:
     text_ = s;
     PrintCaption = s;
   }
+  // Whether a print may change the text before it is formatted (OnPrint here), and the change.
+  virtual bool RewritesPrintText() const { return OnPrint.Assigned(); }
+  virtual void RewritePrintText(String& value) { OnPrint(this, value); }
 
 private:
   int measure(const String& s);
@@ -112,6 +113,16 @@ private:
   bool FAutoStretch = false;
   bool FWordWrap = true;
   TStrings* FLines = nullptr;
+  // The formatted lines. Entries past the count keep their storage for the next formatting: a
+  // control formats again at every print.
+  struct LineList {
+    std::vector<String> items;
+    int count = 0;
+    void clear();
+    void add(std::string_view s);
+    const String& operator[](int i) const { return items[size_t(i)]; }
+  } lines_;
+  // A copy of the lines for FormattedLines.
   TStrings* FFormattedLines = nullptr;
   // Where formatting stands: the caption's copy or the entry of Lines, the position in it, and
   // whether a paragraph is half done; more is false once the source is used up.
@@ -121,8 +132,8 @@ private:
     int index = 0;
     size_t at = 0;
   } cursor_;
-  // Line being built and whether its paragraph is finished.
-  String line_;
+  // Line being built and whether its paragraph is finished; a paragraph taken whole.
+  String line_, whole_;
   bool paragraphDone_ = false;
   int lineWidth_ = 0, linePieces_ = 0, wrapWidth_ = 0;
   std::unordered_map<String, int> wordWidths_;
@@ -139,9 +150,21 @@ private:
     TAlignment Align = taLeftJustify;
     bool Clipped = false;
   } ps_;
-  // The line height of the last font seen on the page canvas.
-  String lineKey_;
-  double lineHeight_ = 0;
+  // A text height measured once per font and scale: every control prints many times.
+  struct HeightCache {
+    String name;
+    int height = 0, ppi = 0;
+    uint32_t style = 0;
+    double scale = 0;
+    const void* device = nullptr;
+    bool valid = false;
+    double value = 0;
+    template <class F> double get(const TFont* f, int ppi, double scale, const void* device, F&& measure);
+  };
+  // The line height on the page canvas (tenths of a millimetre) and the one-line height of the
+  // report's measure (pixels).
+  double pageLineHeight(TCanvas* c, TQRPrinter* p);
+  HeightCache pageLine_, oneLine_;
 };
 
 class TQRLabel : public TQRCustomLabel {

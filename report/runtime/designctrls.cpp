@@ -263,22 +263,18 @@ void TQRDesignDBText::MapValue(String& Value) {
   }
 }
 
+bool TQRDesignDBText::RewritesPrintText() const {
+  return OnPrint.Assigned() || FMapList->Count() > 0 || SuppressRepeatedValues || BlankIfZero;
+}
+
+void TQRDesignDBText::RewritePrintText(String& value) {
+  MapValue(value);
+  if (OnPrint.Assigned()) OnPrint(this, value);
+}
+
 void TQRDesignDBText::Print(int ofsX, int ofsY) {
   if (!DynamicAs<TQRCustomBand>(Parent())) SetAutoStretch(false);
-  followBand(this, *this, ofsX, ofsY, [this](int x, int y) {
-    TQRLabelOnPrintEvent user = OnPrint;
-    OnPrint = [this, user](TObject* sender, String& value) {
-      MapValue(value);
-      if (user.Assigned()) user(sender, value);
-    };
-    try {
-      TQRDBText::Print(x, y);
-    } catch (...) {
-      OnPrint = user;
-      throw;
-    }
-    OnPrint = user;
-  });
+  followBand(this, *this, ofsX, ofsY, [this](int x, int y) { TQRDBText::Print(x, y); });
 }
 
 // ---------------------------------------------------------------- the others

@@ -77,6 +77,9 @@ private:
 
 protected:
   void Paint() override;
+  // The value step runs before the user's handler, and only when it has something to do.
+  bool RewritesPrintText() const override;
+  void RewritePrintText(String& value) override;
 };
 
 class TQRDesignSysdata : public TQRSysData, public TDesignElementProps {
