@@ -2,7 +2,9 @@
 // as a window manager and a person's hand make them.
 #include <gtest/gtest.h>
 
+#include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
+#include "platform/graphics/graphics.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 #include "tests/realx/xsession.h"
@@ -181,6 +183,29 @@ TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
   EXPECT_TRUE(ran);
   ASSERT_GE(stackIndex(stack, "Owner"), 0);
   EXPECT_GT(stackIndex(stack, "FieldList"), stackIndex(stack, "Owner")) << "the list went under its owner";
+}
+
+// A message box is wide enough for its title as the window manager shows it (the program's name
+// follows the caption), or the title comes out cut in the middle.
+TEST_F(RealXWindows, MessageBoxTitleIsNotCut) {
+  String title = Application->Title();
+  Application->SetTitle("Quillmere Creator");
+  int width = 0;
+  bool ran = ScriptWhileModal([] { MessageDlg("Pay selected Invoices?", mtConfirmation, mbYesNo, 0); },
+                              [&] {
+                                ASSERT_TRUE(WaitUntil([] { return XWindowShown("Confirm"); }));
+                                Settle(200);
+                                width = XWindowWidth("Confirm");
+                                XKey("Escape");
+                              },
+                              [] { XKey("Escape"); });
+  Application->SetTitle(title);
+  ASSERT_TRUE(ran);
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas()->Font()->SetStyle(TFontStyles{fsBold});
+  int titleWidth = measure.Canvas()->TextWidth("Confirm \u2014 Quillmere Creator");
+  EXPECT_GE(width, titleWidth + 80) << "title needs " << titleWidth;
 }
 
 }  // namespace

@@ -221,6 +221,12 @@ bool XActivate(const std::string& name) {
   return run({"xdotool", "search", "--onlyvisible", "--name", name, "windowactivate", "--sync"}) == 0;
 }
 
+int XWindowWidth(const std::string& name) {
+  std::string g = output("xdotool search --onlyvisible --name '" + name + "' getwindowgeometry 2>/dev/null");
+  size_t at = g.find("Geometry: ");
+  return at == std::string::npos ? 0 : std::atoi(g.c_str() + at + 10);
+}
+
 bool ScriptWhileModal(const std::function<void()>& show, const std::function<void()>& script,
                       const std::function<void()>& rescue, int watchdogMs) {
   bool ran = false;

@@ -59,6 +59,8 @@ void XDrag(TPoint from, TPoint to);
 bool XWindowShown(const std::string& name);
 // Gives the keyboard to the shown window whose title contains name; false when there is none.
 bool XActivate(const std::string& name);
+// The width in pixels of the shown window whose title contains name (0 when there is none).
+int XWindowWidth(const std::string& name);
 
 // Runs script from a timer once show() runs its modal loop (show returns when its windows
 // close); when the windows stop responding, a watchdog fails the test and calls rescue, which
