@@ -254,7 +254,7 @@ void TQRCustomBand::SetSize(TQRBandSize* s) {
 }
 
 double TQRCustomBand::Expansion() const {
-  const TQRBandRun* run = FParentReport ? FParentReport->RunState()->FindBand(this) : nullptr;
+  const TQRBandRun* run = FParentReport ? FParentReport->RunState()->FindBand(this, runSlot_) : nullptr;
   return run ? run->Expansion : 0;
 }
 
@@ -265,7 +265,7 @@ bool TQRCustomBand::CanExpand(double amount) {
 
 bool TQRCustomBand::ExpandBand(double amount, double& newTop, bool& hasExpanded) {
   if (!CanExpand(amount)) return false;
-  double& expansion = FParentReport->RunState()->Band(this).Expansion;
+  double& expansion = FParentReport->RunState()->Band(this, runSlot_).Expansion;
   if (!hasExpanded && amount < expansion) {
     newTop = expansion;
     hasExpanded = true;
@@ -668,7 +668,7 @@ void TQRGroup::Prepare(TList* dataSets, TQREvEnvironment* env) {
 
 TQRGroupRun& TQRGroup::groupRun() const {
   TCustomQuillRep* rep = ParentReport();
-  return rep ? rep->RunState()->Group(this) : ownRun_;
+  return rep ? rep->RunState()->Group(this, groupSlot_) : ownRun_;
 }
 
 void TQRGroup::Unprepare() {

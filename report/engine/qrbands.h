@@ -103,6 +103,8 @@ public:
 
   // How far the band has grown on its current print (native units; 0 when no run holds it).
   double Expansion() const;
+  // Where the band's part of a run was last found (see TQRRunSlot).
+  TQRRunSlot& RunSlot() const { return runSlot_; }
   // BeforePrint and AfterPrint run on the run's thread (the report thread when threaded).
   TQRBandAfterPrintEvent AfterPrint;
   bool AlignToBottom = false;
@@ -133,6 +135,9 @@ protected:
   TWeakRef<TQRCustomBand> FLinkBand;
   TCustomQuillRep* FParentReport = nullptr;
   TQRBandSize* FSize = nullptr;
+
+private:
+  mutable TQRRunSlot runSlot_;
 };
 
 class TQRBand : public TQRCustomBand {
@@ -289,6 +294,7 @@ public:
 private:
   TQRGroupRun& groupRun() const;
   mutable TQRGroupRun ownRun_;
+  mutable TQRRunSlot groupSlot_;
   String FExpression;
   TWeakRef<TQRCustomBand> FFooterBand;
   TWeakRef<TComponent> FMaster;

@@ -1,5 +1,6 @@
 #include "report/engine/qrprintable.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/threads.h"
@@ -12,9 +13,10 @@ int QRPixels(double v) {
   return int(std::clamp(Rnd(v), -1e9, 1e9));
 }
 
-namespace {
-
-}  // namespace
+uint64_t QRNewRunSerial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 // ---------------------------------------------------------------- TQRPrintableSize
 
@@ -160,7 +162,7 @@ void TQRPrintable::AlignIt() {
 }
 
 TQRPrintableRun& TQRPrintable::printRun() const {
-  return ParentReport ? ParentReport->RunState()->Printable(this) : ownRun_;
+  return ParentReport ? ParentReport->RunState()->Printable(this, runSlot_) : ownRun_;
 }
 
 void TQRPrintable::BeforePrint() {

@@ -131,6 +131,7 @@ protected:
 
 private:
   mutable TQRPrintableRun ownRun_;
+  mutable TQRRunSlot runSlot_;
   TAlignment FAlignment = taLeftJustify;
   bool FAlignToBand = false;
   TQRFrame* FFrame = nullptr;

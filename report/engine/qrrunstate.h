@@ -4,6 +4,8 @@
 // on the same page. Controllers, bands and printables reach it through their report while it
 // runs; the report keeps its last run's state for reading afterwards.
 
+#include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -44,7 +46,49 @@ struct TQRGroupRun {
   int HeaderPage = 1;
 };
 
+// Where an object's part of a run was last found: the run's serial and the part's index. A band,
+// printable or group keeps one, so a print reaches its part without a lookup by address.
+struct TQRRunSlot {
+  uint64_t Run = 0;
+  size_t Index = 0;
+};
+
+// A new serial for each run state; never 0.
+uint64_t QRNewRunSerial();
+
+// The parts of one kind in a run, one per object (by address, as a composite job holds the
+// objects of all its reports). Parts stay where they are while others are added.
+template <class Key, class Part> class TQRRunParts {
+public:
+  Part& Get(const Key* key, TQRRunSlot& slot, uint64_t run) {
+    if (slot.Run == run) return parts_[slot.Index];
+    auto [it, added] = index_.try_emplace(key, parts_.size());
+    if (added) parts_.emplace_back();
+    slot = {run, it->second};
+    return parts_[it->second];
+  }
+  const Part* Find(const Key* key, TQRRunSlot& slot, uint64_t run) const {
+    if (slot.Run == run) return &parts_[slot.Index];
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    slot = {run, it->second};
+    return &parts_[it->second];
+  }
+
+private:
+  std::deque<Part> parts_;
+  std::unordered_map<const Key*, size_t> index_;
+};
+
 struct TQRRunState {
+  TQRRunState() = default;
+  TQRRunState(const TQRRunState&) = delete;
+  TQRRunState& operator=(const TQRRunState&) = delete;
+  TQRRunState(TQRRunState&&) = default;
+  TQRRunState& operator=(TQRRunState&&) = default;
+
+  // Tells this run's slots from those of runs before it.
+  uint64_t Serial = QRNewRunSerial();
   // Position on the page in native units: the column's left edge and the next band's top.
   int CurrentX = 0;
   int CurrentY = -1;
@@ -62,15 +106,14 @@ struct TQRRunState {
   bool ColumnBreakSkipped = false;
   // While a page or column opens: its headers print where it starts, fitting or not.
   bool OpeningColumn = false;
-  // Per band, kept by address (a composite job holds the bands of all its reports).
-  std::unordered_map<const TQRCustomBand*, TQRBandRun> Bands;
-  TQRBandRun& Band(const TQRCustomBand* b) { return Bands[b]; }
-  const TQRBandRun* FindBand(const TQRCustomBand* b) const {
-    auto it = Bands.find(b);
-    return it == Bands.end() ? nullptr : &it->second;
-  }
-  std::unordered_map<const TQRPrintable*, TQRPrintableRun> Printables;
-  TQRPrintableRun& Printable(const TQRPrintable* p) { return Printables[p]; }
-  std::unordered_map<const TQRGroup*, TQRGroupRun> Groups;
-  TQRGroupRun& Group(const TQRGroup* g) { return Groups[g]; }
+  // Per band, printable and group; slot is the object's own (see TQRRunSlot).
+  TQRBandRun& Band(const TQRCustomBand* b, TQRRunSlot& slot) { return Bands.Get(b, slot, Serial); }
+  const TQRBandRun* FindBand(const TQRCustomBand* b, TQRRunSlot& slot) const { return Bands.Find(b, slot, Serial); }
+  TQRPrintableRun& Printable(const TQRPrintable* p, TQRRunSlot& slot) { return Printables.Get(p, slot, Serial); }
+  TQRGroupRun& Group(const TQRGroup* g, TQRRunSlot& slot) { return Groups.Get(g, slot, Serial); }
+
+private:
+  TQRRunParts<TQRCustomBand, TQRBandRun> Bands;
+  TQRRunParts<TQRPrintable, TQRPrintableRun> Printables;
+  TQRRunParts<TQRGroup, TQRGroupRun> Groups;
 };

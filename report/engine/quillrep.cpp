@@ -835,7 +835,7 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
     for (TControl* c : ControlList()) {
       if (auto* b = DynamicAs<TQRCustomBand>(c)) {
         b->SetParentReport(this);
-        TQRBandRun& run = run_->Band(b);
+        TQRBandRun& run = run_->Band(b, b->RunSlot());
         run.Printables.clear();
         b->GetPrintables(run.Printables);
         run.Child = b->ChildBand();
@@ -1014,7 +1014,7 @@ void TCustomQuillRep::PrintBand(TQRCustomBand* band) {
     band->NotifyController->NotifyClients(0);
   }
   if (band->AfterPrint.Assigned() && !Designing()) band->AfterPrint(band, printIt);
-  if (TQRChildBand* child = Running() ? run_->Band(band).Child : band->ChildBand()) {
+  if (TQRChildBand* child = Running() ? run_->Band(band, band->RunSlot()).Child : band->ChildBand()) {
     bool footer = band->BandType() == rbPageFooter;
     if (footer) child->SetBandTypeQuiet(rbPageFooter);
     auto backToChild = ScopeExit([&] {
@@ -1035,7 +1035,7 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
     c->FillRect(Rect(p->XPos(run_->CurrentX), p->YPos(run_->CurrentY), p->XPos(run_->CurrentX + size->NativeWidth()),
                      p->YPos(run_->CurrentY + size->NativeHeight())));
   }
-  TQRBandRun& run = run_->Band(band);
+  TQRBandRun& run = run_->Band(band, band->RunSlot());
   const bool counting = p && p->CountOnly();
   run.Expansion = 0;
   const std::vector<double> savedSize = size->GetValues();
