@@ -191,9 +191,15 @@ void TQRBandSize::UpdateControl() {
 }
 
 void TQRBandSize::SetValues(const std::vector<double>& values) {
+  if (values.size() > 1) SetLengths({values[0], values[1]});
+  else if (values.size() > 0) SetLengths({values[0], FWidth});
+  else ValuesRead = true;
+}
+
+void TQRBandSize::SetLengths(const TLengths& v) {
   ValuesRead = true;
-  if (values.size() > 0 && isLength(values[0])) FHeight = values[0];
-  if (values.size() > 1 && isLength(values[1])) FWidth = values[1];
+  if (isLength(v.Height)) FHeight = v.Height;
+  if (isLength(v.Width)) FWidth = v.Width;
 }
 
 // ---------------------------------------------------------------- TQRPage

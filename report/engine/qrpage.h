@@ -125,6 +125,12 @@ public:
   void UpdateControl() override;
   std::vector<double> GetValues() const override { return {FHeight, FWidth}; }
   void SetValues(const std::vector<double>& values) override;
+  // The values as they stand and back, as GetValues and SetValues do, for every band print.
+  struct TLengths {
+    double Height, Width;
+  };
+  TLengths Lengths() const { return {FHeight, FWidth}; }
+  void SetLengths(const TLengths& v);
 
   TQRBandSizeHost* Band = nullptr;
   bool ValuesRead = false;

@@ -80,6 +80,14 @@ void TQRPrintableSize::SetValues(const std::vector<double>& values) {
     if (IsReportLength(values[i])) *fields[i] = values[i];
 }
 
+void TQRPrintableSize::SetLengths(const TLengths& v) {
+  ValuesRead = true;
+  if (IsReportLength(v.Height)) FHeight = v.Height;
+  if (IsReportLength(v.Left)) FLeft = v.Left;
+  if (IsReportLength(v.Top)) FTop = v.Top;
+  if (IsReportLength(v.Width)) FWidth = v.Width;
+}
+
 // ---------------------------------------------------------------- TQRPrintableEditor
 
 TClass TQRPrintableEditor::ControlClass() { return TQRPrintable::StaticClass(); }

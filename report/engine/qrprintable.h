@@ -36,6 +36,12 @@ public:
   void UpdateControl() override;
   std::vector<double> GetValues() const override { return {FHeight, FLeft, FTop, FWidth}; }
   void SetValues(const std::vector<double>& values) override;
+  // The values as they stand and back, as GetValues and SetValues do, for every print.
+  struct TLengths {
+    double Height, Left, Top, Width;
+  };
+  TLengths Lengths() const { return {FHeight, FLeft, FTop, FWidth}; }
+  void SetLengths(const TLengths& v);
 
   TQRPrintable* Control = nullptr;
   // "Values" came from a stream.

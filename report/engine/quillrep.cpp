@@ -1038,7 +1038,7 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
   TQRBandRun& run = run_->Band(band, band->RunSlot());
   const bool counting = p && p->CountOnly();
   run.Expansion = 0;
-  const std::vector<double> savedSize = size->GetValues();
+  const TQRBandSize::TLengths savedSize = size->Lengths();
   bool firstPass = true;
   bool allDone;
   do {
@@ -1068,13 +1068,13 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
     }
     if (!allDone) {
       NewColumn();
-      size->SetValues(savedSize);
+      size->SetLengths(savedSize);
       run.Expansion = 0;
     }
     firstPass = false;
   } while (!allDone);
   run_->CurrentY += rnd(size->NativeHeight() + run.Expansion);
-  size->SetValues(savedSize);
+  size->SetLengths(savedSize);
 }
 
 bool TCustomQuillRep::PrinterSetup() {

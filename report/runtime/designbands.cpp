@@ -18,6 +18,7 @@ void Init(TQRCustomBand* band, TDesignBandProps& p, bool hookBefore) {
     band->BeforePrint = [band, &p](TQRCustomBand*, bool& printBand) { BeforePrint(band, p, printBand, true); };
   band->AfterPrint = [band, &p](TQRCustomBand*, bool printed) { AfterPrint(band, p, printed); };
   p.Background = new TBitmap();
+  p.DesignGroup = DynamicAs<TQRDesignGroup>(band);
   p.EditorEnabled = true;
 }
 
@@ -27,7 +28,7 @@ void Done(TDesignBandProps& p) {
 }
 
 void BeforePrint(TQRCustomBand* band, TDesignBandProps& p, bool& PrintBand, bool userEvent) {
-  if (auto* r = DynamicAs<TDesignQuillReport>(band->ParentReport())) r->BandPrintCondition(band, PrintBand);
+  if (auto* r = DynamicAs<TDesignQuillReport>(band->ParentReport())) r->BandPrintCondition(band, &p, PrintBand);
   if (userEvent && p.UserBeforePrint.Assigned()) p.UserBeforePrint(band, PrintBand);
   p.LastPrintDecision = PrintBand;
 }
@@ -170,7 +171,7 @@ QM_DEFINE_CLASS(TQRDesignChildBand) { defineConditions(d, false, false, true, fa
 QM_DEFINE_CLASS(TQRDesignGroup) { defineConditions(d, false, true, false, true); }
 
 void TQRDesignChildBand::DoBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
-  if (auto* r = DynamicAs<TDesignQuillReport>(ParentReport())) r->BandPrintCondition(this, PrintBand);
+  if (auto* r = DynamicAs<TDesignQuillReport>(ParentReport())) r->BandPrintCondition(this, this, PrintBand);
   TQREChildBand::DoBeforePrint(Sender, PrintBand);
 }
 

@@ -27,6 +27,8 @@ struct TDesignBandProps {
   TQRBandAfterPrintEvent UserAfterPrint;
   // The group's last print decision (read by the GROUPPRINTED function).
   bool LastPrintDecision = false;
+  // The band itself when it is a design group (its print condition clears repeated values).
+  class TQRDesignGroup* DesignGroup = nullptr;
   TBitmap* Background = nullptr;
 };
 

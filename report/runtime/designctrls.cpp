@@ -22,20 +22,20 @@ template <class C> void defineFollowing(TClassDef<C>& d) {
 // afterwards whatever the print did.
 template <class F> void followBand(TQRPrintable* e, TDesignElementProps& p, int ofsX, int ofsY, F&& print) {
   auto* band = DynamicAs<TQRCustomBand>(e->Parent());
-  std::vector<double> saved = e->Size()->GetValues();
+  const TQRPrintableSize::TLengths saved = e->Size()->Lengths();
   if (band && p.FixBottomPosition) ofsY += RoundEven(band->Expansion());
   if (band && p.StretchHeightWithBand && band->Expansion() != 0) {
-    std::vector<double> grown = saved;
-    grown[0] += band->Expansion();
-    e->Size()->SetValues(grown);
+    TQRPrintableSize::TLengths grown = saved;
+    grown.Height += band->Expansion();
+    e->Size()->SetLengths(grown);
   }
   try {
     print(ofsX, ofsY);
   } catch (...) {
-    e->Size()->SetValues(saved);
+    e->Size()->SetLengths(saved);
     throw;
   }
-  e->Size()->SetValues(saved);
+  e->Size()->SetLengths(saved);
 }
 
 uint16_t normalDegree(uint16_t v) {

@@ -434,12 +434,18 @@ void TDesignQuillReport::BandPrinted(TQRCustomBand* Band) {
 }
 
 void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, bool& PrintBand) {
+  BandPrintCondition(Band, DesignBandProps(Band), PrintBand);
+}
+
+void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, TDesignBandProps* Props, bool& PrintBand) {
   if (!Band) return;
-  auto* group = DynamicAs<TQRDesignGroup>(Band);
-  String expr;
-  GetStringProperty(Band, group ? "PrintExpression" : "Expression", expr);
-  const bool enabled = !HasProperty(Band, "EditorEnabled") || GetBoolProperty(Band, "EditorEnabled");
-  PrintBand = enabled && EvaluateToBoolean(expr, this);
+  // A design band's conditions are its own fields; any other band's are read by name.
+  TQRDesignGroup* group = Props ? Props->DesignGroup : DynamicAs<TQRDesignGroup>(Band);
+  String named;
+  if (!Props) GetStringProperty(Band, group ? "PrintExpression" : "Expression", named);
+  const String& expr = Props ? Props->PrintCondition : named;
+  const bool enabled = Props ? Props->EditorEnabled : !HasProperty(Band, "EditorEnabled") || GetBoolProperty(Band, "EditorEnabled");
+  PrintBand = enabled && (expr.empty() || EvaluateToBoolean(expr, this));
   if (PrintBand) {
     if (Band->BandType() == rbPageFooter && GetBoolProperty(Band, "NotOnLastPage") && LastPageReached) {
       PrintBand = false;
@@ -453,9 +459,10 @@ void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, bool& PrintBand
         for (TControl* c : holder->ControlList())
           if (auto* t = DynamicAs<TQRDesignDBText>(c); t && t->ReprintOnNewGroup) t->ForgetLastValue();
     }
-    int start = GetOrdProperty(Band, "StartPageNum"), end = GetOrdProperty(Band, "EndPageNum"),
-        step = GetOrdProperty(Band, "PageStep");
-    const bool notFirst = GetBoolProperty(Band, "NotOnFirstPage");
+    int start = Props ? Props->StartPageNum : GetOrdProperty(Band, "StartPageNum");
+    int end = Props ? Props->EndPageNum : GetOrdProperty(Band, "EndPageNum");
+    int step = Props ? Props->PageStep : GetOrdProperty(Band, "PageStep");
+    const bool notFirst = Props ? Props->NotOnFirstPage : GetBoolProperty(Band, "NotOnFirstPage");
     if (start != 0 || end != 0 || step > 1 || notFirst) {
       if (start == 0) start = 1;
       if (end == 0) end = 9999999;
@@ -465,7 +472,17 @@ void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, bool& PrintBand
       else PrintBand = (PageNumber() - start) % step == 0;
     }
   }
-  partnerEvent(Loader(), &TReportEditorLink::BandBeforePrintEvent, &TQRDLoader::BandBeforePrint, Band, PrintBand);
+  // The partner stays for the run: found once, not on every band.
+  if (Running() && RunState()->Serial == runLoaderSerial_) {
+    partnerEvent(runLoader_, &TReportEditorLink::BandBeforePrintEvent, &TQRDLoader::BandBeforePrint, Band, PrintBand);
+    return;
+  }
+  TRuntimeComponentLoader* loader = Loader();
+  if (Running()) {
+    runLoader_ = loader;
+    runLoaderSerial_ = RunState()->Serial;
+  }
+  partnerEvent(loader, &TReportEditorLink::BandBeforePrintEvent, &TQRDLoader::BandBeforePrint, Band, PrintBand);
 }
 
 void TDesignQuillReport::DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture) {

@@ -12,6 +12,8 @@
 
 class TRuntimeComponentLoader;
 class TQRDesignBand;
+class TQRDesignGroup;
+struct TDesignBandProps;
 class TQRDesignDBImage;
 class TQRPrintable;
 class TPicture;
@@ -108,6 +110,8 @@ public:
   virtual void ReportDragDrop(TObject* Sender, TObject* Source, int X, int Y);
   virtual void BandPrinted(TQRCustomBand* Band);
   virtual void BandPrintCondition(TQRCustomBand* Band, bool& PrintBand);
+  // The same for a design band whose conditions the caller holds (no look-up by name).
+  void BandPrintCondition(TQRCustomBand* Band, TDesignBandProps* Props, bool& PrintBand);
   virtual void DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture);
   virtual bool GetQueryParams();
   virtual void ResetReport();
@@ -161,6 +165,9 @@ private:
   bool runPrepared_ = false;
   bool inPreparedList_ = false;
   TQRDesignBand* extraSummary_ = nullptr;
+  // The partner loader found for the run with this serial (it stays for the run).
+  TRuntimeComponentLoader* runLoader_ = nullptr;
+  uint64_t runLoaderSerial_ = 0;
   TQRReportBeforePrintEvent savedBeforePrint_;
   TQRAfterReportEvent savedAfterPrint_, savedAfterPreview_;
   TQRNotifyEvent savedStartPage_, savedEndPage_;
