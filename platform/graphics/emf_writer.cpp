@@ -2,7 +2,9 @@
 // fonts) and device state are recorded only when a drawing call needs them changed.
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/graphics/bitmap_p.h"
 #include "platform/graphics/emf_p.h"
@@ -47,10 +49,26 @@ struct FontKey {
   bool operator==(const FontKey&) const = default;
 };
 
+// The device state a recorder's records have set up so far.
+struct EmfState {
+  uint32_t maxHandle_ = 0;
+  std::vector<bool> inUse_;
+  uint32_t pen_ = kStock | BLACK_PEN, brush_ = kStock | WHITE_BRUSH, font_ = kStock | SYSTEM_FONT;
+  PenKey penKey_{};
+  BrushKey brushKey_{};
+  FontKey fontKey_{};
+  bool havePenKey_ = false, haveBrushKey_ = false, haveFontKey_ = false;
+  uint32_t textColor_ = 0, bkColor_ = 0xFFFFFF, bkMode_ = 2, textAlign_ = 0, rop2_ = 13;
+  TPoint pos_;
+  bool havePos_ = false;
+  bool operator==(const EmfState&) const = default;
+};
+
 }  // namespace
 
 class TEmfBackend : public TCanvasBackend {
 public:
+  using State = EmfState;
   TEmfBackend(TSize devicePx, int ppi) : device_(devicePx), ppi_(ppi) { records_.reserve(1 << 16); }
 
   TSize DeviceSize() const override { return {}; }
@@ -71,12 +89,12 @@ public:
   }
 
   void MoveTo(TCanvas& c, TPoint p) override {
-    if (havePos_ && pos_ == p) return;
+    if (st_.havePos_ && st_.pos_ == p) return;
     Rec r(records_, EMR_MOVETOEX);
     r.i32(p.X).i32(p.Y);
     put(r);
-    pos_ = p;
-    havePos_ = true;
+    st_.pos_ = p;
+    st_.havePos_ = true;
   }
 
   void LineTo(TCanvas& c, TPoint from, TPoint to) override {
@@ -85,7 +103,7 @@ public:
     Rec r(records_, EMR_LINETO);
     r.i32(to.X).i32(to.Y);
     put(r);
-    pos_ = to;
+    st_.pos_ = to;
     addPoints(c, {from, to});
   }
 
@@ -145,18 +163,18 @@ public:
   void TextOut(TCanvas& c, int x, int y, unsigned options, const TRect* rect, const String& text) override {
     fontState(c);
     uint32_t tc = ColorRef(c.Font()->Color());
-    if (tc != textColor_) {
+    if (tc != st_.textColor_) {
       Rec r(records_, EMR_SETTEXTCOLOR);
       r.u32(tc);
       put(r);
-      textColor_ = tc;
+      st_.textColor_ = tc;
     }
     bkState(c);
-    if (c.TextAlign() != textAlign_) {
+    if (c.TextAlign() != st_.textAlign_) {
       Rec r(records_, EMR_SETTEXTALIGN);
       r.u32(c.TextAlign());
       put(r);
-      textAlign_ = c.TextAlign();
+      st_.textAlign_ = c.TextAlign();
     }
     auto fep = CachedFont(*c.Font(), true);
     const TFontCacheEntry& fe = *fep;
@@ -271,6 +289,46 @@ public:
     addRect({x, y, x + 1, y + 1});
   }
 
+  // A fresh recorder that goes on from this one's device state (a hole's fill).
+  TEmfBackend(const TEmfBackend& from, const State& state) : device_(from.device_), ppi_(from.ppi_), st_(state) {}
+
+  void BeginHole() {
+    inHole_ = true;
+    holeStart_ = records_.size();
+    holeRecords_ = nRecords_;
+  }
+
+  // Keeps the hole's object and state records only; returns their byte and record counts.
+  std::pair<size_t, uint32_t> EndHole() {
+    inHole_ = false;
+    std::string kept;
+    uint32_t count = 0;
+    const auto* d = reinterpret_cast<const uint8_t*>(records_.data());
+    for (size_t at = holeStart_; at + 8 <= records_.size();) {
+      uint32_t type = Rd32(d + at), size = Rd32(d + at + 4);
+      if (size < 8 || at + size > records_.size()) break;
+      if (isStateRecord(type)) {
+        kept.append(records_, at, size);
+        ++count;
+      }
+      at += size;
+    }
+    records_.resize(holeStart_);
+    records_ += kept;
+    nRecords_ = holeRecords_ + count;
+    return {kept.size(), count};
+  }
+
+  static bool isStateRecord(uint32_t type) {
+    switch (type) {
+      case EMR_SELECTOBJECT: case EMR_DELETEOBJECT: case EMR_CREATEPEN: case EMR_CREATEBRUSHINDIRECT:
+      case EMR_EXTCREATEFONTINDIRECTW: case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_SETTEXTCOLOR:
+      case EMR_SETBKCOLOR: case EMR_SETBKMODE: case EMR_SETTEXTALIGN: case EMR_SETROP2: case EMR_MOVETOEX:
+      case EMR_EXTSELECTCLIPRGN: return true;
+      default: return false;
+    }
+  }
+
   // The finished metafile: header, records, end record.
   std::string Finish(int mmWidth, int mmHeight, const String& createdBy, const String& description) {
     AppendEof(records_);  // counted with the header below
@@ -296,8 +354,10 @@ public:
       h.frame = {mm(h.bounds.Left), mm(h.bounds.Top), mm(h.bounds.Right + 1), mm(h.bounds.Bottom + 1)};
     }
     h.nRecords = nRecords_ + 2;
-    h.nHandles = uint16_t(maxHandle_ + 1);
+    h.nHandles = uint16_t(st_.maxHandle_ + 1);
     std::string out = HeaderRecord(h, desc, records_.size());
+    headerSize_ = out.size();
+    frameFromBounds_ = !(mmWidth > 0 && mmHeight > 0);
     // The header goes in front of the records in their own buffer: no second page-sized copy.
     records_.insert(0, out);
     return std::move(records_);
@@ -310,15 +370,15 @@ private:
   }
 
   uint32_t newHandle() {
-    for (size_t i = 1; i < inUse_.size(); ++i)
-      if (!inUse_[i]) {
-        inUse_[i] = true;
+    for (size_t i = 1; i < st_.inUse_.size(); ++i)
+      if (!st_.inUse_[i]) {
+        st_.inUse_[i] = true;
         return uint32_t(i);
       }
-    if (inUse_.empty()) inUse_.push_back(true);  // handle 0 is the metafile itself
-    inUse_.push_back(true);
-    maxHandle_ = std::max(maxHandle_, uint32_t(inUse_.size() - 1));
-    return uint32_t(inUse_.size() - 1);
+    if (st_.inUse_.empty()) st_.inUse_.push_back(true);  // handle 0 is the metafile itself
+    st_.inUse_.push_back(true);
+    st_.maxHandle_ = std::max(st_.maxHandle_, uint32_t(st_.inUse_.size() - 1));
+    return uint32_t(st_.inUse_.size() - 1);
   }
 
   // Selects the new object, then deletes the one it replaces.
@@ -330,40 +390,40 @@ private:
       Rec d(records_, EMR_DELETEOBJECT);
       d.u32(current);
       put(d);
-      inUse_[current] = false;
+      st_.inUse_[current] = false;
     }
     current = next;
   }
 
   void selectStockPen(uint32_t stock) {
-    if (pen_ == (kStock | stock)) return;
-    select(pen_, kStock | stock);
-    havePenKey_ = false;
+    if (st_.pen_ == (kStock | stock)) return;
+    select(st_.pen_, kStock | stock);
+    st_.havePenKey_ = false;
   }
 
   void rop2(TPenMode m) {
     uint32_t r = kRop2OfMode[m];
-    if (r == rop2_) return;
+    if (r == st_.rop2_) return;
     Rec rec(records_, EMR_SETROP2);
     rec.u32(r);
     put(rec);
-    rop2_ = r;
+    st_.rop2_ = r;
   }
 
   void bkState(TCanvas& c) {
     uint32_t mode = c.BkMode() == bkOpaque ? 2 : 1;
-    if (mode != bkMode_) {
+    if (mode != st_.bkMode_) {
       Rec r(records_, EMR_SETBKMODE);
       r.u32(mode);
       put(r);
-      bkMode_ = mode;
+      st_.bkMode_ = mode;
     }
     uint32_t bk = ColorRef(c.Brush()->Color());
-    if (mode == 2 && bk != bkColor_) {
+    if (mode == 2 && bk != st_.bkColor_) {
       Rec r(records_, EMR_SETBKCOLOR);
       r.u32(bk);
       put(r);
-      bkColor_ = bk;
+      st_.bkColor_ = bk;
     }
   }
 
@@ -377,26 +437,26 @@ private:
       return;
     }
     PenKey k{p.Style(), p.Width(), ColorRef(p.Color())};
-    if (havePenKey_ && k == penKey_) return;
+    if (st_.havePenKey_ && k == st_.penKey_) return;
     uint32_t h = newHandle();
     Rec r(records_, EMR_CREATEPEN);
     r.u32(h).u32(uint32_t(p.Style())).i32(p.Width()).i32(0).u32(k.color);
     put(r);
-    select(pen_, h);
-    penKey_ = k;
-    havePenKey_ = true;
+    select(st_.pen_, h);
+    st_.penKey_ = k;
+    st_.havePenKey_ = true;
   }
 
   void brushState(TCanvas& c) {
     const TBrush& b = *c.Brush();
     TBitmap* pattern = b.Bitmap() && !b.Bitmap()->Empty() ? b.Bitmap() : nullptr;
     if (!pattern && b.Style() == bsClear) {
-      if (brush_ != (kStock | NULL_BRUSH)) select(brush_, kStock | NULL_BRUSH);
-      haveBrushKey_ = false;
+      if (st_.brush_ != (kStock | NULL_BRUSH)) select(st_.brush_, kStock | NULL_BRUSH);
+      st_.haveBrushKey_ = false;
       return;
     }
     BrushKey k{b.Style(), ColorRef(b.Color()), pattern};
-    if (haveBrushKey_ && k == brushKey_ && !pattern) return;
+    if (st_.haveBrushKey_ && k == st_.brushKey_ && !pattern) return;
     uint32_t h = newHandle();
     if (pattern) {
       std::string dib = pattern->GetDIB();
@@ -415,16 +475,16 @@ private:
       r.u32(h).u32(style).u32(k.color).u32(hatch);
       put(r);
     }
-    select(brush_, h);
-    brushKey_ = k;
-    haveBrushKey_ = true;
+    select(st_.brush_, h);
+    st_.brushKey_ = k;
+    st_.haveBrushKey_ = true;
   }
 
   void fontState(TCanvas& c) {
     const TFont& f = *c.Font();
-    if (haveFontKey_ && fontKey_.height == f.Height() && fontKey_.style == f.Style().ToInt() &&
-        fontKey_.orientation == f.Orientation() && fontKey_.charset == f.Charset() && fontKey_.pitch == int(f.Pitch()) &&
-        fontKey_.name == f.Name())
+    if (st_.haveFontKey_ && st_.fontKey_.height == f.Height() && st_.fontKey_.style == f.Style().ToInt() &&
+        st_.fontKey_.orientation == f.Orientation() && st_.fontKey_.charset == f.Charset() && st_.fontKey_.pitch == int(f.Pitch()) &&
+        st_.fontKey_.name == f.Name())
       return;
     FontKey k{f.Name(), f.Height(), f.Style().ToInt(), f.Orientation(), f.Charset(), int(f.Pitch())};
     uint32_t h = newHandle();
@@ -446,9 +506,9 @@ private:
     r.bytes(std::string(64 + 64, '\0'));  // style and script
     r.u32(0x08007664).u32(0);             // an empty design vector: the extended logical font
     put(r);
-    select(font_, h);
-    fontKey_ = k;
-    haveFontKey_ = true;
+    select(st_.font_, h);
+    st_.fontKey_ = k;
+    st_.haveFontKey_ = true;
   }
 
   void poly(uint32_t type32, uint32_t type16, const std::vector<TPoint>& pts) {
@@ -499,7 +559,7 @@ private:
   void addRect(const TRect& r) {
     TRect inc{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right) - 1,
               std::max(r.Top, r.Bottom) - 1};
-    if (inc.Right < inc.Left || inc.Bottom < inc.Top) return;
+    if (inc.Right < inc.Left || inc.Bottom < inc.Top || inHole_) return;
     if (!hasBounds_) {
       bounds_ = inc;
       hasBounds_ = true;
@@ -518,18 +578,20 @@ private:
   int ppi_;
   std::string records_;
   uint32_t nRecords_ = 0;
-  uint32_t maxHandle_ = 0;
-  std::vector<bool> inUse_;
-  uint32_t pen_ = kStock | BLACK_PEN, brush_ = kStock | WHITE_BRUSH, font_ = kStock | SYSTEM_FONT;
-  PenKey penKey_{};
-  BrushKey brushKey_{};
-  FontKey fontKey_{};
-  bool havePenKey_ = false, haveBrushKey_ = false, haveFontKey_ = false;
-  uint32_t textColor_ = 0, bkColor_ = 0xFFFFFF, bkMode_ = 2, textAlign_ = 0, rop2_ = 13;
-  TPoint pos_;
-  bool havePos_ = false;
+  State st_;
   TRect bounds_;
   bool hasBounds_ = false;
+  // Inside a hole, drawn areas count for the hole, not the page.
+  bool inHole_ = false;
+  size_t headerSize_ = 0;
+  bool frameFromBounds_ = false;
+  size_t holeStart_ = 0;
+  uint32_t holeRecords_ = 0;
+
+public:
+  friend class TMetafileCanvas;
+  friend class TMetafileHole;
+  friend struct TMetafileHole::Impl;
 };
 
 // ---------------------------------------------------------------- TMetafileCanvas
@@ -557,13 +619,175 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, TCanvas* referenceDevice, 
   description_ = description;
 }
 
+struct TMetafileHole::Impl {
+  // Where the hole's kept records stand in the finished bytes, and how many there are.
+  size_t offset = 0, length = 0;
+  uint32_t records = 0;
+  bool frameFromBounds = false;
+  // Until filled: the recorder and canvas as they stood at the start, the recorder's state after.
+  std::unique_ptr<TEmfBackend> start;
+  std::unique_ptr<TEmfBackend::State> end;
+  std::unique_ptr<TFont> font;
+  std::unique_ptr<TPen> pen;
+  std::unique_ptr<TBrush> brush;
+  TCopyMode copyMode = cmSrcCopy;
+  TPoint penPos, viewportOrg;
+  int ppi = 96;
+  unsigned textAlign = 0;
+  TBkMode bkMode = bkOpaque;
+  TStretchMode stretchMode = smBlackOnWhite;
+  std::unique_ptr<TRegion> clip;
+  // Once filled: the records that take the kept ones' place, and the area they draw.
+  bool filled = false;
+  std::string fill;
+  uint32_t fillRecords = 0;
+  TRect bounds;
+  bool hasBounds = false;
+};
+
 TMetafileCanvas::~TMetafileCanvas() {
   auto* b = static_cast<TEmfBackend*>(Backend());
   if (metafile_ && b) {
     try {
+      if (b->inHole_) EndHole();
       metafile_->SetBytes(b->Finish(metafile_->mmWidth_, metafile_->mmHeight_, createdBy_, description_));
+      for (auto& h : holes_) {
+        h->impl->offset += b->headerSize_;
+        h->impl->frameFromBounds = b->frameFromBounds_;
+      }
     } catch (...) {
       // A destructor must not throw; the metafile keeps its old content.
     }
   }
+}
+
+// ---------------------------------------------------------------- holes
+
+TMetafileHole::TMetafileHole() : impl(std::make_unique<Impl>()) {}
+TMetafileHole::~TMetafileHole() = default;
+
+void TMetafileCanvas::BeginHole() {
+  auto* b = static_cast<TEmfBackend*>(Backend());
+  if (!b || b->inHole_) return;
+  auto hole = std::make_shared<TMetafileHole>();
+  TMetafileHole::Impl& h = *hole->impl;
+  h.start = std::make_unique<TEmfBackend>(*b, b->st_);
+  h.font = std::make_unique<TFont>();
+  h.font->Assign(font_);
+  h.pen = std::make_unique<TPen>();
+  h.pen->Assign(pen_);
+  h.brush = std::make_unique<TBrush>();
+  h.brush->Assign(brush_);
+  h.copyMode = copyMode_;
+  h.penPos = penPos_;
+  h.viewportOrg = viewportOrg_;
+  h.ppi = ppi_;
+  h.textAlign = textAlign_;
+  h.bkMode = bkMode_;
+  h.stretchMode = stretchMode_;
+  if (hasClip_ && clip_) h.clip = std::make_unique<TRegion>(*clip_);
+  holes_.push_back(std::move(hole));
+  b->BeginHole();
+}
+
+std::shared_ptr<TMetafileHole> TMetafileCanvas::EndHole() {
+  auto* b = static_cast<TEmfBackend*>(Backend());
+  if (!b || !b->inHole_ || holes_.empty()) return nullptr;
+  TMetafileHole::Impl& h = *holes_.back()->impl;
+  h.offset = b->holeStart_;
+  std::tie(h.length, h.records) = b->EndHole();
+  h.end = std::make_unique<TEmfBackend::State>(b->st_);
+  return holes_.back();
+}
+
+std::unique_ptr<TCanvas> TMetafileHole::NewFillCanvas() const {
+  if (!impl->start) return nullptr;
+  auto c = std::make_unique<TCanvas>(std::make_unique<TEmfBackend>(*impl->start, impl->start->st_), impl->ppi);
+  c->font_->Assign(impl->font.get());
+  c->pen_->Assign(impl->pen.get());
+  c->brush_->Assign(impl->brush.get());
+  c->copyMode_ = impl->copyMode;
+  c->penPos_ = impl->penPos;
+  c->viewportOrg_ = impl->viewportOrg;
+  c->textAlign_ = impl->textAlign;
+  c->bkMode_ = impl->bkMode;
+  c->stretchMode_ = impl->stretchMode;
+  c->hasClip_ = impl->clip != nullptr;
+  if (impl->clip) c->clip_ = std::make_unique<TRegion>(*impl->clip);
+  return c;
+}
+
+bool TMetafileHole::Fill(TCanvas* canvas) {
+  auto* b = canvas ? dynamic_cast<TEmfBackend*>(canvas->Backend()) : nullptr;
+  if (!b || !impl->end || !(b->st_ == *impl->end)) return false;
+  impl->fill = std::move(b->records_);
+  impl->fillRecords = b->nRecords_;
+  impl->bounds = b->bounds_;
+  impl->hasBounds = b->hasBounds_;
+  impl->filled = true;
+  Settle();
+  return true;
+}
+
+bool TMetafileHole::Filled() const { return impl->filled; }
+
+void TMetafileHole::Settle() {
+  impl->start.reset();
+  impl->end.reset();
+  impl->font.reset();
+  impl->pen.reset();
+  impl->brush.reset();
+  impl->clip.reset();
+}
+
+String FillMetafileHoles(const String& bytes, const TMetafileHoles& holes) {
+  // Header fields: bounds at 8, frame at 24, size at 48, record count at 52.
+  if (bytes.size() < 108) return bytes;
+  const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
+  TRect bounds{RdI32(d + 8), RdI32(d + 12), RdI32(d + 16), RdI32(d + 20)};
+  bool hasBounds = bounds.Right >= bounds.Left && bounds.Bottom >= bounds.Top;
+  uint32_t records = Rd32(d + 52);
+  bool frameFromBounds = false, any = false;
+  int ppi = 96;
+  std::vector<const TMetafileHole::Impl*> order;
+  for (const auto& h : holes)
+    if (h && h->impl->filled) order.push_back(h->impl.get());
+  std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
+  String out;
+  out.reserve(bytes.size() + 256 * order.size());
+  size_t at = 0;
+  for (const TMetafileHole::Impl* h : order) {
+    if (h->offset < at || h->offset + h->length > bytes.size()) continue;
+    out.append(bytes, at, h->offset - at);
+    out += h->fill;
+    at = h->offset + h->length;
+    records += h->fillRecords - h->records;
+    frameFromBounds = h->frameFromBounds;
+    ppi = h->ppi;
+    any = true;
+    if (!h->hasBounds) continue;
+    bounds = hasBounds ? TRect{std::min(bounds.Left, h->bounds.Left), std::min(bounds.Top, h->bounds.Top),
+                               std::max(bounds.Right, h->bounds.Right), std::max(bounds.Bottom, h->bounds.Bottom)}
+                       : h->bounds;
+    hasBounds = true;
+  }
+  if (!any) return bytes;
+  out.append(bytes, at, String::npos);
+  auto put = [&out](size_t pos, int32_t v) {
+    for (int i = 0; i < 4; ++i) out[pos + i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+  };
+  put(8, bounds.Left);
+  put(12, bounds.Top);
+  put(16, bounds.Right);
+  put(20, bounds.Bottom);
+  if (frameFromBounds && hasBounds) {
+    auto mm = [&](int px) { return int(std::lround(px * 2540.0 / ppi)); };
+    put(24, mm(bounds.Left));
+    put(28, mm(bounds.Top));
+    put(32, mm(bounds.Right + 1));
+    put(36, mm(bounds.Bottom + 1));
+  }
+  put(48, int32_t(out.size()));
+  put(52, int32_t(records));
+  return out;
 }

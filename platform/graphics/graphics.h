@@ -493,6 +493,8 @@ private:
   friend class TCanvasBackend;
   friend class TBitmap;
   friend class TMetafile;
+  friend class TMetafileHole;
+  friend class TMetafileCanvas;
 };
 
 // ---------------------------------------------------------------- graphics

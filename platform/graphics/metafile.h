@@ -3,6 +3,9 @@
 // canvas; Windows metafiles (".wmf", placeable or plain) are read into enhanced records to be
 // played. The bytes are kept exactly as recorded or loaded, so saving gives them back unchanged.
 
+#include <memory>
+#include <vector>
+
 #include "platform/graphics/graphics.h"
 
 class TMetafile : public TGraphic {
@@ -71,6 +74,9 @@ private:
   friend class TMetafileCanvas;
 };
 
+class TMetafileHole;
+using TMetafileHoles = std::vector<std::shared_ptr<TMetafileHole>>;
+
 // Records drawing into a metafile. The metafile receives the records when the canvas is
 // destroyed. Without a reference device the 96-dpi screen is the reference.
 class TMetafileCanvas : public TCanvas {
@@ -81,11 +87,45 @@ public:
                   const String& description);
   ~TMetafileCanvas() override;
 
+  // A stretch of drawing whose content is known only later (a page total). The records between
+  // BeginHole and EndHole keep only their object and state records (so the records after them
+  // read as before); what they drew is left out until the hole is filled (FillMetafileHoles).
+  void BeginHole();
+  std::shared_ptr<TMetafileHole> EndHole();
+  // The holes of this metafile so far; their places hold once the canvas has finished it.
+  const TMetafileHoles& Holes() const { return holes_; }
+
 private:
   TMetafile* metafile_;
   String createdBy_;
   String description_;
+  TMetafileHoles holes_;
 };
+
+// A hole of a recorded metafile: where it is, and the drawing state at its start and end.
+class TMetafileHole {
+public:
+  TMetafileHole();
+  ~TMetafileHole();
+  TMetafileHole(const TMetafileHole&) = delete;
+  TMetafileHole& operator=(const TMetafileHole&) = delete;
+  // A canvas that draws as the metafile's canvas stood at the start of the hole.
+  std::unique_ptr<TCanvas> NewFillCanvas() const;
+  // Takes what canvas (from NewFillCanvas) drew as the hole's content. False, and nothing
+  // taken, when it ended in another drawing state than the recording did after the hole: the
+  // records after the hole would then read differently.
+  bool Fill(TCanvas* canvas);
+  bool Filled() const;
+  // The state needed only until the hole is filled is dropped (many pages hold a hole).
+  void Settle();
+
+  struct Impl;
+  std::unique_ptr<Impl> impl;
+};
+
+// The metafile bytes with the filled holes drawn in (in the bytes' order); a hole not filled
+// stays left out.
+String FillMetafileHoles(const String& bytes, const TMetafileHoles& holes);
 
 // The texts the metafile draws, in record order, with their reference points (logical units).
 struct TMetafileText {

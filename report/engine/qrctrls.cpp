@@ -479,6 +479,7 @@ void TQRCustomLabel::Print(int ofsX, int ofsY) {
   if (!IsEnabled()) return;
   TQRPrinter* p = QRPrinter;
   if (!p || !p->Canvas()) return;
+  TQRDeferredPrint deferred(this, ofsX, ofsY);
   TCanvas* c = p->Canvas();
   takeFont(c, Font());
   TQRPrintableSize* s = Size();

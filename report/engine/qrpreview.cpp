@@ -306,6 +306,11 @@ void TQRPreview::WndProc(TMessage& m) {
     case CM_QRPAGEAVAILABLE: {
       int pages = int(m.WParam & 0xFFFF);
       if (pages == pageNumber_) ShowPageIfAvailable();
+      // The run filled in texts (a page total) on pages shown before: the page shown is fetched again.
+      if (printer_ && image_ && image_->HasPage() && printer_->FillCount() != fillsShown_) {
+        fillsShown_ = printer_->FillCount();
+        image_->SetPageNumber(image_->PageNumber());
+      }
       OnPageAvailable(this, pages);
       return;
     }

@@ -125,6 +125,8 @@ private:
   int pageNumber_ = 1;
   int zoom_ = 100;
   TQRZoomState zoomState_ = qrZoomOther;
+  // The printer's fill count when the page shown was fetched: texts filled in later refetch it.
+  int fillsShown_ = 0;
   int wheelDelta_ = 0;  // a part of a notch (fine-grained wheels) kept for the next event
 };
 

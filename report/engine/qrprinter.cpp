@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
@@ -226,12 +228,20 @@ TClass QRPreviewInterfaceClass() { return previewClass(); }
 
 // ---------------------------------------------------------------- TQRPrinter
 
+// The holes of the stored pages (texts filled in when the run ends), by page number; the
+// preview reads them while the run fills them.
+struct TQRPageHoles {
+  std::mutex lock;
+  std::map<int, TMetafileHoles> pages;
+};
+
 QM_DEFINE_CLASS(TQRPrinter) {}
 
 TQRPrinter::TQRPrinter()
     : printer_(std::make_unique<TPrinter>()),
       settings_(std::make_unique<TPrinterSettings>()),
-      pageList_(std::make_unique<TQRPageList>()) {
+      pageList_(std::make_unique<TQRPageList>()),
+      holes_(std::make_unique<TQRPageHoles>()) {
   printerAvailable_ = printer_->Printers()->Count() > 0;
   // Reading the settings runs no window messages: nothing may re-enter a half-made object.
   if (printerAvailable_) settings_->SetPrinter(printer_.get());
@@ -336,6 +346,10 @@ void TQRPrinter::PrinterBeginDoc() {
   if (status_ != mpReady) throw EQRError(QRMessage(SqrPrinterNotReady));
   pageNumber_ = 0;
   pageCount_ = 0;
+  {
+    std::lock_guard<std::mutex> lock(holes_->lock);
+    holes_->pages.clear();
+  }
   status_ = mpBusy;
   if (destination_ == qrdMetafile) {
     pageList_->SetStream(countOnly_ ? nullptr : new TQRStream(QRPageStreamMemoryLimit), true);
@@ -371,11 +385,17 @@ void TQRPrinter::createMetafilePage() {
 void TQRPrinter::closeMetafilePage(bool store) {
   if (!pageMetafile_) return;
   canvas_ = nullptr;
+  TMetafileHoles holes;
+  if (auto* mc = dynamic_cast<TMetafileCanvas*>(metafileCanvas_.get())) holes = mc->Holes();
   metafileCanvas_.reset();  // completes the metafile
   std::unique_ptr<TMetafile> page = std::move(pageMetafile_);
   if (!store || !storeError_.empty()) return;
   try {
     pageList_->AddPage(page.get());
+    if (!holes.empty()) {
+      std::lock_guard<std::mutex> lock(holes_->lock);
+      holes_->pages[pageList_->PageCount()] = std::move(holes);
+    }
   } catch (const Exception& e) {
     // A full disk (or the 2 GB a saved report holds): the run stops at its next record, and
     // the pages stored so far stay readable.
@@ -469,7 +489,37 @@ void TQRPrinter::PrinterAbortDoc() {
 
 TMetafile* TQRPrinter::GetPage(int n) {
   if (status_ == mpReady || n < 1 || n > pageCount_) return nullptr;
-  return pageList_->GetPage(n);
+  {
+    std::lock_guard<std::mutex> lock(holes_->lock);
+    if (holes_->pages.find(n) == holes_->pages.end()) return pageList_->GetPage(n);
+  }
+  String bytes;
+  if (!GetPageBytes(n, bytes)) return nullptr;
+  auto page = std::make_unique<TMetafile>();
+  page->SetBytes(std::move(bytes));
+  return page.release();
+}
+
+bool TQRPrinter::GetPageBytes(int n, String& bytes) {
+  if (status_ == mpReady || n < 1 || n > pageCount_) return false;
+  if (!pageList_->GetPageBytes(n, bytes)) return false;
+  std::lock_guard<std::mutex> lock(holes_->lock);
+  auto it = holes_->pages.find(n);
+  if (it != holes_->pages.end()) bytes = FillMetafileHoles(bytes, it->second);
+  return true;
+}
+
+TCanvas* TQRPrinter::SwapCanvas(TCanvas* canvas) { return std::exchange(canvas_, canvas); }
+
+bool TQRPrinter::FillHole(TMetafileHole* hole, TCanvas* canvas) {
+  if (!hole) return false;
+  bool filled;
+  {
+    std::lock_guard<std::mutex> lock(holes_->lock);
+    filled = hole->Fill(canvas);
+  }
+  if (filled) ++fillCount_;
+  return filled;
 }
 
 void TQRPrinter::SetPageNumber(int n) {
@@ -590,7 +640,24 @@ void TQRPrinter::PrintSetup() {
 
 void TQRPrinter::Save(const String& fileName) {
   if (status_ != mpFinished) return;
-  pageList_->SaveToFile(fileName);
+  bool filled;
+  {
+    std::lock_guard<std::mutex> lock(holes_->lock);
+    filled = !holes_->pages.empty();
+  }
+  if (!filled) {
+    pageList_->SaveToFile(fileName);
+    return;
+  }
+  // The pages with their texts filled in, as they are read.
+  TQRPageList copy;
+  copy.Compression = pageList_->Compression;
+  copy.SetStream(new TQRStream(QRPageStreamMemoryLimit), true);
+  String bytes;
+  for (int n = 1; n <= pageCount_; ++n)
+    if (GetPageBytes(n, bytes)) copy.AddPageBytes(bytes);
+  copy.Finish();
+  copy.SaveToFile(fileName);
 }
 
 void TQRPrinter::Load(const String& fileName) {
@@ -636,6 +703,10 @@ void TQRPrinter::Cleanup() {
   pageMetafile_.reset();
   if (printer_->Printing()) printer_->Abort();
   pageList_->SetStream(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(holes_->lock);
+    holes_->pages.clear();
+  }
   pageNumber_ = 0;
   status_ = mpReady;
 }

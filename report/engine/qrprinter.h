@@ -15,6 +15,8 @@
 
 class TCanvas;
 class TMetafile;
+class TMetafileHole;
+struct TQRPageHoles;
 class TQRPageList;
 class TQRStream;
 class TQRPrinter;
@@ -242,8 +244,18 @@ public:
   void SetAvailablePages(int count);
   int Progress() const { return progress_; }
   void SetProgress(int percent);
-  // Page n as a new metafile owned by the caller, while busy or finished; else nullptr.
+  // Page n as a new metafile owned by the caller, while busy or finished; else nullptr. A page
+  // with texts still to be filled in (FillHole) comes without them.
   TMetafile* GetPage(int n);
+  // Page n's bytes as GetPage gives them; false when there is no such page.
+  bool GetPageBytes(int n, String& bytes);
+  // Puts the canvas a deferred text draws on in place of the page's (nullptr: back); returns
+  // the one it replaced.
+  TCanvas* SwapCanvas(TCanvas* canvas);
+  // Fills a hole left in a page of this run with what canvas drew; false when it cannot be.
+  bool FillHole(TMetafileHole* hole, TCanvas* canvas);
+  // Counts the fills, so that a window showing an earlier state of a page fetches it again.
+  int FillCount() const { return fillCount_; }
   TQRPageList* PageList() const { return pageList_.get(); }
 
   bool ShowingPreview() const { return showingPreview_; }
@@ -302,6 +314,8 @@ private:
   std::unique_ptr<TMetafile> pageMetafile_;
   std::unique_ptr<TCanvas> metafileCanvas_;
   std::unique_ptr<TMetafile> currentPage_;
+  std::unique_ptr<TQRPageHoles> holes_;
+  std::atomic<int> fillCount_{0};
   TCanvas* canvas_ = nullptr;
   TComponent* master_ = nullptr;
   TComponent* client_ = nullptr;

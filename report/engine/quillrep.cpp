@@ -757,10 +757,18 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   run_->ColumnBreakSkipped = false;
   run_->OpeningColumn = false;
   bool printReport = true;
+  // Deferred texts go only into a run of its own into the page store.
+  TQRDeferredTexts deferred = std::exchange(deferredTexts_, TQRDeferredTexts{});
+  deferredFilled_ = false;
+  if (!composite && !Exporting && QRPrinter && QRPrinter->Destination() == qrdMetafile && !QRPrinter->CountOnly())
+    deferring_ = deferred.Controls;
   TQRUnit savedUnits = Units();
   bool unitsChanged = false, prepared = false, beforePrinted = false, docOpen = false;
   AllDataSets = new TList();
   auto releaseRun = [&] {
+    deferring_.clear();
+    deferredPrints_.clear();
+    deferredTexts_.FinalCaption = nullptr;
     delete AllDataSets;
     AllDataSets = nullptr;
     FFunctions->SetDataSets(nullptr);
@@ -867,12 +875,72 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
       run_->FinalPage = true;
       if (!Cancelled) EndPage();
       if (Exporting) ExportFilter->Finish();
+      if (!Cancelled && !deferredPrints_.empty()) {
+        deferredTexts_.FinalCaption = std::move(deferred.FinalCaption);
+        fillDeferredTexts();
+      }
     } else if (endsJob) {
       run_->FinalPage = true;
       EndPage();
     }
     completed = true;
   }
+}
+
+// ---------------------------------------------------------------- deferred texts
+
+TQRDeferredPrint::TQRDeferredPrint(TQRCustomLabel* control, int ofsX, int ofsY) {
+  TCustomQuillRep* rep = control->ParentReport;
+  if (!rep || rep->deferring_.empty() || rep->fillingDeferred_) return;
+  if (std::find(rep->deferring_.begin(), rep->deferring_.end(), control) == rep->deferring_.end()) return;
+  auto* canvas = rep->QRPrinter ? dynamic_cast<TMetafileCanvas*>(rep->QRPrinter->Canvas()) : nullptr;
+  if (!canvas) return;
+  canvas->BeginHole();
+  rep->deferredPrints_.push_back({control, ofsX, ofsY, control->Size()->GetValues(), control->PrintCaption, nullptr});
+  report_ = rep;
+}
+
+TQRDeferredPrint::~TQRDeferredPrint() {
+  if (!report_) return;
+  auto* canvas = report_->QRPrinter ? dynamic_cast<TMetafileCanvas*>(report_->QRPrinter->Canvas()) : nullptr;
+  if (canvas) report_->deferredPrints_.back().Hole = canvas->EndHole();
+}
+
+// Prints every deferred text again, now that the page count is known, into its page's hole, in
+// the order they were printed; each control starts from where it stood for that print.
+void TCustomQuillRep::fillDeferredTexts() {
+  TQRPrinter* p = QRPrinter;
+  if (!p || !deferredTexts_.FinalCaption) return;
+  const int pages = p->PageCount();
+  struct Saved {
+    TQRCustomLabel* Control;
+    std::vector<double> Size;
+    String Caption;
+  };
+  std::vector<Saved> saved;
+  for (TQRCustomLabel* c : deferring_) saved.push_back({c, c->Size()->GetValues(), c->PrintCaption});
+  TValueRollback<bool> filling(fillingDeferred_, true);
+  auto restore = ScopeExit([&] {
+    for (Saved& s : saved) {
+      s.Control->Size()->SetValues(s.Size);
+      s.Control->PrintCaption = s.Caption;
+    }
+  });
+  bool all = true;
+  for (DeferredPrint& d : deferredPrints_) {
+    std::unique_ptr<TCanvas> canvas = d.Hole ? d.Hole->NewFillCanvas() : nullptr;
+    if (!canvas) {
+      all = false;
+      continue;
+    }
+    d.Control->Size()->SetValues(d.Size);
+    d.Control->PrintCaption = deferredTexts_.FinalCaption(d.Caption, pages);
+    TCanvas* pageCanvas = p->SwapCanvas(canvas.get());
+    auto back = ScopeExit([&] { p->SwapCanvas(pageCanvas); });
+    d.Control->TQRCustomLabel::Print(d.OfsX, d.OfsY);
+    all = p->FillHole(d.Hole.get(), canvas.get()) && all;
+  }
+  deferredFilled_ = all;
 }
 
 double TCustomQuillRep::PaperLength() {

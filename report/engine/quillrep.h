@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,7 +17,32 @@
 
 class TQREvEnvironment;
 class TQRPrintable;
+class TQRCustomLabel;
 class TQRCreateReportThread;
+class TMetafileHole;
+
+// Texts that only the end of a run knows (a page total). A run into the page store leaves the
+// given controls' prints open in their pages and prints them again in place when it ends, with
+// the caption FinalCaption makes of the one printed and the run's page count; so the pages are
+// recorded once. Only controls whose print cannot move anything but their own text may be
+// given (the caller decides). Taken by the next run, which clears them.
+struct TQRDeferredTexts {
+  std::vector<TQRCustomLabel*> Controls;
+  std::function<String(const String& caption, int pageCount)> FinalCaption;
+};
+
+// Leaves a control's print open in its page when the run fills it in at its end (the text
+// controls' print routine holds one while it draws).
+class TQRDeferredPrint {
+public:
+  TQRDeferredPrint(TQRCustomLabel* control, int ofsX, int ofsY);
+  ~TQRDeferredPrint();
+  TQRDeferredPrint(const TQRDeferredPrint&) = delete;
+  TQRDeferredPrint& operator=(const TQRDeferredPrint&) = delete;
+
+private:
+  TCustomQuillRep* report_ = nullptr;
+};
 
 enum TQuillReportOption { FirstPageHeader, LastPageFooter, Compression };
 using TQuillReportOptions = TSet<TQuillReportOption>;
@@ -84,6 +110,11 @@ public:
   // Lays the report out as Prepare does, drawing and keeping nothing: the page count of that
   // run (its printer object stays the report's, as after Prepare).
   int CountPages();
+  // The texts the next run into the page store fills in when it ends.
+  void SetDeferredTexts(TQRDeferredTexts texts) { deferredTexts_ = std::move(texts); }
+  // Whether the last run filled in its deferred texts (false when it had none, or when one
+  // could not be filled in: that page shows the text left out).
+  bool DeferredTextsFilled() const { return deferredFilled_; }
   // Opens the preview window and generates its pages on the UI thread; returns when the run
   // has ended and leaves the window open (1028 frees the printer object when it closes).
   void Preview();
@@ -240,6 +271,21 @@ private:
   friend class TQRCustomController;
   friend class TQRController;
   void pumpMessages();
+  // The deferred texts of the run under way and the prints left open for them.
+  friend class TQRDeferredPrint;
+  struct DeferredPrint {
+    TQRCustomLabel* Control;
+    int OfsX, OfsY;
+    std::vector<double> Size;
+    String Caption;
+    std::shared_ptr<TMetafileHole> Hole;
+  };
+  TQRDeferredTexts deferredTexts_;
+  std::vector<TQRCustomLabel*> deferring_;
+  std::vector<DeferredPrint> deferredPrints_;
+  bool fillingDeferred_ = false;
+  bool deferredFilled_ = false;
+  void fillDeferredTexts();
 };
 
 class TQuillRep : public TCustomQuillRep {

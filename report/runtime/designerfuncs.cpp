@@ -70,7 +70,7 @@ void TQREvPageCountFunction::Calculate(TQREvResult& result) {
     result = TQREvResult::Error("");
     return;
   }
-  result = TQREvResult::Int(r->PreparedPageCount);
+  result = TQREvResult::Int(r->PageTotalDeferred ? TEQuillRep::DeferredPageTotal : r->PreparedPageCount);
 }
 
 QM_DEFINE_CLASS(TQREvQueryParamFunction) {}

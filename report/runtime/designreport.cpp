@@ -177,11 +177,126 @@ bool TEQuillRep::PrepareLabels() {
   if (PrepareAutomatically) {
     savedBandPlacement_ = BandPlacement;
     SetBandPlacement(true);
-    TCursorGuard cursor;
-    // Laid out without drawing: the same pages, only counted.
-    PreparedPageCount = CountPages();
-    if (QRPrinter) FreePrinter(QRPrinter);
+    // A preview whose page total only fills in texts records its pages once and fills the
+    // total in when its run ends; otherwise the pages are laid out without drawing, counted.
+    if (!(previewing_ && deferPageTotal())) {
+      TCursorGuard cursor;
+      PreparedPageCount = CountPages();
+      if (QRPrinter) FreePrinter(QRPrinter);
+    }
   }
+  return true;
+}
+
+namespace {
+
+// Upper case, for finding a name however it was written.
+String upper(const String& s) {
+  String u = s;
+  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+size_t occurrences(const String& text, const String& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != String::npos; at = text.find(word, at + word.size())) ++n;
+  return n;
+}
+
+// The terms of an expression joined by "+" outside quotes and brackets, trimmed; false when the
+// expression does not split so (an unclosed quote or bracket).
+bool plusTerms(const String& e, std::vector<String>& terms) {
+  int depth = 0;
+  char quote = 0;
+  String term;
+  for (char c : e) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return false;
+    } else if (c == '+' && depth == 0) {
+      terms.push_back(Trim(term));
+      term.clear();
+      continue;
+    }
+    term += c;
+  }
+  if (quote || depth != 0) return false;
+  terms.push_back(Trim(term));
+  return true;
+}
+
+// How often an expression names PAGECOUNT, when it uses the total only as the text of
+// STR(PAGECOUNT) in texts joined by "+" (quoted texts and STR(...) of anything else); -1 when it
+// uses it otherwise (arithmetic, a comparison, a condition, a format) or cannot be told.
+int pageTotalTextUses(const String& expression) {
+  const String e = upper(expression);
+  const size_t named = occurrences(e, "PAGECOUNT");
+  std::vector<String> terms;
+  if (!plusTerms(e, terms)) return -1;
+  size_t asText = 0;
+  for (const String& t : terms) {
+    String compact;
+    for (char c : t)
+      if (c != ' ' && c != '\t') compact += c;
+    if (compact == "STR(PAGECOUNT)") {
+      ++asText;
+      continue;
+    }
+    const bool quoted = t.size() >= 2 && (t[0] == '\'' || t[0] == '"') && t.back() == t[0];
+    const bool str = compact.rfind("STR(", 0) == 0 && compact.back() == ')';
+    // A field or a variable by its name.
+    const bool name = !t.empty() && (std::isalpha(static_cast<unsigned char>(t[0])) || t[0] == '_') &&
+                      std::all_of(t.begin(), t.end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+                      });
+    if (!quoted && !str && !name) return -1;
+  }
+  return asText == named ? int(named) : -1;
+}
+
+}  // namespace
+
+// Decides whether this preview may fill its page total in when its run ends, and sets that up:
+// every use of PAGECOUNT in the report must be an expression control printing it as text, whose
+// print moves nothing but that text. Anything else in the report that names PAGECOUNT (a print
+// condition, a variable, a script, a memo's placeholder) keeps the pass that counts.
+bool TEQuillRep::deferPageTotal() {
+  auto* loader = DynamicAs<TDesignQuillReport>(this) ? static_cast<TDesignQuillReport*>(this)->Loader() : nullptr;
+  if (!loader) return false;
+  std::vector<TQRCustomLabel*> controls;
+  size_t uses = 0;
+  bool eligible = true;
+  ForEachPrintable(this, [&](TQRPrintable* p) {
+    auto* e = DynamicAs<TQRExpr>(p);
+    if (!e || !eligible || occurrences(upper(e->Expression()), "PAGECOUNT") == 0) return;
+    auto* designed = DynamicAs<TQRDesignExpr>(e);
+    const int n = pageTotalTextUses(e->Expression());
+    // A control that sizes itself to its text keeps its size from print to print unless it
+    // is put back after each (the designer's elements are): its later prints would follow the
+    // total's width.
+    const bool sized = designed ? designed->ClassType() == TQRDesignExpr::StaticClass() && designed->Degree() == 0
+                                : e->ClassType() == TQRExpr::StaticClass() && !e->AutoSize();
+    if (n <= 0 || !sized || e->OnPrint.Assigned() || e->AutoStretch() || e->AlignToBand()) {
+      eligible = false;
+      return;
+    }
+    uses += size_t(n);
+    controls.push_back(e);
+  });
+  if (!eligible || controls.empty()) return false;
+  TMemoryStream saved;
+  loader->SaveComponents(&saved);
+  if (occurrences(upper(saved.Bytes()), "PAGECOUNT") != uses) return false;
+  PageTotalDeferred = true;
+  const String mark = IntToStr(DeferredPageTotal);
+  SetDeferredTexts({std::move(controls), [mark](const String& caption, int pages) {
+                      return StringReplace(caption, mark, IntToStr(pages), rfReplaceAll);
+                    }});
   return true;
 }
 
@@ -200,11 +315,18 @@ void TEQuillRep::RemoveLabelHelpers() {
   }
   LabelBand = nullptr;
   PreparedPageCount = 0;
+  PageTotalDeferred = false;
+  SetDeferredTexts({});
   if (PrepareAutomatically) SetBandPlacement(savedBandPlacement_);
 }
 
-void TEQuillRep::runWithLabels(const std::function<void()>& run) {
-  if (!PrepareLabels()) return;
+bool TEQuillRep::PrepareLabelsForPreview() {
+  TValueRollback<bool> previewing(previewing_, true);
+  return PrepareLabels();
+}
+
+void TEQuillRep::runWithLabels(const std::function<void()>& run, bool preview) {
+  if (!(preview ? PrepareLabelsForPreview() : PrepareLabels())) return;
   auto removeHelpers = ScopeExit([this] { RemoveLabelHelpers(); });
   run();
 }
@@ -214,7 +336,7 @@ void TEQuillRep::PrintReport() {
 }
 
 void TEQuillRep::PreviewReport() {
-  if (!PrepareLabels()) return;
+  if (!PrepareLabelsForPreview()) return;
   try {
     Preview();
   } catch (...) {
@@ -245,13 +367,14 @@ void TEQuillRep::previewEnded() {
 }
 
 void TEQuillRep::PreviewReportModal() {
-  runWithLabels([this] {
+  const auto run = [this] {
     // The modal preview returns when its window closes; the run has ended by then.
     PreviewThreaded(true);
     if (ReportThread) ReportThread->WaitFor();
     // Not shown yet: the caller records it as the run's error.
     if (std::exception_ptr error = TakeThreadError()) std::rethrow_exception(error);
-  });
+  };
+  runWithLabels(run, true);
 }
 
 void TEQuillRep::Notification(TComponent* c, TOperation op) {
@@ -266,7 +389,14 @@ void TEQuillRep::Notification(TComponent* c, TOperation op) {
 
 void TEQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   fillersPrinted_ = false;
-  TQuillRep::CreateReport(job, endsJob);
+  {
+    // The total is known once the run has ended: later runs (a print from the preview) take it.
+    auto known = ScopeExit([this] {
+      if (!std::exchange(PageTotalDeferred, false)) return;
+      PreparedPageCount = QRPrinter ? QRPrinter->PageCount() : 0;
+    });
+    TQuillRep::CreateReport(job, endsJob);
+  }
   if (QRPrinter) QRPrinter->OnPrintSetup = [this] { PrintSetup(); };
 }
 

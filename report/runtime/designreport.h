@@ -61,6 +61,9 @@ public:
   void WndProc(TMessage& m) override;
 
   virtual bool PrepareLabels();
+  // PrepareLabels for a preview: a page total that only fills in texts is then filled in when
+  // the run ends instead of counted by a pass before it.
+  bool PrepareLabelsForPreview();
   virtual void RemoveLabelHelpers();
   void CreateReport(TQRRunState* job = nullptr, bool endsJob = false) override;
   void Notification(TComponent* c, TOperation op) override;
@@ -72,6 +75,10 @@ public:
   void SetLabelSettings(TLabelSettings* v) { FLabelSettings->Assign(v); }
   bool PrepareAutomatically = false;
   int PreparedPageCount = 0;
+  // While a preview's run fills in its page total when it ends (no pass counts the pages
+  // first), PAGECOUNT gives DeferredPageTotal, whose text the run replaces.
+  bool PageTotalDeferred = false;
+  static constexpr int DeferredPageTotal = -1987654321;
   TQRCustomBand* LabelBand = nullptr;
   bool LabelsPrepared() const { return labelsPrepared_; }
   const std::vector<TQREChildBand*>& FillerBands() const { return fillerBands_; }
@@ -85,7 +92,10 @@ protected:
   int perColumn_ = 1;
 
 private:
-  void runWithLabels(const std::function<void()>& run);
+  void runWithLabels(const std::function<void()>& run, bool preview = false);
+  // A preview calls PrepareLabels: its run may fill the page total in when it ends.
+  bool previewing_ = false;
+  bool deferPageTotal();
   void previewEnded();
   TLabelSettings* FLabelSettings;
   bool setUpKeptForPreview_ = false;

@@ -257,7 +257,7 @@ bool TReportPrinterDialog::LoadReportFromBlobField(TField* Field) {
 }
 
 void TReportPrinterDialog::previewInto(TDesignQuillReport* report) {
-  if (!report->PrepareLabels()) return;
+  if (!report->PrepareLabelsForPreview()) return;
   auto removeHelpers = ScopeExit([report] { report->RemoveLabelHelpers(); });
   TQRPrinter* p = new TQRPrinter();
   if (report->QRPrinter && report->QRPrinter != FQRPreview->QRPrinter()) delete report->QRPrinter;
