@@ -308,7 +308,9 @@ void TQRController::Execute() {
     if (ParamsUseVariables) SetParamsFromVariables();
     FDataSet->First();
     moreData = !FDataSet->Eof();
-    if (quill) recordCount = quill->RecordCount();
+    // Only for the progress, which a pass that just counts pages does not show: its rows are
+    // not read ahead (and counted) for it.
+    if (quill && !(rep->QRPrinter && rep->QRPrinter->CountOnly())) recordCount = quill->RecordCount();
     if (!moreData && PrintIfEmpty) PrintEmpty();
   } else if (OnNeedData.Assigned()) {
     OnNeedData(MasterObject, moreData);
