@@ -85,11 +85,11 @@ QM_DEFINE_CLASS(TQRUnitBase) {}
 
 TQRUnitBase::TQRUnitBase() : FUnits(QRUSMeasurement() ? TQRUnit::Inches : TQRUnit::MM) { SavedUnits = FUnits; }
 
-double TQRUnitBase::NativeToUnits(TQRUnit units, bool horizontal, double value) const {
+double TQRUnitBase::nativeToOtherUnits(TQRUnit units, bool horizontal, double value) const {
   switch (units) {
     case TQRUnit::MM: return value / 10;
     case TQRUnit::Inches: return value / 254;
-    case TQRUnit::Pixels: return value / (254.0 / PixelsPerInch) * FZoom / 100;
+    case TQRUnit::Pixels: return NativeToUnits(units, horizontal, value);
     case TQRUnit::Characters: {
       // A character is 80 / S / 2.54 mm wide and a line 145.3 / S / 2.54 mm high at font size S.
       int size = ParentReport ? std::abs(ParentReport->UnitsFontSize()) : 0;

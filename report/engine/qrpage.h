@@ -74,7 +74,12 @@ class TQRUnitBase : public TPersistent {
 public:
   TQRUnitBase();
 
-  virtual double NativeToUnits(TQRUnit units, bool horizontal, double value) const;
+  // Inline for pixels and native units, which every print asks for.
+  double NativeToUnits(TQRUnit units, bool horizontal, double value) const {
+    if (units == TQRUnit::Pixels) return value / (254.0 / PixelsPerInch) * FZoom / 100;
+    if (units == TQRUnit::Native) return value;
+    return nativeToOtherUnits(units, horizontal, value);
+  }
   virtual double UnitsToNative(TQRUnit units, bool horizontal, double value) const;
   virtual TQRUnit GetUnits() const { return FUnits; }
   virtual void Loaded();
@@ -107,6 +112,9 @@ public:
 protected:
   TQRUnit FUnits;
   int FZoom = 100;
+
+private:
+  double nativeToOtherUnits(TQRUnit units, bool horizontal, double value) const;
 };
 
 class TQRBandSize : public TQRUnitBase {

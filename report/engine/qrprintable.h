@@ -119,6 +119,8 @@ public:
   void SetFinishedPrinting(bool v) { printRun().Finished = v; }
   bool PrintProgressed() const { return printRun().Progressed; }
   void SetPrintProgressed(bool v) { printRun().Progressed = v; }
+  // All of it at once, for the band printing it (the part stays put while the run goes on).
+  TQRPrintableRun& RunPart() const { return printRun(); }
   bool Aligning = false;
   int LoadedTop = 0, LoadedWidth = 0, LoadedHeight = 0, LoadedLeft = 0;
 

@@ -1115,13 +1115,14 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
     allDone = true;
     for (TQRPrintable* pr : run.Printables) {
       if (!pr->IsEnabled()) continue;
-      if (firstPass || !pr->FinishedPrinting()) {
-        pr->SetPrintProgressed(false);
-        if (counting && layoutNeutral(pr)) pr->SetFinishedPrinting(true);
+      TQRPrintableRun& part = pr->RunPart();
+      if (firstPass || !part.Finished) {
+        part.Progressed = false;
+        if (counting && layoutNeutral(pr)) part.Finished = true;
         else pr->Print(run_->CurrentX, run_->CurrentY);
-        progressed = progressed || (!pr->FinishedPrinting() && pr->PrintProgressed());
+        progressed = progressed || (!part.Finished && part.Progressed);
       }
-      allDone = allDone && pr->FinishedPrinting();
+      allDone = allDone && part.Finished;
     }
     if (PrinterOutput && p && p->Canvas() && band->Frame()->AnyFrame()) {
       TRect r = Rect(p->XPos(run_->CurrentX), p->YPos(run_->CurrentY), p->XPos(run_->CurrentX + size->NativeWidth()),
