@@ -69,7 +69,9 @@ struct EmfState {
 class TEmfBackend : public TCanvasBackend {
 public:
   using State = EmfState;
-  TEmfBackend(TSize devicePx, int ppi) : device_(devicePx), ppi_(ppi) { records_.reserve(1 << 16); }
+  TEmfBackend(TSize devicePx, int ppi, bool reserve = true) : device_(devicePx), ppi_(ppi) {
+    if (reserve) records_.reserve(1 << 16);
+  }
 
   TSize DeviceSize() const override { return {}; }
 
@@ -288,9 +290,6 @@ public:
     put(r);
     addRect({x, y, x + 1, y + 1});
   }
-
-  // A fresh recorder that goes on from this one's device state (a hole's fill).
-  TEmfBackend(const TEmfBackend& from, const State& state) : device_(from.device_), ppi_(from.ppi_), st_(state) {}
 
   void BeginHole() {
     inHole_ = true;
@@ -591,7 +590,6 @@ private:
 public:
   friend class TMetafileCanvas;
   friend class TMetafileHole;
-  friend struct TMetafileHole::Impl;
 };
 
 // ---------------------------------------------------------------- TMetafileCanvas
@@ -619,17 +617,15 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, TCanvas* referenceDevice, 
   description_ = description;
 }
 
-struct TMetafileHole::Impl {
-  // Where the hole's kept records stand in the finished bytes, and how many there are.
-  size_t offset = 0, length = 0;
-  uint32_t records = 0;
-  bool frameFromBounds = false;
-  // Until filled: the recorder and canvas as they stood at the start, the recorder's state after.
-  std::unique_ptr<TEmfBackend> start;
-  std::unique_ptr<TEmfBackend::State> end;
-  std::unique_ptr<TFont> font;
-  std::unique_ptr<TPen> pen;
-  std::unique_ptr<TBrush> brush;
+// Where a hole starts: the recorder's state and the canvas's tools. Pages repeat their holes
+// (a page footer), so a hole shares the start and end of the hole before when they are equal.
+struct THoleStart {
+  EmfState state;
+  TSize device;
+  int backendPpi = 96;
+  TFont font;
+  TPen pen;
+  TBrush brush;
   TCopyMode copyMode = cmSrcCopy;
   TPoint penPos, viewportOrg;
   int ppi = 96;
@@ -637,6 +633,41 @@ struct TMetafileHole::Impl {
   TBkMode bkMode = bkOpaque;
   TStretchMode stretchMode = smBlackOnWhite;
   std::unique_ptr<TRegion> clip;
+
+  bool operator==(const THoleStart& o) const {
+    const TFont &f = font, &g = o.font;
+    return state == o.state && device.cx == o.device.cx && device.cy == o.device.cy && backendPpi == o.backendPpi &&
+           f.Name() == g.Name() && f.Height() == g.Height() && f.Style() == g.Style() && f.Color() == g.Color() &&
+           f.Pitch() == g.Pitch() && f.Charset() == g.Charset() && f.Orientation() == g.Orientation() &&
+           f.PixelsPerInch() == g.PixelsPerInch() && pen.Color() == o.pen.Color() && pen.Width() == o.pen.Width() &&
+           pen.Style() == o.pen.Style() && pen.Mode() == o.pen.Mode() && brush.Color() == o.brush.Color() &&
+           brush.Style() == o.brush.Style() && brush.Bitmap() == o.brush.Bitmap() && copyMode == o.copyMode &&
+           penPos == o.penPos && viewportOrg == o.viewportOrg && ppi == o.ppi && textAlign == o.textAlign &&
+           bkMode == o.bkMode && stretchMode == o.stretchMode && !clip && !o.clip;
+  }
+};
+
+namespace {
+// The last start and end a hole took on this thread, while some hole holds them.
+template <class T> std::shared_ptr<const T> shared(std::unique_ptr<T> made, std::weak_ptr<const T>& last) {
+  if (std::shared_ptr<const T> l = last.lock(); l && *l == *made) return l;
+  std::shared_ptr<const T> s(std::move(made));
+  last = s;
+  return s;
+}
+thread_local std::weak_ptr<const THoleStart> lastStart;
+thread_local std::weak_ptr<const EmfState> lastEnd;
+}  // namespace
+
+struct TMetafileHole::Impl {
+  // Where the hole's kept records stand in the finished bytes, and how many there are.
+  size_t offset = 0, length = 0;
+  uint32_t records = 0;
+  bool frameFromBounds = false;
+  int ppi = 96;
+  // Until filled: where it started, and the recorder's state after it.
+  std::shared_ptr<const THoleStart> start;
+  std::shared_ptr<const EmfState> end;
   // Once filled: the records that take the kept ones' place, and the area they draw.
   bool filled = false;
   std::string fill;
@@ -669,23 +700,24 @@ TMetafileHole::~TMetafileHole() = default;
 void TMetafileCanvas::BeginHole() {
   auto* b = static_cast<TEmfBackend*>(Backend());
   if (!b || b->inHole_) return;
+  auto start = std::make_unique<THoleStart>();
+  start->state = b->st_;
+  start->device = b->device_;
+  start->backendPpi = b->ppi_;
+  start->font.Assign(font_);
+  start->pen.Assign(pen_);
+  start->brush.Assign(brush_);
+  start->copyMode = copyMode_;
+  start->penPos = penPos_;
+  start->viewportOrg = viewportOrg_;
+  start->ppi = ppi_;
+  start->textAlign = textAlign_;
+  start->bkMode = bkMode_;
+  start->stretchMode = stretchMode_;
+  if (hasClip_ && clip_) start->clip = std::make_unique<TRegion>(*clip_);
   auto hole = std::make_shared<TMetafileHole>();
-  TMetafileHole::Impl& h = *hole->impl;
-  h.start = std::make_unique<TEmfBackend>(*b, b->st_);
-  h.font = std::make_unique<TFont>();
-  h.font->Assign(font_);
-  h.pen = std::make_unique<TPen>();
-  h.pen->Assign(pen_);
-  h.brush = std::make_unique<TBrush>();
-  h.brush->Assign(brush_);
-  h.copyMode = copyMode_;
-  h.penPos = penPos_;
-  h.viewportOrg = viewportOrg_;
-  h.ppi = ppi_;
-  h.textAlign = textAlign_;
-  h.bkMode = bkMode_;
-  h.stretchMode = stretchMode_;
-  if (hasClip_ && clip_) h.clip = std::make_unique<TRegion>(*clip_);
+  hole->impl->ppi = ppi_;
+  hole->impl->start = shared(std::move(start), lastStart);
   holes_.push_back(std::move(hole));
   b->BeginHole();
 }
@@ -696,24 +728,27 @@ std::shared_ptr<TMetafileHole> TMetafileCanvas::EndHole() {
   TMetafileHole::Impl& h = *holes_.back()->impl;
   h.offset = b->holeStart_;
   std::tie(h.length, h.records) = b->EndHole();
-  h.end = std::make_unique<TEmfBackend::State>(b->st_);
+  h.end = shared(std::make_unique<EmfState>(b->st_), lastEnd);
   return holes_.back();
 }
 
 std::unique_ptr<TCanvas> TMetafileHole::NewFillCanvas() const {
-  if (!impl->start) return nullptr;
-  auto c = std::make_unique<TCanvas>(std::make_unique<TEmfBackend>(*impl->start, impl->start->st_), impl->ppi);
-  c->font_->Assign(impl->font.get());
-  c->pen_->Assign(impl->pen.get());
-  c->brush_->Assign(impl->brush.get());
-  c->copyMode_ = impl->copyMode;
-  c->penPos_ = impl->penPos;
-  c->viewportOrg_ = impl->viewportOrg;
-  c->textAlign_ = impl->textAlign;
-  c->bkMode_ = impl->bkMode;
-  c->stretchMode_ = impl->stretchMode;
-  c->hasClip_ = impl->clip != nullptr;
-  if (impl->clip) c->clip_ = std::make_unique<TRegion>(*impl->clip);
+  const THoleStart* s = impl->start.get();
+  if (!s) return nullptr;
+  auto backend = std::make_unique<TEmfBackend>(s->device, s->backendPpi, false);
+  backend->st_ = s->state;
+  auto c = std::make_unique<TCanvas>(std::move(backend), s->ppi);
+  c->font_->Assign(&const_cast<TFont&>(s->font));
+  c->pen_->Assign(&const_cast<TPen&>(s->pen));
+  c->brush_->Assign(&const_cast<TBrush&>(s->brush));
+  c->copyMode_ = s->copyMode;
+  c->penPos_ = s->penPos;
+  c->viewportOrg_ = s->viewportOrg;
+  c->textAlign_ = s->textAlign;
+  c->bkMode_ = s->bkMode;
+  c->stretchMode_ = s->stretchMode;
+  c->hasClip_ = s->clip != nullptr;
+  if (s->clip) c->clip_ = std::make_unique<TRegion>(*s->clip);
   return c;
 }
 
@@ -721,6 +756,7 @@ bool TMetafileHole::Fill(TCanvas* canvas) {
   auto* b = canvas ? dynamic_cast<TEmfBackend*>(canvas->Backend()) : nullptr;
   if (!b || !impl->end || !(b->st_ == *impl->end)) return false;
   impl->fill = std::move(b->records_);
+  impl->fill.shrink_to_fit();
   impl->fillRecords = b->nRecords_;
   impl->bounds = b->bounds_;
   impl->hasBounds = b->hasBounds_;
@@ -734,10 +770,6 @@ bool TMetafileHole::Filled() const { return impl->filled; }
 void TMetafileHole::Settle() {
   impl->start.reset();
   impl->end.reset();
-  impl->font.reset();
-  impl->pen.reset();
-  impl->brush.reset();
-  impl->clip.reset();
 }
 
 String FillMetafileHoles(const String& bytes, const TMetafileHoles& holes) {
