@@ -328,17 +328,18 @@ void TQREvSumFunction::Reset() {
 }
 
 void TQREvSumFunction::Aggregate() {
-  const char* name = Is<TQREvAverageFunction>() ? "AVERAGE" : "SUM";
+  // Named only for an error: the class test costs on every record.
+  auto wrong = [this] { return Wrong(Is<TQREvAverageFunction>() ? "AVERAGE" : "SUM"); };
   bool first = !HasValue;
   HasValue = true;
   if (ArgCount() != 1) {
-    Total = Wrong(name);
+    Total = wrong();
     return;
   }
   const TQREvResult& v = ArgList[0];
   if (first) {
     if (IsNumber(v) || v.Kind == resError) Total = v;
-    else Total = Wrong(name);
+    else Total = wrong();
     return;
   }
   if (Total.Kind == resError) return;
@@ -352,7 +353,7 @@ void TQREvSumFunction::Aggregate() {
       if (Total.Kind == resInt) Total = TQREvResult::Float(double(Total.IntResult) + v.DblResult);
       else Total.DblResult += v.DblResult;
       break;
-    case resString: Total = Wrong(name); break;
+    case resString: Total = wrong(); break;
     default: break;  // booleans and errors are passed over
   }
 }

@@ -21,7 +21,8 @@ template <class C> void defineFollowing(TClassDef<C>& d) {
 // Moves or stretches the element with its band's expansion for one print; its size is back
 // afterwards whatever the print did.
 template <class F> void followBand(TQRPrintable* e, TDesignElementProps& p, int ofsX, int ofsY, F&& print) {
-  auto* band = DynamicAs<TQRCustomBand>(e->Parent());
+  // The band matters only to an element that follows it.
+  auto* band = p.FixBottomPosition || p.StretchHeightWithBand ? DynamicAs<TQRCustomBand>(e->Parent()) : nullptr;
   const TQRPrintableSize::TLengths saved = e->Size()->Lengths();
   if (band && p.FixBottomPosition) ofsY += RoundEven(band->Expansion());
   if (band && p.StretchHeightWithBand && band->Expansion() != 0) {
