@@ -64,15 +64,12 @@ int showRealMessage(TDialogRequest& r) {
     if (ModalResultOf(b) == defaultResult(r.Buttons)) box.setDefaultButton(pb);
   }
   if (escape) box.setEscapeButton(escape);
-  // The window manager cuts a title wider than its window ("Confirm... reator"): keep room for
-  // the title as shown (the program's name follows it) beside the title bar's buttons.
+  // The window manager cuts a title wider than its window: keep room for it beside the title
+  // bar's buttons.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    QString shown = box.windowTitle();
-    if (!QGuiApplication::applicationDisplayName().isEmpty())
-      shown += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
     QFont bold = box.font();
     bold.setBold(true);
-    int need = QFontMetrics(bold).horizontalAdvance(shown) + 120;
+    int need = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120;
     grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
   }

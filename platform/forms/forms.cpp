@@ -862,8 +862,9 @@ void TApplication::Initialize() { EnsureQtApplication(); }
 
 String TApplication::Title() const { return GetApplicationTitle(); }
 void TApplication::SetTitle(const String& t) {
+  // Only the program's own title: a display name would be appended to every window's caption,
+  // and small dialogs would show their captions cut ("Enter Invo...e Creator").
   SetApplicationTitle(t);
-  if (QCoreApplication::instance()) QGuiApplication::setApplicationDisplayName(ToQ(t));
 }
 
 String TApplication::ExeName() const { return ProgramPath(); }

@@ -2,6 +2,8 @@
 // as a window manager and a person's hand make them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/graphics.h"
@@ -185,17 +187,26 @@ TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
   EXPECT_GT(stackIndex(stack, "FieldList"), stackIndex(stack, "Owner")) << "the list went under its owner";
 }
 
-// A message box is wide enough for its title as the window manager shows it (the program's name
-// follows the caption), or the title comes out cut in the middle.
-TEST_F(RealXWindows, MessageBoxTitleIsNotCut) {
+// Windows show their captions as they stand (no program name added), and a message box is wide
+// enough for its title, or the window manager shows it cut in the middle.
+TEST_F(RealXWindows, TitlesShowWhole) {
   String title = Application->Title();
   Application->SetTitle("Quillmere Creator");
+  TForm* f = form("Picker", "Enter Invoice Number", 100, 100, 250, 150);
+  f->Show();
+  ASSERT_TRUE(WaitUntil([] { return XWindowShown("Enter Invoice Number"); }));
+  std::vector<std::string> names = XStackingNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Enter Invoice Number"), names.end());
+  f->Hide();
+  // A box of no type takes the program's title as its caption.
+  const String caption = "Please confirm the payment of the selected invoices";
+  Application->SetTitle(caption);
   int width = 0;
-  bool ran = ScriptWhileModal([] { MessageDlg("Pay selected Invoices?", mtConfirmation, mbYesNo, 0); },
+  bool ran = ScriptWhileModal([&] { MessageDlg("Pay?", mtCustom, mbYesNo, 0); },
                               [&] {
-                                ASSERT_TRUE(WaitUntil([] { return XWindowShown("Confirm"); }));
+                                ASSERT_TRUE(WaitUntil([] { return XWindowShown("Please confirm"); }));
                                 Settle(200);
-                                width = XWindowWidth("Confirm");
+                                width = XWindowWidth("Please confirm");
                                 XKey("Escape");
                               },
                               [] { XKey("Escape"); });
@@ -204,7 +215,7 @@ TEST_F(RealXWindows, MessageBoxTitleIsNotCut) {
   TBitmap measure;
   measure.SetSize(1, 1);
   measure.Canvas()->Font()->SetStyle(TFontStyles{fsBold});
-  int titleWidth = measure.Canvas()->TextWidth("Confirm \u2014 Quillmere Creator");
+  int titleWidth = measure.Canvas()->TextWidth(caption);
   EXPECT_GE(width, titleWidth + 80) << "title needs " << titleWidth;
 }
 
