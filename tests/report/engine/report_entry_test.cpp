@@ -255,6 +255,47 @@ TEST_F(ReportRun, CompositeReportSharesPagesAndNumbers) {
   EXPECT_EQ(finished, std::vector<std::string>{"composite"});
 }
 
+// Each run keeps its own group values and continued texts: a report alone, twice in one composite
+// job (the second copy starts its groups and its text afresh) and alone again prints the same.
+TEST_F(ReportRun, GroupsAndContinuedTextsStartAfreshInEveryRun) {
+  auto rec = recorder();
+  TScopedPrinterDevices devices({rec});
+  FillItems(3, [](int i) { return String(i <= 2 ? "A" : "B"); });
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBandOf<TQRGroup>(r, 100, "Group")->SetExpression("grp");
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail", false);
+  auto* s = new TStretchMark(detail->Owner());
+  s->SetParent(detail);
+  s->Lines = 12;
+  auto names = [](const Lines& in) {
+    Lines out;
+    for (const std::string& l : in) out.push_back(l.substr(l.find(' ') + 1));
+    return out;
+  };
+  const Lines alone = names(Run(r));
+  ASSERT_EQ(std::count(alone.begin(), alone.end(), "Group@100"), 1);  // group A heads page 1
+  ASSERT_GT(alone.size(), 5u);
+
+  auto comp = std::make_unique<TQRCompositeReport>(nullptr);
+  comp->PrinterSettings()->PaperSize = TQRPaperSize::A4;
+  comp->OnAddReports = [&](TObject*) {
+    comp->Reports.push_back(r);
+    comp->Reports.push_back(r);
+  };
+  Trace() = {};
+  comp->Print();
+  Lines twice = Trace().Lines;
+  auto firstLines = [](const Lines& in) {
+    Lines out;
+    for (const std::string& l : in)
+      if (l.find("Lines:1-") != std::string::npos || l.find("Group") != std::string::npos) out.push_back(l);
+    return out;
+  };
+  EXPECT_EQ(firstLines(names(twice)).size(), 2 * firstLines(alone).size());
+  EXPECT_EQ(names(Run(r)), alone);
+}
+
 TEST_F(ReportRun, AReportReadFromATextStreamRunsToTheSamePages) {
   FillItems(40, [](int i) { return String(i <= 15 ? "A" : "B"); });
   TQuillRep* r = NewReport();
