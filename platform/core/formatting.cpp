@@ -372,10 +372,11 @@ String FloatToStrF(double v, TFloatFormat format, int precision, int digits, con
 
 String FloatToStrF(double v, TFloatFormat f, int p, int d) { return FloatToStrF(v, f, p, d, FormatSettings()); }
 
-String FormatFloat(std::string_view mask, double v, const TFormatSettings& fs) {
-  if (!std::isfinite(v)) return specialText(v);
-  if (mask.empty()) return FloatToStr(v, fs);
-  std::vector<String> sections = splitSections(mask);
+namespace {
+
+// Formats v by the mask's sections (positive;negative;zero); parsed(i) gives section i parsed.
+template <class Parsed>
+String formatSections(const std::vector<String>& sections, Parsed&& parsed, double v, const TFormatSettings& fs) {
   auto has = [&](size_t i) { return sections.size() > i && !sections[i].empty(); };
   TDecimal d = toDecimal(v);
   size_t sec = 0;
@@ -387,16 +388,47 @@ String FormatFloat(std::string_view mask, double v, const TFormatSettings& fs) {
   }
   if (sections[sec].empty()) return FloatToStr(v, fs);
   bool zero = false;
-  String out = formatSection(parseMask(sections[sec]), d, fs, zero);
+  String out = formatSection(parsed(sec), d, fs, zero);
   if (zero && sec != 2) {
     // Rounded away to nothing: the zero section, or the first one without a sign.
     TDecimal z;
-    if (has(2)) return formatSection(parseMask(sections[2]), z, fs, zero);
-    if (sec == 1) return formatSection(parseMask(sections[0]), z, fs, zero);
+    if (has(2)) return formatSection(parsed(2), z, fs, zero);
+    if (sec == 1) return formatSection(parsed(0), z, fs, zero);
     minus = false;
   }
   return minus ? "-" + out : out;
 }
+
+}  // namespace
+
+String FormatFloat(std::string_view mask, double v, const TFormatSettings& fs) {
+  if (!std::isfinite(v)) return specialText(v);
+  if (mask.empty()) return FloatToStr(v, fs);
+  std::vector<String> sections = splitSections(mask);
+  return formatSections(sections, [&](size_t i) { return parseMask(sections[i]); }, v, fs);
+}
+
+struct TNumberMask::Parsed {
+  std::vector<String> sections;
+  std::vector<TParsedMask> masks;
+};
+
+TNumberMask::TNumberMask(std::string_view mask) : mask_(mask) {
+  if (mask.empty()) return;
+  auto p = std::make_shared<Parsed>();
+  p->sections = splitSections(mask);
+  for (const String& s : p->sections) p->masks.push_back(parseMask(s));
+  parsed_ = std::move(p);
+}
+
+String TNumberMask::Format(double v, const TFormatSettings& fs) const {
+  if (!std::isfinite(v)) return specialText(v);
+  if (!parsed_) return FloatToStr(v, fs);
+  const Parsed& p = *parsed_;
+  return formatSections(p.sections, [&](size_t i) -> const TParsedMask& { return p.masks[i]; }, v, fs);
+}
+
+String TNumberMask::Format(double v) const { return Format(v, FormatSettings()); }
 
 String FormatFloat(std::string_view m, double v) { return FormatFloat(m, v, FormatSettings()); }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -228,6 +229,20 @@ String FloatToStrF(double v, TFloatFormat format, int precision, int digits, con
 // text and every other character are literal. Digits round a half away from zero.
 String FormatFloat(std::string_view mask, double v);
 String FormatFloat(std::string_view mask, double v, const TFormatSettings& fs);
+// A FormatFloat mask parsed once, for formatting many values with it.
+class TNumberMask {
+public:
+  TNumberMask() = default;
+  explicit TNumberMask(std::string_view mask);
+  const String& Mask() const { return mask_; }
+  String Format(double v) const;
+  String Format(double v, const TFormatSettings& fs) const;
+
+private:
+  struct Parsed;
+  String mask_;
+  std::shared_ptr<const Parsed> parsed_;
+};
 String CurrToStr(Currency v);
 String CurrToStrF(Currency v, TFloatFormat format, int digits);
 double StrToFloat(std::string_view s);  // EConvertError "'%s' is not a valid floating point value"

@@ -169,7 +169,12 @@ int TQRCustomLabel::pixelHeight() const {
 }
 
 void TQRCustomLabel::setPixelBounds(int left, int width, int height) {
-  if (left == pixelLeft() && width == pixelWidth() && height == pixelHeight()) return;
+  setPixelBounds(left, width, height, pixelLeft(), pixelWidth(), pixelHeight());
+}
+
+// The bounds now are passed in: they cost a conversion each to read.
+void TQRCustomLabel::setPixelBounds(int left, int width, int height, int nowLeft, int nowWidth, int nowHeight) {
+  if (left == nowLeft && width == nowWidth && height == nowHeight) return;
   const bool uiThread = IsMainThread();
   // A control aligned to its band aligns again from its widget's bounds.
   if (uiThread && !(IsPrinting && !AlignToBand())) {
@@ -183,11 +188,11 @@ void TQRCustomLabel::setPixelBounds(int left, int width, int height) {
   const bool updating = s->Updating;
   s->Updating = uiThread;
   s->SaveUnits();
-  if (height != pixelHeight()) s->SetHeight(height);
-  if (width != pixelWidth()) s->SetWidth(width);
+  if (height != nowHeight) s->SetHeight(height);
+  if (width != nowWidth) s->SetWidth(width);
   // As the widget's own bounds would, the top follows the widget's.
   if (uiThread && Top() != pixelTop()) s->SetTop(Top());
-  if (left != pixelLeft()) s->SetLeft(left);
+  if (left != nowLeft) s->SetLeft(left);
   s->RestoreUnits();
   s->Updating = updating;
 }
@@ -265,9 +270,13 @@ TStrings* TQRCustomLabel::FormattedLines() {
 void TQRCustomLabel::resetFormatting() {
   lines_.clear();
   // Widths depend on the font, the zoom and the measurer, any of which may have changed.
-  wordWidths_.clear();
+  if (!wordWidths_.empty()) wordWidths_.clear();
   wrapWidth_ = pixelWidth();
+  // Field by field: the text keeps its storage.
+  String text = std::move(cursor_.text);
+  text.clear();
   cursor_ = FormatCursor{};
+  cursor_.text = std::move(text);
   if (GetCaptionBased() || (FLines->Count() == 0 && Designing())) {
     cursor_.caption = cursor_.more = true;
     cursor_.text = PrintCaption;
@@ -371,7 +380,8 @@ void TQRCustomLabel::FormatLines() {
     if (Frame()->DrawLeft()) widest += frameWidth;
     if (Frame()->DrawRight()) widest += frameWidth;
     AutoSizing = true;
-    int oldWidth = pixelWidth(), left = pixelLeft(), height = pixelHeight();
+    const int oldWidth = pixelWidth(), oldLeft = pixelLeft(), oldHeight = pixelHeight();
+    int left = oldLeft, height = oldHeight;
     switch (mirrored(Alignment(), UseRightToLeftAlignment())) {
       case taRightJustify: left += oldWidth - widest; break;
       case taCenter: left += (oldWidth - widest) / 2; break;
@@ -383,7 +393,7 @@ void TQRCustomLabel::FormatLines() {
       if (height < one) height = one;
     }
     try {
-      setPixelBounds(left, widest, height);
+      setPixelBounds(left, widest, height, oldLeft, oldWidth, oldHeight);
     } catch (...) {
       AutoSizing = false;
       throw;
@@ -792,15 +802,35 @@ TField* TQRDBText::liveField() {
   return f;
 }
 
-String TQRDBText::FieldText() {
-  TField* f = liveField();
+// What a field's class makes of its value; the class decides, so it is worked out once a class.
+TQRDBText::FieldKind TQRDBText::kindOf(TField* f) {
+  TClass c = f->ClassType();
+  if (c != kindClass_) {
+    kindClass_ = c;
+    kind_ = f->Is<TBlobField>()       ? FieldKind::Blob
+            : f->Is<TStringField>()   ? FieldKind::String
+            : f->Is<TIntegerField>()  ? FieldKind::Integer
+            : f->Is<TFloatField>() || f->Is<TBCDField>() ? FieldKind::Float
+            : f->Is<TDateTimeField>() ? FieldKind::DateTime
+                                      : FieldKind::Other;
+  }
+  return kind_;
+}
+
+String TQRDBText::FieldText() { return fieldText(liveField()); }
+
+String TQRDBText::fieldText(TField* f) {
   if (!f) return {};
-  if (f->Is<TBlobField>()) return f->AsString();
+  const FieldKind kind = kindOf(f);
+  if (kind == FieldKind::Blob) return f->AsString();
   // A null value has no number or date to format.
-  if (f->Is<TStringField>() || FMask.empty() || f->IsNull()) return f->DisplayText();
-  if (f->Is<TIntegerField>()) return FormatFloat(FMask, double(f->AsInteger()));
-  if (f->Is<TFloatField>() || f->Is<TBCDField>()) return FormatFloat(FMask, f->AsFloat());
-  if (f->Is<TDateTimeField>()) return FormatDateTime(FMask, f->AsDateTime());
+  if (kind == FieldKind::String || FMask.empty() || f->IsNull()) return f->DisplayText();
+  if (kind == FieldKind::Integer || kind == FieldKind::Float) {
+    // The mask is parsed once, not for every record.
+    if (numberMask_.Mask() != FMask) numberMask_ = TNumberMask(FMask);
+    return numberMask_.Format(kind == FieldKind::Integer ? double(f->AsInteger()) : f->AsFloat());
+  }
+  if (kind == FieldKind::DateTime) return FormatDateTime(FMask, f->AsDateTime());
   return f->DisplayText();
 }
 
@@ -812,16 +842,16 @@ void TQRDBText::Print(int ofsX, int ofsY) {
     String text;
     try {
       f = liveField();
-      text = FieldText();
+      text = fieldText(f);
     } catch (...) {
       text.clear();
     }
-    IsMemo = f && f->Is<TBlobField>();
+    IsMemo = f && kindOf(f) == FieldKind::Blob;
     if (IsMemo) {
       PrintCaption.clear();
       Lines()->SetText(text);
     } else {
-      PrintCaption = text;
+      PrintCaption = std::move(text);
       if (Lines()->Count() > 0) Lines()->Clear();
     }
   }

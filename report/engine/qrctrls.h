@@ -86,6 +86,7 @@ protected:
   int pixelWidth() const;
   int pixelHeight() const;
   void setPixelBounds(int left, int width, int height);
+  void setPixelBounds(int left, int width, int height, int nowLeft, int nowWidth, int nowHeight);
   void setCaptionOnly(const String& s) {
     text_ = s;
     PrintCaption = s;
@@ -215,9 +216,15 @@ public:
 private:
   // The live field of the open dataset, found again by name when the dataset's fields changed.
   TField* liveField();
+  String fieldText(TField* f);
+  enum class FieldKind : uint8_t { Blob, String, Integer, Float, DateTime, Other };
+  FieldKind kindOf(TField* f);
   TDataSet* FDataSet = nullptr;
   String FDataField;
   String FMask;
+  TClass kindClass_ = nullptr;
+  FieldKind kind_ = FieldKind::Other;
+  TNumberMask numberMask_;
 };
 
 class TQRExpr : public TQRCustomLabel {

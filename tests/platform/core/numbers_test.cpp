@@ -65,8 +65,13 @@ TEST(FormatFloat, MasksSectionsAndLiterals) {
       {"0", 1e20, "100000000000000000000"},
       {"", 1.5, "1.5"},
       {"Total", 3, "Total"},
+      {"0.00", NAN, "NAN"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value, UsSettings()), c.expected) << c.mask << " of " << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatFloat(c.mask, c.value, UsSettings()), c.expected) << c.mask << " of " << c.value;
+    // A mask parsed once formats every value as FormatFloat does.
+    EXPECT_EQ(TNumberMask(c.mask).Format(c.value, UsSettings()), c.expected) << c.mask << " of " << c.value;
+  }
 }
 
 TEST(FormatFloat, DigitsRoundHalfAwayFromZeroWhileRoundIsHalfToEven) {
