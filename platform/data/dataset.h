@@ -298,7 +298,7 @@ public:
 
   TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* ds);
-  String FieldName() const { return fieldName_; }
+  const String& FieldName() const { return fieldName_; }
   void SetFieldName(const String& v);
   TFieldType DataType() const { return dataType_; }
   TFieldKind FieldKind() const { return fieldKind_; }

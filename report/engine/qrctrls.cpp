@@ -37,7 +37,9 @@ size_t seqLen(unsigned char c) {
 }
 
 bool sameFont(const TFont* a, const TFont* b) {
-  return a->Name() == b->Name() && a->Size() == b->Size() && a->Style() == b->Style() && a->Color() == b->Color() &&
+  // The same height at the same resolution is the same size, without working the size out.
+  const bool sameSize = (a->Height() == b->Height() && a->PixelsPerInch() == b->PixelsPerInch()) || a->Size() == b->Size();
+  return sameSize && a->Name() == b->Name() && a->Style() == b->Style() && a->Color() == b->Color() &&
          a->Charset() == b->Charset() && a->Pitch() == b->Pitch() && a->Orientation() == b->Orientation();
 }
 
@@ -361,10 +363,18 @@ bool TQRCustomLabel::hasLine(int n) {
 void TQRCustomLabel::FormatLines() {
   // While loading, the bounds still arrive one by one: Loaded formats once they are all in.
   if (!Parent() || Loading()) return;
-  resetFormatting();
   bool hasReport = ParentReport != nullptr || MeasureWidth;
-  // Auto-size takes the widest line, so it needs them all.
-  if (FAutoSize) formatUntil(INT_MAX);
+  if (FAutoSize && GetCaptionBased() && PrintCaption.find_first_of("\r\n") == String::npos) {
+    // A caption of one paragraph sized to its text is one line as it stands (most fields of a
+    // list): no cursor, no copy of the text to format from.
+    lines_.clear();
+    lines_.add(PrintCaption);
+    cursor_.more = false;
+  } else {
+    resetFormatting();
+    // Auto-size takes the widest line, so it needs them all.
+    if (FAutoSize) formatUntil(INT_MAX);
+  }
   if (GetCaptionBased() && !AutoSizing && ParentReport) {
     int h = oneLineHeight();
     if (pixelHeight() < h) {

@@ -274,7 +274,7 @@ void TQRDesignDBText::RewritePrintText(String& value) {
 }
 
 void TQRDesignDBText::Print(int ofsX, int ofsY) {
-  if (!DynamicAs<TQRCustomBand>(Parent())) SetAutoStretch(false);
+  if (AutoStretch() && !DynamicAs<TQRCustomBand>(Parent())) SetAutoStretch(false);
   followBand(this, *this, ofsX, ofsY, [this](int x, int y) { TQRDBText::Print(x, y); });
 }
 
