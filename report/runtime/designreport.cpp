@@ -190,13 +190,6 @@ bool TEQuillRep::PrepareLabels() {
 
 namespace {
 
-// Upper case, for finding a name however it was written.
-String upper(const String& s) {
-  String u = s;
-  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 size_t occurrences(const String& text, const String& word) {
   size_t n = 0;
   for (size_t at = text.find(word); at != String::npos; at = text.find(word, at + word.size())) ++n;
@@ -234,7 +227,7 @@ bool plusTerms(const String& e, std::vector<String>& terms) {
 // STR(PAGECOUNT) in texts joined by "+" (quoted texts and STR(...) of anything else); -1 when it
 // uses it otherwise (arithmetic, a comparison, a condition, a format) or cannot be told.
 int pageTotalTextUses(const String& expression) {
-  const String e = upper(expression);
+  const String e = UpperCase(expression);
   const size_t named = occurrences(e, "PAGECOUNT");
   std::vector<String> terms;
   if (!plusTerms(e, terms)) return -1;
@@ -273,7 +266,7 @@ bool TEQuillRep::deferPageTotal() {
   bool eligible = true;
   ForEachPrintable(this, [&](TQRPrintable* p) {
     auto* e = DynamicAs<TQRExpr>(p);
-    if (!e || !eligible || occurrences(upper(e->Expression()), "PAGECOUNT") == 0) return;
+    if (!e || !eligible || occurrences(UpperCase(e->Expression()), "PAGECOUNT") == 0) return;
     auto* designed = DynamicAs<TQRDesignExpr>(e);
     const int n = pageTotalTextUses(e->Expression());
     // A control that sizes itself to its text keeps its size from print to print unless it
@@ -291,7 +284,7 @@ bool TEQuillRep::deferPageTotal() {
   if (!eligible || controls.empty()) return false;
   TMemoryStream saved;
   loader->SaveComponents(&saved);
-  if (occurrences(upper(saved.Bytes()), "PAGECOUNT") != uses) return false;
+  if (occurrences(UpperCase(saved.Bytes()), "PAGECOUNT") != uses) return false;
   PageTotalDeferred = true;
   const String mark = IntToStr(DeferredPageTotal);
   SetDeferredTexts({std::move(controls), [mark](const String& caption, int pages) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/scopeguard.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
 #include "platform/graphics/graphics.h"
@@ -190,7 +191,7 @@ TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
 // Windows show their captions as they stand (no program name added), and a message box is wide
 // enough for its title, or the window manager shows it cut in the middle.
 TEST_F(RealXWindows, TitlesShowWhole) {
-  String title = Application->Title();
+  auto restore = ScopeExit([title = Application->Title()] { Application->SetTitle(title); });
   Application->SetTitle("Quillmere Creator");
   TForm* f = form("Picker", "Enter Invoice Number", 100, 100, 250, 150);
   f->Show();
@@ -210,7 +211,6 @@ TEST_F(RealXWindows, TitlesShowWhole) {
                                 XKey("Escape");
                               },
                               [] { XKey("Escape"); });
-  Application->SetTitle(title);
   ASSERT_TRUE(ran);
   TBitmap measure;
   measure.SetSize(1, 1);
