@@ -124,6 +124,16 @@ struct TDataSetImpl {
   }
   // What the kept rows take, about.
   size_t keptBytes() const { return (blocks.size() - liveBlock) * kArenaBlock + rows.capacity() * sizeof(TRow); }
+  // Room for the rows up to row count (0-based end), as many as may be kept before the window
+  // applies, judged by the rows read so far.
+  void reserveRows(int count) {
+    if (rows.empty() || count <= end()) return;
+    size_t stored = 0;
+    for (size_t b = liveBlock; b < blocks.size(); ++b) stored += blocks[b].used;
+    size_t perRow = sizeof(TRow) + stored / rows.size();
+    size_t fit = std::max(keepBytes / perRow, rows.size());
+    rows.reserve(std::min(size_t(count - base), fit));
+  }
   // Once the rows take more than allowed, lets go of those more than the window behind the
   // cursor, a window's worth at a time, and of the blocks no kept row is stored in.
   void trim() {
@@ -824,13 +834,18 @@ void TDataSet::Prior() { MoveBy(-1); }
 int TDataSet::RecordCount() const {
   if (!Active()) return 0;
   auto* self = const_cast<TDataSet*>(this);
-  // A dataset read through a window reads ahead as far as it may keep rows, and counts the
-  // rest in the database rather than keep every row.
+  // A dataset read through a window reads a window's worth ahead and counts the rest in the
+  // database: reading every row ahead (megabytes of them) costs more than the count. Knowing
+  // the count, the rows to come are stored without regrowing.
   if (d_->window > 0 && !(filtered_ && OnFilterRecord)) {
-    while (!d_->allFetched && d_->keptBytes() <= d_->keepBytes) TDataSetImpl::fetchMore(self);
+    while (!d_->allFetched && d_->end() < d_->window && d_->keptBytes() <= d_->keepBytes)
+      TDataSetImpl::fetchMore(self);
     if (!d_->allFetched) {
       int n = self->CountRows();
-      if (n >= 0) return n;
+      if (n >= 0) {
+        d_->reserveRows(n);
+        return n;
+      }
     }
   }
   self->FetchAll();

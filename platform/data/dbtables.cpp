@@ -651,7 +651,8 @@ String TTable::buildSelect(bool rowidOnly) {
   }
   if (!order.empty()) order += ", ";
   order += desc ? "rowid DESC" : "rowid";
-  return sql + " ORDER BY " + order;
+  // The rowids alone are for counting, which needs no order.
+  return rowidOnly ? sql : sql + " ORDER BY " + order;
 }
 
 void TTable::InternalOpen() {
@@ -1057,11 +1058,12 @@ void TQuery::prepareStatement(bool forOpen) {
 }
 
 // The statement as it runs: table names mapped, and the filter when filtered (describing the
-// columns needs no filter, and the filter needs the columns described).
-String TQuery::statementText(TDatabase* db, bool filtered) {
+// columns needs no filter, and the filter needs the columns described); unordered for counting.
+String TQuery::statementText(TDatabase* db, bool filtered, bool unordered) {
   String text = Trim(Text());
   if (text.empty()) DatabaseError("No SQL statement available");
   String sql = MapTableNamesInSQL(text, db);
+  if (unordered) sql = WithoutFinalOrderBy(sql);
   String filter = filtered ? FilterSQL() : String();
   if (!filter.empty()) sql = "SELECT * FROM (" + withoutEnd(sql) + ") WHERE " + filter;
   return sql;
@@ -1069,7 +1071,7 @@ String TQuery::statementText(TDatabase* db, bool filtered) {
 
 int TQuery::CountRows() {
   if (!stmt_ || !database_) return -1;
-  return countInDatabase(database_, "SELECT COUNT(*) FROM (\n" + withoutEnd(statementText(database_, true)) + "\n)",
+  return countInDatabase(database_, "SELECT COUNT(*) FROM (\n" + withoutEnd(statementText(database_, true, true)) + "\n)",
                          [this](sqlite3_stmt* st) { bindParams(st); }, countMemo_, countMemoRows_);
 }
 

@@ -164,7 +164,7 @@ protected:
 private:
   class MasterLink;
   void sqlChanged();
-  String statementText(TDatabase* db, bool filtered);
+  String statementText(TDatabase* db, bool filtered, bool unordered = false);
   void bindParams(sqlite3_stmt* st);
   void prepareStatement(bool forOpen);
   std::unique_ptr<TStringList> sql_;

@@ -751,6 +751,66 @@ String quoteIdent(const String& s) {
 
 }  // namespace
 
+String WithoutFinalOrderBy(const String& sql) {
+  const size_t n = sql.size();
+  int depth = 0;
+  size_t order = String::npos;  // where the last top-level ORDER BY starts
+  size_t pendingOrder = String::npos;  // a top-level ORDER waiting for its BY
+  bool limited = false;
+  size_t i = 0;
+  while (i < n) {
+    char c = sql[i];
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t e = sql.find('\n', i);
+      i = e == String::npos ? n : e;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t e = sql.find("*/", i + 2);
+      if (e == String::npos) return sql;
+      i = e + 2;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      // A doubled quote inside reads as two quoted runs side by side, which skips the same.
+      size_t e = sql.find(c == '[' ? ']' : c, i + 1);
+      if (e == String::npos) return sql;
+      i = e + 1;
+      pendingOrder = String::npos;
+      continue;
+    }
+    if (identChar(c)) {
+      size_t j = i;
+      while (j < n && identChar(sql[j])) ++j;
+      std::string_view word(sql.data() + i, j - i);
+      if (depth == 0) {
+        if (SameText(word, "BY") && pendingOrder != String::npos) order = pendingOrder;
+        else if (SameText(word, "LIMIT") || SameText(word, "OFFSET")) limited = true;
+        pendingOrder = SameText(word, "ORDER") ? i : String::npos;
+      }
+      i = j;
+      continue;
+    }
+    pendingOrder = String::npos;
+    if (c == '(') ++depth;
+    else if (c == ')' && --depth < 0) return sql;
+    else if (c == ';' && depth == 0) {
+      // Only semicolons and blanks may end the one statement.
+      if (sql.find_first_not_of("; \t\r\n", i) != String::npos) return sql;
+      break;
+    }
+    ++i;
+  }
+  if (depth != 0 || limited || order == String::npos) return sql;
+  String out = sql.substr(0, order);
+  while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+  return out;
+}
+
 String MapTableNamesInSQL(const String& sql, TDatabase* db) {
   String out;
   out.reserve(sql.size() + 16);

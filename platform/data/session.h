@@ -181,3 +181,7 @@ void GetSessionNames(TStrings* list);
 // SQL as SQLite takes it: table names written as files ("Customer.DB", 'Product.db') become
 // the stored table names. Unknown names are left as written.
 String MapTableNamesInSQL(const String& sql, TDatabase* db);
+// The statement without the ORDER BY that ends it at its top level, which does not change how
+// many rows it gives (so counting them need not sort); kept whole when a LIMIT or OFFSET
+// follows it or the text is anything but plainly one statement.
+String WithoutFinalOrderBy(const String& sql);

@@ -269,10 +269,12 @@ namespace {
 
 // A run reads its dataset forward (a group footer looks one row back), so the dataset keeps
 // only a window of rows behind the cursor while the run goes; what it kept before comes back.
+// A pass that counts pages keeps up to 16 MB of rows for the run after it to read again; the
+// run itself lets go of them past 1 MB, so its rows cycle through memory already in use.
 class TForwardRead {
 public:
-  explicit TForwardRead(TDataSet* ds) : ds_(ds), saved_(ds ? ds->RowWindow() : 0) {
-    if (ds_ && saved_ == 0) ds_->SetRowWindow(kRowsBehind);
+  TForwardRead(TDataSet* ds, bool counting) : ds_(ds), saved_(ds ? ds->RowWindow() : 0) {
+    if (ds_ && saved_ == 0) ds_->SetRowWindow(kRowsBehind, counting ? 16 << 20 : 1 << 20);
   }
   ~TForwardRead() {
     if (ds_ && saved_ == 0) ds_->SetRowWindow(0);
@@ -303,14 +305,14 @@ void TQRController::Execute() {
   bool moreData = true;
   bool hasData = FDataSet && FDataSet->Active();
   int recordCount = 0;
-  TForwardRead forward(hasData ? FDataSet.Get() : nullptr);
+  const bool counting = rep->QRPrinter && rep->QRPrinter->CountOnly();
+  TForwardRead forward(hasData ? FDataSet.Get() : nullptr, counting);
   if (hasData) {
     if (ParamsUseVariables) SetParamsFromVariables();
     FDataSet->First();
     moreData = !FDataSet->Eof();
-    // Only for the progress, which a pass that just counts pages does not show: its rows are
-    // not read ahead (and counted) for it.
-    if (quill && !(rep->QRPrinter && rep->QRPrinter->CountOnly())) recordCount = quill->RecordCount();
+    // Only for the progress, which a pass that just counts pages does not show.
+    if (quill && !counting) recordCount = quill->RecordCount();
     if (!moreData && PrintIfEmpty) PrintEmpty();
   } else if (OnNeedData.Assigned()) {
     OnNeedData(MasterObject, moreData);

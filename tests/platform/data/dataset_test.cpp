@@ -745,12 +745,12 @@ protected:
     ds->SetFiltered(true);
     EXPECT_EQ(ds->RecordCount(), kRows * 9 / 10);
     ds->SetFiltered(false);
-    // Rows that fit in what a window may keep are read and kept whole.
+    // Rows that fit in what a window may keep are counted ahead, then read and kept whole.
     ds->Close();
     ds->SetRowWindow(kWindow);
     ds->Open();
     EXPECT_EQ(ds->RecordCount(), kRows);
-    EXPECT_FALSE(ds->Fetching());
+    EXPECT_TRUE(ds->Fetching());
     ds->Last();
     EXPECT_EQ(ds->kept(), kRows);
     ds->SetRowWindow(0);
@@ -768,6 +768,72 @@ protected:
     ds->SetRowWindow(0);
   }
 };
+
+// The count a window takes in the database leaves out a final ORDER BY; it must still count
+// what the statement gives.
+TEST_F(RowWindowTest, ACountInTheDatabaseMatchesTheRowsRead) {
+  struct Case {
+    const char* sql;
+    const char* filter;
+    int rows;
+  } cases[] = {
+      {"SELECT Cus_Name FROM Customer ORDER BY Cus_Name DESC;", "", kRows},
+      {"SELECT Cus_Name FROM Customer ORDER BY Cus_Name LIMIT 100", "", 100},
+      {"SELECT Cus_Name FROM Customer ORDER BY 1 LIMIT 50 OFFSET 2990", "", 10},
+      {"SELECT * FROM (SELECT Cus_Name FROM Customer ORDER BY Cus_Name LIMIT 200) ORDER BY Cus_Name DESC", "", 200},
+      {"SELECT Cus_Name FROM Customer WHERE Cus_Name <> ') ORDER BY x LIMIT 1' ORDER BY 1", "", kRows},
+      {"SELECT Cus_Name FROM Customer /* ORDER BY ( */ WHERE Cus_Name > 'N00100' -- LIMIT 3\n ORDER BY 1", "", 2900},
+      {"SELECT Cus_Name AS \"order\" FROM Customer ORDER BY \"order\" LIMIT 30", "", 30},
+      {"SELECT Cus_Name FROM Customer UNION ALL SELECT Cus_Name FROM Customer WHERE Cus_Name <= 'N00010' ORDER BY 1",
+       "", kRows + 10},
+      {"SELECT Cus_Name FROM Customer ORDER BY Cus_Name", "Cus_Name <= 'N00500'", 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto* q = new TQuery(owner.get());
+    q->SetDatabaseName("QMTest");
+    q->SQL()->SetText(c.sql);
+    q->SetRowWindow(kWindow, 0);
+    q->Open();
+    if (*c.filter) {
+      // Set while open (the filter needs the columns), then opened afresh.
+      q->SetFilter(c.filter);
+      q->SetFiltered(true);
+      q->Close();
+      q->Open();
+    }
+    EXPECT_EQ(q->RecordCount(), c.rows);
+    EXPECT_TRUE(q->Fetching()) << "counted in the database";
+    int read = 0;
+    for (; !q->Eof(); q->Next()) ++read;
+    EXPECT_EQ(read, c.rows);
+    q->Free();
+  }
+}
+
+TEST(WithoutFinalOrderByTest, LeavesOutOnlyATopLevelOrderNothingFollows) {
+  struct Case {
+    const char* sql;
+    const char* counted;  // nullptr: kept whole
+  } cases[] = {
+      {"SELECT a FROM t ORDER BY a", "SELECT a FROM t"},
+      {"SELECT a FROM t\norder\n  by a DESC, b COLLATE NOCASE;\n", "SELECT a FROM t"},
+      {"SELECT a FROM t ORDER /* why */ BY a", "SELECT a FROM t"},
+      {"SELECT a FROM t ORDER BY (SELECT MAX(b) FROM u LIMIT 1)", "SELECT a FROM t"},
+      {"WITH c AS (SELECT a FROM t ORDER BY a LIMIT 3) SELECT a FROM c ORDER BY a", "WITH c AS (SELECT a FROM t ORDER BY a LIMIT 3) SELECT a FROM c"},
+      {"SELECT a FROM t ORDER BY a LIMIT 5", nullptr},
+      {"SELECT a FROM t ORDER BY a LIMIT 5 OFFSET 2", nullptr},
+      {"SELECT * FROM (SELECT a FROM t ORDER BY a)", nullptr},
+      {"SELECT a, ROW_NUMBER() OVER (ORDER BY a) FROM t", nullptr},
+      {"SELECT a FROM t WHERE b = 'x ORDER BY a'", nullptr},
+      {"SELECT [order by] FROM t", nullptr},
+      {"SELECT a FROM t ORDER BY a; DELETE FROM t", nullptr},
+      {"SELECT a FROM t WHERE b = 'open ORDER BY a", nullptr},
+      {"SELECT a FROM t WHERE (b ORDER BY a", nullptr},
+      {"SELECT a FROM t -- ORDER BY a", nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutFinalOrderBy(c.sql), c.counted ? String(c.counted) : String(c.sql)) << c.sql;
+}
 
 TEST_F(RowWindowTest, AForwardRunKeepsAWindowAndEveryMoveStillWorks) {
   auto* q = new Kept<TQuery>(owner.get());
