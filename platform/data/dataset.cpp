@@ -242,13 +242,17 @@ struct TDataSetImpl {
   static bool accept(TDataSet* ds, TRow& row);
   // Runs the statement again from its first row; the cursor's row is read again when keep.
   static void restart(TDataSet* ds, bool keep);
-  // Whether row i exists, fetching up to it (from the start again for a row let go).
+  // Whether row i exists, fetching up to it (from the start again for a row let go). Read
+  // through a window, rows come a window's worth at a time: the database reads faster in a run
+  // than one row between other work. A filter event sees each row only when it is reached.
   static bool ensure(TDataSet* ds, int i) {
     TDataSetImpl& d = *ds->d_;
     if (i < d.base) restart(ds, true);
-    while (d.end() <= i)
-      if (!fetchMore(ds)) return false;
-    return true;
+    if (d.end() > i) return true;
+    int upTo = d.window > 0 && !(ds->filtered_ && ds->OnFilterRecord) ? i + d.window - 1 : i;
+    while (d.end() <= upTo)
+      if (!fetchMore(ds)) break;
+    return d.end() > i;
   }
 };
 

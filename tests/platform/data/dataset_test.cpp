@@ -779,7 +779,7 @@ TEST_F(RowWindowTest, ACountInTheDatabaseMatchesTheRowsRead) {
   } cases[] = {
       {"SELECT Cus_Name FROM Customer ORDER BY Cus_Name DESC;", "", kRows},
       {"SELECT Cus_Name FROM Customer ORDER BY Cus_Name LIMIT 100", "", 100},
-      {"SELECT Cus_Name FROM Customer ORDER BY 1 LIMIT 50 OFFSET 2990", "", 10},
+      {"SELECT Cus_Name FROM Customer ORDER BY 1 LIMIT 50 OFFSET 2970", "", 30},
       {"SELECT * FROM (SELECT Cus_Name FROM Customer ORDER BY Cus_Name LIMIT 200) ORDER BY Cus_Name DESC", "", 200},
       {"SELECT Cus_Name FROM Customer WHERE Cus_Name <> ') ORDER BY x LIMIT 1' ORDER BY 1", "", kRows},
       {"SELECT Cus_Name FROM Customer /* ORDER BY ( */ WHERE Cus_Name > 'N00100' -- LIMIT 3\n ORDER BY 1", "", 2900},
