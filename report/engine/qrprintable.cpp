@@ -8,11 +8,6 @@
 #include "report/engine/qrprinter.h"
 #include "report/engine/quillrep.h"
 
-int QRPixels(double v) {
-  if (!std::isfinite(v)) return 0;
-  return int(std::clamp(Rnd(v), -1e9, 1e9));
-}
-
 uint64_t QRNewRunSerial() {
   static std::atomic<uint64_t> last{0};
   return ++last;

@@ -2,6 +2,8 @@
 // The base of every control that prints itself on a band or on the report: its size in native
 // units, alignment to the band, the frame, the design-view look and the print cycle.
 
+#include <cmath>
+
 #include "platform/forms/controls.h"
 #include "report/engine/qrframe.h"
 #include "report/engine/qrpage.h"
@@ -147,8 +149,11 @@ private:
 };
 
 // Half to even; a non-finite value gives 0 and the rest stays well inside the int range, so
-// a position plus a size still fits.
-int QRPixels(double v);
+// a position plus a size still fits. Inline: labels convert their bounds on every print.
+inline int QRPixels(double v) {
+  if (v > -1e9 && v < 1e9) return int(std::nearbyint(v));
+  return std::isfinite(v) ? (v < 0 ? -1000000000 : 1000000000) : 0;
+}
 
 // Calls fn for every printable on the control, through bands and panels, in child order.
 void ForEachPrintable(TWinControl* parent, const std::function<void(TQRPrintable*)>& fn);

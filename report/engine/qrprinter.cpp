@@ -24,7 +24,7 @@ namespace {
 const int kBinCodes[QRBinCount] = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 14};
 }  // namespace
 
-int QRRoundInt(double v) {
+int QRRoundIntWide(double v) {
   if (!std::isfinite(v)) return 0;
   return int(std::clamp<int64_t>(Round(v), INT32_MIN, INT32_MAX));
 }
@@ -304,11 +304,6 @@ int TQRPrinter::PaperLengthValue() const {
 }
 
 // ---- coordinates
-
-int TQRPrinter::XPos(double x) const { return QRRoundInt((x - leftOffset_) * xFactor_); }
-int TQRPrinter::YPos(double y) const { return QRRoundInt((y - topOffset_) * yFactor_); }
-int TQRPrinter::XSize(double x) const { return QRRoundInt(x * xFactor_); }
-int TQRPrinter::YSize(double y) const { return QRRoundInt(y * yFactor_); }
 
 void TQRPrinter::setScreenFactors() {
   yFactor_ = ScreenPixelsPerInch() / 254.0;

@@ -5,6 +5,7 @@
 // (TPrinterSettings) and the report's own record of them (TQRPrinterSettings).
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -49,7 +50,12 @@ int QRBinCode(TQRBin bin);
 bool QRBinFromCode(int code, TQRBin& bin);
 
 // Half to even into the int range; a non-finite value gives 0. Device sizes and positions.
-int QRRoundInt(double v);
+// Inline: a run converts a few positions for every text it prints.
+int QRRoundIntWide(double v);
+inline int QRRoundInt(double v) {
+  if (v > -1e9 && v < 1e9) return int(std::nearbyint(v));
+  return QRRoundIntWide(v);
+}
 
 using TQRAfterPrintEvent = TEvent<TObject*>;
 using TQRAfterPreviewEvent = TEvent<TObject*>;
@@ -208,10 +214,10 @@ public:
   int PaperLengthValue() const;
 
   // ---- coordinates: tenths of a millimetre in, device units out (halves to even)
-  int XPos(double x) const;
-  int YPos(double y) const;
-  int XSize(double x) const;
-  int YSize(double y) const;
+  int XPos(double x) const { return QRRoundInt((x - leftOffset_) * xFactor_); }
+  int YPos(double y) const { return QRRoundInt((y - topOffset_) * yFactor_); }
+  int XSize(double x) const { return QRRoundInt(x * xFactor_); }
+  int YSize(double y) const { return QRRoundInt(y * yFactor_); }
   double XFactor() const { return xFactor_; }
   double YFactor() const { return yFactor_; }
   int LeftOffset() const { return leftOffset_; }

@@ -28,8 +28,8 @@ const TEnumInfo& QuillReportOptionEnum() {
 namespace {
 
 int rnd(double v) {
-  if (!std::isfinite(v)) return 0;
-  return int(std::clamp(Rnd(v), -2e9, 2e9));
+  if (v > -2e9 && v < 2e9) return int(std::nearbyint(v));
+  return std::isfinite(v) ? (v < 0 ? -2000000000 : 2000000000) : 0;
 }
 
 // A pass that only counts pages leaves out the texts that cannot change the layout (they
