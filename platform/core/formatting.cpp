@@ -4,6 +4,7 @@
 #include "platform/core/moneyformat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -612,7 +613,13 @@ size_t runLength(std::string_view f, size_t i) {
   return n;
 }
 
-String two(int v) { return padLeft(std::to_string(v), 2); }
+// Appends v as padLeft(std::to_string(v), width) would, without the temporary strings.
+void appendNumber(String& out, int v, int width = 0) {
+  char buf[16];
+  int len = int(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+  if (len < width) out.append(size_t(width - len), '0');
+  out.append(buf, size_t(len));
+}
 
 void formatInto(String& out, std::string_view f, const TDateParts& p, const TFormatSettings& fs, int depth) {
   if (depth > 3) return;
@@ -648,8 +655,8 @@ void formatInto(String& out, std::string_view f, const TDateParts& p, const TFor
         size_t n = std::min<size_t>(runLength(f, i), 6);
         i += n - 1;
         switch (n) {
-          case 1: out += std::to_string(p.day); break;
-          case 2: out += two(p.day); break;
+          case 1: appendNumber(out, p.day); break;
+          case 2: appendNumber(out, p.day, 2); break;
           case 3: out += fs.ShortDayNames[p.dow - 1]; break;
           case 4: out += fs.LongDayNames[p.dow - 1]; break;
           case 5: formatInto(out, fs.ShortDateFormat, p, fs, depth + 1); break;
@@ -661,11 +668,11 @@ void formatInto(String& out, std::string_view f, const TDateParts& p, const TFor
       case 'M': {
         size_t n = runLength(f, i);
         if (afterHour && n <= 2) {
-          out += n == 1 ? std::to_string(p.minute) : two(p.minute);
+          appendNumber(out, p.minute, n == 1 ? 0 : 2);
         } else if (n == 1) {
-          out += std::to_string(p.month);
+          appendNumber(out, p.month);
         } else if (n == 2) {
-          out += two(p.month);
+          appendNumber(out, p.month, 2);
         } else if (n == 3) {
           out += fs.ShortMonthNames[p.month - 1];
         } else {
@@ -677,7 +684,8 @@ void formatInto(String& out, std::string_view f, const TDateParts& p, const TFor
       }
       case 'Y': {
         size_t n = runLength(f, i);
-        out += n <= 2 ? two(p.year % 100) : padLeft(std::to_string(p.year), 4);
+        if (n <= 2) appendNumber(out, p.year % 100, 2);
+        else appendNumber(out, p.year, 4);
         i += n - 1;
         afterHour = false;
         break;
@@ -690,7 +698,7 @@ void formatInto(String& out, std::string_view f, const TDateParts& p, const TFor
           h %= 12;
           if (h == 0) h = 12;
         }
-        out += n == 1 ? std::to_string(h) : two(h);
+        appendNumber(out, h, n == 1 ? 0 : 2);
         i += n - 1;
         afterHour = true;
         break;
@@ -699,14 +707,14 @@ void formatInto(String& out, std::string_view f, const TDateParts& p, const TFor
       case 'S': {
         size_t n = std::min<size_t>(runLength(f, i), 2);
         int v = uc == 'N' ? p.minute : p.second;
-        out += n == 1 ? std::to_string(v) : two(v);
+        appendNumber(out, v, n == 1 ? 0 : 2);
         i += n - 1;
         afterHour = false;
         break;
       }
       case 'Z': {
         size_t n = std::min<size_t>(runLength(f, i), 3);
-        out += n < 3 ? std::to_string(p.msec) : padLeft(std::to_string(p.msec), 3);
+        appendNumber(out, p.msec, n < 3 ? 0 : 3);
         i += n - 1;
         afterHour = false;
         break;

@@ -1292,6 +1292,12 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
     return;
   }
   if (sources_.empty()) return;
+  // A source may leave the list while it handles the event: the others come from a copy (one
+  // alone needs none, which spares a row's every move an allocation).
+  if (sources_.size() == 1) {
+    sources_[0]->DataEvent(event, info);
+    return;
+  }
   for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->DataEvent(event, info);
 }
 

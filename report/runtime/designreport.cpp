@@ -469,12 +469,17 @@ namespace {
 
 // The run's events go to the partner: the designer's when the report is being designed, the
 // print-time loader's otherwise.
+template <class E>
+E* partnerEventOf(TRuntimeComponentLoader* partner, E& (TReportEditorLink::*designerEvent)(), E TQRDLoader::*loaderEvent) {
+  if (TReportEditorLink* d = EditorLinkOf(partner)) return &(d->*designerEvent)();
+  if (auto* l = DynamicAs<TQRDLoader>(partner)) return &(l->*loaderEvent);
+  return nullptr;
+}
+
 template <class E, class... A>
 void partnerEvent(TRuntimeComponentLoader* partner, E& (TReportEditorLink::*designerEvent)(),
                   E TQRDLoader::*loaderEvent, A&&... args) {
-  E* e = nullptr;
-  if (TReportEditorLink* d = EditorLinkOf(partner)) e = &(d->*designerEvent)();
-  else if (auto* l = DynamicAs<TQRDLoader>(partner)) e = &(l->*loaderEvent);
+  E* e = partnerEventOf(partner, designerEvent, loaderEvent);
   if (e && e->Assigned()) (*e)(std::forward<A>(args)...);
 }
 
@@ -595,17 +600,16 @@ void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, TDesignBandProp
       else PrintBand = (PageNumber() - start) % step == 0;
     }
   }
-  // The partner stays for the run: found once, not on every band.
-  if (Running() && RunState()->Serial == runLoaderSerial_) {
-    partnerEvent(runLoader_, &TReportEditorLink::BandBeforePrintEvent, &TQRDLoader::BandBeforePrint, Band, PrintBand);
-    return;
+  // The partner's event stays for the run: found once, not on every band.
+  TQRBandBeforePrintEvent* e = runBandEvent_;
+  if (!Running() || RunState()->Serial != runLoaderSerial_) {
+    e = partnerEventOf(Loader(), &TReportEditorLink::BandBeforePrintEvent, &TQRDLoader::BandBeforePrint);
+    if (Running()) {
+      runBandEvent_ = e;
+      runLoaderSerial_ = RunState()->Serial;
+    }
   }
-  TRuntimeComponentLoader* loader = Loader();
-  if (Running()) {
-    runLoader_ = loader;
-    runLoaderSerial_ = RunState()->Serial;
-  }
-  partnerEvent(loader, &TReportEditorLink::BandBeforePrintEvent, &TQRDLoader::BandBeforePrint, Band, PrintBand);
+  if (e && e->Assigned()) (*e)(Band, PrintBand);
 }
 
 void TDesignQuillReport::DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture) {

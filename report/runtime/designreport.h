@@ -175,8 +175,8 @@ private:
   bool runPrepared_ = false;
   bool inPreparedList_ = false;
   TQRDesignBand* extraSummary_ = nullptr;
-  // The partner loader found for the run with this serial (it stays for the run).
-  TRuntimeComponentLoader* runLoader_ = nullptr;
+  // The partner's band event found for the run with this serial (it stays for the run).
+  TQRBandBeforePrintEvent* runBandEvent_ = nullptr;
   uint64_t runLoaderSerial_ = 0;
   TQRReportBeforePrintEvent savedBeforePrint_;
   TQRAfterReportEvent savedAfterPrint_, savedAfterPreview_;
