@@ -46,11 +46,11 @@ struct TQRGroupRun {
   int HeaderPage = 1;
 };
 
-// Where an object's part of a run was last found: the run's serial and the part's index. A band,
+// Where an object's part of a run was last found: the run's serial and the part itself. A band,
 // printable or group keeps one, so a print reaches its part without a lookup by address.
 struct TQRRunSlot {
   uint64_t Run = 0;
-  size_t Index = 0;
+  void* Part = nullptr;  // parts stay where they are (below)
 };
 
 // A new serial for each run state; never 0.
@@ -61,17 +61,17 @@ uint64_t QRNewRunSerial();
 template <class Key, class Part> class TQRRunParts {
 public:
   Part& Get(const Key* key, TQRRunSlot& slot, uint64_t run) {
-    if (slot.Run == run) return parts_[slot.Index];
+    if (slot.Run == run) return *static_cast<Part*>(slot.Part);
     auto [it, added] = index_.try_emplace(key, parts_.size());
     if (added) parts_.emplace_back();
-    slot = {run, it->second};
+    slot = {run, &parts_[it->second]};
     return parts_[it->second];
   }
   const Part* Find(const Key* key, TQRRunSlot& slot, uint64_t run) const {
-    if (slot.Run == run) return &parts_[slot.Index];
+    if (slot.Run == run) return static_cast<const Part*>(slot.Part);
     auto it = index_.find(key);
     if (it == index_.end()) return nullptr;
-    slot = {run, it->second};
+    slot = {run, const_cast<Part*>(&parts_[it->second])};
     return &parts_[it->second];
   }
 
