@@ -41,21 +41,8 @@ struct FontKey {
   bool raster;
   bool operator==(const FontKey&) const = default;
 };
-}  // namespace
 
-std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster) {
-  struct Slot {
-    FontKey key;
-    std::shared_ptr<TFontCacheEntry> entry;
-  };
-  thread_local std::vector<Slot> cache;
-  thread_local size_t next = 0;
-  const int ppi = f.Height() == 0 ? f.PixelsPerInch() : 0;
-  for (Slot& s : cache)
-    if (s.key.height == f.Height() && s.key.style == f.Style().ToInt() && s.key.raster == raster && s.key.ppi == ppi &&
-        s.key.name == f.Name())
-      return s.entry;
-  FontKey key{f.Name(), f.Height(), f.Style().ToInt(), ppi, raster};
+std::shared_ptr<TFontCacheEntry> newFontEntry(const TFont& f, bool raster) {
   EnsureGuiApplication();
   auto e = std::make_shared<TFontCacheEntry>();
   e->font = ToQFont(f, raster);
@@ -70,17 +57,70 @@ std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster) {
   e->leading = std::max(0, im.leading());
   e->aveWidth = int(std::lround(e->metrics->averageCharWidth()));
   e->maxWidth = im.maxWidth();
-  const size_t kSlots = 24;
-  if (cache.size() < kSlots) {
-    cache.push_back({key, e});
-    return e;
-  }
-  Slot& s = cache[next];
-  next = (next + 1) % kSlots;
-  s.key = key;
-  s.entry = e;
   return e;
 }
+
+// The fonts of this thread: by their values, and the last few asked for by their stamps (a
+// canvas asks for its font at every measure and every text, and its font rarely changes).
+struct FontCache {
+  struct Slot {
+    FontKey key;
+    std::shared_ptr<TFontCacheEntry> entry;
+  };
+  struct Recent {
+    uint64_t stamp = 0;
+    bool raster = false;
+    std::shared_ptr<TFontCacheEntry> entry;
+  };
+  static constexpr size_t kSlots = 24;
+  std::vector<Slot> known;
+  size_t next = 0;
+  Recent recent[4];
+  size_t nextRecent = 0;
+
+  // The entry stays in a recent slot until four more fonts are asked for.
+  const std::shared_ptr<TFontCacheEntry>& find(const TFont& f, bool raster) {
+    for (const Recent& r : recent)
+      if (r.stamp == f.Stamp() && r.raster == raster && r.entry) return r.entry;
+    Recent& r = recent[nextRecent];
+    nextRecent = (nextRecent + 1) % std::size(recent);
+    r.stamp = f.Stamp();
+    r.raster = raster;
+    r.entry = byValues(f, raster);
+    return r.entry;
+  }
+
+  std::shared_ptr<TFontCacheEntry> byValues(const TFont& f, bool raster) {
+    const int ppi = f.Height() == 0 ? f.PixelsPerInch() : 0;
+    for (Slot& s : known)
+      if (s.key.height == f.Height() && s.key.style == f.Style().ToInt() && s.key.raster == raster &&
+          s.key.ppi == ppi && s.key.name == f.Name())
+        return s.entry;
+    FontKey key{f.Name(), f.Height(), f.Style().ToInt(), ppi, raster};
+    auto e = newFontEntry(f, raster);
+    if (known.size() < kSlots) {
+      known.push_back({key, e});
+      return e;
+    }
+    Slot& s = known[next];
+    next = (next + 1) % kSlots;
+    s.key = key;
+    s.entry = e;
+    return e;
+  }
+};
+
+FontCache& fontCache() {
+  thread_local FontCache cache;
+  return cache;
+}
+
+// For a measure that ends before the next font is asked for: no shared pointer to count.
+const TFontCacheEntry& fontEntry(const TFont& f, bool raster) { return *fontCache().find(f, raster); }
+
+}  // namespace
+
+std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster) { return fontCache().find(f, raster); }
 
 namespace {
 
@@ -526,8 +566,8 @@ TCanvas::TTextMetric TCanvas::TextMetrics() const {
   return m;
 }
 
-int TCanvas::TextWidth(const String& text) const { return MeasureText(*CachedFont(*font_, true), text); }
-int TCanvas::TextHeight(const String& text) const { return CachedFont(*font_, true)->height; }
+int TCanvas::TextWidth(const String& text) const { return MeasureText(fontEntry(*font_, true), text); }
+int TCanvas::TextHeight(const String& text) const { return fontEntry(*font_, true).height; }
 TSize TCanvas::TextExtent(const String& text) const { return {TextWidth(text), TextHeight(text)}; }
 
 void TCanvas::textRun(int x, int y, unsigned options, const TRect* r, const String& text) {

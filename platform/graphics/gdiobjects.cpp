@@ -1,6 +1,7 @@
 // Fonts, pens and brushes: values with change events, streamed as forms store them.
 
 #include <QFontMetricsF>
+#include <atomic>
 
 #include "platform/graphics/canvas_p.h"
 
@@ -97,7 +98,20 @@ QM_DEFINE_CLASS(TFont) {
   d.Set("Style", &TFont::Style, &TFont::SetStyle, FontStyleEnum());
 }
 
-TFont::TFont() : ppi_(ScreenPixelsPerInch()) { height_ = -MulDiv(8, ppi_, 72); }
+namespace {
+uint64_t newFontStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+TFont::TFont() : ppi_(ScreenPixelsPerInch()), stamp_(newFontStamp()) { height_ = -MulDiv(8, ppi_, 72); }
+
+void TFont::Changed() {
+  // Before the change is announced, so that handlers see the new stamp.
+  stamp_ = newFontStamp();
+  TGraphicsObject::Changed();
+}
 
 void TFont::Assign(TPersistent* src) {
   if (auto* f = DynamicAs<TFont>(src)) {
@@ -176,7 +190,9 @@ void TFont::SetOrientation(int tenths) {
 }
 
 void TFont::SetPixelsPerInch(int ppi) {
-  if (ppi > 0) ppi_ = ppi;
+  if (ppi <= 0 || ppi == ppi_) return;
+  ppi_ = ppi;
+  stamp_ = newFontStamp();
 }
 
 namespace {

@@ -195,6 +195,9 @@ public:
   void Assign(TPersistent* src) override;
   // Whether Assign(f) would leave this font as it is.
   bool SameAs(const TFont& f) const;
+  // Names the font's present values: every change takes a number no font has had, so an equal
+  // stamp means the same values (measuring caches compare it instead of the values).
+  uint64_t Stamp() const { return stamp_; }
 
   const String& Name() const { return name_; }
   void SetName(const String& v);
@@ -228,6 +231,10 @@ private:
   TFontCharset charset_ = DEFAULT_CHARSET;
   int orientation_ = 0;
   int ppi_ = 96;
+  uint64_t stamp_;
+
+protected:
+  void Changed() override;
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };

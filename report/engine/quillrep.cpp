@@ -482,9 +482,15 @@ void TCustomQuillRep::PaintColumns() {
 
 // ---------------------------------------------------------------- measuring
 
+// The measuring canvas keeps its font while labels of the same font measure one after another:
+// setting it again would cost more than the measure, and give it a new stamp each time.
+void TCustomQuillRep::measureWith(TFont* font) {
+  if (!MeasureDC->Font()->SameAs(*font)) MeasureDC->SetFont(font);
+}
+
 int TCustomQuillRep::TextHeight(TFont* font, const String&) {
   try {
-    MeasureDC->SetFont(font);
+    measureWith(font);
     return MeasureDC->TextHeight("A");
   } catch (...) {
     return 0;
@@ -493,7 +499,7 @@ int TCustomQuillRep::TextHeight(TFont* font, const String&) {
 
 int TCustomQuillRep::TextWidth(TFont* font, const String& text) {
   try {
-    MeasureDC->SetFont(font);
+    measureWith(font);
     return MeasureDC->TextWidth(text) + 1;
   } catch (...) {
     return 0;

@@ -257,6 +257,7 @@ private:
   TQREvElement* ColumnNumberVariable = nullptr;
   TQREvElement* ReportTitleVariable = nullptr;
   std::unique_ptr<TCanvas> MeasureDC;
+  void measureWith(TFont* font);
   bool destroying_ = false;
   std::atomic<bool> threadOwnsRun_{false};
   String printedTo_;  // the printer that took the last job of Print

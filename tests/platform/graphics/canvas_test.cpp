@@ -527,6 +527,38 @@ TEST(CanvasText, RotatedTextRunsUpwards) {
   EXPECT_LE(ink.Bottom, 76);
 }
 
+// Measures find their font by a stamp that every change renews: a change made while the font's
+// change events wait, and canvases measured in turns, must never get another font's widths.
+TEST(CanvasText, MeasuresFollowEveryFontChange) {
+  auto widthAt = [](int points) {
+    TCanvas fresh;
+    fresh.Font()->SetSize(points);
+    return fresh.TextWidth("Invoice total");
+  };
+  TCanvas c;
+  c.Font()->SetSize(10);
+  const int w10 = c.TextWidth("Invoice total");
+  c.Font()->BeginUpdate();
+  c.Font()->SetSize(20);
+  EXPECT_EQ(c.TextWidth("Invoice total"), widthAt(20));
+  c.Font()->EndUpdate();
+  TFont same;
+  same.SetSize(20);
+  c.Font()->Assign(&same);
+  EXPECT_EQ(c.TextWidth("Invoice total"), widthAt(20));
+  // More canvases in turn than the recent fonts kept by stamp.
+  std::vector<std::unique_ptr<TCanvas>> many;
+  for (int points = 6; points < 16; ++points) {
+    many.push_back(std::make_unique<TCanvas>());
+    many.back()->Font()->SetSize(points);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < many.size(); ++i)
+      EXPECT_EQ(many[i]->TextWidth("Invoice total"), widthAt(int(i) + 6)) << i;
+  c.Font()->SetSize(10);
+  EXPECT_EQ(c.TextWidth("Invoice total"), w10);
+}
+
 TEST(CanvasDpi, FontSizeFollowsTheCanvasResolution) {
   TCanvas screen;
   screen.Font()->SetSize(10);
