@@ -36,6 +36,14 @@ size_t seqLen(unsigned char c) {
   return 1;
 }
 
+// Whether s holds no line break (a single paragraph); a plain loop beats find_first_of on the
+// short texts of fields.
+bool oneParagraph(const String& s) {
+  for (char ch : s)
+    if (ch == '\r' || ch == '\n') return false;
+  return true;
+}
+
 bool sameFont(const TFont* a, const TFont* b) {
   // The same height at the same resolution is the same size, without working the size out.
   const bool sameSize = (a->Height() == b->Height() && a->PixelsPerInch() == b->PixelsPerInch()) || a->Size() == b->Size();
@@ -170,10 +178,6 @@ int TQRCustomLabel::pixelHeight() const {
   return QRPixels(Size()->NativeToUnits(TQRUnit::Pixels, false, Size()->NativeHeight()));
 }
 
-void TQRCustomLabel::setPixelBounds(int left, int width, int height) {
-  setPixelBounds(left, width, height, pixelLeft(), pixelWidth(), pixelHeight());
-}
-
 // The bounds now are passed in: they cost a conversion each to read.
 void TQRCustomLabel::setPixelBounds(int left, int width, int height, int nowLeft, int nowWidth, int nowHeight) {
   if (left == nowLeft && width == nowWidth && height == nowHeight) return;
@@ -220,10 +224,16 @@ int TQRCustomLabel::measure(const String& s) {
 
 template <class F>
 double TQRCustomLabel::HeightCache::get(const TFont* f, int ppi_, double scale_, const void* device_, F&& measure) {
-  // The key is what the text engine's font cache tells fonts apart by.
-  if (valid && height == f->Height() && style == f->Style().ToInt() && ppi == ppi_ && scale == scale_ &&
-      device == device_ && name == f->Name())
-    return value;
+  // The key is what the text engine's font cache tells fonts apart by; an unchanged stamp says
+  // the font is as it was without comparing its name.
+  if (valid && ppi == ppi_ && scale == scale_ && device == device_) {
+    if (stamp == f->Stamp()) return value;
+    if (height == f->Height() && style == f->Style().ToInt() && name == f->Name()) {
+      stamp = f->Stamp();
+      return value;
+    }
+  }
+  stamp = f->Stamp();
   name = f->Name();
   height = f->Height();
   style = f->Style().ToInt();
@@ -364,7 +374,8 @@ void TQRCustomLabel::FormatLines() {
   // While loading, the bounds still arrive one by one: Loaded formats once they are all in.
   if (!Parent() || Loading()) return;
   bool hasReport = ParentReport != nullptr || MeasureWidth;
-  if (FAutoSize && GetCaptionBased() && PrintCaption.find_first_of("\r\n") == String::npos) {
+  const bool captionBased = GetCaptionBased();
+  if (FAutoSize && captionBased && oneParagraph(PrintCaption)) {
     // A caption of one paragraph sized to its text is one line as it stands (most fields of a
     // list): no cursor, no copy of the text to format from.
     lines_.clear();
@@ -375,12 +386,18 @@ void TQRCustomLabel::FormatLines() {
     // Auto-size takes the widest line, so it needs them all.
     if (FAutoSize) formatUntil(INT_MAX);
   }
-  if (GetCaptionBased() && !AutoSizing && ParentReport) {
-    int h = oneLineHeight();
-    if (pixelHeight() < h) {
+  // Each bound costs a conversion to read: they are read once.
+  int nowLeft = pixelLeft(), nowWidth = pixelWidth(), nowHeight = pixelHeight();
+  const int one = ParentReport ? oneLineHeight() : 0;
+  if (captionBased && !AutoSizing && ParentReport) {
+    int h = one;
+    if (nowHeight < h) {
       AutoSizing = true;
-      setPixelBounds(pixelLeft(), pixelWidth(), h);
+      setPixelBounds(nowLeft, nowWidth, h, nowLeft, nowWidth, nowHeight);
       AutoSizing = false;
+      nowLeft = pixelLeft();
+      nowWidth = pixelWidth();
+      nowHeight = pixelHeight();
     }
   }
   if (FAutoSize && !AutoSizing && hasReport) {
@@ -390,20 +407,18 @@ void TQRCustomLabel::FormatLines() {
     if (Frame()->DrawLeft()) widest += frameWidth;
     if (Frame()->DrawRight()) widest += frameWidth;
     AutoSizing = true;
-    const int oldWidth = pixelWidth(), oldLeft = pixelLeft(), oldHeight = pixelHeight();
-    int left = oldLeft, height = oldHeight;
+    int left = nowLeft, height = nowHeight;
     switch (mirrored(Alignment(), UseRightToLeftAlignment())) {
-      case taRightJustify: left += oldWidth - widest; break;
-      case taCenter: left += (oldWidth - widest) / 2; break;
+      case taRightJustify: left += nowWidth - widest; break;
+      case taCenter: left += (nowWidth - widest) / 2; break;
       default: break;
     }
     if (ParentReport) {
-      int one = oneLineHeight();
       if (lines_.count == 0 && Designing()) height = one;
       if (height < one) height = one;
     }
     try {
-      setPixelBounds(left, widest, height, oldLeft, oldWidth, oldHeight);
+      setPixelBounds(left, widest, height, nowLeft, nowWidth, nowHeight);
     } catch (...) {
       AutoSizing = false;
       throw;

@@ -85,7 +85,6 @@ protected:
   int pixelTop() const;
   int pixelWidth() const;
   int pixelHeight() const;
-  void setPixelBounds(int left, int width, int height);
   void setPixelBounds(int left, int width, int height, int nowLeft, int nowWidth, int nowHeight);
   void setCaptionOnly(const String& s) {
     text_ = s;
@@ -154,6 +153,7 @@ private:
   // A text height measured once per font and scale: every control prints many times.
   struct HeightCache {
     String name;
+    uint64_t stamp = 0;
     int height = 0, ppi = 0;
     uint32_t style = 0;
     double scale = 0;
