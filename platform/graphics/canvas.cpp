@@ -136,10 +136,10 @@ int64_t shaped64(const TFontCacheEntry& f, const QString& s) {
 // engine's, which disables it on any difference.
 bool asciiWidth(const TFontCacheEntry& f, const String& text, int& width) {
   TFontCacheEntry::AsciiWidths& a = f.ascii;
-  if (a.state == a.Unusable) return false;
-  for (char ch : text)
-    if (ch < 0x20 || ch > 0x7E) return false;
-  if (a.state == a.Unknown) {
+  if (a.state != a.Usable) {
+    if (a.state == a.Unusable) return false;
+    for (char ch : text)
+      if (ch < 0x20 || ch > 0x7E) return false;
     if (++a.shaped < 256) return false;
     a.state = a.Unusable;
     for (int i = 0; i < 95; ++i) {
@@ -147,21 +147,22 @@ bool asciiWidth(const TFontCacheEntry& f, const String& text, int& width) {
       if (w != std::round(w)) return false;
       a.advance[i] = int32_t(w);
     }
-    a.otherPair.assign(95 * 95, false);
     QString pair(2, QChar(' '));
     for (int i = 0; i < 95; ++i)
       for (int j = 0; j < 95; ++j) {
         pair[0] = QChar(0x20 + i);
         pair[1] = QChar(0x20 + j);
-        a.otherPair[size_t(i * 95 + j)] = shaped64(f, pair) != a.advance[i] + a.advance[j];
+        a.otherPair[i * 95 + j] = shaped64(f, pair) != a.advance[i] + a.advance[j];
       }
     a.state = a.Usable;
   }
+  // One pass: the range, the pairs and the sum together.
   int64_t sum = 0;
   int prev = -1;
   for (char ch : text) {
-    int c = ch - 0x20;
-    if (prev >= 0 && a.otherPair[size_t(prev * 95 + c)]) return false;
+    const int c = ch - 0x20;
+    if (unsigned(c) >= 95u) return false;
+    if (prev >= 0 && a.otherPair[prev * 95 + c]) return false;
     sum += a.advance[c];
     prev = c;
   }
@@ -172,7 +173,8 @@ bool asciiWidth(const TFontCacheEntry& f, const String& text, int& width) {
       return false;
     }
   }
-  width = int(std::lround(double(sum) / 64));
+  // Advances are not negative: rounding half up in 64ths is what lround does with them.
+  width = sum >= 0 ? int((sum + 32) >> 6) : int(std::lround(double(sum) / 64));
   return true;
 }
 

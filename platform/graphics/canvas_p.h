@@ -43,7 +43,7 @@ struct TFontCacheEntry {
     int shaped = 0;    // texts shaped before the table is built
     int checks = 0;    // texts the table gave that were shaped as well, to compare
     int32_t advance[95] = {};
-    std::vector<bool> otherPair;  // 95 x 95
+    uint8_t otherPair[95 * 95] = {};  // a byte each: cheaper to read than packed bits
   };
   mutable AsciiWidths ascii;
 };
