@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/core/safewrite.h"
@@ -1105,6 +1106,13 @@ static uint32_t (*tickOverride)() = nullptr;
 
 uint32_t GetTickCount() {
   if (tickOverride) return tickOverride();
+#ifdef CLOCK_MONOTONIC_COARSE
+  // Ticks need no finer than the scheduler's tick, and the coarse clock costs a fraction of
+  // the precise one (a report run asks for every row).
+  timespec t{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) == 0)
+    return uint32_t(uint64_t(t.tv_sec) * 1000 + uint64_t(t.tv_nsec) / 1000000);
+#endif
   using namespace std::chrono;
   return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
