@@ -60,12 +60,10 @@ uint64_t QRNewRunSerial();
 // objects of all its reports). Parts stay where they are while others are added.
 template <class Key, class Part> class TQRRunParts {
 public:
+  // Inline for the slot's answer, which every print after the first gets.
   Part& Get(const Key* key, TQRRunSlot& slot, uint64_t run) {
     if (slot.Run == run) return *static_cast<Part*>(slot.Part);
-    auto [it, added] = index_.try_emplace(key, parts_.size());
-    if (added) parts_.emplace_back();
-    slot = {run, &parts_[it->second]};
-    return parts_[it->second];
+    return lookUp(key, slot, run);
   }
   const Part* Find(const Key* key, TQRRunSlot& slot, uint64_t run) const {
     if (slot.Run == run) return static_cast<const Part*>(slot.Part);
@@ -76,6 +74,13 @@ public:
   }
 
 private:
+  [[gnu::noinline]] Part& lookUp(const Key* key, TQRRunSlot& slot, uint64_t run) {
+    auto [it, added] = index_.try_emplace(key, parts_.size());
+    if (added) parts_.emplace_back();
+    slot = {run, &parts_[it->second]};
+    return parts_[it->second];
+  }
+
   std::deque<Part> parts_;
   std::unordered_map<const Key*, size_t> index_;
 };
