@@ -51,10 +51,6 @@ bool sameFont(const TFont* a, const TFont* b) {
          a->Charset() == b->Charset() && a->Pitch() == b->Pitch() && a->Orientation() == b->Orientation();
 }
 
-// The page canvas takes the control's font; an unchanged font is not selected again.
-void takeFont(TCanvas* c, TFont* f) {
-  if (!sameFont(c->Font(), f)) c->SetFont(f);
-}
 
 TAlignment mirrored(TAlignment a, bool rtl) {
   if (!rtl) return a;
@@ -178,8 +174,23 @@ int TQRCustomLabel::pixelHeight() const {
   return QRPixels(Size()->NativeToUnits(TQRUnit::Pixels, false, Size()->NativeHeight()));
 }
 
-// The bounds now are passed in: they cost a conversion each to read.
-void TQRCustomLabel::setPixelBounds(int left, int width, int height, int nowLeft, int nowWidth, int nowHeight) {
+TQRCustomLabel::PixelBounds TQRCustomLabel::pixelBounds() {
+  const TQRPrintableSize* s = Size();
+  const TQRPrintableSize::TLengths l = s->Lengths();
+  PixelCache& c = pixelCache_;
+  if (!c.valid || l.Left != c.from.Left || l.Top != c.from.Top || l.Width != c.from.Width ||
+      l.Height != c.from.Height || s->PixelsPerInch != c.ppi || s->Zoom() != c.zoom) {
+    c.px = {pixelLeft(), pixelTop(), pixelWidth(), pixelHeight()};
+    c.from = l;
+    c.ppi = s->PixelsPerInch;
+    c.zoom = s->Zoom();
+    c.valid = true;
+  }
+  return c.px;
+}
+
+void TQRCustomLabel::setPixelBounds(int left, int width, int height, const PixelBounds& now) {
+  const int nowLeft = now.Left, nowWidth = now.Width, nowHeight = now.Height;
   if (left == nowLeft && width == nowWidth && height == nowHeight) return;
   const bool uiThread = IsMainThread();
   // A control aligned to its band aligns again from its widget's bounds.
@@ -197,7 +208,7 @@ void TQRCustomLabel::setPixelBounds(int left, int width, int height, int nowLeft
   if (height != nowHeight) s->SetHeight(height);
   if (width != nowWidth) s->SetWidth(width);
   // As the widget's own bounds would, the top follows the widget's.
-  if (uiThread && Top() != pixelTop()) s->SetTop(Top());
+  if (uiThread && Top() != now.Top) s->SetTop(Top());
   if (left != nowLeft) s->SetLeft(left);
   s->RestoreUnits();
   s->Updating = updating;
@@ -283,7 +294,7 @@ void TQRCustomLabel::resetFormatting() {
   lines_.clear();
   // Widths depend on the font, the zoom and the measurer, any of which may have changed.
   if (!wordWidths_.empty()) wordWidths_.clear();
-  wrapWidth_ = pixelWidth();
+  wrapWidth_ = pixelBounds().Width;
   // Field by field: the text keeps its storage.
   String text = std::move(cursor_.text);
   text.clear();
@@ -386,18 +397,15 @@ void TQRCustomLabel::FormatLines() {
     // Auto-size takes the widest line, so it needs them all.
     if (FAutoSize) formatUntil(INT_MAX);
   }
-  // Each bound costs a conversion to read: they are read once.
-  int nowLeft = pixelLeft(), nowWidth = pixelWidth(), nowHeight = pixelHeight();
+  PixelBounds now = pixelBounds();
   const int one = ParentReport ? oneLineHeight() : 0;
   if (captionBased && !AutoSizing && ParentReport) {
     int h = one;
-    if (nowHeight < h) {
+    if (now.Height < h) {
       AutoSizing = true;
-      setPixelBounds(nowLeft, nowWidth, h, nowLeft, nowWidth, nowHeight);
+      setPixelBounds(now.Left, now.Width, h, now);
       AutoSizing = false;
-      nowLeft = pixelLeft();
-      nowWidth = pixelWidth();
-      nowHeight = pixelHeight();
+      now = pixelBounds();
     }
   }
   if (FAutoSize && !AutoSizing && hasReport) {
@@ -407,10 +415,10 @@ void TQRCustomLabel::FormatLines() {
     if (Frame()->DrawLeft()) widest += frameWidth;
     if (Frame()->DrawRight()) widest += frameWidth;
     AutoSizing = true;
-    int left = nowLeft, height = nowHeight;
+    int left = now.Left, height = now.Height;
     switch (mirrored(Alignment(), UseRightToLeftAlignment())) {
-      case taRightJustify: left += nowWidth - widest; break;
-      case taCenter: left += (nowWidth - widest) / 2; break;
+      case taRightJustify: left += now.Width - widest; break;
+      case taCenter: left += (now.Width - widest) / 2; break;
       default: break;
     }
     if (ParentReport) {
@@ -418,7 +426,7 @@ void TQRCustomLabel::FormatLines() {
       if (height < one) height = one;
     }
     try {
-      setPixelBounds(left, widest, height, nowLeft, nowWidth, nowHeight);
+      setPixelBounds(left, widest, height, now);
     } catch (...) {
       AutoSizing = false;
       throw;
@@ -510,13 +518,22 @@ void TQRCustomLabel::addWord(String w) {
   startLine(std::move(w));
 }
 
+// The page canvas takes the control's font; an unchanged font is not selected again. Stamps
+// as they were when the fonts last matched say so without comparing them.
+void TQRCustomLabel::takeFont(TCanvas* c) {
+  TFont* f = Font();
+  if (f->Stamp() == fontMatch_.own && c->Font()->Stamp() == fontMatch_.canvas) return;
+  if (!sameFont(c->Font(), f)) c->SetFont(f);
+  fontMatch_ = {f->Stamp(), c->Font()->Stamp()};
+}
+
 void TQRCustomLabel::Print(int ofsX, int ofsY) {
   if (!IsEnabled()) return;
   TQRPrinter* p = QRPrinter;
   if (!p || !p->Canvas()) return;
   TQRDeferredPrint deferred(this, ofsX, ofsY);
   TCanvas* c = p->Canvas();
-  takeFont(c, Font());
+  takeFont(c);
   TQRPrintableSize* s = Size();
   PrintToCanvas(c, FAutoStretch, s->NativeLeft() + ofsX, s->NativeTop() + ofsY, s->NativeWidth(), s->NativeHeight(),
                 pageLineHeight(c, p));
@@ -534,7 +551,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
     String value = PrintCaption;
     RewritePrintText(value);
     // The handler may have changed the font or the size.
-    takeFont(canvas, Font());
+    takeFont(canvas);
     height = Size()->NativeHeight();
     lineHeight = pageLineHeight(canvas, p);
     if (value != PrintCaption) {
@@ -820,7 +837,9 @@ TField* TQRDBText::liveField() {
   // Bound by name: a dataset opened again may have new field objects or another column order.
   if (FieldNo >= 0 && FieldNo < FDataSet->FieldCount()) {
     TField* f = FDataSet->Fields().begin()[FieldNo];
-    if (SameText(f->FieldName(), FDataField)) return f;
+    // Mostly spelt as the field is: the byte compare first.
+    const String& name = f->FieldName();
+    if (name == FDataField || SameText(name, FDataField)) return f;
   }
   TField* f = FDataSet->FindField(FDataField);
   FieldNo = f ? f->Index() : -1;

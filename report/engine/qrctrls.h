@@ -85,7 +85,14 @@ protected:
   int pixelTop() const;
   int pixelWidth() const;
   int pixelHeight() const;
-  void setPixelBounds(int left, int width, int height, int nowLeft, int nowWidth, int nowHeight);
+  struct PixelBounds {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+  };
+  // All four at once; a run reads the same lengths for every print (a design element's are put
+  // back after each), so the last conversion is kept.
+  PixelBounds pixelBounds();
+  // The bounds now are passed in: they cost a conversion each to read.
+  void setPixelBounds(int left, int width, int height, const PixelBounds& now);
   void setCaptionOnly(const String& s) {
     text_ = s;
     PrintCaption = s;
@@ -108,6 +115,7 @@ private:
   size_t fittingPrefix(const String& w, int width, bool strict);
   bool canPrint();
   void printLine(int n);
+  void takeFont(TCanvas* c);
 
   bool FAutoSize = true;
   bool FAutoStretch = false;
@@ -166,6 +174,15 @@ private:
   // report's measure (pixels).
   double pageLineHeight(TCanvas* c, TQRPrinter* p);
   HeightCache pageLine_, oneLine_;
+  struct PixelCache {
+    TQRPrintableSize::TLengths from{};
+    int ppi = 0, zoom = 0;
+    bool valid = false;
+    PixelBounds px;
+  } pixelCache_;
+  struct {
+    uint64_t own = 0, canvas = 0;
+  } fontMatch_;
 };
 
 class TQRLabel : public TQRCustomLabel {
