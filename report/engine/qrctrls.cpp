@@ -229,7 +229,11 @@ int TQRCustomLabel::measure(const String& s) {
     return int(std::min<int64_t>(sum, INT_MAX));
   }
   if (MeasureWidth) return MeasureWidth(s);
-  if (ParentReport) return MulDiv(ParentReport->TextWidth(Font(), s), GetZoom(), 100);
+  if (ParentReport) {
+    const int w = ParentReport->TextWidth(Font(), s), zoom = GetZoom();
+    // At full size the scaling gives the width back unchanged.
+    return zoom == 100 ? w : MulDiv(w, zoom, 100);
+  }
   return Canvas()->TextWidth(s);
 }
 
