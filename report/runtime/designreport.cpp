@@ -282,8 +282,13 @@ bool TEQuillRep::deferPageTotal() {
     controls.push_back(e);
   });
   if (!eligible || controls.empty()) return false;
+  // Binary is enough to look for the name anywhere else in the report, and much cheaper than the
+  // text form: every string is stored whole there, so no use can hide in a split line.
   TMemoryStream saved;
-  loader->SaveComponents(&saved);
+  {
+    TValueRollback<TDataFormat> binary(loader->DataFormat, dfBinary);
+    loader->SaveComponents(&saved);
+  }
   if (occurrences(UpperCase(saved.Bytes()), "PAGECOUNT") != uses) return false;
   PageTotalDeferred = true;
   const String mark = IntToStr(DeferredPageTotal);

@@ -139,6 +139,12 @@ TEST_F(PageTotalTest, OnePassGivesTheCountedRunsPages) {
          Expr(TotalBand, "PageOf", 1400, 500, pageOf);
          static_cast<TQRDesignBand*>(TotalBand)->PrintCondition = "PAGENUMBER < PAGECOUNT";
        }},
+      {"a long print condition, the total where a saved line breaks", false,
+       [&]() {
+         Expr(TotalBand, "PageOf", 1400, 500, pageOf);
+         static_cast<TQRDesignBand*>(TotalBand)->PrintCondition =
+             "(PAGENUMBER > 0) AND (PAGENUMBER <> 99999) AND (PAGENUMBER < PAGECOUNT + 1)";
+       }},
       {"a stretching text", false,
        [&]() {
          auto* e = Expr(TotalBand, "PageOf", 1400, 90, pageOf);
