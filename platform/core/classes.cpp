@@ -633,7 +633,7 @@ int TStringList::IndexOf(std::string_view s) const {
     return Find(s, i) ? i : -1;
   }
   for (int i = 0; i < Count(); ++i)
-    if (CompareStrings(items_[size_t(i)].s, s) == 0) return i;
+    if (caseSensitive_ ? AnsiCompareStr(items_[size_t(i)].s, s) == 0 : AnsiSameText(items_[size_t(i)].s, s)) return i;
   return -1;
 }
 

@@ -340,7 +340,16 @@ int collate(std::string_view a, std::string_view b, bool caseSensitive) {
 int AnsiCompareStr(std::string_view a, std::string_view b) { return collate(a, b, true); }
 int AnsiCompareText(std::string_view a, std::string_view b) { return collate(a, b, false); }
 
-bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }
+bool AnsiSameText(std::string_view a, std::string_view b) {
+  // Plain ASCII collates equal exactly when it matches ignoring case: skip the weights.
+  auto ascii = [](std::string_view s) {
+    for (char c : s)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  };
+  if (ascii(a) && ascii(b)) return SameText(a, b);
+  return AnsiCompareText(a, b) == 0;
+}
 
 String QuotedStr(std::string_view s) {
   String r = "'";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/classes.h"
 #include "platform/core/sysutils.h"
 
 namespace {
@@ -48,6 +49,22 @@ TEST(Strings, AnsiCompareSortsLikeAWordList) {
   EXPECT_LT(AnsiCompareStr("a", "A"), 0);  // small letters first among equals
   EXPECT_GT(AnsiCompareStr("B", "a"), 0);
   EXPECT_EQ(AnsiCompareStr("x", "x"), 0);
+}
+
+TEST(Strings, AnsiSameTextAgreesWithTheCollation) {
+  // Plain ASCII takes a shortcut; it must match what the full comparison says.
+  const std::pair<const char*, const char*> pairs[] = {
+      {"PAGECOUNT", "pagecount"}, {"a-b", "ab"}, {"a b", "a_b"}, {"x1", "X1"}, {"abc", "abd"}, {"ab", "abc"},
+      {"", ""},                   {"e", "é"},    {"É", "é"},     {"ss", "ß"},  {"Ä", "A"},     {"@", "`"},
+  };
+  for (auto [a, b] : pairs) EXPECT_EQ(AnsiSameText(a, b), AnsiCompareText(a, b) == 0) << a << " / " << b;
+  TStringList list;
+  list.Add("Straße");
+  list.Add("SUM");
+  list.Add("sum");
+  EXPECT_EQ(list.IndexOf("sUm"), 1);
+  EXPECT_EQ(list.IndexOf("STRASSE"), -1);
+  EXPECT_EQ(list.IndexOf("straße"), 0);
 }
 
 TEST(Strings, StringReplaceIgnoringCaseCountsCharacters) {
