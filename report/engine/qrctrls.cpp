@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/streaming.h"
 #include "platform/core/threads.h"
@@ -202,16 +203,13 @@ void TQRCustomLabel::setPixelBounds(int left, int width, int height, const Pixel
   // print costs more than the print. The widget takes the size when the run ends (AfterPrint);
   // a run on a report thread leaves it to the UI thread.
   TQRPrintableSize* s = Size();
-  const bool updating = s->Updating;
-  s->Updating = uiThread;
-  s->SaveUnits();
-  if (height != nowHeight) s->SetHeight(height);
-  if (width != nowWidth) s->SetWidth(width);
+  TQRPrintableSize::TLengths l = s->Lengths();
+  if (height != nowHeight) l.Height = s->PixelsToNative(height);
+  if (width != nowWidth) l.Width = s->PixelsToNative(width);
   // As the widget's own bounds would, the top follows the widget's.
-  if (uiThread && Top() != now.Top) s->SetTop(Top());
-  if (left != nowLeft) s->SetLeft(left);
-  s->RestoreUnits();
-  s->Updating = updating;
+  if (uiThread && Top() != now.Top) l.Top = s->PixelsToNative(Top());
+  if (left != nowLeft) l.Left = s->PixelsToNative(left);
+  s->MoveTo(l);
 }
 
 int TQRCustomLabel::measure(const String& s) {
@@ -535,7 +533,8 @@ void TQRCustomLabel::Print(int ofsX, int ofsY) {
   if (!IsEnabled()) return;
   TQRPrinter* p = QRPrinter;
   if (!p || !p->Canvas()) return;
-  TQRDeferredPrint deferred(this, ofsX, ofsY);
+  std::optional<TQRDeferredPrint> deferred;
+  if (Deferring) deferred.emplace(this, ofsX, ofsY);
   TCanvas* c = p->Canvas();
   takeFont(c);
   TQRPrintableSize* s = Size();

@@ -66,6 +66,8 @@ public:
   void DefineProperties(TFiler* filer) override;
 
   bool CaptionBased = true;
+  // The run fills this control's text in at its end (its report keeps the list).
+  bool Deferring = false;
   // The next formatted line to print.
   int CurrentLine() const { return printRun().Position; }
   String PrintCaption;

@@ -106,7 +106,7 @@ double TQRUnitBase::UnitsToNative(TQRUnit units, bool horizontal, double value) 
   switch (units) {
     case TQRUnit::MM: return boundedNative(value * 10);
     case TQRUnit::Inches: return boundedNative(value * 254);
-    case TQRUnit::Pixels: return boundedNative(254.0 / PixelsPerInch * value / FZoom * 100);
+    case TQRUnit::Pixels: return PixelsToNative(value);
     case TQRUnit::Characters: {
       int size = ParentReport ? std::abs(ParentReport->UnitsFontSize()) : 0;
       double s = size > 0 ? size : 10;

@@ -81,6 +81,11 @@ public:
     return nativeToOtherUnits(units, horizontal, value);
   }
   virtual double UnitsToNative(TQRUnit units, bool horizontal, double value) const;
+  // A pixel length in native units, as UnitsToNative gives it, without the call.
+  double PixelsToNative(double value) const {
+    const double v = 254.0 / PixelsPerInch * value / FZoom * 100;
+    return v != v ? 0 : v < -QRMaxNativeLength ? -QRMaxNativeLength : v > QRMaxNativeLength ? QRMaxNativeLength : v;
+  }
   virtual TQRUnit GetUnits() const { return FUnits; }
   virtual void Loaded();
   virtual void ReadValues(TReader* reader);

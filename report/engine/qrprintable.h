@@ -44,6 +44,8 @@ public:
   };
   TLengths Lengths() const { return {FHeight, FLeft, FTop, FWidth}; }
   void SetLengths(const TLengths& v);
+  // Lengths a run works out for itself (always in range): no control update, not read values.
+  void MoveTo(const TLengths& v) { FHeight = v.Height, FLeft = v.Left, FTop = v.Top, FWidth = v.Width; }
 
   TQRPrintable* Control = nullptr;
   // "Values" came from a stream.

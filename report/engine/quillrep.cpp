@@ -768,10 +768,12 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   deferredFilled_ = false;
   if (!composite && !Exporting && QRPrinter && QRPrinter->Destination() == qrdMetafile && !QRPrinter->CountOnly())
     deferring_ = deferred.Controls;
+  for (TQRCustomLabel* c : deferring_) c->Deferring = true;
   TQRUnit savedUnits = Units();
   bool unitsChanged = false, prepared = false, beforePrinted = false, docOpen = false;
   AllDataSets = new TList();
   auto releaseRun = [&] {
+    for (TQRCustomLabel* c : deferring_) c->Deferring = false;
     deferring_.clear();
     deferredPrints_.clear();
     deferredTexts_.FinalCaption = nullptr;
