@@ -791,10 +791,37 @@ String ExcludeTrailingBackslash(std::string_view path) {
   return p;
 }
 
+namespace {
+// The first entry of a folder named as name ignoring case; empty when there is none.
+String entryIgnoringCase(const String& dir, const String& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return String();
+  String found;
+  while (dirent* e = ::readdir(d)) {
+    if (SameText(e->d_name, name) || AnsiSameText(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+}  // namespace
+
 String ResolvePathIgnoringCase(std::string_view path) {
   String native = NativePath(path);
   struct stat st;
   if (native.empty() || ::stat(native.c_str(), &st) == 0) return native;
+  // Mostly only the last name is missing: when its folder stands as written, look in it alone
+  // (a path without empty names resolves so to what the walk below gives).
+  const size_t slash = native.rfind('/');
+  if (slash != String::npos && slash > 0 && slash + 1 < native.size() && native.find("//") == String::npos) {
+    const String dir = native.substr(0, slash);
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      const String found = entryIgnoringCase(dir, native.substr(slash + 1));
+      return found.empty() ? native : dir + "/" + found;
+    }
+  }
   // Walk the components, matching each one ignoring case where the exact name is absent.
   String resolved = native[0] == '/' ? "/" : "";
   std::vector<String> parts = SplitString(native, '/');
@@ -803,16 +830,7 @@ String ResolvePathIgnoringCase(std::string_view path) {
     if (seg.empty()) continue;
     String candidate = resolved + seg;
     if (::stat(candidate.c_str(), &st) != 0) {
-      DIR* d = ::opendir(resolved.empty() ? "." : resolved.c_str());
-      if (!d) return native;
-      String found;
-      while (dirent* e = ::readdir(d)) {
-        if (SameText(e->d_name, seg) || AnsiSameText(e->d_name, seg)) {
-          found = e->d_name;
-          break;
-        }
-      }
-      ::closedir(d);
+      String found = entryIgnoringCase(resolved, seg);
       if (found.empty()) return native;
       candidate = resolved + found;
     }

@@ -89,6 +89,9 @@ TEST(Files, NamesMatchExactlyAndOnlyAnExplicitLookupIgnoresCase) {
   EXPECT_FALSE(DeleteFile(dir.file("PRODUCTS.CSV")));
   // Places that must find an upper-case name written elsewhere ask for it.
   EXPECT_EQ(ResolvePathIgnoringCase(dir.file("REPORTS/INVOICE.QR2")), dir.file("Reports/Invoice.qr2"));
+  EXPECT_EQ(ResolvePathIgnoringCase(dir.file("Reports/INVOICE.QR2")), dir.file("Reports/Invoice.qr2"));
+  EXPECT_EQ(ResolvePathIgnoringCase(dir.file("Reports/NONE.QR2")), dir.file("Reports/NONE.QR2"));
+  EXPECT_EQ(ResolvePathIgnoringCase(dir.file("REPORTS/NONE.QR2")), dir.file("REPORTS/NONE.QR2"));
 }
 
 TEST(Files, FindFirstWithMasksAndAttributes) {
