@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/core/streaming.h"
@@ -37,11 +38,24 @@ size_t seqLen(unsigned char c) {
   return 1;
 }
 
-// Whether s holds no line break (a single paragraph); a plain loop beats find_first_of on the
-// short texts of fields.
+// Whether s holds no line break (a single paragraph), eight bytes at a time: every field of
+// every row is asked.
 bool oneParagraph(const String& s) {
-  for (char ch : s)
-    if (ch == '\r' || ch == '\n') return false;
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  auto hasByte = [](uint64_t w, uint64_t pattern) {
+    const uint64_t x = w ^ pattern;
+    return ((x - ones) & ~x & highs) != 0;
+  };
+  const char* p = s.data();
+  const size_t n = s.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (hasByte(w, ones * '\r') || hasByte(w, ones * '\n')) return false;
+  }
+  for (; i < n; ++i)
+    if (p[i] == '\r' || p[i] == '\n') return false;
   return true;
 }
 
@@ -279,6 +293,16 @@ void TQRCustomLabel::LineList::clear() {
   count = 0;
 }
 
+void TQRCustomLabel::LineList::setOne(std::string_view s) {
+  // As clear and add would leave it, without the pass over the old lines.
+  if (count == 1 && items.size() <= 64 && items[0].capacity() <= 4096) {
+    items[0].assign(s);
+    return;
+  }
+  clear();
+  add(s);
+}
+
 void TQRCustomLabel::LineList::add(std::string_view s) {
   if (size_t(count) < items.size()) items[size_t(count)].assign(s);
   else items.emplace_back(s);
@@ -391,8 +415,7 @@ void TQRCustomLabel::FormatLines() {
   if (FAutoSize && captionBased && oneParagraph(PrintCaption)) {
     // A caption of one paragraph sized to its text is one line as it stands (most fields of a
     // list): no cursor, no copy of the text to format from.
-    lines_.clear();
-    lines_.add(PrintCaption);
+    lines_.setOne(PrintCaption);
     cursor_.more = false;
   } else {
     resetFormatting();

@@ -130,6 +130,7 @@ private:
     int count = 0;
     void clear();
     void add(std::string_view s);
+    void setOne(std::string_view s);
     const String& operator[](int i) const { return items[size_t(i)]; }
   } lines_;
   // A copy of the lines for FormattedLines.

@@ -56,6 +56,11 @@ TEST_F(TextControls, LineBreakingWithAFixedWidthMeasurer) {
       {"aa bb cc", 50, false, false, "aa "},           // no wrap: the first line only
       {"aa bb\r\ncc dd ee", 50, false, false, "aa bb|cc "},
       {"long text here\r\nx", 50, true, true, "long text here|x"},  // auto-size never wraps
+      // Breaks anywhere in a longer caption are seen (it is checked in blocks of bytes).
+      {"abcdefghijklmn\r\nx", 50, true, true, "abcdefghijklmn|x"},
+      {"x\r\nabcdefghijklmn", 50, true, true, "x|abcdefghijklmn"},
+      {"abcdefgh\nijklmn", 50, true, true, "abcdefghijklmn"},
+      {"abcdefghijklm\nn", 50, true, true, "abcdefghijklmn"},
       {"äöü äöü", 40, false, true, "äöü |äöü"},        // widths count characters, not bytes
   };
   TQuillRep* r = NewReport();
