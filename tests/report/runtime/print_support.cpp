@@ -1,6 +1,7 @@
 #include "tests/report/runtime/print_support.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/weakref.h"
 #include "platform/forms/extctrls.h"
@@ -51,15 +52,17 @@ public:
   TComponent* Show(TQRPrinter* printer) override {
     printer->SetShowingPreview(true);
     ++Previews().Opened;
-    static std::unique_ptr<TTimer> timer;
-    timer.reset(new TTimer(nullptr));
-    timer->SetInterval(1);
-    TTimer* t = timer.get();
+    // One timer per window: two previews may be open at once. Those done are freed here, never
+    // from their own tick.
+    static std::vector<std::unique_ptr<TTimer>> timers;
+    std::erase_if(timers, [](const std::unique_ptr<TTimer>& done) { return !done->Enabled(); });
+    TTimer* t = timers.emplace_back(new TTimer(nullptr)).get();
+    t->SetInterval(1);
     // A failed run frees its printer object (and a released form its report) before the
     // window would show: the timer then stops.
     auto* report = DynamicAs<TCustomQuillRep>(printer->Master());
     TWeakRef<TCustomQuillRep> alive(report);
-    timer->OnTimer = [t, printer, report, alive](TObject*) {
+    t->OnTimer = [t, printer, report, alive](TObject*) {
       if (report && (!alive || report->QRPrinter != printer)) {
         t->SetEnabled(false);
         ++Previews().Closed;
