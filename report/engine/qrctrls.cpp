@@ -66,7 +66,6 @@ bool sameFont(const TFont* a, const TFont* b) {
          a->Charset() == b->Charset() && a->Pitch() == b->Pitch() && a->Orientation() == b->Orientation();
 }
 
-
 TAlignment mirrored(TAlignment a, bool rtl) {
   if (!rtl) return a;
   if (a == taLeftJustify) return taRightJustify;

@@ -899,8 +899,8 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
 
 TQRDeferredPrint::TQRDeferredPrint(TQRCustomLabel* control, int ofsX, int ofsY) {
   TCustomQuillRep* rep = control->ParentReport;
-  if (!rep || rep->deferring_.empty() || rep->fillingDeferred_) return;
-  if (std::find(rep->deferring_.begin(), rep->deferring_.end(), control) == rep->deferring_.end()) return;
+  // Marked while it stands in its report's list for the run.
+  if (!rep || !control->Deferring || rep->fillingDeferred_) return;
   auto* canvas = rep->QRPrinter ? dynamic_cast<TMetafileCanvas*>(rep->QRPrinter->Canvas()) : nullptr;
   if (!canvas) return;
   canvas->BeginHole();
