@@ -851,6 +851,7 @@ void TControl::PaintTo(TCanvas* canvas, int x, int y) {
   auto* backend = canvas ? dynamic_cast<TPainterBackend*>(canvas->Backend()) : nullptr;
   QPainter* painter = backend ? backend->Painter() : nullptr;
   if (!painter || !impl_->widget) return;
+  backend->DrawnPast();
   impl_->widget->render(painter, QPoint(x, y));
 }
 

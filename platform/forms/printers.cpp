@@ -271,13 +271,17 @@ public:
       throw EPrinter("Cannot start the document");
     }
     painter_.translate(g.PhysicalOffsetX, g.PhysicalOffsetY);
-    canvas_ = std::make_unique<TCanvas>(std::make_unique<TPainterBackend>(&painter_, false), g.XPixelsPerInch);
+    auto backend = std::make_unique<TPainterBackend>(&painter_, false);
+    paper_ = backend.get();
+    paper_->StartPaper(clWhite);
+    canvas_ = std::make_unique<TCanvas>(std::move(backend), g.XPixelsPerInch);
   }
   ~TPdfJob() override { discard(); }
   TCanvas* Canvas() override { return canvas_.get(); }
   void NewPage() override {
     // The engine writes the finished page now, so a full disk shows here, not at the end.
     if (!writer_.newPage() || !device_.Flush()) throw EPrinter(WriteFailed(device_.Error()));
+    paper_->StartPaper(clWhite);
   }
   void End() override {
     canvas_.reset();
@@ -316,6 +320,7 @@ private:
   TPdfFileDevice device_;
   QPdfWriter writer_;
   QPainter painter_;
+  TPainterBackend* paper_ = nullptr;  // the canvas's
   std::unique_ptr<TCanvas> canvas_;
   bool delivered_ = false;
   bool discarded_ = false;

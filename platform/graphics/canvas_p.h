@@ -92,6 +92,24 @@ public:
   virtual void FocusRect(TCanvas& c, const TRect& r) {}
 };
 
+// What has been drawn on a page of paper so far: the bounds of each drawing, kept in strips of
+// the page's height so that a question looks at a few neighbours only.
+class TPaperCoverage {
+public:
+  explicit TPaperCoverage(int pageHeight);
+  void Clear();
+  void Add(const TRect& r);
+  // Everything may have been drawn on (a drawing whose bounds are not known).
+  void AddAll() { all_ = true; }
+  bool Touches(const TRect& r) const;
+
+private:
+  static constexpr int kStrip = 256;
+  std::pair<size_t, size_t> stripsOf(const TRect& r) const;
+  std::vector<std::vector<TRect>> strips_;
+  bool all_ = false;
+};
+
 // Draws through a QPainter: a widget's paint event, a printer page, or a bitmap.
 class TPainterBackend : public TCanvasBackend {
 public:
@@ -125,6 +143,14 @@ public:
   void SetPainter(QPainter* p) { painter_ = p; }
   // The painter if one is active now, without starting one.
   virtual QPainter* ActivePainter() { return painter_; }
+  // A new page of paper in the given colour begins: fills in that colour over what nothing was
+  // drawn on yet change nothing the page shows, and are left out (a PDF file writes each fill
+  // with its own state save and restore).
+  void StartPaper(TColor paper);
+  // Something drew on the painter past this backend (a widget rendered onto the page).
+  void DrawnPast() {
+    if (paper_) paper_->AddAll();
+  }
 
 protected:
   void applyClip(QPainter* p);
@@ -134,8 +160,18 @@ private:
   QPainter* begin(TCanvas& c, bool forPen);
   void penLine(TCanvas& c, QPainter* p, TPoint a, TPoint b, int& phase, bool last);
   void fillSolid(QPainter* p, const QRect& r, const QColor& col);
+  // Records what a drawing may cover on paper.
+  void drawn(const TRect& r) {
+    if (paper_) paper_->Add(r);
+  }
+  void drawnByPen(TCanvas& c, const TRect& r);
+  void drawnByPen(TCanvas& c, const std::vector<TPoint>& pts);
+  // A fill of r in brush b that cannot change what the paper shows.
+  bool fillShowsNothing(const TBrush& b, const TRect& r) const;
   QPainter* painter_;
   bool raster_;
+  std::unique_ptr<TPaperCoverage> paper_;
+  QRgb paperColor_ = 0;
 };
 
 // Gives a canvas a painter for the duration of a paint event (platform/forms).

@@ -143,6 +143,78 @@ QPainter* TPainterBackend::begin(TCanvas& c, bool forPen) {
   return p;
 }
 
+// ---------------------------------------------------------------- paper
+
+namespace {
+int64_t Lo(int64_t a, int64_t b) { return std::min(a, b); }
+int64_t Hi(int64_t a, int64_t b) { return std::max(a, b); }
+TRect Grown(const TRect& r, int by) {
+  return {Near(Lo(r.Left, r.Right) - by), Near(Lo(r.Top, r.Bottom) - by), Near(Hi(r.Left, r.Right) + by),
+          Near(Hi(r.Top, r.Bottom) + by)};
+}
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+}  // namespace
+
+TPaperCoverage::TPaperCoverage(int pageHeight) : strips_(size_t(std::clamp(pageHeight / kStrip + 1, 1, 4096))) {}
+
+void TPaperCoverage::Clear() {
+  for (auto& s : strips_) s.clear();
+  all_ = false;
+}
+
+std::pair<size_t, size_t> TPaperCoverage::stripsOf(const TRect& r) const {
+  // Whatever lies above or below the page counts to its first or last strip.
+  auto at = [&](int64_t y) { return size_t(std::clamp<int64_t>(y / kStrip, 0, int64_t(strips_.size()) - 1)); };
+  return {at(r.Top), at(int64_t(r.Bottom) - 1)};
+}
+
+void TPaperCoverage::Add(const TRect& r) {
+  if (all_ || r.Left >= r.Right || r.Top >= r.Bottom) return;
+  auto [first, last] = stripsOf(r);
+  for (size_t i = first; i <= last; ++i) strips_[i].push_back(r);
+}
+
+bool TPaperCoverage::Touches(const TRect& r) const {
+  if (all_) return true;
+  auto [first, last] = stripsOf(r);
+  for (size_t i = first; i <= last; ++i)
+    for (const TRect& d : strips_[i])
+      if (Overlap(d, r)) return true;
+  return false;
+}
+
+void TPainterBackend::StartPaper(TColor paper) {
+  if (!paper_) {
+    TSize size = DeviceSize();
+    paper_ = std::make_unique<TPaperCoverage>(size.cy);
+  }
+  paper_->Clear();
+  paperColor_ = ToQColor(paper).rgb();
+}
+
+void TPainterBackend::drawnByPen(TCanvas& c, const TRect& r) {
+  if (paper_) paper_->Add(Grown(r, std::max(1, c.Pen()->Width()) + 1));
+}
+
+void TPainterBackend::drawnByPen(TCanvas& c, const std::vector<TPoint>& pts) {
+  if (!paper_ || pts.empty()) return;
+  TRect b{pts[0].X, pts[0].Y, pts[0].X, pts[0].Y};
+  for (TPoint t : pts) {
+    b.Left = std::min(b.Left, t.X);
+    b.Top = std::min(b.Top, t.Y);
+    b.Right = std::max(b.Right, t.X);
+    b.Bottom = std::max(b.Bottom, t.Y);
+  }
+  drawnByPen(c, b);
+}
+
+bool TPainterBackend::fillShowsNothing(const TBrush& b, const TRect& r) const {
+  if (!paper_ || b.Style() != bsSolid || (b.Bitmap() && !b.Bitmap()->Empty())) return false;
+  return ToQColor(b.Color()).rgb() == paperColor_ && !paper_->Touches(Grown(r, 0));
+}
+
 void TPainterBackend::fillSolid(QPainter* p, const QRect& r, const QColor& col) {
   if (r.width() <= 0 || r.height() <= 0) return;
   p->fillRect(r, col);
@@ -246,6 +318,7 @@ void TPainterBackend::penLine(TCanvas& c, QPainter* p, TPoint a, TPoint b, int& 
 }
 
 void TPainterBackend::LineTo(TCanvas& c, TPoint from, TPoint to) {
+  drawnByPen(c, {from, to});
   QPainter* p = begin(c, true);
   if (!p) return;
   int phase = 0;
@@ -253,6 +326,7 @@ void TPainterBackend::LineTo(TCanvas& c, TPoint from, TPoint to) {
 }
 
 void TPainterBackend::Polyline(TCanvas& c, const std::vector<TPoint>& pts) {
+  drawnByPen(c, pts);
   QPainter* p = begin(c, true);
   if (!p) return;
   if (c.Pen()->Width() > 1) {
@@ -269,6 +343,7 @@ void TPainterBackend::Polyline(TCanvas& c, const std::vector<TPoint>& pts) {
 }
 
 void TPainterBackend::Polygon(TCanvas& c, const std::vector<TPoint>& pts) {
+  drawnByPen(c, pts);
   QPainter* p = begin(c, true);
   if (!p) return;
   QPolygon poly;
@@ -290,6 +365,7 @@ void TPainterBackend::Polygon(TCanvas& c, const std::vector<TPoint>& pts) {
 }
 
 void TPainterBackend::PolyBezier(TCanvas& c, const std::vector<TPoint>& pts) {
+  drawnByPen(c, pts);
   QPainter* p = begin(c, true);
   if (!p) return;
   QPainterPath path(QPointF(pts[0].X, pts[0].Y));
@@ -303,6 +379,7 @@ void TPainterBackend::PolyBezier(TCanvas& c, const std::vector<TPoint>& pts) {
 // ---------------------------------------------------------------- shapes
 
 void TPainterBackend::Rectangle(TCanvas& c, const TRect& r) {
+  drawnByPen(c, r);
   QPainter* p = begin(c, true);
   if (!p || r.IsEmpty()) return;
   const TPen& pen = *c.Pen();
@@ -353,6 +430,7 @@ QRectF InsideRect(const TRect& r, int w) {
 }  // namespace
 
 void TPainterBackend::RoundRect(TCanvas& c, const TRect& r, int w, int h) {
+  drawnByPen(c, r);
   QPainter* p = begin(c, true);
   if (!p || r.IsEmpty()) return;
   QPen pen = CurvePen(*c.Pen());
@@ -363,6 +441,7 @@ void TPainterBackend::RoundRect(TCanvas& c, const TRect& r, int w, int h) {
 }
 
 void TPainterBackend::Ellipse(TCanvas& c, const TRect& r) {
+  drawnByPen(c, r);
   QPainter* p = begin(c, true);
   if (!p || r.IsEmpty()) return;
   QPen pen = CurvePen(*c.Pen());
@@ -375,6 +454,7 @@ void TPainterBackend::Ellipse(TCanvas& c, const TRect& r) {
 }
 
 void TPainterBackend::Arc(TCanvas& c, ArcKind k, const TRect& r, TPoint start, TPoint end) {
+  drawnByPen(c, r);
   QPainter* p = begin(c, true);
   if (!p || r.IsEmpty()) return;
   double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
@@ -400,7 +480,8 @@ void TPainterBackend::Arc(TCanvas& c, ArcKind k, const TRect& r, TPoint start, T
 
 void TPainterBackend::FillRect(TCanvas& c, const TRect& r) {
   QPainter* p = begin(c, false);
-  if (!p || r.IsEmpty() || !BrushVisible(*c.Brush())) return;
+  if (!p || r.IsEmpty() || !BrushVisible(*c.Brush()) || fillShowsNothing(*c.Brush(), r)) return;
+  drawn(Grown(r, 0));
   p->fillRect(Q(r), MakeBrush(*c.Brush()));
 }
 
@@ -408,7 +489,11 @@ void TPainterBackend::FillRegion(TCanvas& c, const TRegion& rgn) {
   QPainter* p = begin(c, false);
   if (!p || !BrushVisible(*c.Brush())) return;
   QBrush b = MakeBrush(*c.Brush());
-  for (const TRect& r : rgn.Rects()) p->fillRect(Q(r), b);
+  for (const TRect& r : rgn.Rects()) {
+    if (fillShowsNothing(*c.Brush(), r)) continue;
+    drawn(r);
+    p->fillRect(Q(r), b);
+  }
 }
 
 // ---------------------------------------------------------------- text
@@ -425,14 +510,17 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
     if (p->hasClipping()) p->setClipRect(Q(*rect), Qt::IntersectClip);
     else p->setClipRect(Q(*rect));
   }
-  if ((options & ETO_OPAQUE) && rect) fillSolid(p, Q(*rect), bk);
+  if ((options & ETO_OPAQUE) && rect) {
+    drawn(Grown(*rect, 0));
+    fillSolid(p, Q(*rect), bk);
+  }
   if (!text.empty()) {
     // Positions and widths in a wider type: a stored page may hold any 32-bit position.
     unsigned align = c.TextAlign();
     int angle = c.Font()->Orientation();
     // Measuring shapes the text once more than drawing it: only where the width places the
     // text or its background.
-    const bool needWidth = (align & (TA_CENTER | TA_RIGHT)) || c.BkMode() == bkOpaque;
+    const bool needWidth = (align & (TA_CENTER | TA_RIGHT)) || c.BkMode() == bkOpaque || paper_;
     int64_t w = needWidth ? MeasureText(fe, text) : 0;
     int64_t dx = 0;
     if ((align & TA_CENTER) == TA_CENTER) dx = -w / 2;
@@ -444,6 +532,7 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
     bool rtl = (options & ETO_RTLREADING) || (align & TA_RTLREADING);
     QString qs = QString::fromStdString(text);
     if (angle != 0) {
+      if (paper_) paper_->AddAll();
       p->save();
       p->translate(Near(x), Near(y));
       p->rotate(-double(angle) / 10.0);
@@ -455,6 +544,13 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
       p->restore();
     } else {
       int64_t left = int64_t(x) + dx, top = int64_t(y) + baseline;
+      if (paper_) {
+        // Ink may reach past the advances and the ascent a little (italics, accents); a
+        // right-to-left run may start on either side of its point.
+        const int64_t pad = fe.height / 4 + 2;
+        paper_->Add({Near(left - pad - (rtl ? w : 0)), Near(top - fe.iascent - pad), Near(left + w + pad),
+                     Near(top - fe.iascent + fe.height + pad)});
+      }
       if (c.BkMode() == bkOpaque) fillSolid(p, QRect(Near(left), Near(top - fe.iascent), Near(w), fe.height), bk);
       if (p->font() != fe.font) p->setFont(fe.font);
       p->setPen(ToQColor(c.Font()->Color()));
@@ -483,6 +579,7 @@ void TPainterBackend::StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp,
   const QImage& source = *sp;
   QPainter* p = begin(c, false);
   if (!p) return;
+  drawn(Grown(dest, 1));
   QRect d(dest.Left, dest.Top, dest.Width(), dest.Height());
   // Only the part of the source that exists can be drawn.
   QRect s = QRect(src.Left, src.Top, src.Width(), src.Height()).normalized() & source.rect();
@@ -564,6 +661,7 @@ void TPainterBackend::StretchBitmap(TCanvas& c, const TRect& dest, TBitmap* bmp,
 }
 
 void TPainterBackend::SetPixel(TCanvas& c, int x, int y, TColor col) {
+  drawn({x, y, x + 1, y + 1});
   QPainter* p = begin(c, false);
   if (!p) return;
   p->fillRect(QRect(x, y, 1, 1), ToQColor(col));

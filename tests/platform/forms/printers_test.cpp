@@ -251,6 +251,56 @@ TEST(FilePrinter, WithoutAFileNameTheUserPicksOne) {
   EXPECT_EQ(ui.LastShown().Caption, "Print to File");
 }
 
+// The filled rectangles of each page of a PDF file, read from its uncompressed content.
+std::vector<int> PdfPageFills(const std::string& file) {
+  std::string qdf = Shell("qpdf --qdf --object-streams=disable '" + file + "' -");
+  std::vector<int> fills;
+  std::istringstream in(qdf);
+  std::string line, previous;
+  while (std::getline(in, line)) {
+    if (line.rfind("%% Contents for page", 0) == 0) fills.push_back(0);
+    else if (!fills.empty() && (line == "f" || line == "f*") && previous.size() > 3 &&
+             previous.compare(previous.size() - 3, 3, " re") == 0)
+      ++fills.back();
+    previous = line;
+  }
+  return fills;
+}
+
+// A fill in the paper's white where nothing was drawn yet changes nothing the page shows and
+// is left out of the file; over a drawing it stays, and so does a fill of another colour.
+TEST(FilePrinter, WhiteFillsOnBlankPaperAreLeftOut) {
+  if (!HaveTool("qpdf")) GTEST_SKIP() << "qpdf is needed";
+  TempDir dir;
+  TScopedPrinterDevices devices({NewFilePrinter("PDF", dir.file("fills.pdf"))});
+  TPrinter printer;
+  printer.BeginDoc();
+  TCanvas* c = printer.Canvas();
+  auto fill = [&](TColor colour, int left, int top, int right, int bottom) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(colour);
+    c->FillRect(Rect(left, top, right, bottom));
+  };
+  fill(clWhite, 100, 100, 3000, 300);  // blank paper: left out
+  c->Font()->SetName("Arial");
+  c->Font()->SetSize(12);
+  c->SetBkMode(bkTransparent);
+  c->TextOut(100, 500, "Covered");
+  fill(clWhite, 150, 480, 300, 700);    // over the text: stays
+  fill(clWhite, 2000, 480, 2400, 700);  // beside it: left out
+  c->Pen()->SetWidth(1);
+  c->MoveTo(100, 900);
+  c->LineTo(3000, 900);
+  fill(clWhite, 2900, 850, 3100, 950);    // over the line's end: stays
+  fill(clYellow, 100, 1000, 2000, 1200);  // another colour: stays
+  fill(clWhite, 500, 1100, 700, 1300);    // over the yellow: stays
+  printer.NewPage();
+  fill(clWhite, 150, 480, 300, 700);  // a new page is blank again
+  printer.EndDoc();
+  EXPECT_EQ(PdfPageFills(dir.file("fills.pdf")), (std::vector<int>{4, 0}));
+  EXPECT_EQ(PdfPageTexts(dir.file("fills.pdf")).size(), 2u);
+}
+
 TEST(FilePrinter, LinesStayVectorStrokes) {
   if (!HaveTool("pdfimages")) GTEST_SKIP() << "pdfimages is needed";
   TempDir dir;
