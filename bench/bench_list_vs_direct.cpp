@@ -8,23 +8,30 @@
 //
 // Two modes:
 //   preview - the engine runs into its page store (the preview's pages); the direct driver
-//             records the same elements (band and field backgrounds, texts) as pages of the same
-//             store through the canvas, the platform's recorder;
+//             records the same texts as pages of the same store through the canvas, the
+//             platform's recorder;
 //   print   - the engine prints to the file printer (PDF); the direct driver draws the same
 //             pages with QPainter onto QPdfWriter at the file printer's resolution.
-// The direct driver reads the rows straight from SQLite and knows the page count from one
-// grouped count query, as a hand-written program would.
+// The direct driver draws only what the page shows (the report's backgrounds are the paper's
+// white), reads the rows straight from SQLite and knows the page count from one grouped count
+// query, as a hand-written program would.
 //
-// Each size runs in a child process of its own; there the engine and the direct driver run in
-// turn (rounds, then the medians) and each peak memory is measured from a reset high-water mark.
-// Times are the process's processor time (the wall time beside it): the ratio holds on a busy
-// machine. One line per size and mode, ending in the ratio; then the print of 1,000 pages.
-// Targets: at most 1.5 x direct in both modes at every size; 1,000 pages printed in under 10 s;
+// Every run is a process of its own, the engine's and the direct driver's in turn (which goes
+// first alternates by round), so neither inherits the other's caches, allocator or fonts. Each
+// reports the processor and wall time of the run alone and its peak memory; the parent adds the
+// whole process's processor time. One line per size and mode: medians with their spread
+// (lowest-highest) over the rounds, and the ratios of the medians, of the run and of the whole
+// process; then the print of 1,000 pages.
+// Targets: at most 1.3 x direct in both modes at every size; 1,000 pages printed in under 10 s;
 // under 100 MB at 1,000,000 rows.
-//   bench_list_vs_direct [rounds] [rows ...]     (defaults: 3 rounds; 10000 100000 1000000)
+//   bench_list_vs_direct [rounds] [rows ...]     (defaults: 5 rounds; 10000 100000 1000000)
+//   bench_list_vs_direct --one engine|direct preview|print DIR
+//       one run alone over the files a comparison left in DIR (BENCH_KEEP=DIR), for measuring
+//       a whole process from outside (/usr/bin/time).
 
 #include <malloc.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -251,11 +258,10 @@ int runEngine(const String& reportFile, bool print, const String& pdf) {
 
 // ---------------------------------------------------------------- the direct driver
 
-// What the direct driver draws with (tenths of a millimetre): white fills (the bands' and the
-// fields' backgrounds, as the report's pages have them), texts placed left or right, page breaks.
+// What the direct driver draws with (tenths of a millimetre): texts placed left or right, page
+// breaks.
 struct Sink {
   virtual ~Sink() = default;
-  virtual void Fill(double x, double y, double w, double h) = 0;
   virtual void Text(double x, double y, int points, bool right, const std::string& s) = 0;
   virtual void NewPage() = 0;
   virtual void End() = 0;
@@ -265,7 +271,6 @@ struct Sink {
 class PdfSink : public Sink {
 public:
   explicit PdfSink(const String& file) : pdf_(file) {}
-  void Fill(double x, double y, double w, double h) override { pdf_.Fill(x, y, w, h); }
   void Text(double x, double y, int points, bool right, const std::string& s) override {
     pdf_.Text(x, y, points, right, s);
   }
@@ -283,11 +288,6 @@ public:
   StoreSink() {
     list_.SetStream(new TQRStream(QRPageStreamMemoryLimit), true);
     start();
-  }
-  void Fill(double x, double y, double w, double h) override {
-    canvas_->Brush()->SetColor(clWhite);
-    canvas_->Brush()->SetStyle(bsSolid);
-    canvas_->FillRect(Rect(dev(x), dev(y), dev(x + w), dev(y + h)));
   }
   void Text(double x, double y, int points, bool right, const std::string& s) override {
     TCanvas* c = canvas_.get();
@@ -331,7 +331,7 @@ int runDirect(const std::string& db, Sink& out) {
   sqlite3* h = nullptr;
   sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
   // The page count first, from the group sizes: every page holds the same bands.
-  const double top = kMargin, bottom = 2970 - kMargin - kFooter, left = kMargin, width = 2100 - 2 * kMargin;
+  const double top = kMargin, bottom = 2970 - kMargin - kFooter, left = kMargin;
   auto pagesFor = [&](const std::vector<int>& groups) {
     int pages = 1;
     double y = top + kHeader + kColumns;
@@ -359,15 +359,12 @@ int runDirect(const std::string& db, Sink& out) {
 
   int page = 0;
   double y = 0;
-  // A band's background, then a field's background and text (5 below the band's top, 40 high).
-  auto band = [&](double h) { out.Fill(left, y, width, h); };
+  // A field's text, 5 below its band's top.
   auto field = [&](double x, double w, bool right, const std::string& text, int points = 8) {
-    out.Fill(left + x, y + 5, w, 40);
     out.Text(left + x + (right ? w : 0), y + 5, points, right, text);
   };
   auto endPage = [&] {
     y = bottom;
-    band(kFooter);
     field(1500, 400, false, "Page " + std::to_string(page) + " of " + std::to_string(pageCount));
   };
   auto newPage = [&] {
@@ -377,16 +374,13 @@ int runDirect(const std::string& db, Sink& out) {
     }
     ++page;
     y = top;
-    band(kHeader);
     field(0, 1000, false, "Sales by city", 14);
     y += kHeader;
-    band(kColumns);
     for (int i = 0; i < 5; ++i) field(kLefts[i], 350, false, kTitles[i]);
     y += kColumns;
   };
   auto room = [&](double h) {
     if (page == 0 || y + h > bottom) newPage();
-    band(h);
   };
   sqlite3_prepare_v2(h, "SELECT id, name, city, amount, sold FROM Sales ORDER BY city, id", -1, &st, nullptr);
   std::string city;
@@ -434,67 +428,125 @@ int runDirect(const std::string& db, Sink& out) {
   return page;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+// What one run measured, from inside the process and from its parent.
+struct RunResult {
+  double cpu = 0, wall = 0, mb = 0;  // the run alone
+  double processCpu = 0;             // the whole process: start-up, run, exit
+  int pages = 0;
+};
 
-// One size in this process: both modes, engine and direct in turn.
-int runSize(int rows, int rounds, const std::string& dir, const std::vector<std::string>& modes) {
+// One run in this process over the files in dir; returns what it measured.
+RunResult runOnce(bool engine, bool print, const std::string& dir) {
   Application->Initialize();
   SetQRUSMeasurement(false);
   const std::string db = dir + "/bench.db";
   Session()->AddAlias("Bench", db);
   SetQRPreviewInterfaceClass(TSilentPreview::StaticClass());
-  const String reportFile = dir + "/list.QR2";
-  for (const std::string& mode : modes) {
-    const bool print = mode == "print";
-    std::vector<double> engine, direct, engineWall, directWall;
-    double engineMB = 0, directMB = 0;
-    int enginePages = 0, directPages = 0;
-    for (int round = 0; round < rounds; ++round) {
-      resetPeak();
-      auto t = Clock::now();
-      double c = cpuSeconds();
-      enginePages = runEngine(reportFile, print, dir + "/engine.pdf");
-      engine.push_back(cpuSeconds() - c);
-      engineWall.push_back(seconds(t));
-      engineMB = std::max(engineMB, peakMB());
-      resetPeak();
-      t = Clock::now();
-      c = cpuSeconds();
-      if (print) {
-        PdfSink sink(dir + "/direct.pdf");
-        directPages = runDirect(db, sink);
-      } else {
-        StoreSink sink;
-        directPages = runDirect(db, sink);
-      }
-      direct.push_back(cpuSeconds() - c);
-      directWall.push_back(seconds(t));
-      directMB = std::max(directMB, peakMB());
-    }
-    double e = median(engine), d = median(direct);
-    std::printf("%8d rows  %-7s  %6d pages  engine %7.2f s cpu (%6.2f s wall) %5.0f MB   direct %7.2f s cpu (%6.2f s "
-                "wall) %5.0f MB%s   %.2f x direct\n",
-                rows, mode.c_str(), enginePages, e, median(engineWall), engineMB, d, median(directWall), directMB,
-                enginePages == directPages ? "" : "  (page counts differ)", e / d);
-    std::fflush(stdout);
+  RunResult r;
+  resetPeak();
+  auto t = Clock::now();
+  double c = cpuSeconds();
+  if (engine) {
+    r.pages = runEngine(dir + "/list.QR2", print, dir + "/engine.pdf");
+  } else if (print) {
+    PdfSink sink(dir + "/direct.pdf");
+    r.pages = runDirect(db, sink);
+  } else {
+    StoreSink sink;
+    r.pages = runDirect(db, sink);
   }
-  return 0;
+  r.cpu = cpuSeconds() - c;
+  r.wall = seconds(t);
+  r.mb = peakMB();
+  return r;
+}
+
+// The same run in a child process; the child's whole processor time comes from the kernel.
+RunResult runChild(bool engine, bool print, const std::string& dir) {
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(2);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    RunResult r = runOnce(engine, print, dir);
+    if (write(fds[1], &r, sizeof r) != ssize_t(sizeof r)) _exit(3);
+    _exit(0);
+  }
+  close(fds[1]);
+  RunResult r;
+  bool got = read(fds[0], &r, sizeof r) == ssize_t(sizeof r);
+  close(fds[0]);
+  int status = 0;
+  rusage use{};
+  wait4(pid, &status, 0, &use);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s run failed\n", engine ? "engine" : "direct");
+    std::exit(1);
+  }
+  auto sec = [](const timeval& v) { return double(v.tv_sec) + v.tv_usec / 1e6; };
+  r.processCpu = sec(use.ru_utime) + sec(use.ru_stime);
+  return r;
+}
+
+struct Spread {
+  double median, low, high;
+};
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// One size, one mode: the engine and the direct driver in turn, rounds times.
+void compare(int rows, int rounds, bool print, const std::string& dir) {
+  std::vector<double> cpu[2], wall[2], process[2];
+  double mb[2] = {0, 0};
+  int pages[2] = {0, 0};
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < 2; ++k) {
+      const int side = (round + k) % 2;  // 0 engine, 1 direct
+      RunResult r = runChild(side == 0, print, dir);
+      cpu[side].push_back(r.cpu);
+      wall[side].push_back(r.wall);
+      process[side].push_back(r.processCpu);
+      mb[side] = std::max(mb[side], r.mb);
+      pages[side] = r.pages;
+    }
+  }
+  std::printf("%8d rows  %-7s  %6d pages%s\n", rows, print ? "print" : "preview", pages[0],
+              pages[0] == pages[1] ? "" : "  (page counts differ)");
+  Spread c[2], w[2], p[2];
+  for (int side = 0; side < 2; ++side) {
+    c[side] = spread(cpu[side]);
+    w[side] = spread(wall[side]);
+    p[side] = spread(process[side]);
+    std::printf("    %-6s  cpu %7.2f s (%.2f-%.2f)  wall %7.2f s (%.2f-%.2f)  process cpu %7.2f s  %5.0f MB\n",
+                side == 0 ? "engine" : "direct", c[side].median, c[side].low, c[side].high, w[side].median,
+                w[side].low, w[side].high, p[side].median, mb[side]);
+  }
+  std::printf("    engine / direct: cpu %.2f x, wall %.2f x, whole process cpu %.2f x\n", c[0].median / c[1].median,
+              w[0].median / w[1].median, p[0].median / p[1].median);
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  if (argc == 5 && std::string(argv[1]) == "--one") {
+    const bool engine = std::string(argv[2]) == "engine", print = std::string(argv[3]) == "print";
+    RunResult r = runOnce(engine, print, argv[4]);
+    std::printf("%s %s: %d pages, %.2f s cpu, %.2f s wall, %.0f MB\n", argv[2], argv[3], r.pages, r.cpu, r.wall, r.mb);
+    return 0;
+  }
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000, 100000, 1000000};
   const char* only = std::getenv("BENCH_MODE");  // "preview" or "print" for one mode
   std::vector<std::string> modes = only ? std::vector<std::string>{only} : std::vector<std::string>{"preview", "print"};
+  const char* keep = std::getenv("BENCH_KEEP");  // a folder to work in and leave
   char tmpl[] = "/tmp/bench_list_vs_directXXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  std::string dir = keep ? keep : mkdtemp(tmpl);
+  if (keep) std::system(("mkdir -p '" + dir + "'").c_str());
   {
     // The report file is written once, by a process of its own.
     pid_t pid = fork();
@@ -507,36 +559,17 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(pid, &status, 0);
   }
-  int failures = 0;
-  // Rows that give about 1,000 pages: 57 detail lines a page.
-  const int thousandPages = 1000 * 55;
   for (int rows : sizes) {
     fillTable(dir + "/bench.db", rows);
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) _exit(runSize(rows, rounds, dir, modes));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+    for (const std::string& mode : modes) compare(rows, rounds, mode == "print", dir);
   }
   if (!std::getenv("BENCH_NO_THOUSAND")) {
-    fillTable(dir + "/bench.db", thousandPages);
-    pid_t pid = fork();
-    if (pid == 0) {
-      Application->Initialize();
-      SetQRUSMeasurement(false);
-      Session()->AddAlias("Bench", dir + "/bench.db");
-      auto t = Clock::now();
-      double c = cpuSeconds();
-      int pages = runEngine(dir + "/list.QR2", true, dir + "/engine.pdf");
-      std::printf("print of %d pages: %.2f s cpu, %.2f s wall (target under 10 s)\n", pages, cpuSeconds() - c,
-                  seconds(t));
-      std::fflush(stdout);
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    // Rows that give about 1,000 pages: 57 detail lines a page.
+    fillTable(dir + "/bench.db", 1000 * 55);
+    RunResult r = runChild(true, true, dir);
+    std::printf("print of %d pages: %.2f s cpu, %.2f s wall (target under 10 s)\n", r.pages, r.cpu, r.wall);
+    fillTable(dir + "/bench.db", sizes.back());
   }
-  std::system(("rm -rf " + dir).c_str());
-  return failures ? 1 : 0;
+  if (!keep) std::system(("rm -rf " + dir).c_str());
+  return 0;
 }

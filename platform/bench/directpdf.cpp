@@ -50,10 +50,6 @@ TDirectPdf::~TDirectPdf() {
   mallopt(M_TRIM_THRESHOLD, 128 << 10);
 }
 
-void TDirectPdf::Fill(double x, double y, double w, double h) {
-  d_->painter.fillRect(QRect(dev(x), dev(y), dev(x + w) - dev(x), dev(y + h) - dev(y)), Qt::white);
-}
-
 void TDirectPdf::Text(double x, double y, int points, bool right, const std::string& s) {
   const int i = points == 8 ? 0 : 1;
   if (d_->painter.font() != d_->fonts[i]) d_->painter.setFont(d_->fonts[i]);

@@ -10,7 +10,6 @@ public:
   // allocator is set as the file printer sets it for a job, and reset when this goes.
   explicit TDirectPdf(const std::string& file);
   ~TDirectPdf();
-  void Fill(double x, double y, double w, double h);
   void Text(double x, double y, int points, bool right, const std::string& s);
   void NewPage();
   void End();
