@@ -1,8 +1,15 @@
 // Reads and writes a 200 KB RTF letter, and renders it page by page into A4 metafile pages.
 // Prints MB/s for reading and writing and pages per second for rendering (measure-only too).
+// Rendering is rated by the processor time of its thread, the median of several rounds (the
+// wall rate beside it): on a shared machine the wall clock mostly says how long the thread
+// waited for a processor.
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/core/richtext.h"
 #include "platform/graphics/metafile.h"
@@ -13,6 +20,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 // Paragraphs of mixed fonts, sizes, styles, colours and alignments, with accented words.
 TRichDocument letter(size_t targetBytes) {
@@ -74,17 +86,28 @@ int main() {
   // A4 at 96 pixels per inch with 2 cm margins.
   const TRect body = Rect(76, 76, 794 - 76, 1123 - 76);
   int pages = 0;
-  t = Clock::now();
-  for (int pos = 0; pos < doc.Length();) {
-    TMetafile mf;
-    mf.SetMMWidth(21000);
-    mf.SetMMHeight(29700);
-    TMetafileCanvas c(&mf, nullptr);
-    pos = RenderRichText(c, doc, pos, body).NextChar;
-    ++pages;
+  std::vector<double> cpu, wall;
+  for (int round = 0; round < 7; ++round) {
+    pages = 0;
+    t = Clock::now();
+    double c0 = threadSeconds();
+    for (int pos = 0; pos < doc.Length();) {
+      TMetafile mf;
+      mf.SetMMWidth(21000);
+      mf.SetMMHeight(29700);
+      TMetafileCanvas c(&mf, nullptr);
+      pos = RenderRichText(c, doc, pos, body).NextChar;
+      ++pages;
+    }
+    cpu.push_back(threadSeconds() - c0);
+    wall.push_back(seconds(t));
   }
-  double render = seconds(t);
-  std::printf("render: %8.1f pages/s onto metafile pages (%d pages; target >= 100)\n", pages / render, pages);
+  std::sort(cpu.begin(), cpu.end());
+  std::sort(wall.begin(), wall.end());
+  std::printf("render: %8.1f pages/s of processor time (%.1f-%.1f), %.1f pages/s of wall time, onto metafile pages "
+              "(%d pages; target >= 100 of processor time)\n",
+              pages / cpu[cpu.size() / 2], pages / cpu.back(), pages / cpu.front(), pages / wall[wall.size() / 2],
+              pages);
 
   TCanvas measure;
   int measured = 0;
