@@ -192,6 +192,22 @@ int MeasureText(const TFontCacheEntry& f, const String& text) {
   return w;
 }
 
+const int32_t* AsciiRawAdvances(const TFontCacheEntry& f) {
+  TFontCacheEntry::AsciiWidths& a = f.ascii;
+  if (a.state != a.Usable) return nullptr;
+  if (a.raw == a.RawUnknown) {
+    a.raw = a.RawDiffer;
+    QString all;
+    for (int i = 0; i < 95; ++i) all += QChar(0x20 + i);
+    QList<QPointF> adv = f.raw.isValid() ? f.raw.advancesForGlyphIndexes(f.raw.glyphIndexesForString(all))
+                                         : QList<QPointF>();
+    bool same = adv.size() == 95;
+    for (int i = 0; same && i < 95; ++i) same = adv[i].x() * 64 == a.advance[i];
+    if (same) a.raw = a.RawAgree;
+  }
+  return a.raw == a.RawAgree ? a.advance : nullptr;
+}
+
 int TextWidthBound(TCanvas& canvas, std::string_view text) {
   if (text.empty()) return 0;
   for (char ch : text)

@@ -44,6 +44,8 @@ struct TFontCacheEntry {
     int checks = 0;    // texts the table gave that were shaped as well, to compare
     int32_t advance[95] = {};
     uint8_t otherPair[95 * 95] = {};  // a byte each: cheaper to read than packed bits
+    // Whether the raw glyph advances of the 95 characters are the table's (see AsciiRawAdvances).
+    enum RawState : uint8_t { RawUnknown, RawAgree, RawDiffer } raw = RawUnknown;
   };
   mutable AsciiWidths ascii;
 };
@@ -51,6 +53,10 @@ struct TFontCacheEntry {
 std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster);
 // The width of text in whole pixels as every canvas measures and draws it.
 int MeasureText(const TFontCacheEntry& f, const String& text);
+// The raw (unshaped) glyph advances of the printable ASCII characters in 64ths of a pixel, indexed
+// by the character less 0x20, once the measuring table is built and agrees with them exactly;
+// else nullptr.
+const int32_t* AsciiRawAdvances(const TFontCacheEntry& f);
 TRegion FromQRegion(const QRegion& r);
 
 // A drawing device. Coordinates are device pixels (the canvas has applied its viewport

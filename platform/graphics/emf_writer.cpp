@@ -16,6 +16,7 @@ namespace {
 
 std::string Utf16Bytes(const std::u16string& s) {
   std::string out;
+  out.reserve(2 * s.size());
   for (char16_t c : s) {
     out.push_back(char(c & 0xFF));
     out.push_back(char(c >> 8));
@@ -180,10 +181,29 @@ public:
     }
     auto fep = CachedFont(*c.Font(), true);
     const TFontCacheEntry& fe = *fep;
-    std::u16string u = Utf16(text);
+    // Printable ASCII, the most of a report's texts, takes its advances from the font's table and
+    // is its own UTF-16 text, byte for byte.
+    const int32_t* table = AsciiRawAdvances(fe);
+    for (char ch : text)
+      if (!table || ch < 0x20 || ch > 0x7E) {
+        table = nullptr;
+        break;
+      }
+    std::u16string u;
+    if (table) u.assign(text.begin(), text.end());
+    else u = Utf16(text);
     // Advances per UTF-16 unit, rounded so that they add up as the glyphs do.
     std::vector<int32_t> dx(u.size(), 0);
-    {
+    if (table) {
+      int64_t cum = 0;
+      int last = 0;
+      for (size_t i = 0; i < text.size(); ++i) {
+        cum += table[text[i] - 0x20];
+        const int now = int((cum + 32) >> 6);  // as lround, the sums being whole 64ths
+        dx[i] = now - last;
+        last = now;
+      }
+    } else {
       QString qs = QString::fromStdU16String(u);
       QList<quint32> glyphs = fe.raw.isValid() ? fe.raw.glyphIndexesForString(qs) : QList<quint32>();
       QList<QPointF> adv = fe.raw.advancesForGlyphIndexes(glyphs);
@@ -223,7 +243,7 @@ public:
     r.i32(x).i32(y).u32(n).u32(offString).u32(options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING));
     r.rect(opts).u32(offDx);
     r.bytes(Utf16Bytes(u)).pad();
-    for (int32_t d : dx) r.i32(d);
+    r.i32s(dx.data(), dx.size());
     put(r);
     if (!tb.IsEmpty()) addRect(tb);
   }
