@@ -6,8 +6,10 @@
 //   convert   a layout form of N sibling labels converted into a report file (linear in N);
 //   memo      a report file with a memo of M megabytes opened in the designer window, painted,
 //             dragged by the keyboard, and previewed: the preview window's appearance and its
-//             first page (target: like a short memo; the preview at once, its first page
-//             within 1 s).
+//             first page (target: like a short memo, under 50 ms a repaint or drag step; the
+//             preview at once, its first page within 1 s). Shapes: paragraphs of about 600
+//             characters in a detail band; one paragraph (words, no line breaks) in a stretching
+//             memo of the title band, word-wrapped, then auto-sized.
 //   bench_designer_bulk [paste|free|convert|memo ...]   (default all)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,8 +132,8 @@ void convertCase(int n) {
               ok ? "" : " FAILED");
 }
 
-// Text of about the given size: words in paragraphs of about 600 characters.
-String memoText(size_t bytes) {
+// Text of about the given size: words in paragraphs of about 600 characters, or all in one.
+String memoText(size_t bytes, bool oneParagraph) {
   static const char* words[] = {"invoice", "quill", "ledger", "balance", "payment", "customer", "total", "VAT"};
   String s;
   s.reserve(bytes + 16);
@@ -139,7 +141,7 @@ String memoText(size_t bytes) {
   for (int i = 0; s.size() < bytes; ++i) {
     s += words[(i * 7 + i / 5) % 8];
     para += 8;
-    if (para > 600) {
+    if (para > 600 && !oneParagraph) {
       s += "\r\n";
       para = 0;
     } else {
@@ -149,15 +151,25 @@ String memoText(size_t bytes) {
   return s;
 }
 
-void memoCase(double megabytes) {
+enum class MemoShape { Paragraphs, OneParagraph, OneAutoSized };
+
+void memoCase(double megabytes, MemoShape shape) {
   const String file = folder + "Memo.QR2";
+  const bool one = shape != MemoShape::Paragraphs;
   {
     TReportDesignerForm* w = OpenDesignerWindow("");
     TQRepDesigner* d = w->QRepDesigner1;
-    TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 200);
+    // Without data the run prints nothing unless it prints when empty.
+    w->QuillReport->SetPrintIfEmpty(true);
+    TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, one ? rbTitle : rbDetail, 200);
     TQRMemo* memo = d->CtrlFactory()->AddMemo(band, 10, 10);
     memo->SetBounds(10, 10, 400, 150);
-    memo->Lines()->SetText(megabytes > 0 ? memoText(size_t(megabytes * 1024 * 1024)) : String("A short memo"));
+    if (one) {
+      memo->SetAutoStretch(true);
+      memo->SetWordWrap(true);
+      memo->SetAutoSize(shape == MemoShape::OneAutoSized);
+    }
+    memo->Lines()->SetText(megabytes > 0 ? memoText(size_t(megabytes * 1024 * 1024), one) : String("A short memo"));
     d->SaveReportFile(file);
     d->SetModified(false);
     w->Free();
@@ -207,9 +219,11 @@ void memoCase(double megabytes) {
   double returned = ms(t);
   watch->Free();
   long previewed = (ProcStatusKiB("VmHWM:") - beforePreview) / 1024;
-  std::printf("memo %5.1f MB: open %7.1f ms, paint %6.1f ms, drag step %6.1f ms, +%ld MB peak; preview: window "
-              "shown %7.1f ms, first page %7.1f ms, whole run %8.1f ms, +%ld MB peak%s%s\n",
-              megabytes, open, paint, drag, designed, shown, firstPage, returned, previewed,
+  static const char* shapes[] = {"paragraphs", "one paragraph", "one, auto-sized"};
+  const int pages = report->QRPrinter ? report->QRPrinter->PageCount() : 0;
+  std::printf("memo %5.1f MB %-15s: open %7.1f ms, paint %6.1f ms, drag step %6.1f ms, +%ld MB peak; preview: window "
+              "shown %7.1f ms, first page %7.1f ms, whole run %8.1f ms (%d pages), +%ld MB peak%s%s\n",
+              megabytes, shapes[int(shape)], open, paint, drag, designed, shown, firstPage, returned, pages, previewed,
               report->LastRunError.empty() ? "" : "; run failed: ", report->LastRunError.c_str());
   for (int i = Screen->FormCount() - 1; i >= 0; --i)
     if (Screen->Forms(i)->ClassName() == "TQRStandardPreview") Screen->Forms(i)->Close();
@@ -267,7 +281,8 @@ int main(int argc, char** argv) {
   if (wanted("convert"))
     for (int n : sizes({10000, 20000, 40000})) inChild([n] { convertCase(n); });
   if (wanted("memo"))
-    for (double mb : {0.0, 10.0}) inChild([mb] { memoCase(mb); });
+    for (MemoShape shape : {MemoShape::Paragraphs, MemoShape::OneParagraph, MemoShape::OneAutoSized})
+      for (double mb : {0.0, 10.0}) inChild([mb, shape] { memoCase(mb, shape); });
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -1,9 +1,10 @@
 // A memo of N megabytes stretching over as many pages as it needs, run by the engine into the page
-// store: text of words in paragraphs of about 600 characters, then the same size as one paragraph,
-// then as a single word (cut to the line, the rest dropped); each word-wrapped, then auto-sized
-// (one line per paragraph, the control as wide as the widest). Prints seconds, pages and the peak
-// memory the case added; the target is a 10 MB memo within 2 s and 200 MB. Each case runs in a
-// child process of its own so its peak memory is its own.
+// store: text of words in paragraphs of about 600 characters (in a detail band), then the same
+// size as one paragraph (in the title band), then as a single word (cut to the line, the rest
+// dropped); each word-wrapped, then auto-sized (one line per paragraph, the control as wide as the
+// widest). Prints seconds, pages and the peak memory the case added; the target is a word-wrapped
+// 10 MB memo within 2 s and 200 MB, and memory that grows no faster than the text (try 100).
+// Each case runs in a child process of its own so its peak memory is its own.
 //   bench_memo [megabytes ...]   (default 10)
 
 #include <sys/wait.h>
@@ -61,7 +62,7 @@ void runCase(double megabytes, int kind, bool autoSize) {
   report->OnNeedData = [&records](TObject*, bool& more) { more = records++ == 0; };
   auto* band = new TQRBand(report);
   band->SetParent(report);
-  band->SetBandType(rbDetail);
+  band->SetBandType(kind == 1 ? rbTitle : rbDetail);
   band->Size()->SetUnits(TQRUnit::Native);
   band->Size()->SetHeight(60);
   auto* memo = new TQRMemo(report);
@@ -86,7 +87,7 @@ void runCase(double megabytes, int kind, bool autoSize) {
   static const char* names[] = {"paragraphs", "one paragraph", "one word"};
   std::printf("%6.1f MB %-14s %-9s %7.2f s %6d pages  +%ld MB peak%s\n", megabytes, names[kind],
               autoSize ? "auto-size" : "wrapped", secs, pages, added,
-              kind == 0 && megabytes <= 10 && (secs > 2 || added > 200) ? "  (over the 2 s / 200 MB target)" : "");
+              kind < 2 && !autoSize && megabytes <= 10 && (secs > 2 || added > 200) ? "  (over the 2 s / 200 MB target)" : "");
   std::fflush(stdout);
 }
 

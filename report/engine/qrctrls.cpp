@@ -59,6 +59,15 @@ bool oneParagraph(const String& s) {
   return true;
 }
 
+// The start of a line that so many pixels of width can show: what lies past it is never seen (an
+// auto-sized line of megabytes), so it is not shaped, drawn, recorded or exported.
+std::string_view visiblePart(const String& line, int pixels) {
+  size_t most = size_t(std::max(0, pixels)) * 4 + 64;
+  if (line.size() <= most) return line;
+  while (most > 0 && (static_cast<unsigned char>(line[most]) & 0xC0) == 0x80) --most;
+  return std::string_view(line).substr(0, most);
+}
+
 bool sameFont(const TFont* a, const TFont* b) {
   // The same height at the same resolution is the same size, without working the size out.
   const bool sameSize = (a->Height() == b->Height() && a->PixelsPerInch() == b->PixelsPerInch()) || a->Size() == b->Size();
@@ -225,13 +234,13 @@ void TQRCustomLabel::setPixelBounds(int left, int width, int height, const Pixel
   s->MoveTo(l);
 }
 
-int TQRCustomLabel::measure(const String& s) {
+int TQRCustomLabel::measure(const String& s, int64_t atMost) {
   // A line of megabytes is measured in pieces: the text engine would take hundreds of bytes of
   // memory per character at once, and the sum is as good for sizing.
   constexpr size_t kPiece = 16384;
   if (s.size() > 4 * kPiece) {
     int64_t sum = 0;
-    for (size_t at = 0; at < s.size();) {
+    for (size_t at = 0; at < s.size() && sum <= atMost;) {
       size_t end = std::min(s.size(), at + kPiece);
       while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
       sum += measure(s.substr(at, end - at));
@@ -287,14 +296,14 @@ double TQRCustomLabel::pageLineHeight(TCanvas* c, TQRPrinter* p) {
 void TQRCustomLabel::LineList::clear() {
   // Keeps the storage of a few ordinary lines, not that of a long text.
   if (items.size() > 64) items = {};
-  for (int i = 0; i < count && i < int(items.size()); ++i)
+  for (int i = 0; i < count - first && i < int(items.size()); ++i)
     if (items[size_t(i)].capacity() > 4096) String().swap(items[size_t(i)]);
-  count = 0;
+  first = count = 0;
 }
 
 void TQRCustomLabel::LineList::setOne(std::string_view s) {
   // As clear and add would leave it, without the pass over the old lines.
-  if (count == 1 && items.size() <= 64 && items[0].capacity() <= 4096) {
+  if (count == 1 && first == 0 && items.size() <= 64 && items[0].capacity() <= 4096) {
     items[0].assign(s);
     return;
   }
@@ -302,13 +311,25 @@ void TQRCustomLabel::LineList::setOne(std::string_view s) {
   add(s);
 }
 
-void TQRCustomLabel::LineList::add(std::string_view s) {
-  if (size_t(count) < items.size()) items[size_t(count)].assign(s);
+String& TQRCustomLabel::LineList::add(std::string_view s) {
+  const size_t at = size_t(count - first);
+  if (at < items.size()) items[at].assign(s);
   else items.emplace_back(s);
   ++count;
+  return items[at];
+}
+
+void TQRCustomLabel::LineList::dropBefore(int n) {
+  if (n <= first) return;
+  n = std::min(n, count);
+  // The lines kept move to the front; the dropped ones' storage goes behind them for reuse.
+  std::rotate(items.begin(), items.begin() + (n - first), items.begin() + (count - first));
+  first = n;
 }
 
 TStrings* TQRCustomLabel::FormattedLines() {
+  // A stretching run let its printed lines go: every line means formatting from the start.
+  if (lines_.first > 0) resetFormatting();
   formatUntil(INT_MAX);
   FFormattedLines->Clear();
   for (int i = 0; i < lines_.count; ++i) FFormattedLines->Add(lines_[i]);
@@ -320,9 +341,10 @@ void TQRCustomLabel::resetFormatting() {
   // Widths depend on the font, the zoom and the measurer, any of which may have changed.
   if (!wordWidths_.empty()) wordWidths_.clear();
   wrapWidth_ = pixelBounds().Width;
-  // Field by field: the text keeps its storage.
+  // Field by field: the text keeps its storage, unless that of a long text.
   String text = std::move(cursor_.text);
   text.clear();
+  if (text.capacity() > 65536) String().swap(text);
   cursor_ = FormatCursor{};
   cursor_.text = std::move(text);
   if (GetCaptionBased() || (FLines->Count() == 0 && Designing())) {
@@ -343,10 +365,20 @@ bool TQRCustomLabel::formatUntil(int lines) {
       continue;
     }
     if (c.index < FLines->Count()) {
-      if (c.asIs) lines_.add(FLines->Strings(c.index++));
-      else if (formatSource(FLines->Strings(c.index), lines)) {
-        ++c.index;
-        c.at = 0;
+      if (c.asIs) {
+        lines_.add(FLines->Strings(c.index++));
+      } else {
+        // The entry is copied once, not at every stop: a run stops every line, and a paragraph
+        // may be megabytes long.
+        if (!c.entryTaken) {
+          c.text = FLines->Strings(c.index);
+          c.entryTaken = true;
+        }
+        if (formatSource(c.text, lines)) {
+          ++c.index;
+          c.at = 0;
+          c.entryTaken = false;
+        }
       }
     }
     if (c.index >= FLines->Count()) c.more = false;
@@ -366,18 +398,24 @@ bool TQRCustomLabel::formatSource(const String& src, int lines) {
       startLine(String());
       paragraphDone_ = false;
       c.inParagraph = true;
+      // Found once: a long paragraph is formatted a line at a time, from where it stood.
+      c.end = std::min(src.find('\r', c.at), src.size());
     }
-    size_t end = std::min(src.find('\r', c.at), src.size());
+    const size_t end = std::min(c.end, src.size());
     // A paragraph not yet begun that surely fits is one line, without measuring word by word
     // (one with more characters than the line has pixels cannot).
     String& whole = whole_;
     whole.clear();
     const bool mayFit = end - c.at <= size_t(std::max(wrapWidth_, 0)) * 4 + 64;
-    if (FAutoSize || (fresh && mayFit && !MeasureWidth && ParentReport)) {
+    if (!FAutoSize && fresh && mayFit && !MeasureWidth && ParentReport) {
       whole.assign(src, c.at, end - c.at);
       whole.erase(std::remove(whole.begin(), whole.end(), '\n'), whole.end());
     }
-    if (FAutoSize || (!whole.empty() && surelyFits(Font(), GetZoom(), wrapWidth_, whole))) {
+    if (FAutoSize) {
+      // Taken whole straight into its line: the paragraph may be megabytes.
+      String& line = lines_.add(std::string_view(src).substr(c.at, end - c.at));
+      line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+    } else if (!whole.empty() && surelyFits(Font(), GetZoom(), wrapWidth_, whole)) {
       lines_.add(whole);
       if (whole.capacity() > 4096) String().swap(whole);
     } else {
@@ -409,9 +447,7 @@ bool TQRCustomLabel::hasLine(int n) {
 void TQRCustomLabel::FormatLines() {
   // While loading, the bounds still arrive one by one: Loaded formats once they are all in.
   if (!Parent() || Loading()) return;
-  bool hasReport = ParentReport != nullptr || MeasureWidth;
-  const bool captionBased = GetCaptionBased();
-  if (FAutoSize && captionBased && oneParagraph(PrintCaption)) {
+  if (FAutoSize && GetCaptionBased() && oneParagraph(PrintCaption)) {
     // A caption of one paragraph sized to its text is one line as it stands (most fields of a
     // list): no cursor, no copy of the text to format from.
     lines_.setOne(PrintCaption);
@@ -421,6 +457,12 @@ void TQRCustomLabel::FormatLines() {
     // Auto-size takes the widest line, so it needs them all.
     if (FAutoSize) formatUntil(INT_MAX);
   }
+  sizeToLines();
+}
+
+void TQRCustomLabel::sizeToLines() {
+  const bool hasReport = ParentReport != nullptr || MeasureWidth;
+  const bool captionBased = GetCaptionBased();
   PixelBounds now = pixelBounds();
   const int one = ParentReport ? oneLineHeight() : 0;
   if (captionBased && !AutoSizing && ParentReport) {
@@ -433,8 +475,10 @@ void TQRCustomLabel::FormatLines() {
     }
   }
   if (FAutoSize && !AutoSizing && hasReport) {
+    // No control is wider than a report length can be: a line of megabytes is measured no further.
+    const int64_t widestKept = int64_t(Size()->NativeToUnits(TQRUnit::Pixels, true, QRMaxNativeLength)) + 1;
     int widest = 0;
-    for (int i = 0; i < lines_.count; ++i) widest = std::max(widest, measure(lines_[i]));
+    for (int i = 0; i < lines_.count; ++i) widest = std::max(widest, measure(lines_[i], widestKept));
     int frameWidth = std::max(0, Frame()->Width());
     if (Frame()->DrawLeft()) widest += frameWidth;
     if (Frame()->DrawRight()) widest += frameWidth;
@@ -651,6 +695,8 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
   }
   run.Finished = !(mayStretch && hasLine(line));
   run.Progressed = ps_.Printed > 0;
+  // The next page continues from here: the printed lines are not needed again.
+  if (!run.Finished) lines_.dropBefore(line);
   if (canvas->HasClip()) canvas->RemoveClip();
   if (output && Frame()->AnyFrame()) {
     Frame()->PaintIt(canvas,
@@ -705,19 +751,21 @@ void TQRCustomLabel::printLine(int n) {
   TQRPrinter* p = QRPrinter;
   TCustomQuillRep* rep = ParentReport;
   const String& line = lines_[n];
-  // What lies past the line's width is never seen (an auto-sized line of megabytes): it is not
-  // drawn, recorded or exported.
-  size_t most = size_t(std::max(0, p->XSize(ps_.Width))) * 4 + 64;
-  String cut;
-  if (line.size() > most) {
-    while (most > 0 && (static_cast<unsigned char>(line[most]) & 0xC0) == 0x80) --most;
-    cut = line.substr(0, most);
-  }
-  const String& text = line.size() > most ? cut : line;
+  // No more than the box or the page's width is seen of a line; one longer than that (auto-sized,
+  // so its box starts where it does) is drawn from its start.
+  const int paper = p->PaperWidthValue();
+  const std::string_view part = visiblePart(line, p->XSize(paper > 0 ? std::min<double>(ps_.Width, paper) : ps_.Width));
+  const bool cut = part.size() < line.size();
+  const String shortened = cut ? String(part) : String();
+  const String& text = cut ? shortened : line;
+  const double x = cut ? ps_.Left : ps_.X;
+  const unsigned align = ps_.Canvas->TextAlign();
+  if (cut) ps_.Canvas->SetTextAlign(TA_LEFT | TA_TOP | (align & TA_RTLREADING));
   if ((!rep || rep->PrinterOutput) && !text.empty())
-    ps_.Canvas->ExtTextOut(p->XPos(ps_.X), p->YPos(ps_.Y), ps_.Options, nullptr, text);
+    ps_.Canvas->ExtTextOut(p->XPos(x), p->YPos(ps_.Y), ps_.Options, nullptr, text);
   if (rep && rep->Exporting && rep->ExportFilter)
-    rep->ExportFilter->TextOut(ps_.X, ps_.Y, Font(), Color(), ps_.Align, text);
+    rep->ExportFilter->TextOut(x, ps_.Y, Font(), Color(), cut ? taLeftJustify : ps_.Align, text);
+  if (cut) ps_.Canvas->SetTextAlign(align);
   ps_.Y += ps_.LineHeight;
 }
 
@@ -743,7 +791,7 @@ void TQRCustomLabel::PaintToCanvas(TCanvas* c, const TRect& r, int lineHeight) {
   const int shown = std::max(1, (r.Bottom - y + std::max(lineHeight, 1) - 1) / std::max(lineHeight, 1));
   if (FAutoSize) {
     resetFormatting();
-    if (!formatUntil(shown + 1)) FormatLines();
+    if (!formatUntil(shown + 1)) sizeToLines();
   } else {
     FormatLines();
     formatUntil(shown);
@@ -754,20 +802,34 @@ void TQRCustomLabel::PaintToCanvas(TCanvas* c, const TRect& r, int lineHeight) {
     c->FillRect(r);
   }
   c->SetBkMode(bkTransparent);
+  const int textLeft = x;
+  unsigned align = TA_LEFT | TA_TOP;
   switch (mirrored(Alignment(), UseRightToLeftAlignment())) {
     case taRightJustify:
-      c->SetTextAlign(TA_RIGHT | TA_TOP);
+      align = TA_RIGHT | TA_TOP;
       x += r.Right - r.Left;
       break;
     case taCenter:
-      c->SetTextAlign(TA_CENTER | TA_TOP);
+      align = TA_CENTER | TA_TOP;
       x += (r.Right - r.Left) / 2;
       break;
-    default: c->SetTextAlign(TA_LEFT | TA_TOP);
+    default: break;
   }
+  c->SetTextAlign(align);
+  // No more than the band's width is seen of a line; one longer than that (auto-sized, so its
+  // box starts where it does) is drawn from its start.
+  const int seen = Parent() ? std::min(r.Right - r.Left, Parent()->ClientWidth()) : r.Right - r.Left;
   for (int i = 0; i < std::min(shown, lines_.count); ++i) {
     const String& s = lines_[i];
-    if (!s.empty()) c->TextOut(x, y + i * lineHeight, s);
+    if (s.empty()) continue;
+    const std::string_view part = visiblePart(s, seen);
+    if (part.size() == s.size()) {
+      c->TextOut(x, y + i * lineHeight, s);
+      continue;
+    }
+    c->SetTextAlign(TA_LEFT | TA_TOP);
+    c->TextOut(textLeft, y + i * lineHeight, String(part));
+    c->SetTextAlign(align);
   }
   c->SetTextAlign(TA_LEFT | TA_TOP);
 }

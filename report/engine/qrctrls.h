@@ -104,7 +104,10 @@ protected:
   virtual void RewritePrintText(String& value) { OnPrint(this, value); }
 
 private:
-  int measure(const String& s);
+  // A width past atMost may come back as any width past it: a long line stops being measured there.
+  int measure(const String& s, int64_t atMost = INT_MAX);
+  // Sizes the control to its formatted lines (auto-size, the one-line height).
+  void sizeToLines();
   int oneLineHeight();
   void resetFormatting();
   bool formatUntil(int lines);
@@ -123,25 +126,28 @@ private:
   bool FAutoStretch = false;
   bool FWordWrap = true;
   TStrings* FLines = nullptr;
-  // The formatted lines. Entries past the count keep their storage for the next formatting: a
-  // control formats again at every print.
+  // The formatted lines from first on (a stretching run lets the printed ones go, so a paragraph
+  // of megabytes keeps a page of lines). Entries past the count keep their storage for the next
+  // formatting: a control formats again at every print.
   struct LineList {
     std::vector<String> items;
-    int count = 0;
+    int first = 0, count = 0;
     void clear();
-    void add(std::string_view s);
+    String& add(std::string_view s);
     void setOne(std::string_view s);
-    const String& operator[](int i) const { return items[size_t(i)]; }
+    void dropBefore(int n);
+    const String& operator[](int i) const { return items[size_t(i - first)]; }
   } lines_;
   // A copy of the lines for FormattedLines.
   TStrings* FFormattedLines = nullptr;
-  // Where formatting stands: the caption's copy or the entry of Lines, the position in it, and
-  // whether a paragraph is half done; more is false once the source is used up.
+  // Where formatting stands: the caption's copy or the entry of Lines (copied once, into text), the
+  // position in it, and whether a paragraph is half done (and where it ends); more is false once
+  // the source is used up.
   struct FormatCursor {
-    bool more = false, caption = false, asIs = false, inParagraph = false;
+    bool more = false, caption = false, asIs = false, inParagraph = false, entryTaken = false;
     String text;
     int index = 0;
-    size_t at = 0;
+    size_t at = 0, end = 0;
   } cursor_;
   // Line being built and whether its paragraph is finished; a paragraph taken whole.
   String line_, whole_;

@@ -325,6 +325,79 @@ TEST_F(TextControls, DesignViewFormatsOnlyTheLinesItsBoxShows) {
   delete bmp;
 }
 
+// One paragraph over many pages in a stretching memo of the title band: each page goes on where
+// the last stopped, and the printed lines are those of formatting the paragraph whole.
+TEST_F(TextControls, OneLongParagraphStretchesOverPagesLineForLine) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  TQRBand* title = AddBand(r, rbTitle, 100, "Title");
+  AddBand(r, rbDetail, 50, "Detail");
+  auto* memo = AddControl<TQRMemo>(title, 0, 0, 800, 100, "Memo");
+  memo->SetAutoSize(false);
+  memo->SetAutoStretch(true);
+  memo->MeasureWidth = [](const String& s) { return 10 * codePoints(s); };
+  String text;
+  for (int i = 0; i < 4000; ++i) text += "w" + IntToStr(i) + (i % 7 == 3 ? "-" : " ");
+  memo->Lines()->SetText(text);
+  ASSERT_EQ(memo->Lines()->Count(), 1);
+  Run(r);
+  ASSERT_GE(r->QRPrinter->PageCount(), 3);
+  std::vector<std::string> printed = AllTexts(r);
+  String again;
+  for (const std::string& line : printed) again += line;
+  EXPECT_EQ(again, text);  // no word lost or repeated across pages
+  EXPECT_EQ(printed, memo->FormattedLines()->ToVector());
+}
+
+// An auto-sized line of megabytes is measured no further than a control can be wide, and the
+// design view and the page draw of it only what can be seen, from its start.
+TEST_F(TextControls, AnAutoSizedLineOfMegabytesIsMeasuredAndDrawnOnlyAsFarAsItShows) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  TQRBand* title = AddBand(r, rbTitle, 100, "Title");
+  auto* memo = AddControl<TShownMemo>(title, 0, 0, 800, 100, "Memo");
+  int measured = 0;
+  memo->MeasureWidth = [&](const String& s) {
+    ++measured;
+    return 10 * codePoints(s);
+  };
+  String text;
+  while (text.size() < 2000000) text += "invoice ";
+  memo->Lines()->SetText(text);
+  memo->SetAutoSize(true);
+  EXPECT_LT(measured, 10);
+  EXPECT_EQ(memo->Size()->Width(), QRMaxNativeLength);
+
+  auto drawn = [](const String& dump) {
+    std::vector<std::string> texts;
+    for (size_t at = dump.find("EMR_EXTTEXTOUTW"); at != String::npos; at = dump.find("EMR_EXTTEXTOUTW", at + 1)) {
+      const size_t q = dump.find('"', at), end = dump.find('\n', at);
+      texts.push_back(dump.substr(q + 1, end - q - 2));
+    }
+    return texts;
+  };
+  TMetafile mf;
+  {
+    TMetafileCanvas canvas(&mf, nullptr);
+    memo->PaintToCanvas(&canvas, TRect{0, 0, memo->Width(), 60}, 15);
+  }
+  std::vector<std::string> shown = drawn(DumpMetafile(mf));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_LE(shown[0].size(), size_t(title->Width()) * 4 + 64);
+  EXPECT_EQ(shown[0], text.substr(0, shown[0].size()));
+
+  measured = 0;
+  Run(r);
+  EXPECT_LT(measured, 20);
+  std::vector<std::string> printed = AllTexts(r);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_GT(printed[0].size(), 100u);
+  EXPECT_LT(printed[0].size(), 100000u);
+  EXPECT_EQ(printed[0], text.substr(0, printed[0].size()));
+}
+
 TEST_F(TextControls, DesignTimeMemoShowsItsNameAndLabelsFollowTheirName) {
   TQuillRep* r = NewReport();
   TQRBand* b = AddBand(r, rbDetail, 100, "Detail", false);
