@@ -178,6 +178,7 @@ void memoCase(double megabytes, MemoShape shape) {
   auto t = Clock::now();
   TReportDesignerForm* w = OpenDesignerWindow(file);
   double open = ms(t);
+
   TQRepDesigner* d = w->QRepDesigner1;
   TQRMemo* memo = nullptr;
   for (int i = 0; i < w->ComponentCount() && !memo; ++i) memo = DynamicAs<TQRMemo>(w->Components(i));
@@ -217,13 +218,16 @@ void memoCase(double megabytes, MemoShape shape) {
   t = Clock::now();
   report->DesignPreview(false);
   double returned = ms(t);
+  // A threaded run goes on after the call returns.
+  while (!report->Available) Application->ProcessMessages();
+  const double ended = ms(t);
   watch->Free();
   long previewed = (ProcStatusKiB("VmHWM:") - beforePreview) / 1024;
   static const char* shapes[] = {"paragraphs", "one paragraph", "one, auto-sized"};
-  const int pages = report->QRPrinter ? report->QRPrinter->PageCount() : 0;
+  const int pages = report->QRPrinter ? report->QRPrinter->AvailablePages() : 0;
   std::printf("memo %5.1f MB %-15s: open %7.1f ms, paint %6.1f ms, drag step %6.1f ms, +%ld MB peak; preview: window "
-              "shown %7.1f ms, first page %7.1f ms, whole run %8.1f ms (%d pages), +%ld MB peak%s%s\n",
-              megabytes, shapes[int(shape)], open, paint, drag, designed, shown, firstPage, returned, pages, previewed,
+              "shown %7.1f ms, first page %7.1f ms, returned %8.1f ms, run ended %8.1f ms (%d pages), +%ld MB peak%s%s\n",
+              megabytes, shapes[int(shape)], open, paint, drag, designed, shown, firstPage, returned, ended, pages, previewed,
               report->LastRunError.empty() ? "" : "; run failed: ", report->LastRunError.c_str());
   for (int i = Screen->FormCount() - 1; i >= 0; --i)
     if (Screen->Forms(i)->ClassName() == "TQRStandardPreview") Screen->Forms(i)->Close();

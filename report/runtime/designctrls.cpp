@@ -300,7 +300,9 @@ void TQRDesignMemo::Print(int ofsX, int ofsY) {
         throw;
       }
     }
-    SetText("");
+    // A memo of lines swaps its caption without formatting (TQRMemo::Print): a page that continues
+    // a long memo must not format it again from its start.
+    if (Lines()->Count() == 0) SetText("");
     try {
       TQRMemo::Print(x, y);
     } catch (...) {

@@ -149,6 +149,30 @@ TEST_F(ElementRun, MemoContinuingOnTheNextPageKeepsItsExpandedLines) {
   EXPECT_EQ(memo->Lines()->Text(), design);
 }
 
+// A memo of one long paragraph goes on where the last page stopped: no page formats it again from
+// its start (every word is measured about once), and every word prints once.
+TEST_F(ElementRun, MemoOfOneLongParagraphIsFormattedOnceOverItsPages) {
+  Window(1);
+  auto* memo = AddElement<TQRDesignMemo>(detail, "Memo", 0, 1000, 60);
+  memo->SetAutoSize(false);
+  memo->SetAutoStretch(true);
+  int measured = 0;
+  memo->MeasureWidth = [&](const String& s) {
+    ++measured;
+    return 8 * int(s.size());
+  };
+  String text;
+  for (int i = 0; i < 3000; ++i) text += "w" + IntToStr(i) + " ";  // no word measured twice by the cache
+  memo->Lines()->SetText(text);
+  measured = 0;
+  auto pages = RunPages();
+  ASSERT_GE(pages.size(), 3u);
+  String printed;
+  for (const std::string& line : Joined(pages)) printed += line;
+  EXPECT_EQ(printed, text);
+  EXPECT_LT(measured, 2 * 3000);
+}
+
 TEST_F(ElementRun, RichTextPlaceholdersKeepFormatsAndTheText) {
   Window(1);
   auto* rich = AddElement<TQRDesignRichtext>(detail, "Rich", 0, 1500, 100);
