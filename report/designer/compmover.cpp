@@ -286,7 +286,6 @@ void TRuntimeComponentMover::addOne(TControl* c) {
   Hint = selection_.size() == 1 ? c->Hint : String();
   dragMode_ = dmMove;
   BringToFront();
-  SetMouseCapture(true);
   focusFrame();
 }
 
@@ -341,7 +340,6 @@ void TRuntimeComponentMover::AddAll(const std::vector<TControl*>& Controls) {
   Hint = selection_.size() == 1 ? last->Hint : String();
   dragMode_ = dmMove;
   BringToFront();
-  SetMouseCapture(true);
   focusFrame();
   Invalidate();
   OnSelectionChanged(last);
@@ -410,6 +408,9 @@ void TRuntimeComponentMover::SetBounds(int l, int t, int w, int h) {
   }
   bool moving = l != Left() || t != Top();
   bool sizing = w != Width() || h != Height();
+  // The same bounds again come from a layout pass of the frame's parent (a band resized by the
+  // zoom), not from the user: no edit.
+  if (!moving && !sizing) return;
   if ((moving && anyFlag("BlockMove")) || (sizing && anyFlag("BlockResize"))) return;
   if (RunEdit) RunEdit([&] { moveSelection(l, t, w, h); });
   else moveSelection(l, t, w, h);
@@ -573,6 +574,9 @@ void TRuntimeComponentMover::MouseDown(TMouseButton button, TShiftState shift, i
     dragStart_ = {x, y};
     mouseIsDown_ = true;
     downTick_ = now;
+    // Only a press held takes the mouse: a selection made otherwise (a new element after its
+    // dialog) would take the user's next click away from where it is aimed.
+    SetMouseCapture(true);
   }
 }
 

@@ -119,6 +119,7 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
   }
   const bool joins = !Target.Property.empty() && Target == FLastTarget;
   TUndoStep snapshot;
+  snapshot.Zoom = viewZoom();
   if (FUndoEnabled && !joins && parentControl_ &&
       !(FBoundsStep && recordBounds(GetSelectionList(), snapshot.Bounds))) {
     snapshot.Bounds.clear();
@@ -375,6 +376,14 @@ void TRuntimeComponentEditor::writeSnapshot(TMemoryStream* s) {
   writeTree(propertyAddons_, s);
 }
 
+int TRuntimeComponentEditor::viewZoom() const {
+  return parentControl_ && HasProperty(parentControl_, "Zoom") ? GetOrdProperty(parentControl_, "Zoom") : 0;
+}
+
+void TRuntimeComponentEditor::setViewZoom(int Zoom) {
+  if (Zoom > 0 && viewZoom() != Zoom) SetOrdProperty(parentControl_, "Zoom", Zoom);
+}
+
 void TRuntimeComponentEditor::takeSnapshot(std::vector<TUndoStep>& list) {
   if (!parentControl_) return;
   TUndoStep step;
@@ -416,11 +425,17 @@ void TRuntimeComponentEditor::restoreFrom(std::vector<TUndoStep>& from, std::vec
   ClearSelection();
   TUndoStep last = std::move(from.back());
   from.pop_back();
+  // Bounds in pixels are put back at the zoom they were taken at; the view then returns to
+  // the zoom it shows now.
+  const int zoom = viewZoom();
+  auto keepZoom = ScopeExit([&] { setViewZoom(zoom); });
   if (last.Snapshot) {
     takeSnapshot(to);
   } else {
+    setViewZoom(last.Zoom);
     // The other way back needs the same controls' bounds as they are now.
     TUndoStep now;
+    now.Zoom = viewZoom();
     for (const TBoundsRecord& r : last.Bounds) {
       if (TControl* c = namedControl(r.Name)) now.Bounds.push_back(boundsOf(c));
     }

@@ -189,6 +189,7 @@ private:
   struct TUndoStep {
     std::unique_ptr<TMemoryStream> Snapshot;
     std::vector<TBoundsRecord> Bounds;
+    int Zoom = 0;  // the view's zoom the bounds were taken at
   };
   bool runEdit(const std::function<bool()>& Change, const TEditTarget& Target);
   void keepStep(TUndoStep Step);
@@ -196,6 +197,9 @@ private:
   void trimUndo();
   void takeSnapshot(std::vector<TUndoStep>& list);
   void writeSnapshot(TMemoryStream* s);
+  // The report's zoom (0 when it has none): a view, which undo and redo leave as it is.
+  int viewZoom() const;
+  void setViewZoom(int Zoom);
   // The bounds of the controls and their children as they are; false when one has no name of
   // its own in the owner (then the step keeps the whole report).
   bool recordBounds(const std::vector<TControl*>& controls, std::vector<TBoundsRecord>& out) const;

@@ -630,6 +630,47 @@ TEST_F(EditorTest, MovesAndResizesUndoToTheSameReport) {
   }
 }
 
+// Zoom is a view: with an element or a band selected it keeps no step and leaves the report
+// unmodified, and an undo, of a whole-report step or of a move taken at another zoom, leaves the
+// zoom the view shows and brings the element back where it was at that zoom.
+TEST_F(EditorTest, ZoomIsNoEditAndUndoLeavesIt) {
+  fill();
+  for (TControl* selected : std::initializer_list<TControl*>{a, title}) {
+    editor->SelectControl(true, selected);
+    for (int zoom : {200, 50, 100}) report->SetZoom(zoom);
+    EXPECT_EQ(editor->UndoCount(), 0) << selected->Name();
+    EXPECT_FALSE(editor->Modified()) << selected->Name();
+  }
+  editor->SelectControl(true, a);
+  PressKey(editor->Mover(), VK_RIGHT);  // a bounds step at 100 %
+  editor->Edit([&] { SetStringProperty(b, "Hint", "kept"); });  // a whole-report step
+  report->SetZoom(200);
+  editor->Undo();
+  EXPECT_EQ(report->Zoom(), 200);
+  EXPECT_EQ(b->Width(), 120) << "the report's elements follow the zoom the view shows";
+  editor->Undo();
+  EXPECT_EQ(report->Zoom(), 200);
+  auto* a2 = static_cast<TControl*>(form->FindComponent("Shape1"));
+  EXPECT_EQ(a2->Left(), 40) << "back at 20 pixels at 100 %";
+  editor->Redo();
+  EXPECT_EQ(a2->Left(), 50);
+  EXPECT_EQ(report->Zoom(), 200);
+}
+
+// A selection made otherwise than by a press (a new element after its dialog, a selection by
+// code) leaves the mouse to the user's next click; a press on the frame takes it for its drag.
+TEST_F(EditorTest, OnlyAPressHeldTakesTheMouse) {
+  fill();
+  editor->SelectControl(true, a);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  editor->AddToSelection(b);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  MouseAt(on(a, 10, 10), maDown, mbLeft, {}, 1000);
+  EXPECT_EQ(GetCaptureControl(), editor->Mover());
+  MouseAt(on(a, 10, 10), maUp, mbLeft, {}, 1);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
 TEST_F(EditorTest, AFailingChangeKeepsItsStepAndACancelledOneLeavesNone) {
   fill();
   EXPECT_FALSE(editor->Edit([] { return false; }));
