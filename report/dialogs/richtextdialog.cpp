@@ -200,6 +200,8 @@ TRichtextPropertyForm::TRichtextPropertyForm(TComponent* owner)
   Editor->SetAlign(alClient);
   Editor->SetTabOrder(3);
   Editor->OnSelectionChange = [this](TObject* s) { SelectionChange(s); };
+  // The author comes to write: typing goes into the text, not into the tool bar's font box.
+  SetActiveControl(Editor);
 
   MainMenu = new TMainMenu(this);
   MainMenu->SetName("MainMenu");

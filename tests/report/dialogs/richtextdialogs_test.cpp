@@ -181,6 +181,7 @@ TEST_F(RichDialogTest, StyleAndAlignmentKeys) {
   ui.AnswerModal("RichtextPropertyForm", [](TCustomForm& f) {
     auto& d = richForm(f);
     TRichEdit* e = d.Editor;
+    EXPECT_EQ(f.ActiveControl(), e) << "typing goes into the text, not into the font box";
     select(e, 5, 8);
     const struct {
       char key;
