@@ -11,11 +11,16 @@
 #include "app/frmfinreports.h"
 #include "platform/core/scopeguard.h"
 #include "platform/forms/extctrls.h"
+#include "platform/forms/richedit.h"
+#include "platform/forms/stdctrls.h"
+#include "platform/graphics/graphics.h"
 #include "report/designer/compmover.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/designerform.h"
 #include "report/designer/designersettings.h"
 #include "report/designer/qrepdesigner.h"
+#include "report/dialogs/richtextdialog.h"
+#include "report/runtime/designctrls.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
 #include "tests/support/designwindow.h"
@@ -119,6 +124,77 @@ TEST_F(RealXDesigner, ANewBandGrowsWhenItsLowerEdgeIsDragged) {
   XDrag(edge, {edge.X, edge.Y + 40});
   EXPECT_TRUE(WaitUntil([band] { return band->Height() >= 70; }, 3000)) << "height " << band->Height();
   EXPECT_TRUE(d->Modified());
+}
+
+// The rich-text dialog as an author meets it: typing goes into the text, and Ctrl+B, I and U
+// act on a selection made by a double click, by Shift and the arrows or by a drag, wherever the
+// focus was before.
+TEST_F(RealXDesigner, RichTextTypingAndStyleKeysReachTheText) {
+  DesignWindow win;
+  win.Open();
+  win.UseElementDialogs();
+  TQRepDesigner* d = win.Designer;
+  TQRBand* band = d->CtrlFactory()->AddBand(win.Report, rbTitle, 200);
+  TControl* rich = d->CtrlFactory()->AddRichText(band, 20, 20);
+  win.Edit(false);
+  TRichtextPropertyForm* dialog = nullptr;
+  auto styleOf = [&](int start, int length) {
+    TRichEdit* e = dialog->Editor;
+    e->SetSelStart(start);
+    e->SetSelLength(length);
+    return e->SelAttributes()->Style();
+  };
+  auto close = [&] {
+    if (dialog) dialog->SetModalResult(mrCancel);
+  };
+  ScriptWhileModal([&] { d->EditProperties(rich); },
+                   [&] {
+                     auto done = ScopeExit(close);
+                     ASSERT_TRUE(WaitUntil([&] {
+                       const auto& m = Screen->ModalStack();
+                       dialog = m.empty() ? nullptr : DynamicAs<TRichtextPropertyForm>(m.back());
+                       return dialog && dialog->Visible();
+                     }));
+                     Settle(500);
+                     TRichEdit* e = dialog->Editor;
+                     const String font = dialog->FontName->Text();
+                     XType("alpha beta gamma");
+                     ASSERT_TRUE(WaitUntil([e] { return Trim(e->Text()) == "alpha beta gamma"; }, 5000))
+                         << "typed into the text: '" << e->Text() << "'";
+                     EXPECT_EQ(dialog->FontName->Text(), font);
+                     const TPoint origin = e->ClientToScreen({0, 0});
+                     const int lineY = origin.Y + 10;
+                     // A double click picks "alpha"; the focus was in the text.
+                     XDoubleClickAt({origin.X + 14, lineY});
+                     ASSERT_TRUE(WaitUntil([e] { return e->SelLength() == 5; }, 3000)) << e->SelLength();
+                     XKey("ctrl+b");
+                     Settle(300);
+                     // Shift and the arrows pick "gamma", after the focus went to the font box.
+                     XClick(dialog->FontName);
+                     Settle(200);
+                     XClickAt({origin.X + 14, lineY});
+                     XKey("End");
+                     XKey("shift+ctrl+Left");
+                     ASSERT_TRUE(WaitUntil([e] { return e->SelLength() == 5; }, 3000)) << e->SelLength();
+                     XKey("ctrl+i");
+                     Settle(300);
+                     // A drag picks most of "beta", after the focus went to the size box.
+                     XClick(dialog->FontSize);
+                     Settle(200);
+                     TBitmap measure;
+                     measure.Canvas()->Font()->Assign(e->Font());
+                     const int betaX = origin.X + 6 + measure.Canvas()->TextWidth("alpha b");
+                     XDrag({betaX, lineY}, {betaX + 12, lineY});
+                     ASSERT_TRUE(WaitUntil([e] { return e->SelLength() > 0; }, 3000));
+                     const int from = e->SelStart(), length = e->SelLength();
+                     XKey("ctrl+u");
+                     Settle(300);
+                     EXPECT_EQ(styleOf(0, 5), TFontStyles{fsBold});
+                     EXPECT_EQ(styleOf(11, 5), TFontStyles{fsItalic});
+                     EXPECT_EQ(styleOf(from, length), TFontStyles{fsUnderline}) << from << "+" << length;
+                     EXPECT_EQ(styleOf(5, 1), TFontStyles{});
+                   },
+                   close);
 }
 
 }  // namespace

@@ -176,6 +176,11 @@ void XClickAt(TPoint p) {
   run({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
 }
 
+void XDoubleClickAt(TPoint p) {
+  run({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "--repeat", "2",
+       "--delay", "80", "1"});
+}
+
 namespace {
 TPoint middleOf(TControl* c) {
   TPoint m{c->Width() / 2, c->Height() / 2};

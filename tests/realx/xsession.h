@@ -44,6 +44,8 @@ void Settle(int ms);
 
 // A left click of the real pointer at a point of the screen (moves the pointer there first).
 void XClickAt(TPoint p);
+// A left double click of the real pointer at a point of the screen.
+void XDoubleClickAt(TPoint p);
 // A left click in the middle of a control (through its parent for graphic controls).
 void XClick(TControl* c);
 // Turns the wheel at the middle of c: notches > 0 scroll down, < 0 up.
