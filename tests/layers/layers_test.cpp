@@ -180,4 +180,43 @@ TEST(Layers, IncludesStayWithinTheLayerTable) {
   EXPECT_TRUE(problems.empty()) << problems.size() << " layering faults:" << all.str();
 }
 
+// The project headers a file reaches, following the tests' own headers.
+void ReachedHeaders(const fs::path& file, std::set<std::string>& seen) {
+  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, include) || !seen.insert(m[1]).second) continue;
+    if (Covers("tests", m[1].str())) ReachedHeaders(kRoot / m[1].str(), seen);
+  }
+}
+
+bool ReachesEditor(const std::set<std::string>& headers) {
+  return std::any_of(headers.begin(), headers.end(), [](const std::string& h) {
+    return Covers("report/designer", h) || Covers("report/dialogs", h) || h == "tests/support/designwindow.h";
+  });
+}
+
+// The runtime's test program links without the editor, so a test that needs only the runtime
+// belongs there and nothing there may reach the editor.
+TEST(Layers, RuntimeTestsLiveInTheRuntimeProgram) {
+  std::vector<std::string> problems;
+  for (const char* dir : {"tests/report/runtime", "tests/report/designer"}) {
+    bool runtime = Covers("tests/report/runtime", dir);
+    for (const auto& e : fs::directory_iterator(kRoot / dir)) {
+      if (e.path().extension() != ".cpp") continue;
+      std::set<std::string> headers;
+      ReachedHeaders(e.path(), headers);
+      if (runtime && ReachesEditor(headers)) problems.push_back(Relative(e.path()) + " reaches the editor");
+      bool fixture = e.path().filename().string().find("_test.cpp") == std::string::npos;
+      if (!runtime && !fixture && !ReachesEditor(headers))
+        problems.push_back(Relative(e.path()) + " needs only the runtime");
+    }
+  }
+  std::ostringstream all;
+  for (const auto& p : problems) all << "\n  " << p;
+  EXPECT_TRUE(problems.empty()) << all.str();
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include "report/designer/qrdprocs.h"
 #include "report/runtime/qrdutils.h"
 #include "report/runtime/runtimemessages.h"
-#include "tests/report/designer/loader_support.h"
+#include "tests/report/runtime/loader_support.h"
 
 namespace {
 

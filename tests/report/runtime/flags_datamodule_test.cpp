@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "report/runtime/datasetinterfaces.h"
-#include "tests/report/designer/loader_support.h"
+#include "tests/report/runtime/loader_support.h"
 
 namespace {
 

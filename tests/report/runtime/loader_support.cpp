@@ -1,4 +1,4 @@
-#include "tests/report/designer/loader_support.h"
+#include "tests/report/runtime/loader_support.h"
 
 QM_DEFINE_CLASS(TTestDBText) {
   d.Obj<TDataSet>("DataSet", &TTestDBText::DataSet, &TTestDBText::SetDataSet);

@@ -6,7 +6,7 @@
 #include "platform/forms/stdctrls.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
-#include "tests/report/designer/loader_support.h"
+#include "tests/report/runtime/loader_support.h"
 #include "tests/support/testsupport.h"
 
 namespace {
