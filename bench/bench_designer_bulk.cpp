@@ -159,8 +159,6 @@ void memoCase(double megabytes, MemoShape shape) {
   {
     TReportDesignerForm* w = OpenDesignerWindow("");
     TQRepDesigner* d = w->QRepDesigner1;
-    // Without data the run prints nothing unless it prints when empty.
-    w->QuillReport->SetPrintIfEmpty(true);
     TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, one ? rbTitle : rbDetail, 200);
     TQRMemo* memo = d->CtrlFactory()->AddMemo(band, 10, 10);
     memo->SetBounds(10, 10, 400, 150);
@@ -206,6 +204,9 @@ void memoCase(double megabytes, MemoShape shape) {
   // through, so a timer sees when the window shows and when the first page is there. (The
   // report's page events do not fire: in the designer the report is at design time.)
   TDesignQuillReport* report = w->QuillReport;
+  // Without data the run prints nothing unless it prints when empty, which the designer window's
+  // report is not and which a file does not store (it is the default).
+  report->SetPrintIfEmpty(true);
   double shown = -1, firstPage = -1;
   auto* watch = new TTimer(nullptr);
   watch->SetInterval(1);
@@ -224,7 +225,8 @@ void memoCase(double megabytes, MemoShape shape) {
   watch->Free();
   long previewed = (ProcStatusKiB("VmHWM:") - beforePreview) / 1024;
   static const char* shapes[] = {"paragraphs", "one paragraph", "one, auto-sized"};
-  const int pages = report->QRPrinter ? report->QRPrinter->AvailablePages() : 0;
+  // Not the pages made available: the run's end makes one more available even when it made none.
+  const int pages = report->QRPrinter ? report->QRPrinter->PageCount() : 0;
   std::printf("memo %5.1f MB %-15s: open %7.1f ms, paint %6.1f ms, drag step %6.1f ms, +%ld MB peak; preview: window "
               "shown %7.1f ms, first page %7.1f ms, returned %8.1f ms, run ended %8.1f ms (%d pages), +%ld MB peak%s%s\n",
               megabytes, shapes[int(shape)], open, paint, drag, designed, shown, firstPage, returned, ended, pages, previewed,

@@ -24,6 +24,7 @@
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/runtime/reportdialog.h"
+#include "tests/report/runtime/print_support.h"
 #include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
@@ -385,6 +386,32 @@ TEST_F(DesignerFormTest, RecentFileChosenWhileModifiedAsksBeforeLeaving) {
   // The chosen file left the list; the one open before was not added.
   EXPECT_EQ(w->OpenFileHistory->Files(), std::vector<String>{a});
   EXPECT_EQ(ui.Messages().size(), 2u);
+}
+
+// A word-wrapped, stretching memo in the title band that is longer than a page goes on over the
+// pages of the window's preview: every word once, in order.
+TEST_F(DesignerFormTest, PreviewContinuesALongTitleMemoOverItsPages) {
+  show();
+  ScopedTestPreview preview;
+  // The window's report starts without printing when empty: without data it would make no page.
+  w->QuillReport->SetPrintIfEmpty(true);
+  TQRCustomBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 200);
+  TQRMemo* memo = d->CtrlFactory()->AddMemo(band, 10, 10);
+  memo->SetBounds(10, 10, 400, 150);
+  memo->SetAutoStretch(true);
+  memo->SetWordWrap(true);
+  memo->SetAutoSize(false);
+  String text;
+  for (int i = 0; i < 1500; ++i) text += "w" + IntToStr(i) + " ";
+  memo->Lines()->SetText(text);
+  w->PreviewSpeedButton->Click();
+  SettlePreviews();
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  const auto& pages = Previews().Shown[0];
+  EXPECT_GE(pages.size(), 3u);
+  String printed;
+  for (const std::string& line : Joined(pages)) printed += line;
+  EXPECT_EQ(printed, text);
 }
 
 TEST_F(DesignerFormTest, SaveAsEntersTheNameFromBeforeIntoTheRecentFiles) {
