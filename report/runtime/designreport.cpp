@@ -7,6 +7,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/core/weakref.h"
 #include "platform/data/datasource.h"
+#include "platform/data/dbtables.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
@@ -624,11 +625,6 @@ void TDesignQuillReport::DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture*
 bool TDesignQuillReport::GetQueryParams() {
   TRuntimeComponentLoader* loader = Loader();
   if (!loader) return true;
-  std::vector<TDataSet*> reopen;
-  auto noteReopen = [&](TDataSet* ds) {
-    // Each dataset is reopened once, however many of its parameters changed.
-    if (std::find(reopen.begin(), reopen.end(), ds) == reopen.end()) reopen.push_back(ds);
-  };
   for (int m = 0; m < loader->DatamoduleCount(); ++m) {
     TRuntimeDatamodule* dm = loader->GetDatamodule(m);
     TStrings* prompts = dm->ParamPromptList();
@@ -666,10 +662,7 @@ bool TDesignQuillReport::GetQueryParams() {
         Variant v;
         qi->GetParamValue(ds, name, v);
         if (v.IsNull() || v.IsEmpty()) continue;
-        if (v.AsString() != old) {
-          noteReopen(ds);
-          answered.push_back(UpperCase(ds->Name() + "." + name));
-        }
+        if (v.AsString() != old) answered.push_back(UpperCase(ds->Name() + "." + name));
       }
     }
     dm->RemoveInvalidParamPrompts();
@@ -691,13 +684,9 @@ bool TDesignQuillReport::GetQueryParams() {
         qi->SetParamValue(ds, param, Variant(value));
       } catch (...) {
       }
-      noteReopen(ds);
     }
   }
-  for (TDataSet* ds : reopen) {
-    ds->Close();
-    ds->Open();
-  }
+  readBooksAfresh(loader);
   // A dataset that still does not open would print an empty report without a word: the run
   // stops with its error (which names the dataset) instead.
   for (int m = 0; m < loader->DatamoduleCount(); ++m) {
@@ -706,6 +695,46 @@ bool TDesignQuillReport::GetQueryParams() {
       if (auto* ds = DynamicAs<TDataSet>(dm->Components(c)); ds && !ds->Active()) ds->Open();
   }
   return true;
+}
+
+// The run reads the books as committed when it starts, whatever changed them since the report
+// was loaded (another program, another copy of this one): the report's own datasets are opened
+// again and the program's datasets it may read are read again, after every statement that kept
+// an older snapshot of their database open has read its rows.
+void TDesignQuillReport::readBooksAfresh(TRuntimeComponentLoader* loader) {
+  std::vector<TDataSet*> own, program;
+  for (int m = 0; m < loader->DatamoduleCount(); ++m) {
+    TRuntimeDatamodule* dm = loader->GetDatamodule(m);
+    for (int c = 0; c < dm->ComponentCount(); ++c)
+      if (auto* ds = DynamicAs<TDataSet>(dm->Components(c)); ds && ds->Active()) own.push_back(ds);
+  }
+  TList sources;
+  loader->GetDataSources(&sources);
+  for (int i = 0; i < sources.Count(); ++i) {
+    TDataSet* ds = static_cast<TDataSource*>(sources[i])->DataSet();
+    // One being edited keeps its rows: refreshing would post the edit.
+    if (ds && ds->State() == dsBrowse && std::find(own.begin(), own.end(), ds) == own.end() &&
+        std::find(program.begin(), program.end(), ds) == program.end())
+      program.push_back(ds);
+  }
+  // Weak: a database the session made for the report's datasets alone goes when they close.
+  std::vector<TWeakRef<TDatabase>> databases;
+  for (const std::vector<TDataSet*>* list : {&own, &program})
+    for (TDataSet* ds : *list)
+      if (auto* dbds = DynamicAs<TDBDataSet>(ds); dbds && dbds->Database() &&
+                                                   std::none_of(databases.begin(), databases.end(), [&](const auto& db) {
+                                                     return db.Get() == dbds->Database();
+                                                   }))
+        databases.emplace_back(dbds->Database());
+  // Closed first, the report's datasets are not read to their end for nothing; they open again
+  // in the order the loader opened them.
+  for (TDataSet* ds : own) ds->Close();
+  for (const TWeakRef<TDatabase>& db : databases)
+    if (db) db->FinishPendingReads();
+  for (TDataSet* ds : program)
+    if (ds->Active() && ds->State() == dsBrowse) ds->Refresh();
+  for (auto it = own.rbegin(); it != own.rend(); ++it)
+    if (!(*it)->Active()) (*it)->Open();
 }
 
 void TDesignQuillReport::ResetReport() {

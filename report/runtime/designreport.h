@@ -165,6 +165,7 @@ protected:
 
 private:
   void paintScriptIndicator();
+  void readBooksAfresh(TRuntimeComponentLoader* loader);
   void runPreview(const std::function<void()>& preview);
   void enableRichTexts(bool on);
   void installHooks();

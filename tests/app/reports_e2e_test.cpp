@@ -263,6 +263,46 @@ TEST_F(ReportsEndToEnd, RevenueBeforeAnyDatesArePickedCoversTheCurrentMonth) {
   EXPECT_EQ(revenue.find("3002"), String::npos);
 }
 
+// Invoices written while the program runs, by another connection or another program on the same
+// books, are in the next run of a report: every run reads the books as committed when it starts,
+// although statements of the program's own datasets are still open from before.
+TEST_F(ReportsEndToEnd, EachRunReadsTheBooksAsCommittedWhenItStarts) {
+  const auto paidInvoice = [](int number, int units) {
+    const String n = IntToStr(number);
+    return "INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Paid, Inv_PayDate) VALUES (" + n +
+           ", 1, '2026-01-05', 14, 'YES', '2026-02-10'); INSERT INTO Line (Inv_Number, Prod_Code, Line_Units,"
+           " Line_Price, Line_Discount, Line_Discount_Price) VALUES (" + n + ", 'W1', " + IntToStr(units) + ", 10, 0, 10);";
+  };
+  exec("INSERT INTO Invoice (Inv_Number, Cus_Code, Inv_Date, Inv_VAT, Inv_Paid, Inv_PayDate) VALUES"
+       " (3001, 1, '2026-01-05', 14, 'YES', '2026-02-10')");
+  exec("INSERT INTO Line (Inv_Number, Prod_Code, Line_Units, Line_Price, Line_Discount, Line_Discount_Price) VALUES"
+       " (3001, 'W1', 5, 10, 0, 10)");
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 1, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 3, 31));
+  frmDatePicker->ReportKind = 1;
+  const auto run = [this](const String& name) { return exported(name, [] { frmDatePicker->btnOKClick(nullptr); }); };
+  String first = run("first.pdf");
+  expectAll(first, {"3001", "57.00"});
+  EXPECT_EQ(first.find("3002"), String::npos);
+  // The month-end statement leaves the program's ageing sums open, each with its end unread.
+  exported("statement.pdf", [] { frmCustomerPicker->btnOKClick(nullptr); });
+  ASSERT_TRUE(dm->qryStatCurrent->Active() && dm->qryStatCurrent->Fetching());
+
+  // Another connection of this process commits between two runs.
+  TDatabase* other = OpenSession("Other")->OpenDatabase("Quillmere");
+  for (const String& sql : SplitString(paidInvoice(3002, 7), ';'))
+    if (!Trim(sql).empty()) other->Execute(sql);
+  OpenSession("Other")->Free();
+  expectAll(run("second.pdf"), {"3001", "3002", "136.80"});
+
+  // So does another program.
+  OtherCopy shell(file);
+  ASSERT_TRUE(shell.Started()) << "the sqlite3 shell is needed";
+  ASSERT_TRUE(shell.Run(paidInvoice(3003, 1)));
+  expectAll(run("third.pdf"), {"3001", "3002", "3003", "148.20"});
+  EXPECT_EQ(ui.UnansweredCount(), 0);
+}
+
 TEST_F(ReportsEndToEnd, AReportThatCannotBeReadOrRunTellsTheUserWhichAndWhy) {
   // The program's folder without its reports: the invoice button names the missing file.
   TempDir program;

@@ -19,8 +19,11 @@ std::string TestDataDir() {
   return d ? d : QM_TEST_DATA_DIR;
 }
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -95,4 +98,49 @@ bool RunTestInChild(const std::string& env, const std::string& filter, std::stri
   // Judged by its test result: a leak report of a system library at exit may set the exit code.
   return out.find("[  PASSED  ] 1 test.") != std::string::npos &&
          out.find("ERROR: AddressSanitizer") == std::string::npos && out.find("runtime error") == std::string::npos;
+}
+
+extern char** environ;
+
+OtherCopy::OtherCopy(const std::string& file) {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addclose(&fa, in[1]);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  std::string f = file;
+  char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>("-batch"), const_cast<char*>("-bail"), f.data(), nullptr};
+  pid_t pid = 0;
+  started_ = posix_spawnp(&pid, "sqlite3", &fa, nullptr, argv, environ) == 0;
+  pid_ = int(pid);
+  posix_spawn_file_actions_destroy(&fa);
+  close(in[0]);
+  close(out[1]);
+  to_ = in[1];
+  from_ = out[0];
+}
+
+OtherCopy::~OtherCopy() {
+  if (to_ >= 0) {
+    (void)!write(to_, ".quit\n", 6);
+    close(to_);
+  }
+  if (from_ >= 0) close(from_);
+  if (started_) waitpid(pid_t(pid_), nullptr, 0);
+}
+
+bool OtherCopy::Run(const std::string& sql) {
+  std::string text = sql + "\n.print done\n";
+  if (write(to_, text.data(), text.size()) != ssize_t(text.size())) return false;
+  std::string got;
+  char c;
+  while (read(from_, &c, 1) == 1) {
+    got += c;
+    if (got.size() >= 5 && got.compare(got.size() - 5, 5, "done\n") == 0) return true;
+  }
+  return false;
 }

@@ -37,6 +37,24 @@ private:
   State* state_ = nullptr;
 };
 
+// Another copy of the program on the same database file: the sqlite3 shell in its own process,
+// fed one batch at a time. A busy database fails its statement at once (no wait).
+class OtherCopy {
+public:
+  explicit OtherCopy(const std::string& file);
+  ~OtherCopy();
+  OtherCopy(const OtherCopy&) = delete;
+  OtherCopy& operator=(const OtherCopy&) = delete;
+  bool Started() const { return started_; }
+  // Runs the statements; false when one failed (the shell then ends).
+  bool Run(const std::string& sql);
+
+private:
+  int pid_ = 0;
+  bool started_ = false;
+  int to_ = -1, from_ = -1;
+};
+
 // Runs one test of this test program (filter names it; disabled tests run too) in a fresh process
 // whose environment adds env ("NAME=value ..."), so what a library reads once per process (the
 // print server) can differ. True when that test passed; output gets what it printed.

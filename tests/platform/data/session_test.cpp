@@ -330,65 +330,7 @@ TEST_F(TransactionTest, ANamedDatabaseComponentServesItsDatasets) {
 
 // ---------------------------------------------------------------- two copies on one database
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace {
-
-// Another copy of the program on the same file: the sqlite3 shell in its own process, fed one
-// batch at a time. A busy database fails its statement at once (no wait).
-class OtherCopy {
-public:
-  explicit OtherCopy(const String& file) {
-    signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    String f = file;
-    char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>("-batch"), const_cast<char*>("-bail"), f.data(), nullptr};
-    started_ = posix_spawnp(&pid_, "sqlite3", &fa, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~OtherCopy() {
-    if (to_ >= 0) {
-      (void)!write(to_, ".quit\n", 6);
-      close(to_);
-    }
-    if (from_ >= 0) close(from_);
-    if (started_) waitpid(pid_, nullptr, 0);
-  }
-  bool Started() const { return started_; }
-  // Runs the statements; false when one failed (the shell then ends).
-  bool Run(const String& sql) {
-    String text = sql + "\n.print done\n";
-    if (write(to_, text.data(), text.size()) != ssize_t(text.size())) return false;
-    String got;
-    char c;
-    while (read(from_, &c, 1) == 1) {
-      got += c;
-      if (got.size() >= 5 && got.compare(got.size() - 5, 5, "done\n") == 0) return true;
-    }
-    return false;
-  }
-
-private:
-  pid_t pid_ = 0;
-  bool started_ = false;
-  int to_ = -1, from_ = -1;
-};
 
 String productCount() {
   auto q = std::make_unique<TQuery>(nullptr);
