@@ -1,8 +1,9 @@
 // Loads the input as a report file (header, data module, report and element flags, text or
 // binary) into the print form the program previews with, then prepares the report against a
 // small database under the alias "Quillmere". Any input ends in an error, a partial report or a
-// run, never a crash, a hang or an allocation the input's size does not justify; and no input
-// changes a row, the schema or the journal mode of the database (checked after every input).
+// run, never a crash, a hang (a query that gives no row is cancelled, as the user would) or an
+// allocation the input's size does not justify; and no input changes a row, the schema or the
+// journal mode of the database (checked after every input).
 // fuzz-link: qm_forms qm_data
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/forms/testdriver.h"
 #include "report/runtime/qrdloader.h"
 #include "report/engine/qrprinter.h"
+#include "report/engine/qrprogress.h"
 
 namespace {
 
@@ -54,12 +56,16 @@ struct Fixture {
     books = state();
     form = new TReportPrintForm(nullptr);
     form->AfterConstruction();
-    // A run that would go on (a loop of a thousand million passes) is cancelled; the run pumps
-    // the timer's messages.
+    // A run that would go on (a loop of a thousand million passes) is cancelled, and so is a
+    // query that gives no row (as a user's Cancel would); the run and the watch on a long query
+    // pump the timer's messages.
     stop = new TTimer(nullptr);
     stop->SetEnabled(false);
     stop->SetInterval(300);
-    stop->OnTimer = [this](TObject*) { form->QuillReport->Cancel(); };
+    stop->OnTimer = [this](TObject*) {
+      form->QuillReport->Cancel();
+      CancelRunningQuery();
+    };
   }
   static String state() {
     return scalar("SELECT count(*) || '/' || total(Total) || '/' || total(Inv_Number) FROM Invoice") + "|" +
@@ -80,18 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TQRDLoader* loader = f->form->QRDLoader1;
   TDesignQuillReport* report = f->form->QuillReport;
   bool loaded = false;
+  f->stop->SetEnabled(true);
   try {
     loader->LoadFromStream(&ms);
     loaded = true;
   } catch (const Exception&) {
   }
   if (loaded && loader->QReport() == report) {
+    f->stop->SetEnabled(false);  // the run has its own time
     f->stop->SetEnabled(true);
     try {
       if (report->PrepareLabels()) report->Prepare();
     } catch (const Exception&) {
     }
-    f->stop->SetEnabled(false);
+  }
+  f->stop->SetEnabled(false);
+  if (loaded && loader->QReport() == report) {
     try {
       report->RemoveLabelHelpers();
     } catch (const Exception&) {

@@ -74,7 +74,7 @@ std::vector<ColumnInfo> tableColumns(TDatabase* db, const String& table) {
   struct Raw { String name, decl, dflt; bool notnull; int pk; };
   std::vector<Raw> raw;
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  while ((rc = StepStatement(st)) == SQLITE_ROW) {
     auto text = [&](int i) {
       const unsigned char* p = sqlite3_column_text(st, i);
       return p ? String(reinterpret_cast<const char*>(p)) : String();
@@ -240,7 +240,7 @@ String withoutEnd(String sql) {
 int64_t dataVersion(sqlite3* h) {
   sqlite3_stmt* st = nullptr;
   int64_t v = -1;
-  if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && StepStatement(st) == SQLITE_ROW)
     v = sqlite3_column_int64(st, 0);
   sqlite3_finalize(st);
   return v;
@@ -267,11 +267,17 @@ int countInDatabase(TDatabase* db, const String& sql, const std::function<void(s
       }
       if (!key.empty() && key == memo) {
         n = memoCount;
-      } else if (sqlite3_step(st) == SQLITE_ROW) {
+      } else if (int rc = StepStatement(st); rc == SQLITE_ROW) {
         n = int(sqlite3_column_int64(st, 0));
         memo = key;
         memoCount = n;
+      } else if ((rc & 0xff) == SQLITE_INTERRUPT) {
+        // Cancelled: reading the rows instead would only make the user cancel again.
+        sqlite3_finalize(st);
+        db->RaiseError(rc, "Counting rows");
       }
+    } catch (const EDatabaseCancelled&) {
+      throw;
     } catch (const Exception&) {
       n = -1;
     }
@@ -510,7 +516,7 @@ void TTable::UpdateIndexDefs() {
     db->CheckResult(sqlite3_prepare_v2(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading indexes");
     struct Idx { String name; bool unique; String origin; };
     std::vector<Idx> list;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (StepStatement(st) == SQLITE_ROW) {
       auto text = [&](int i) {
         const unsigned char* p = sqlite3_column_text(st, i);
         return p ? String(reinterpret_cast<const char*>(p)) : String();
@@ -524,7 +530,7 @@ void TTable::UpdateIndexDefs() {
       db->CheckResult(sqlite3_prepare_v2(db->Handle(), q2.c_str(), -1, &st, nullptr), "Reading indexes");
       String fields;
       bool nocase = true, desc = false, anyText = false;
-      while (sqlite3_step(st) == SQLITE_ROW) {
+      while (StepStatement(st) == SQLITE_ROW) {
         if (sqlite3_column_int(st, 5) == 0) continue;  // not a key column
         const unsigned char* n = sqlite3_column_text(st, 2);
         if (!n) continue;
@@ -706,7 +712,7 @@ void TTable::InternalClose() {
 
 bool TTable::FetchRow(TRowWriter& row, int64_t& key) {
   if (!stmt_) return false;
-  int rc = sqlite3_step(stmt_);
+  int rc = StepStatement(stmt_);
   if (rc == SQLITE_DONE) {
     // Every row is read: the statement goes, and with it this connection's read snapshot.
     sqlite3_finalize(stmt_);
@@ -773,7 +779,7 @@ void TTable::InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inse
   }
   for (size_t k = 0; k < cols.size(); ++k) bindRaw(st, int(k) + 1, cells[cols[k]]);
   if (!inserting) sqlite3_bind_int64(st, int(cols.size()) + 1, key);
-  rc = sqlite3_step(st);
+  rc = StepStatement(st);
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) db->RaiseError(rc, "Posting to " + tableName_);
   if (inserting) key = sqlite3_last_insert_rowid(db->Handle());
@@ -788,7 +794,7 @@ void TTable::InternalDelete(int64_t key) {
   sqlite3_stmt* st = nullptr;
   db->CheckResult(sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &st, nullptr), "Deleting from " + tableName_);
   sqlite3_bind_int64(st, 1, key);
-  int rc = sqlite3_step(st);
+  int rc = StepStatement(st);
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) db->RaiseError(rc, "Deleting from " + tableName_);
 }
@@ -854,7 +860,7 @@ void TTable::PlacePostedRow(int64_t key) {
   for (auto& c : master) bindRaw(st, p++, c);
   sqlite3_bind_int64(st, p, key);
   std::vector<TDataCell> cells(columnNames_.size());
-  bool visible = sqlite3_step(st) == SQLITE_ROW;
+  bool visible = StepStatement(st) == SQLITE_ROW;
   if (visible)
     for (size_t i = 0; i < cells.size(); ++i) {
       CellSink sink{cells[i]};
@@ -1163,7 +1169,7 @@ void TQuery::InternalOpen() {
   }
   rowNo_ = 0;
   exhausted_ = false;
-  int rc = sqlite3_step(stmt_);
+  int rc = StepStatement(stmt_);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     FieldDefs().EndUpdate();
     sqlite3_reset(stmt_);
@@ -1199,7 +1205,7 @@ void TQuery::InternalClose() {
 bool TQuery::FetchRow(TRowWriter& row, int64_t& key) {
   if (!stmt_ || exhausted_) return false;
   if (!havePending_) {
-    int rc = sqlite3_step(stmt_);
+    int rc = StepStatement(stmt_);
     if (rc == SQLITE_DONE) {
       // Every row is read: reset ends this connection's read snapshot; the statement stays prepared.
       sqlite3_reset(stmt_);
@@ -1225,7 +1231,7 @@ void TQuery::ExecSQL() {
     db->FinishPendingReads();
     bindParams(stmt_);
     int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    while ((rc = StepStatement(stmt_)) == SQLITE_ROW) {
     }
     int changes = sqlite3_changes(db->Handle());
     UnPrepare();

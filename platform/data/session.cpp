@@ -70,7 +70,64 @@ void callSQLFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
+THookChain<bool(uint32_t, bool)>& statementWatchers() {
+  static THookChain<bool(uint32_t, bool)> chain;
+  return chain;
+}
+
+// The step running on this thread (steps nest when a watcher handles window messages); its
+// start is taken at its first progress call, so a quick step reads no clock.
+struct TRunningStep {
+  uint32_t start = 0;
+  bool started = false;
+  bool watched = false;
+};
+thread_local TRunningStep* runningStep = nullptr;
+
+constexpr int kProgressInstructions = 1000;  // virtual machine steps between progress calls
+
+int onStatementProgress(void*) {
+  TRunningStep* step = runningStep;
+  if (!step) return 0;
+  const uint32_t now = GetTickCount();
+  if (!step->started) {
+    step->started = true;
+    step->start = now;
+    return 0;
+  }
+  if (uint32_t(now - step->start) < kStatementWatchMs) return 0;
+  TStatementWatcher watcher = statementWatchers().Newest();
+  if (!watcher) return 0;
+  step->watched = true;
+  // Nothing may unwind through the database engine; a watcher that fails stops the statement.
+  try {
+    return watcher(now - step->start, false) ? 1 : 0;
+  } catch (...) {
+    return 1;
+  }
+}
+
 }  // namespace
+
+THookRegistration WatchStatements(TStatementWatcher watcher) {
+  THookId id = statementWatchers().Add(std::move(watcher));
+  return THookRegistration([id] { statementWatchers().Remove(id); });
+}
+
+int StepStatement(sqlite3_stmt* st) {
+  TRunningStep step;
+  TRunningStep* outer = std::exchange(runningStep, &step);
+  int rc = sqlite3_step(st);
+  runningStep = outer;
+  if (step.watched)
+    if (TStatementWatcher watcher = statementWatchers().Newest()) {
+      try {
+        watcher(GetTickCount() - step.start, true);
+      } catch (...) {
+      }
+    }
+  return rc;
+}
 
 void RegisterSQLFunction(const String& name, int argCount, TSQLNumberFunction fn) {
   sqlFunctions().push_back({name, argCount, std::move(fn)});
@@ -160,6 +217,7 @@ void TDatabase::SetConnected(bool v) {
     }
     sqlite3_busy_timeout(db, Session() ? Session()->LockWaitMs : kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_progress_handler(db, kProgressInstructions, onStatementProgress, nullptr);
     for (const TSQLFunctionEntry& f : sqlFunctions())
       sqlite3_create_function_v2(db, f.Name.c_str(), f.ArgCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                  const_cast<TSQLFunctionEntry*>(&f), callSQLFunction, nullptr, nullptr, nullptr);
@@ -276,6 +334,7 @@ void TDatabase::RaiseError(int rc, const String& context) const {
   if (primary == SQLITE_READONLY)
     throw EDatabaseError(Format("The database '%s' cannot be written: %s", {databaseName_, msg}));
   String where = context.empty() ? String() : " (" + context + ")";
+  if (primary == SQLITE_INTERRUPT) throw EDatabaseCancelled("The query was cancelled before it finished" + where);
   if (primary == SQLITE_FULL)
     throw EDatabaseError(Format("The database '%s' cannot be written because the disk is full%s; nothing of it "
                                 "was stored. Free some space on the disk and try again.",
@@ -349,7 +408,7 @@ int TDatabase::Execute(const String& sql) {
     throw EDatabaseError(st ? "Only one SQL statement can be run at a time" : "No SQL statement available");
   }
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  while ((rc = StepStatement(st)) == SQLITE_ROW) {
   }
   sqlite3_finalize(st);
   CheckResult(rc, "");
@@ -365,7 +424,7 @@ const std::vector<String>& TDatabase::TableList() {
   const char* q = "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
   CheckResult(sqlite3_prepare_v2(db_, q, -1, &st, nullptr), "Reading the table list");
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+  while ((rc = StepStatement(st)) == SQLITE_ROW)
     tables_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   CheckResult(rc, "Reading the table list");

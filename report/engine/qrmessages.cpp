@@ -147,10 +147,13 @@ const char* const kDefaults[] = {
     "D size sheet",
     "E size sheet",
     "Custom Size",
+    // The progress window while a statement runs long
+    "Reading the database",
+    "Waiting for the query",
 };
 
 static_assert(std::size(kDefaults) == SqrMessageCount, "one text per message");
-static_assert(SqrMessageCount == 130);
+static_assert(SqrMessageCount == 132);
 
 // Translations may be installed while a report thread formats messages.
 std::mutex& overridesLock() {

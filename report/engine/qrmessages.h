@@ -118,6 +118,9 @@ enum TQRMsg : int {
   // Paper sizes, in paper-size order
   SqrPaperFirst,
   SqrPaperLast = SqrPaperFirst + 27,
+  // The progress window while a statement runs long
+  SqrQueryRunning,
+  SqrQueryWaiting,
 
   SqrMessageCount
 };

@@ -1,5 +1,8 @@
 #include "report/engine/qrprogress.h"
 
+#include "platform/core/threads.h"
+#include "platform/core/weakref.h"
+#include "platform/data/session.h"
 #include "platform/forms/messages.h"
 #include "report/engine/qrmessages.h"
 #include "report/engine/qrprinter.h"
@@ -63,3 +66,97 @@ void TQRProgressForm::WndProc(TMessage& m) {
   Info->SetCaption(IntToStr(p) + "% " + QRMessage(SqrCompleted));
   if (Application) Application->ProcessMessages();
 }
+
+namespace {
+
+// The window of a statement running long, and what it switched off meanwhile.
+class TRunningQuery {
+public:
+  bool Watch(uint32_t elapsedMs, bool finished) {
+    if (!IsMainThread() || !Application || !Screen) return false;
+    // A statement run by a message handled meanwhile belongs to this wait.
+    if (pumping_) return cancelled_;
+    if (finished) {
+      close();
+      return false;
+    }
+    if (scopeCancelled_) return true;
+    if (!form_ && elapsedMs >= kQueryWindowAfterMs) open();
+    if (!form_) return false;
+    const uint32_t now = GetTickCount();
+    if (uint32_t(now - lastPump_) >= kQueryPumpMs) {
+      lastPump_ = now;
+      pumping_ = true;
+      try {
+        Application->ProcessMessages();
+      } catch (...) {
+        pumping_ = false;
+        throw;
+      }
+      pumping_ = false;
+    }
+    return cancelled_;
+  }
+  void Cancel() {
+    cancelled_ = form_.Get() != nullptr;
+    scopeCancelled_ = cancelled_ && scopes_ > 0;
+  }
+  void EnterScope() { ++scopes_; }
+  void LeaveScope() {
+    if (--scopes_ == 0) scopeCancelled_ = false;
+  }
+  TQRProgressForm* Form() const { return form_.Get(); }
+
+private:
+  void open() {
+    cancelled_ = false;
+    lastPump_ = GetTickCount() - kQueryPumpMs;
+    // Other windows wait: a click there would start work on the database that is busy here.
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (TCustomForm* f = Screen->Forms(i); f && f->Visible() && f->Enabled()) {
+        f->SetEnabled(false);
+        disabled_.emplace_back(f);
+      }
+    auto* form = static_cast<TQRProgressForm*>(CreateInstance(TQRProgressForm::StaticClass(), Application));
+    form->SetCaption(QRMessage(SqrQueryRunning));
+    form->Info->SetCaption(QRMessage(SqrQueryWaiting));
+    form->Gauge->SetVisible(false);
+    form->CancelButton->OnClick = [this](TObject*) { Cancel(); };
+    form_ = form;
+    form->Show();
+  }
+  void close() {
+    if (TQRProgressForm* form = form_.Get()) {
+      form_ = nullptr;
+      form->Free();
+    }
+    for (TWeakRef<TCustomForm>& f : disabled_)
+      if (f) f->SetEnabled(true);
+    disabled_.clear();
+    cancelled_ = false;
+  }
+  TWeakRef<TQRProgressForm> form_;
+  std::vector<TWeakRef<TCustomForm>> disabled_;
+  bool cancelled_ = false;
+  bool pumping_ = false;
+  int scopes_ = 0;
+  bool scopeCancelled_ = false;
+  uint32_t lastPump_ = 0;
+};
+
+TRunningQuery& runningQuery() {
+  static TRunningQuery* q = new TRunningQuery();  // outlives every window, never freed at exit
+  return *q;
+}
+
+const THookRegistration queryWatch =
+    WatchStatements([](uint32_t elapsedMs, bool finished) { return runningQuery().Watch(elapsedMs, finished); });
+
+}  // namespace
+
+TQRProgressForm* RunningQueryWindow() { return runningQuery().Form(); }
+
+void CancelRunningQuery() { runningQuery().Cancel(); }
+
+TQueryCancelScope::TQueryCancelScope() { runningQuery().EnterScope(); }
+TQueryCancelScope::~TQueryCancelScope() { runningQuery().LeaveScope(); }

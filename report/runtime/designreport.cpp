@@ -11,6 +11,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/printers.h"
+#include "report/engine/qrprogress.h"
 #include "report/runtime/datasetinterfaces.h"
 #include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
@@ -625,6 +626,7 @@ void TDesignQuillReport::DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture*
 bool TDesignQuillReport::GetQueryParams() {
   TRuntimeComponentLoader* loader = Loader();
   if (!loader) return true;
+  TQueryCancelScope cancelOnce;
   for (int m = 0; m < loader->DatamoduleCount(); ++m) {
     TRuntimeDatamodule* dm = loader->GetDatamodule(m);
     TStrings* prompts = dm->ParamPromptList();

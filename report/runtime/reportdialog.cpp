@@ -4,6 +4,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/core/weakref.h"
 #include "platform/forms/menus.h"
+#include "report/engine/qrprogress.h"
 #include "report/runtime/designerlink.h"
 #include "report/runtime/qrdutils.h"
 
@@ -235,6 +236,7 @@ bool TReportPrinterDialog::loadWith(const std::function<void()>& load, const Str
   };
   try {
     if (!loader_) return failed("the print form could not be made");
+    TQueryCancelScope cancelOnce;
     load();
     return finishLoad();
   } catch (const std::exception& e) {

@@ -340,6 +340,8 @@ void TRuntimeComponentLoader::LoadFromStream(TStream* Stream) {
   LoadHeader(Stream);
   try {
     LoadDatamodule(Stream);
+  } catch (const EDatabaseCancelled&) {
+    throw;  // the user stopped a query of the file: the load stops too
   } catch (...) {
     // A data module that cannot be read leaves the report to load without its data.
   }
@@ -424,10 +426,14 @@ void TRuntimeComponentLoader::PrepareDatasets(const TStrings* Labels) {
       CreateDatasetFields(ds, nullptr);
       try {
         ds->Open();
+      } catch (const EDatabaseCancelled&) {
+        throw;
       } catch (...) {
         while (ds->Fields().Count() > 0) ds->Fields()[ds->Fields().Count() - 1]->Free();
         CreateDatasetFields(ds, Labels);
       }
+    } catch (const EDatabaseCancelled&) {
+      throw;
     } catch (...) {
     }
   }

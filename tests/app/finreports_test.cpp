@@ -407,3 +407,57 @@ TEST_F(FinReportsTest, DesignedReportIsSavedAndPreviews) {
 }
 
 }  // namespace
+
+#include "report/engine/qrprogress.h"
+
+namespace {
+
+// A report whose query never gives its first row (an endless recursive WITH) hangs neither
+// "Preview Existing Reports" nor "Edit Report": the progress window with Cancel comes up while the
+// other windows wait, Cancel stops the query, and the user learns which file; nothing opens.
+TEST_F(FinReportsTest, AReportQueryThatNeverAnswersIsCancelledNamingTheFile) {
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  const String file = dir.file("Endless.qr2");
+  SafeWriteFile(file, EndlessQueryReport());
+  TfrmFinReports* w = frmFinReports;
+  w->Show();
+  String seen;
+  bool othersWaited = false;
+  auto* cancel = new TTimer(nullptr);
+  auto freeTimer = ScopeExit([cancel] { cancel->Free(); });
+  cancel->SetInterval(20);
+  cancel->OnTimer = [&](TObject*) {
+    TQRProgressForm* progress = RunningQueryWindow();
+    if (!progress || !progress->Visible()) return;
+    seen = progress->Caption();
+    othersWaited = !w->Enabled();
+    ClickControl(progress->CancelButton);
+  };
+  TUiScript ui;
+  bool designerShown = false;
+  ui.AnswerModal("TReportDesignerForm", [&](TCustomForm& f) {
+    designerShown = true;
+    f.Close();
+  });
+  for (auto click : {&TfrmFinReports::btnPreviewReportClick, &TfrmFinReports::btnEditReportClick}) {
+    seen.clear();
+    othersWaited = false;
+    ui.AnswerFile(file);
+    cancel->SetEnabled(true);
+    (w->*click)(nullptr);
+    cancel->SetEnabled(false);
+    EXPECT_EQ(seen, "Reading the database");
+    EXPECT_TRUE(othersWaited);
+    EXPECT_EQ(RunningQueryWindow(), nullptr);
+    EXPECT_TRUE(w->Enabled());
+    ASSERT_FALSE(ui.Messages().empty());
+    for (const char* part : {"Endless.qr2", "cancelled"})
+      EXPECT_NE(ui.LastMessage().find(part), String::npos) << ui.LastMessage();
+  }
+  EXPECT_EQ(ui.Messages().size(), 2u);
+  EXPECT_FALSE(designerShown);
+  w->Hide();
+}
+
+}  // namespace

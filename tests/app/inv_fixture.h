@@ -30,6 +30,16 @@ inline TDateTime& FixtureNow() {
   return now;
 }
 
+// A report file whose query never gives its first row (an endless recursive WITH).
+inline String EndlessQueryReport() {
+  return "object Header: TComponentFileHeader\r\n  ReportTitle = 'Endless'\r\n  UserData = {}\r\nend\r\n"
+         "object RuntimeDatamodule: TRuntimeDatamodule\r\n  object Query1: TQuery\r\n"
+         "    DatabaseName = 'Quillmere'\r\n    SQL.Strings = (\r\n"
+         "      'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n WHERE i < 0')\r\n"
+         "  end\r\nend\r\n"
+         "object QuillReport: TDesignQuillReport\r\n  DataSet = RuntimeDatamodule.Query1\r\nend\r\n";
+}
+
 class InvoicingTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -14,6 +14,7 @@
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrmessages.h"
 #include "report/engine/qrpreview.h"
+#include "report/engine/qrprogress.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
 #include "tests/support/designwindow.h"
@@ -292,6 +293,46 @@ TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
   watchdog->Free();
   start->Free();
   EXPECT_TRUE(ran);
+}
+
+// A report whose query never answers (an endless recursive WITH): the progress window is on the
+// screen while "Preview Existing Reports" waits, the Financial Reports window takes no click
+// meanwhile, and its Cancel clicked through the X server stops the query; the message names the
+// file and nothing else opens.
+TEST_F(RealXPreview, AQueryThatNeverAnswersIsCancelledFromItsProgressWindow) {
+  const String file = dir.file("Endless.qr2");
+  SafeWriteFile(file, EndlessQueryReport());
+  frmFinReports->Show();
+  ASSERT_TRUE(WaitUntil([] { return XWindowShown("Financial Reports"); }));
+  Settle(300);
+  bool shown = false;
+  auto* script = new TTimer(nullptr);
+  auto freeScript = ScopeExit([script] { script->Free(); });
+  script->SetInterval(50);
+  script->OnTimer = [&](TObject*) {
+    TQRProgressForm* progress = RunningQueryWindow();
+    if (!progress || !XWindowShown(QRMessage(SqrQueryRunning))) return;
+    script->SetEnabled(false);
+    shown = true;
+    // A click meant for the window below does nothing while the query runs.
+    XClick(frmFinReports->btnEditReport);
+    Settle(200);
+    XClick(progress->CancelButton);
+  };
+  TUiScript ui;
+  ui.AnswerFile(file);
+  script->SetEnabled(true);
+  frmFinReports->btnPreviewReportClick(nullptr);
+  EXPECT_TRUE(shown) << "no progress window came up";
+  EXPECT_EQ(RunningQueryWindow(), nullptr);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.LastMessage().find("Endless.qr2"), String::npos) << ui.LastMessage();
+  EXPECT_NE(ui.LastMessage().find("cancelled"), String::npos) << ui.LastMessage();
+  EXPECT_EQ(ui.UnansweredCount(), 0);  // "Edit Report" asked for no file
+  EXPECT_TRUE(openPreviews().empty());
+  Settle(200);
+  EXPECT_FALSE(XWindowShown(QRMessage(SqrQueryRunning)));
+  EXPECT_TRUE(frmFinReports->Enabled());
 }
 
 }  // namespace

@@ -394,3 +394,39 @@ TEST_F(TransactionTest, AWriteConflictIsReportedAndLosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement that gives no row for ever (an endless recursive WITH) is watched once it runs long
+// and stops when its watcher says so; quick statements never reach the watcher.
+TEST_F(TransactionTest, AStatementRunningLongIsWatchedAndStopsWhenItsWatcherSays) {
+  std::vector<std::pair<uint32_t, bool>> calls;
+  THookRegistration watch = WatchStatements([&](uint32_t elapsedMs, bool finished) {
+    calls.emplace_back(elapsedMs, finished);
+    return elapsedMs >= 2 * kStatementWatchMs;
+  });
+  TQuery* quick = query("SELECT * FROM Customer");
+  quick->Open();
+  EXPECT_TRUE(calls.empty());
+  TQuery* endless = query("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n WHERE i < 0");
+  EXPECT_THROW(endless->Open(), EDatabaseCancelled);
+  EXPECT_FALSE(endless->Active());
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_GE(calls.front().first, kStatementWatchMs);
+  EXPECT_FALSE(calls.front().second);
+  EXPECT_TRUE(calls.back().second);  // told once it has ended
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.second; }), 1);
+  // The connection goes on serving.
+  quick->Close();
+  quick->Open();
+  EXPECT_TRUE(quick->Active());
+  // The same statement executed is stopped as well, with the error naming the cancel.
+  try {
+    Session()->OpenDatabase("QMTest")->Execute(endless->SQL()->Text());
+    ADD_FAILURE() << "not stopped";
+  } catch (const EDatabaseCancelled& e) {
+    EXPECT_NE(e.Message().find("cancelled"), String::npos) << e.Message();
+  }
+}
+
+}  // namespace
