@@ -74,6 +74,7 @@ struct Mapping {
   int mapMode = 8;  // anisotropic from the start: with equal extents it draws as the text mode does
   int64_t wox = 0, woy = 0, wex = 1, wey = 1, vox = 0, voy = 0, vex = 1, vey = 1;
   int charset = 0;
+  uint32_t textColor = 0, bkColor = 0xFFFFFF;  // what a monochrome pattern paints with
 };
 
 class Reader {
@@ -112,6 +113,11 @@ private:
       box_ = {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
       inch_ = Rd16(d_ + 14) ? Rd16(d_ + 14) : 1440;
       at = kPlaceableSize;
+      // An empty box frames nothing: the records give the frame, as in a plain file.
+      if (box_.Width() == 0 || box_.Height() == 0) {
+        placeable_ = false;
+        boxInch_ = inch_;
+      }
     }
     if (!PlainHeaderAt(d_ + at, size_ - at)) Bad("no Windows metafile header");
     objects_ = std::min<size_t>(Rd16(d_ + at + 10), 0xFFFE);
@@ -138,7 +144,7 @@ private:
       }
       pos += size_t(words) * 2;
     }
-    inch_ = 96;
+    inch_ = boxInch_ ? boxInch_ : 96;
   }
 
   // The device starts as the frame: a placeable file's box fills it; a plain file whose frame is
@@ -174,6 +180,7 @@ private:
     } else if (drawn_) {
       px = {ink_.Left, ink_.Top, ink_.Right + 1, ink_.Bottom + 1};
     }
+    if (boxInch_ && px.IsEmpty()) Bad("its bounding box is empty and its records draw nothing");
     auto mm = [&](int v) { return int(std::lround(v * 2540.0 / inch_)); };
     Header h;
     h.bounds = {px.Left, px.Top, px.Right - 1, px.Bottom - 1};
@@ -296,8 +303,14 @@ private:
 
   void record(uint16_t fn) {
     switch (fn) {
-      case META_SETBKCOLOR: put(EMR_SETBKCOLOR, {u32(0) & 0xFFFFFF}); break;
-      case META_SETTEXTCOLOR: put(EMR_SETTEXTCOLOR, {u32(0) & 0xFFFFFF}); break;
+      case META_SETBKCOLOR:
+        map_.bkColor = u32(0) & 0xFFFFFF;
+        put(EMR_SETBKCOLOR, {map_.bkColor});
+        break;
+      case META_SETTEXTCOLOR:
+        map_.textColor = u32(0) & 0xFFFFFF;
+        put(EMR_SETTEXTCOLOR, {map_.textColor});
+        break;
       case META_SETBKMODE: put(EMR_SETBKMODE, {u16(0)}); break;
       case META_SETROP2: put(EMR_SETROP2, {u16(0)}); break;
       case META_SETPOLYFILLMODE: put(EMR_SETPOLYFILLMODE, {u16(0)}); break;
@@ -474,9 +487,13 @@ private:
         slots_[size_t(i)].bounds = {s16(14), s16(16), s16(18), s16(20)};
         break;
       }
-      case META_CREATEPATTERNBRUSH:
+      case META_CREATEPATTERNBRUSH: {
+        int i = allocate(Slot::Object);
+        if (i >= 0) patternBrush(i);
+        break;
+      }
       case META_CREATEPALETTE: {
-        // Kept only for their place in the table: device bitmaps and palettes draw nothing here.
+        // Kept only for its place in the table: a palette draws nothing here.
         int i = allocate(Slot::Object);
         if (i >= 0) put(EMR_CREATEBRUSHINDIRECT, {i + 1, 0, 0, 0});
         break;
@@ -558,6 +575,46 @@ private:
     end();
   }
 
+  // A brush of a device bitmap (type, width, height, bytes per row, planes, bits per pixel, a
+  // pointer and 18 reserved bytes, then the rows from the top), handed on as a 24-bit DIB. A
+  // monochrome one paints its 0 bits in the text colour and its 1 bits in the background colour,
+  // as they are when the brush is made. A bitmap that is not there or not read paints black.
+  void patternBrush(int i) {
+    const int w = s16(2), h = s16(4), stride = u16(6), planes = has(8, 1) ? p_[8] : 0, bpp = has(9, 1) ? p_[9] : 0;
+    const bool known = planes == 1 && (bpp == 1 || bpp == 24 || bpp == 32);
+    if (!known || w <= 0 || h <= 0 || int64_t(stride) * 8 < int64_t(w) * bpp || !has(32, size_t(stride) * size_t(h))) {
+      put(EMR_CREATEBRUSHINDIRECT, {i + 1, 0, 0, 0});
+      return;
+    }
+    const size_t row = (size_t(w) * 3 + 3) & ~size_t(3);
+    String dib;
+    for (uint32_t v : {40u, uint32_t(w), uint32_t(h)}) dib.append({char(v), char(v >> 8), char(v >> 16), char(v >> 24)});
+    dib.append({1, 0, 24, 0});
+    dib.append(24, '\0');
+    for (int y = h - 1; y >= 0; --y) {
+      const uint8_t* src = p_ + 32 + size_t(y) * stride;
+      String line(row, '\0');
+      for (int x = 0; x < w; ++x) {
+        uint32_t bgr;  // blue, green, red from the low byte up
+        if (bpp == 1) {
+          uint32_t c = (src[x / 8] >> (7 - x % 8)) & 1 ? map_.bkColor : map_.textColor;
+          bgr = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        } else {
+          const uint8_t* px = src + size_t(x) * size_t(bpp / 8);
+          bgr = px[0] | px[1] << 8 | uint32_t(px[2]) << 16;
+        }
+        line[size_t(x) * 3] = char(bgr);
+        line[size_t(x) * 3 + 1] = char(bgr >> 8);
+        line[size_t(x) * 3 + 2] = char(bgr >> 16);
+      }
+      dib += line;
+    }
+    Rec& r = begin(EMR_CREATEDIBPATTERNBRUSHPT);
+    r.u32(uint32_t(i + 1)).u32(0).u32(32).u32(40).u32(32 + 40).u32(uint32_t(dib.size() - 40));
+    r.bytes(dib);
+    end();
+  }
+
   void stretchDib() {
     if (!has(0, 22 + 12)) return;
     TPoint dst = yx(18), src = yx(10);
@@ -580,6 +637,7 @@ private:
   bool placeable_ = false;
   TRect box_;
   int inch_ = 1440;
+  int boxInch_ = 0;  // a placeable file's units to the inch when its box is empty
   size_t objects_ = 0;
   std::vector<Slot> slots_;
   std::set<size_t> free_;

@@ -15,7 +15,8 @@ namespace {
 // Record functions used here.
 enum : uint16_t {
   SAVEDC = 0x001E, SETBKMODE = 0x0102, SETMAPMODE = 0x0103, RESTOREDC = 0x0127, SELECTCLIPREGION = 0x012C,
-  SELECTOBJECT = 0x012D, DIBCREATEPATTERNBRUSH = 0x0142, DELETEOBJECT = 0x01F0, SETTEXTCOLOR = 0x0209,
+  SELECTOBJECT = 0x012D, DIBCREATEPATTERNBRUSH = 0x0142, DELETEOBJECT = 0x01F0, CREATEPATTERNBRUSH = 0x01F9,
+  SETBKCOLOR = 0x0201, SETTEXTCOLOR = 0x0209,
   SETWINDOWORG = 0x020B, SETWINDOWEXT = 0x020C, SETVIEWPORTORG = 0x020D, SETVIEWPORTEXT = 0x020E,
   OFFSETWINDOWORG = 0x020F, LINETO = 0x0213, MOVETO = 0x0214, CREATEPENINDIRECT = 0x02FA,
   CREATEFONTINDIRECT = 0x02FB, CREATEBRUSHINDIRECT = 0x02FC, POLYGON = 0x0324, POLYLINE = 0x0325,
@@ -148,6 +149,15 @@ TEST(WindowsMetafile, PlaceableFileFillsItsBoxThroughTheWindow) {
   String dump = DumpMetafile(*mf);
   EXPECT_NE(dump.find("EMR_RECTANGLE 0,0,3,3\n"), String::npos) << dump;
   EXPECT_NE(dump.find("EMR_RECTANGLE 200,50,299,99\n"), String::npos) << dump;
+  // An empty box: the frame is where the records draw.
+  Wmf inked;
+  inked.solid(clRed, 0).rect(RECTANGLE, 2, 1, 5, 3);
+  for (TRect empty : {TRect{0, 0, 0, 0}, TRect{0, 0, 8, 0}}) {
+    auto framed = Load(inked.Bytes(empty));
+    EXPECT_EQ(framed->Width(), 3);
+    EXPECT_EQ(framed->Height(), 2);
+    EXPECT_EQ(Drawn(*framed, 3, 2), Rows({"rrr", "rrr"}));
+  }
   // Units to the inch set the size: 1440 units are one inch.
   auto twips = Load(w.Bytes(TRect{0, 0, 1440, 720}, 1440));
   EXPECT_EQ(twips->Width(), ScreenPixelsPerInch());
@@ -252,6 +262,32 @@ TEST(WindowsMetafile, BitmapsAndPatterns) {
   EXPECT_EQ(Drawn(*mf, 8, 4), Rows({"bbrr....", "bbrr....", "....rr..", "ggrr..br"}));
 }
 
+// A brush of a device bitmap: type, width, height, bytes per row, planes, bits per pixel, a
+// pointer and 18 reserved bytes, then the rows from the top.
+String DeviceBitmap(int w, int h, int stride, int bits, const String& rows) {
+  String t;
+  for (int v : {0, w, h, stride}) Put16(t, v);
+  t += String{'\1', char(bits)};
+  t.append(4 + 18, '\0');
+  return t + rows;
+}
+
+TEST(WindowsMetafile, DeviceBitmapPatternBrushesPaintTheirPattern) {
+  Wmf w;
+  // Monochrome: 0 bits in the text colour, 1 bits in the background colour.
+  w.rec(SETTEXTCOLOR, {int(clRed & 0xFFFF), 0}).rec(SETBKCOLOR, {0, int(clBlue >> 16)});
+  w.rec(CREATEPATTERNBRUSH, {}, DeviceBitmap(2, 2, 2, 1, String{'\x40', 0, '\x80', 0})).select(0);
+  w.patBlt(0, 0, 4, 2);
+  // 24 bits: blue, green, red bytes; lime then red.
+  w.rec(CREATEPATTERNBRUSH, {}, DeviceBitmap(2, 1, 6, 24, String{0, '\xFF', 0, 0, 0, '\xFF'})).select(1);
+  w.patBlt(0, 2, 4, 1);
+  // A bitmap whose rows are not all there paints black, as before.
+  w.rec(CREATEPATTERNBRUSH, {}, DeviceBitmap(8, 8, 2, 1, String(4, '\xFF'))).select(2);
+  w.patBlt(0, 3, 4, 1);
+  auto mf = Load(w.Bytes(TRect{0, 0, 4, 4}));
+  EXPECT_EQ(Drawn(*mf, 4, 4), Rows({"rbrb", "brbr", "grgr", "####"}));
+}
+
 TEST(WindowsMetafile, ObjectTableTakesTheLowestFreeSlot) {
   Wmf w;
   w.objects = 2;
@@ -344,6 +380,7 @@ TEST(WindowsMetafile, DamagedFilesRaiseAClearError) {
       {"record of two words", patched(kFirst, 2, 4), "bad record size"},
       {"record past the end", patched(kFirst, 0x10000, 4), "bad record size"},
       {"plain header cut", good.substr(kBody, 12), "too short"},
+      {"empty box, nothing drawn", Wmf().Bytes(TRect{0, 0, 0, 0}), "its bounding box is empty"},
   };
   for (const Case& c : cases) {
     TMetafile mf;
@@ -361,7 +398,7 @@ TEST(WindowsMetafile, DamagedFilesRaiseAClearError) {
 // Every record this reader knows, cut short or with hostile counts, plays without harm.
 TEST(WindowsMetafile, ShortAndHostileRecordsPlaySafely) {
   const uint16_t fns[] = {SAVEDC, SETBKMODE, SETMAPMODE, RESTOREDC, SELECTCLIPREGION, SELECTOBJECT,
-                          DIBCREATEPATTERNBRUSH, DELETEOBJECT, SETTEXTCOLOR, SETWINDOWORG, SETWINDOWEXT,
+                          DIBCREATEPATTERNBRUSH, CREATEPATTERNBRUSH, DELETEOBJECT, SETTEXTCOLOR, SETWINDOWORG, SETWINDOWEXT,
                           SETVIEWPORTORG, SETVIEWPORTEXT, OFFSETWINDOWORG, LINETO, MOVETO, CREATEPENINDIRECT,
                           CREATEFONTINDIRECT, CREATEBRUSHINDIRECT, POLYGON, POLYLINE, SCALEWINDOWEXT,
                           EXCLUDECLIPRECT, INTERSECTCLIPRECT, ELLIPSE, RECTANGLE, SETPIXEL, TEXTOUT,
