@@ -997,41 +997,77 @@ String WithSystemReason(const String& text, int err) {
 
 void SafeWriteFile(std::string_view path, std::string_view bytes) { SafeWriteFileLike(path, bytes, {}); }
 
-void SafeWriteFileLike(std::string_view path, std::string_view bytes, std::string_view modeOf) {
-  String target = SaveTargetPath(path);
-  RemoveDeadSaveLeftovers(ExtractFileDir(target));
-  String tmp = SaveTempName(target);
-  struct stat model;
-  const bool hasModel = ::stat((modeOf.empty() ? target : SaveTargetPath(modeOf)).c_str(), &model) == 0;
-  // Created no more open than the model (the umask may narrow it), then given its exact mode
-  // before a byte is written: a private report is never readable by others, not even briefly.
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hasModel ? model.st_mode & 0777 : 0666);
-  if (fd < 0) throw EFCreateError(WithSystemReason(Format("Cannot create file %s", {String(path)}), errno));
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    throw EWriteError(WithSystemReason(Format("Cannot write file %s", {String(path)}), err));
-  };
-  if (hasModel) {
-    // The owner first: changing it may clear set-id bits that the mode then restores.
-    if (::fchown(fd, model.st_uid, model.st_gid) != 0) {
-    }
-    if (::fchmod(fd, model.st_mode & 07777) != 0) fail(errno);
-  }
+namespace {
+
+// Writes bytes into fd from its start and flushes them; 0 or the system's error.
+int writeAndFlush(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : ENOSPC);
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
     done += size_t(n);
   }
-  int err = ::fsync(fd) == 0 ? 0 : errno;
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+void SafeWriteFileLike(std::string_view path, std::string_view bytes, std::string_view modeOf) {
+  String target = SaveTargetPath(path);
+  const String folder = ExtractFileDir(target);
+  RemoveDeadSaveLeftovers(folder);
+  String tmp = SaveTempName(target);
+  struct stat model;
+  const bool hasModel = ::stat((modeOf.empty() ? target : SaveTargetPath(modeOf)).c_str(), &model) == 0;
+  const mode_t mode = hasModel ? model.st_mode & 0777 : 0666;
+  auto writeError = [&](int err) {
+    return EWriteError(WithSystemReason(Format("Cannot write file %s", {String(path)}), err));
+  };
+  // The owner first: changing it may clear set-id bits that the mode then restores.
+  auto takeModel = [&](int fd) {
+    if (!hasModel) return 0;
+    if (::fchown(fd, model.st_uid, model.st_gid) != 0) {
+    }
+    return ::fchmod(fd, model.st_mode & 07777) == 0 ? 0 : errno;
+  };
+  // Where the file system allows, the new file has no name until it is complete: a save that is
+  // killed leaves nothing behind. It gets its temporary name only for the rename over the target.
+  int fd = ::open(NativePath(folder.empty() ? std::string_view(".") : std::string_view(folder)).c_str(),
+                  O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd >= 0) {
+    int err = takeModel(fd);
+    if (!err) err = writeAndFlush(fd, bytes);
+    if (err) {
+      ::close(fd);
+      throw writeError(err);
+    }
+    const String self = "/proc/self/fd/" + IntToStr(int64_t(fd));
+    const bool named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    err = ::close(fd) != 0 ? errno : 0;
+    if (named) {
+      if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+      if (err) {
+        ::unlink(tmp.c_str());
+        throw writeError(err);
+      }
+      return;
+    }
+    if (err) throw writeError(err);
+    // No way to give it a name (no /proc): written again the named way.
+  }
+  // Created no more open than the model (the umask may narrow it), then given its exact mode
+  // before a byte is written: a private report is never readable by others, not even briefly.
+  fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) throw EFCreateError(WithSystemReason(Format("Cannot create file %s", {String(path)}), errno));
+  int err = takeModel(fd);
+  if (!err) err = writeAndFlush(fd, bytes);
   // Always closed, even when the flush failed.
   if (::close(fd) != 0 && !err) err = errno;
   if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(tmp.c_str());
-    throw EWriteError(WithSystemReason(Format("Cannot write file %s", {String(path)}), err));
+    throw writeError(err);
   }
 }
 

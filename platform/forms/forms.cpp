@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/core/scopeguard.h"
@@ -36,6 +37,9 @@ void EnsureQtApplication() {
   static char name[] = "quillmere";
   static char* argv[] = {name, nullptr};
   auto* app = new QApplication(argc, argv);
+  // A write past the file-size limit then fails as any write does and is reported; by default
+  // the signal would end the program with the edits unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Qt sets the C library to the user's locale; numbers the C library prints or reads (our
   // formatting, SQLite text) must keep the "." whatever the user's decimal separator.
   setlocale(LC_NUMERIC, "C");

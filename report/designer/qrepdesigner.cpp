@@ -379,6 +379,8 @@ bool TQRepDesigner::OpenReportFile(const String& FileName) {
     if (!dialog->Execute()) return false;
     name = dialog->FileName;
   }
+  // Where a save's file cannot stay nameless, a killed save leaves one behind: gone from here on.
+  RemoveDeadSaveLeftovers(ExtractFileDir(SaveTargetPath(name)));
   try {
     LoadFromFile(name);
     this->FileName = name;

@@ -230,6 +230,28 @@ TEST(Files, SaveErrorsNameTheFileAndTheSystemsReason) {
   }
 }
 
+// A save that dies while it writes (here at the file-size limit, with the signal's default)
+// leaves no file behind, named or hidden.
+TEST(Files, ASaveKilledWhileWritingLeavesNoFile) {
+  TempDir dir;
+  const std::string path = dir.file("Report.qr2");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      SafeWriteFile(path, std::string(1000, 'x'));
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed in its write";
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{});
+}
+
 TEST(Files, TheTemporaryAndACopyHaveTheModelsModeFromTheirCreation) {
   TempDir dir;
   const std::string secret = dir.file("Secret.qr2"), copy = dir.file("Secret.BAK");

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include <map>
 
@@ -180,6 +187,55 @@ TEST_F(DesignerTest, SaveFailingHalfWayKeepsTheOldFileAndSaysSo) {
   for (int r = FindFirst(dir.path() + "/*", faAnyFile & ~faDirectory, sr); r == 0; r = FindNext(sr)) ++files;
   FindClose(sr);
   EXPECT_EQ(files, 2);
+}
+
+// Past the file-size limit the save fails as any write does: the program lives on, says why,
+// keeps the report unsaved and leaves no file behind.
+TEST_F(DesignerTest, SavingPastTheFileSizeLimitSaysFileTooLarge) {
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN) << "the signal would end the program";
+  const String path = dir.path() + "/Big.QR2";
+  designer->SetModified(true);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TUiScript ui;
+    String said = designer->SaveReportFile(path) ? "saved" : ui.Messages().empty() ? "" : ui.Messages()[0];
+    said += designer->Modified() ? "|modified" : "|unmodified";
+    (void)!::write(fds[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  String said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(said, "Cannot write file " + path + " (File too large)|modified");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path().c_str())) << "a file was left behind";
+}
+
+// Where a save's file must have a name while it is written, what a killed save left is removed
+// when a report of that folder is opened; a save still running keeps its file.
+TEST_F(DesignerTest, OpeningAReportRemovesWhatKilledSavesLeftInItsFolder) {
+  const String path = dir.path() + "/Report.QR2";
+  ASSERT_TRUE(designer->SaveReportFile(path));
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const String dead = SaveTempName(path, gone), running = SaveTempName(path);
+  // Written directly: a save would clear the dead one away itself.
+  for (const String& leftover : {dead, running}) std::ofstream(leftover) << "partial";
+  ASSERT_TRUE(designer->OpenReportFile(path));
+  EXPECT_FALSE(FileExists(dead));
+  EXPECT_TRUE(FileExists(running));
 }
 
 TEST_F(DesignerTest, ConfirmLeaveReportAsksOnlyWhenModified) {
