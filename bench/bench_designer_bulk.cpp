@@ -1,9 +1,13 @@
 // The designer under bulk input, each case in a child process of its own (its peak memory its own):
 //   paste     N labels pasted from clipboard text onto a band of the designer window, with the
-//             undo snapshot (target: 100,000 under 5 s, or refused at once past the stated limit,
-//             MaxPastedElements);
-//   free      a form holding a panel of N child controls freed (linear in N);
-//   convert   a layout form of N sibling labels converted into a report file (linear in N);
+//             undo snapshot, their lines ended by line feeds, by carriage returns alone, or all on
+//             one line, and N labels all at one place (target: linear; past the stated limit,
+//             MaxPastedElements, refused at once whatever the line ends);
+//   free      a form holding N child controls, on a panel or directly on the form, freed (linear
+//             in N);
+//   convert   a layout form of N labels converted into a report file, the labels in a band or
+//             directly on the form beside the report (linear in N; more than the limit on one
+//             parent refused at once);
 //   memo      a report file with a memo of M megabytes opened in the designer window, painted,
 //             dragged by the keyboard, and previewed: the preview window's appearance and its
 //             first page (target: like a short memo, under 50 ms a repaint or drag step; the
@@ -53,36 +57,52 @@ double ms(Clock::time_point from) { return std::chrono::duration<double, std::mi
 String folder;
 
 
-// Clipboard text of n labels named Pasted1..n, as a copy in the designer writes them.
-String labelsText(int n) {
+// Clipboard text of n labels named Pasted1..n, as a copy in the designer writes them, with the
+// given line end; at one place: every label at the same left and top.
+String labelsText(int n, const char* eol = "\n", bool onePlace = false) {
   String text;
   text.reserve(size_t(n) * 120);
   for (int i = 1; i <= n; ++i) {
-    text += "object Pasted" + IntToStr(int64_t(i)) + ": TQRDesignLabel\n  Left = " + IntToStr(int64_t(i % 600)) +
-            "\n  Top = " + IntToStr(int64_t(i % 40)) + "\n  Width = 40\n  Height = 17\n  Caption = 'Label " +
-            IntToStr(int64_t(i)) + "'\nend\n";
+    const String nl = eol;
+    text += "object Pasted" + IntToStr(int64_t(i)) + ": TQRDesignLabel" + nl + "  Left = " +
+            IntToStr(int64_t(onePlace ? 10 : i % 600)) + nl + "  Top = " + IntToStr(int64_t(onePlace ? 10 : i % 40)) +
+            nl + "  Width = 40" + nl + "  Height = 17" + nl + "  Caption = 'Label " + IntToStr(int64_t(i)) + "'" +
+            nl + "end" + nl;
   }
   return text;
 }
 
-void pasteCase(int n) {
-  TReportDesignerForm* w = OpenDesignerWindow("");
-  TQRepDesigner* d = w->QRepDesigner1;
-  TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 60);
-  Clipboard()->SetAsText(labelsText(n));
-  d->SelectControl(true, band);
-  String said;
-  THookRegistration answer = AddDialogHook([&said](TDialogRequest& r) {
+// Message boxes answered OK, the last one's text kept in said.
+THookRegistration answerMessages(String& said) {
+  return AddDialogHook([&said](TDialogRequest& r) {
     if (r.Kind != dkMessage) return;
     said = r.Text;
     r.Result = mrOk;
     r.Answered = true;
   });
+}
+
+struct TPasteShape {
+  const char* name;
+  const char* eol;
+  bool onePlace;
+};
+const TPasteShape pasteShapes[] = {
+    {"lines", "\n", false}, {"CR only", "\r", false}, {"one line", " ", false}, {"one place", "\n", true}};
+
+void pasteCase(int n, const TPasteShape& shape) {
+  TReportDesignerForm* w = OpenDesignerWindow("");
+  TQRepDesigner* d = w->QRepDesigner1;
+  TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 60);
+  Clipboard()->SetAsText(labelsText(n, shape.eol, shape.onePlace));
+  d->SelectControl(true, band);
+  String said;
+  THookRegistration answer = answerMessages(said);
   auto t = Clock::now();
   d->PasteFromClipboard();
   double paste = ms(t);
   if (!said.empty()) {
-    std::printf("paste %7d labels refused in %.1f ms: %s\n", n, paste, said.c_str());
+    std::printf("paste %7d labels (%-9s) refused in %.1f ms: %s\n", n, shape.name, paste, said.c_str());
     d->SetModified(false);
     w->Free();
     return;
@@ -96,40 +116,48 @@ void pasteCase(int n) {
   t = Clock::now();
   w->Free();
   double close = ms(t);
-  std::printf("paste %7d labels %9.1f ms (%5.2f us each)%s; painted %7.1f ms; window closed %7.1f ms\n", pasted,
-              paste, paste * 1000 / std::max(1, pasted), n >= 100000 && paste > 5000 ? " (over 5 s)" : "", paint,
-              close);
+  std::printf("paste %7d labels (%-9s) %9.1f ms (%5.2f us each); painted %7.1f ms; window closed %7.1f ms\n",
+              pasted, shape.name, paste, paste * 1000 / std::max(1, pasted), paint, close);
 }
 
-void freeCase(int n) {
+void freeCase(int n, bool onForm) {
   auto* form = new TForm(nullptr);
   form->AfterConstruction();
-  auto* panel = new TPanel(form);
-  panel->SetParent(form);
+  TWinControl* parent = form;
+  if (!onForm) {
+    parent = new TPanel(form);
+    parent->SetParent(form);
+  }
   for (int i = 0; i < n; ++i) {
     auto* l = new TLabel(form);
-    l->SetParent(panel);
+    l->SetParent(parent);
   }
   auto t = Clock::now();
   form->Free();
-  std::printf("free  a panel of %7d children   %9.1f ms (%5.2f us each)\n", n, ms(t), ms(t) * 1000 / n);
+  std::printf("free  %7d children on a %-5s %9.1f ms (%5.2f us each)\n", n, onForm ? "form" : "panel", ms(t),
+              ms(t) * 1000 / n);
 }
 
-void convertCase(int n) {
+void convertCase(int n, bool onForm) {
   const String source = folder + "Siblings.txt", target = folder + "Siblings.QR2";
   {
     std::ofstream f(NativePath(source));
     f << "object Form1: TForm\n  object QuillRep1: TQuillRep\n    Width = 794\n    Height = 1123\n"
          "    object Detail: TQRBand\n      Height = 400\n      BandType = rbDetail\n";
+    if (onForm) f << "    end\n  end\n";
+    const char* indent = onForm ? "  " : "      ";
     for (int i = 1; i <= n; ++i)
-      f << "      object QRLabel" << i << ": TQRLabel\n        Left = " << (i % 600) << "\n        Top = "
-        << (i % 380) << "\n        Caption = 'L" << i << "'\n      end\n";
-    f << "    end\n  end\nend\n";
+      f << indent << "object QRLabel" << i << ": TQRLabel\n" << indent << "  Left = " << (i % 600) << "\n"
+        << indent << "  Top = " << (i % 380) << "\n" << indent << "  Caption = 'L" << i << "'\n" << indent << "end\n";
+    if (!onForm) f << "    end\n  end\n";
+    f << "end\n";
   }
+  String said;
+  THookRegistration answer = answerMessages(said);
   auto t = Clock::now();
   bool ok = ConvertFormToReport(source, target, false);
-  std::printf("convert a form of %7d sibling labels %9.1f ms (%5.2f us each)%s\n", n, ms(t), ms(t) * 1000 / n,
-              ok ? "" : " FAILED");
+  std::printf("convert a form of %7d labels %-8s %9.1f ms (%5.2f us each)%s%s\n", n, onForm ? "on it" : "in a band",
+              ms(t), ms(t) * 1000 / n, ok ? "" : " refused: ", ok ? "" : said.substr(0, 100).c_str());
 }
 
 // Text of about the given size: words in paragraphs of about 600 characters, or all in one.
@@ -281,11 +309,14 @@ int main(int argc, char** argv) {
   const char* size = std::getenv("QM_BENCH_SIZE");
   auto sizes = [size](std::vector<int> all) { return size ? std::vector<int>{std::atoi(size)} : all; };
   if (wanted("paste"))
-    for (int n : sizes({5000, MaxPastedElements, 100000})) inChild([n] { pasteCase(n); });
+    for (const TPasteShape& shape : pasteShapes)
+      for (int n : sizes({5000, MaxPastedElements, 20000, 100000})) inChild([n, &shape] { pasteCase(n, shape); });
   if (wanted("free"))
-    for (int n : sizes({10000, 20000, 40000})) inChild([n] { freeCase(n); });
+    for (bool onForm : {false, true})
+      for (int n : sizes({10000, 20000, 40000, 200000})) inChild([n, onForm] { freeCase(n, onForm); });
   if (wanted("convert"))
-    for (int n : sizes({10000, 20000, 40000})) inChild([n] { convertCase(n); });
+    for (bool onForm : {false, true})
+      for (int n : sizes({MaxElementsOnParent, 20000, 40000, 200000})) inChild([n, onForm] { convertCase(n, onForm); });
   if (wanted("memo"))
     for (MemoShape shape : {MemoShape::Paragraphs, MemoShape::OneParagraph, MemoShape::OneAutoSized})
       for (double mb : {0.0, 10.0}) inChild([mb, shape] { memoCase(mb, shape); });

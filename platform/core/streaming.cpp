@@ -756,7 +756,12 @@ void TReader::readDataInner(TComponent* instance) {
   owner_ = instance->GetChildOwner();
   if (!owner_) owner_ = root_;
   try {
-    while (!EndOfList()) ReadComponent(nullptr);
+    for (int children = 0; !EndOfList(); ++children) {
+      if (MaxChildren > 0 && children == MaxChildren)
+        FormatError(Format("%s holds more than %d components",
+                           {instance->Name().empty() ? instance->ClassName() : instance->Name(), int64_t(MaxChildren)}));
+      ReadComponent(nullptr);
+    }
     ReadListEnd();
   } catch (...) {
     parent_ = oldParent;
@@ -1365,6 +1370,8 @@ public:
     return end;
   }
   const String& RootClass() const { return rootClass_; }
+  // The objects of the trees converted so far.
+  int64_t Objects() const { return objects_; }
 
 private:
   enum Tok { tEOF, tSymbol, tString, tInteger, tFloat, tChar };
@@ -1540,6 +1547,7 @@ private:
 
   void convertObject(String& out) {
     enter();
+    ++objects_;
     int flags = 0;
     if (isSymbol("inherited")) flags |= ffInherited;
     else if (isSymbol("inline")) flags |= ffInline;
@@ -1723,6 +1731,7 @@ private:
   double float_ = 0;
   char floatType_ = 0;
   int depth_ = 0;
+  int64_t objects_ = 0;
   String rootClass_;
 };
 
@@ -1748,6 +1757,26 @@ String textToBinary(TStream& input, String& out) {
 }
 
 }  // namespace
+
+TTextObjectCount CountTextObjects(std::string_view text) {
+  TTextObjectCount n;
+  size_t at = 0;
+  String scratch;
+  for (;;) {
+    while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ') ++at;
+    if (at >= text.size()) break;
+    TextToBinary conv(text.substr(at));
+    scratch.clear();
+    try {
+      at += conv.Convert(scratch);
+    } catch (const EParserError&) {
+      break;
+    }
+    n.all += conv.Objects();
+    ++n.roots;
+  }
+  return n;
+}
 
 void ObjectTextToBinary(TStream& input, TStream& output) {
   String out;

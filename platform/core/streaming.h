@@ -72,6 +72,8 @@ public:
   TReaderError OnError;
   TSetNameEvent OnSetName;
   TReferenceNameEvent OnReferenceName;
+  // More children than this in one object raise EReadError before the next is made (0: any).
+  int MaxChildren = 0;
 
   // The owner of the components read (default: the root) and the parent given to them.
   TComponent* Owner() const { return owner_; }
@@ -224,6 +226,13 @@ void ObjectTextToBinary(TStream& input, TStream& output);
 void ObjectBinaryToText(TStream& input, TStream& output);
 void ObjectResourceToText(TStream& input, TStream& output);
 void ObjectTextToResource(TStream& input, TStream& output);
+
+// The objects of component text as the reader takes them, tree after tree from its start: all
+// of them and the trees' roots. Counting ends where a tree does not parse, as a read would.
+struct TTextObjectCount {
+  int64_t all = 0, roots = 0;
+};
+TTextObjectCount CountTextObjects(std::string_view text);
 
 // The resource record around a binary tree: $FF, type 10, upper-case name, flags $1030, size.
 void WriteResHeader(TStream& s, const String& name, uint32_t dataSize);

@@ -9,6 +9,7 @@
 #include "platform/data/datasource.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
+#include "report/runtime/componentstorage.h"
 #include "report/runtime/designreport.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
@@ -197,6 +198,7 @@ void ReadFormFile(const String& FileName, TComponent* Root) {
   data.CopyFrom(file, size);
   data.SetPosition(0);
   TReader reader(data);
+  reader.MaxChildren = MaxElementsOnParent;
   TReaderErrorClass* handler = new TReaderErrorClass(nullptr);
   auto freeHandler = ScopeExit([&] { handler->Free(); });
   reader.OnError = [handler](TReader* r, const String& m, bool& handled) { handler->_ReaderError(r, m, handled); };

@@ -505,40 +505,11 @@ void TRuntimeComponentEditor::CopyToClipboard() {
 }
 
 namespace {
+// Blanks as the reader takes them: any control byte.
 bool blanksOnly(const String& s, size_t from) {
   for (size_t i = from; i < s.size(); ++i)
-    if (!(s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n' || s[i] == '\0')) return false;
+    if (static_cast<unsigned char>(s[i]) > ' ') return false;
   return true;
-}
-
-
-// The objects of component text, all of them and those at its top level, told by the first
-// word of each line (a guard before any work, not a parse).
-struct TObjectCount {
-  int all = 0, top = 0;
-};
-TObjectCount countObjects(const String& text) {
-  TObjectCount n;
-  int depth = 0;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = std::min(text.find('\n', at), text.size());
-    size_t word = text.find_first_not_of(" \t\r", at);
-    if (word < end) {
-      size_t stop = std::min(text.find_first_of(" \t\r:[", word), end);
-      std::string_view first(text.data() + word, stop - word);
-      if (SameText(first, "object") || SameText(first, "inherited") || SameText(first, "inline")) {
-        ++n.all;
-        if (depth == 0) ++n.top;
-        ++depth;
-      } else if (SameText(first, "item")) {
-        ++depth;
-      } else if (SameText(first, "end") && depth > 0) {
-        --depth;
-      }
-    }
-    at = end + 1;
-  }
-  return n;
 }
 
 // Within one paste: the next number to try for each base name, and the places held on the target.
@@ -554,8 +525,9 @@ void TRuntimeComponentEditor::PasteFromClipboard() {
   TWinControl* parent = ParentWinControl();
   if (!parent) return;
   TWinControl* target = GetPasteTarget();
-  const TObjectCount count = countObjects(text);
-  if (count.all > MaxPastedElements || target->ControlCount() + count.top > MaxPastedElements) {
+  // Counted as the reader will read them, whatever the line ends.
+  const TTextObjectCount count = CountTextObjects(text);
+  if (count.all > MaxPastedElements || target->ControlCount() + count.roots > MaxPastedElements) {
     MessageDlg(Format("The clipboard holds %d elements. At most %d can be pasted at once, and a band "
                          "holds at most %d (this one has %d).",
                          {int64_t(count.all), int64_t(MaxPastedElements), int64_t(MaxPastedElements),
@@ -581,6 +553,7 @@ void TRuntimeComponentEditor::pasteObjects(const String& text, TWinControl* pare
   });
   TFreeNames names;
   TTakenPlaces places;
+  std::unordered_map<uint64_t, int> passed;
   for (TControl* other : target->ControlList())
     if (other != FMover) places.insert(placeKey(other));
   TMemoryStream src(text);
@@ -620,7 +593,7 @@ void TRuntimeComponentEditor::pasteObjects(const String& text, TWinControl* pare
       ReleaseOwnedComponents(c, owner);
     }
     if (c->Top() > target->Height() + 3) c->SetTop(std::max(0, target->Height() - c->Height()));
-    if (!HoldsElements(c)) moveOffCovered(c, places);
+    if (!HoldsElements(c)) moveOffCovered(c, places, passed);
     places.insert(placeKey(c));
     pasted.push_back(c);
   }
@@ -647,9 +620,16 @@ String TRuntimeComponentEditor::freeName(TComponent* c, TComponent* owner, TComp
   }
 }
 
-void TRuntimeComponentEditor::moveOffCovered(TControl* c, const std::unordered_set<uint64_t>& taken) {
-  for (int tries = 0; tries < 100 && taken.count(placeKey(c)); ++tries)
-    c->SetBounds(c->Left() + std::max(1, GridSizeX), c->Top() + std::max(1, GridSizeY), c->Width(), c->Height());
+void TRuntimeComponentEditor::moveOffCovered(TControl* c, const std::unordered_set<uint64_t>& taken,
+                                             std::unordered_map<uint64_t, int>& passed) {
+  const uint64_t from = placeKey(c);
+  if (!taken.count(from)) return;
+  const int dx = std::max(1, GridSizeX), dy = std::max(1, GridSizeY);
+  auto at = [&](int k) { return uint64_t(uint32_t(c->Left() + k * dx)) << 32 | uint32_t(c->Top() + k * dy); };
+  // Places are only ever taken during a paste: the steps passed before are still taken.
+  int& k = passed[from];
+  while (k < 100 && taken.count(at(k))) ++k;
+  c->SetBounds(c->Left() + k * dx, c->Top() + k * dy, c->Width(), c->Height());
 }
 
 void TRuntimeComponentEditor::CutToClipboard() {

@@ -24,10 +24,9 @@
 class TMouseClickCatcher;
 class TRuntimeComponentMover;
 
-// The most elements one paste brings, and the most a band or report may hold after it: the
-// window system paints a parent's children one inside the other, and tens of thousands of them
-// exhaust its stack. A larger paste is refused with a message before anything is read.
-constexpr int MaxPastedElements = 10000;
+// The most elements one paste brings, and the most a band or report may hold after it, as a
+// report file may. A larger paste is refused with a message before anything is read.
+constexpr int MaxPastedElements = MaxElementsOnParent;
 
 class TRuntimeComponentEditor : public TRuntimeComponentLoader {
   QM_CLASS(TRuntimeComponentEditor, TRuntimeComponentLoader)
@@ -221,8 +220,10 @@ private:
   static String freeName(TComponent* c, TComponent* owner, TComponent* within,
                          std::unordered_map<String, int>* next = nullptr);
   // A pasted element that would lie exactly over another (taken: the places held, by placeKey)
-  // moves on by the grid step.
-  void moveOffCovered(TControl* c, const std::unordered_set<uint64_t>& taken);
+  // moves on by the grid step. passed keeps, for each place of this paste, the steps from it
+  // found taken, so that many elements pasted onto one place are not each walked past the others.
+  void moveOffCovered(TControl* c, const std::unordered_set<uint64_t>& taken,
+                      std::unordered_map<uint64_t, int>& passed);
 
   bool FModified = false;
   bool FActive = false;

@@ -172,6 +172,7 @@ void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
   ReadResHeader(b);
 
   TReader reader(b);
+  reader.MaxChildren = MaxElementsOnParent;
   if (OnError) reader.OnError = [this](TReader* r, const String& m, bool& h) { OnError(r, m, h); };
   if (OnSetName) reader.OnSetName = [this](TReader* r, TComponent* c, String& n) { OnSetName(r, c, n); };
   if (OnReferenceName) reader.OnReferenceName = [this](TReader* r, String& n) { OnReferenceName(r, n); };

@@ -25,6 +25,11 @@ public:
   void SaveComponent(TComponent* Component, TStream* Stream);
 };
 
+// The most elements a band or report holds when a tree is read into it (a report file, a layout
+// form, a paste): the window system paints a parent's children one inside the other, and tens of
+// thousands of them exhaust its stack.
+constexpr int MaxElementsOnParent = 10000;
+
 class TComponentLoader : public TComponent {
   QM_CLASS(TComponentLoader, TComponent)
 public:
@@ -39,7 +44,8 @@ public:
   std::function<bool(std::string_view record)> ReadRewriteNeeded;
   TEvent<TReader*, String&> OnReferenceName;
   // Reads one tree (text or resource record, told apart by the first byte) into Root and leaves
-  // the stream just after it. Root keeps its class.
+  // the stream just after it. Root keeps its class; a parent of more than MaxElementsOnParent
+  // children is a read error.
   void LoadComponent(TComponent* Root, TStream* Stream);
 };
 

@@ -349,18 +349,48 @@ TEST_F(EditorTest, APasteOfManyElementsSelectsThemAllInOrder) {
   EXPECT_EQ(form->FindComponent(pasted[500]->Name()), pasted[500]);
   EXPECT_EQ(form->FindComponent("Many499"), pasted[499]);
 
-  // Past the limit nothing is read: a message says why, and the report stays as it was.
-  String tooMany;
-  for (int i = 0; i <= MaxPastedElements; ++i) tooMany += "object : TQRDesignShape\n  Left = 1\nend\n";
-  Clipboard()->SetAsText(tooMany);
-  int undo = editor->UndoCount(), onDetail = detail->ControlCount();
-  TUiScript ui;
+  // Pasted onto one place, each moves on past those before it, at most a hundred grid steps.
+  String same;
+  for (int i = 0; i < 120; ++i) same += "object : TQRDesignShape\n  Left = 500\n  Top = 40\nend\n";
+  Clipboard()->SetAsText(same);
   editor->PasteFromClipboard();
-  ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_NE(ui.LastMessage().find("10001 elements"), String::npos) << ui.LastMessage();
-  EXPECT_EQ(editor->UndoCount(), undo);
-  EXPECT_EQ(detail->ControlCount(), onDetail);
-  EXPECT_EQ(selection().size(), 501u);
+  std::vector<TControl*> stacked = selection();
+  ASSERT_EQ(stacked.size(), 120u);
+  for (size_t i : {size_t(0), size_t(1), size_t(57), size_t(100), size_t(119)}) {
+    EXPECT_EQ(stacked[i]->Left(), 500 + 5 * int(std::min<size_t>(i, 100))) << i;
+    EXPECT_EQ(stacked[i]->Top(), 40 + 5 * int(std::min<size_t>(i, 100))) << i;
+  }
+
+  // Past the limit nothing is read, counted as the reader reads: whatever ends the lines (any
+  // control byte is a blank to it), and objects inside others. A message says why, and the
+  // report stays as it was.
+  auto repeated = [](const String& one, int n) {
+    String all;
+    for (int i = 0; i < n; ++i) all += one;
+    return all;
+  };
+  const struct {
+    const char* shape;
+    String text;
+  } tooMany[] = {
+      {"lines", repeated("object : TQRDesignShape\n  Left = 1\nend\n", MaxPastedElements + 1)},
+      {"carriage returns", repeated("object : TQRDesignShape\r  Left = 1\rend\r", MaxPastedElements + 1)},
+      {"one line", repeated("object : TQRDesignShape Left = 1 end ", MaxPastedElements + 1)},
+      {"control bytes", repeated("object : TQRDesignShape\x01Left = 1\x1f" "end\x0b", MaxPastedElements + 1)},
+      {"inside a band", "object : TQRDesignBand\n" + repeated("object : TQRDesignShape end\n", MaxPastedElements) + "end\n"},
+  };
+  int undo = editor->UndoCount(), onDetail = detail->ControlCount();
+  for (const auto& c : tooMany) {
+    SCOPED_TRACE(c.shape);
+    Clipboard()->SetAsText(c.text);
+    TUiScript ui;
+    editor->PasteFromClipboard();
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.LastMessage().find("10001 elements"), String::npos) << ui.LastMessage();
+    EXPECT_EQ(editor->UndoCount(), undo);
+    EXPECT_EQ(detail->ControlCount(), onDetail);
+    EXPECT_EQ(selection().size(), 120u);
+  }
 }
 
 TEST_F(EditorTest, ABandTravelsWithItsElements) {

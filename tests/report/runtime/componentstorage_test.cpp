@@ -413,6 +413,32 @@ TEST(ComponentStorage, ErrorsReachTheCallerAfterTheRelease) {
   form->Free();
 }
 
+// A band or report read holds at most MaxElementsOnParent elements: one more is a read error
+// that names it, and what was read before stays with the form.
+TEST(ComponentStorage, AParentOfMoreElementsThanTheLimitIsAReadError) {
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    String text = "object Report: TPanelT\n object Band1: TBandT\n";
+    for (int i = 0; i < MaxElementsOnParent + extra; ++i) text += "  object TShapeT end\n";
+    text += " end\nend\n";
+    auto* form = new TComponent(nullptr);
+    auto* root = new TPanelT(form);
+    auto loader = std::make_unique<TComponentLoader>(nullptr);
+    TMemoryStream in(text);
+    try {
+      loader->LoadComponent(root, &in);
+      EXPECT_FALSE(extra) << "read past the limit";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(extra) << e.what();
+      EXPECT_NE(String(e.what()).find("Band1 holds more than 10000 components"), String::npos) << e.what();
+    }
+    auto* band = static_cast<TBandT*>(form->FindComponent("Band1"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->children.size(), size_t(MaxElementsOnParent));
+    form->Free();
+  }
+}
+
 // A module whose dataset fails in Loaded must not leave loading on for later reads.
 TEST(ComponentStorage, AFailingLoadedEndsTheLoadingLevel) {
   auto loader = std::make_unique<TComponentLoader>(nullptr);
