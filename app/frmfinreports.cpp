@@ -109,7 +109,9 @@ void TfrmFinReports::btnCloseClick(TObject*) { Close(); }
 
 void TfrmFinReports::Button1Click(TObject*) {
   if (!OpenDialog2->Execute() || !SaveDialog1->Execute()) return;
-  ConvertFormToReport(OpenDialog2->FileName, SaveDialog1->FileName, false);
+  // A failure has been told already; success is told here, the button shows nothing else.
+  if (ConvertFormToReport(OpenDialog2->FileName, SaveDialog1->FileName, false))
+    MessageDlg(Format("The report file %s was written.", {SaveDialog1->FileName}), mtInformation, TMsgDlgButtons{mbOK});
 }
 
 void TfrmFinReports::btnDateRevenueClick(TObject*) {

@@ -435,7 +435,7 @@ bool leftToDyingWindow(QWidget* w, const TControl* self) {
 TControl::~TControl() {
   if (impl_) {
     QWidget* w = impl_->widget;
-    if (leftToDyingWindow(w, this)) {
+    if (impl_->leftToParent || leftToDyingWindow(w, this)) {
       w->hide();
       w->setProperty("qmControl", QVariant());
       for (QObject* o : w->findChildren<QObject*>()) QObject::disconnect(o, nullptr, nullptr, nullptr);
@@ -895,6 +895,21 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::BeforeDestruction() {
+  // The children this control owns it frees right after, before its widget goes: they leave it
+  // all at once and their widgets go with its widget in one pass. Taken out one by one, each
+  // would walk the window's whole focus chain.
+  auto owned = [this](const TControl* c) { return c->Owner() == this; };
+  if (std::any_of(controls_.begin(), controls_.end(), owned)) {
+    if (TCustomForm* f = GetParentForm(this))
+      if (TWinControl* a = f->ActiveControl(); a && a != this && ContainsControl(a)) f->SetActiveControl(nullptr);
+    for (TControl* c : controls_)
+      if (owned(c)) {
+        c->parent_ = nullptr;
+        if (c->impl_ && c->impl_->widget) c->impl_->leftToParent = true;
+      }
+    controls_.erase(std::remove_if(controls_.begin(), controls_.end(), owned), controls_.end());
+    tabList_.erase(std::remove_if(tabList_.begin(), tabList_.end(), owned), tabList_.end());
+  }
   // Children not freed by their owner go with their parent.
   while (!controls_.empty()) {
     TControl* c = controls_.back();
@@ -971,6 +986,7 @@ void TWinControl::RemoveControl(TControl* c) {
 void TWinControl::AttachChildWidget(TControl* c) {
   QWidget* w = WidgetOf(c);
   if (!w) return;
+  c->impl_->leftToParent = false;
   w->setParent(ClientWidgetOf(this));
   // A font taken from the old parent's widget is not necessarily this one's.
   if (c->impl_->fontInherited) {

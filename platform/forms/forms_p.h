@@ -65,6 +65,8 @@ struct TControlImpl {
   } font;
   // The widget shows that font because its parent's widget does (it has none of its own set).
   bool fontInherited = false;
+  // The control's dying parent owns it: its widget stays in the parent's, freed with it.
+  bool leftToParent = false;
 };
 
 // Routes the Qt events of w (and of a scroll area's viewport) to control c.

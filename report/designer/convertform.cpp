@@ -440,7 +440,8 @@ bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, boo
 
     form = new TForm(Application);
     ReadFormFile(formFile, form);
-    if (form->ComponentCount() == 0 || !DynamicAs<TQuillRep>(form->Components(0))) return false;
+    if (form->ComponentCount() == 0 || !DynamicAs<TQuillRep>(form->Components(0)))
+      throw Exception(Format("The form %s holds no report: there is nothing to convert.", {SourceFile}));
 
     auto* designer = new TQRepDesigner(form);
     CopyOutsideDataComponents(form);

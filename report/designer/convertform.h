@@ -52,7 +52,7 @@ void KeepFieldFormats(TComponent* Form);
 void MoveDataComponents(TComponent* Form, TComponent* Datamodule);
 
 // Converts SourceFile into the report file TargetFile (empty: SourceFile with ".QR2"). Wrap: the
-// source holds only the report component. True when the report file was written; a failure leaves
-// an existing target as it was and is reported in a message box (a source that holds no report
-// gives false silently).
+// source holds only the report component. True when the report file was written; a failure (a
+// source that holds no report too) leaves an existing target as it was and is reported in a
+// message box.
 bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, bool Wrap);

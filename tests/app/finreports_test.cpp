@@ -165,20 +165,28 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   ui.AnswerFile(dir.file("form.dfm")).CancelFile();
   w->Button1Click(nullptr);
   EXPECT_EQ(ui.Messages().size(), 1u);
-  // With both, the chosen form becomes the chosen report file; a form that cannot be read is
-  // reported and writes nothing.
+  // With both, the chosen form becomes the chosen report file, and the window says so; a form
+  // that cannot be read, or that holds no report, is reported and writes nothing.
   SafeWriteFile(dir.file("form.dfm"),
                 "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n    object Title: TQRBand\r\n"
                 "      BandType = rbTitle\r\n    end\r\n  end\r\nend\r\n");
   ui.AnswerFile(dir.file("form.dfm")).AnswerFile(dir.file("Converted.qr2"));
   w->Button1Click(nullptr);
-  EXPECT_EQ(ui.Messages().size(), 1u);
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_NE(ui.LastMessage().find("Converted.qr2 was written"), String::npos) << ui.LastMessage();
   EXPECT_TRUE(FileExists(dir.file("Converted.qr2")));
   SafeWriteFile(dir.file("broken.dfm"), "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n");
-  ui.AnswerFile(dir.file("broken.dfm")).AnswerFile(dir.file("Broken.qr2"));
-  w->Button1Click(nullptr);
-  EXPECT_EQ(ui.Messages().size(), 2u);
-  EXPECT_FALSE(FileExists(dir.file("Broken.qr2")));
+  SafeWriteFile(dir.file("labels.dfm"),
+                "object frmLayout: TForm\r\n  object Caption1: TQRLabel\r\n  end\r\nend\r\n");
+  for (const char* source : {"broken.dfm", "labels.dfm"}) {
+    const size_t before = ui.Messages().size();
+    ui.AnswerFile(dir.file(source)).AnswerFile(dir.file("Broken.qr2"));
+    w->Button1Click(nullptr);
+    ASSERT_EQ(ui.Messages().size(), before + 1) << source;
+    EXPECT_EQ(ui.LastMessage().find("was written"), String::npos) << ui.LastMessage();
+    EXPECT_FALSE(FileExists(dir.file("Broken.qr2")));
+  }
+  EXPECT_NE(ui.LastMessage().find("holds no report"), String::npos) << ui.LastMessage();
 
   // The window's dataset interfaces serve its datasets and open their editors.
   auto* designer = new TRuntimeComponentLoader(nullptr);

@@ -238,7 +238,7 @@ TEST_F(ConvertForm, TextAndBinaryFormsBecomeReportFilesThatRun) {
   }
 }
 
-TEST_F(ConvertForm, ASourceWithoutAReportGivesFalseSilently) {
+TEST_F(ConvertForm, ASourceWithoutAReportGivesFalseAndSaysSo) {
   source = new TForm(nullptr);
   source->AfterConstruction();
   source->SetName("frmData");
@@ -246,7 +246,8 @@ TEST_F(ConvertForm, ASourceWithoutAReportGivesFalseSilently) {
   const String path = writeText("Data.dfm");
   EXPECT_FALSE(ConvertFormToReport(path, dir_.file("Data.QR2"), false));
   EXPECT_FALSE(FileExists(dir_.file("Data.QR2")));
-  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Data.dfm holds no report"), String::npos) << messages[0];
 }
 
 TEST_F(ConvertForm, ABrokenFormLeavesTheTargetAsItWasAndNoTemporaryFile) {
