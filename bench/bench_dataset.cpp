@@ -1,11 +1,13 @@
 // The dataset layer against raw SQLite: a 100,000-row table walked through TTable and TQuery,
 // and the same rows stepped through the SQLite C API in the same run (target: within 2x).
-// Also times Locate on the name order and a master/detail scroll across 1,000 customers.
+// Also times Locate on the name order and a master/detail scroll across 1,000 customers, and
+// gives the memory a row window keeps while a run steps back and forth through every row.
 //
 //   bench_dataset [rows]
 #include <dlfcn.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include "platform/data/datasource.h"
 #include "platform/data/dbsetup.h"
 #include "platform/data/dbtables.h"
+
+#include "bench/benchsupport.h"
 
 namespace {
 
@@ -98,6 +102,12 @@ Timing WalkRawAll(RawApi& api, const String& file) {
   api.close(db);
   return t;
 }
+
+// Exposes how many rows a dataset keeps.
+struct KeptQuery : TQuery {
+  using TQuery::TQuery;
+  int Kept() const { return CachedRowCount(); }
+};
 
 Timing WalkDataSet(TDataSet& ds) {
   Timing t;
@@ -224,6 +234,35 @@ int main(int argc, char** argv) {
                 secs * 1e3, masters, static_cast<long long>(details), secs * 1e3 / masters);
     invoices->Close();
     customers->Close();
+  }
+  {
+    // As a run reads (a thousand rows behind, 1 MB): forward through every row, and every 10,000
+    // rows a step back past the window and forward again, as a bookmark or a group does.
+    auto q = std::make_unique<KeptQuery>(nullptr);
+    q->SetDatabaseName("QMBench");
+    q->SQL()->SetText(String("SELECT ") + kColumns + " FROM Customer ORDER BY Cus_Code");
+    q->SetRowWindow(1000, 1 << 20);
+    const long before = ProcStatusKiB("VmRSS:");
+    long peak = before;
+    int most = 0, steps = 0;
+    auto start = Clock::now();
+    q->Open();
+    for (int row = 1; !q->Eof(); ++row) {
+      if (row % 10000 == 0) {
+        TBookmark mark = q->GetBookmark();
+        q->MoveBy(-5000);
+        most = std::max(most, q->Kept());
+        q->GotoBookmark(mark);
+        ++steps;
+      }
+      most = std::max(most, q->Kept());
+      if (row % 1000 == 0) peak = std::max(peak, ProcStatusKiB("VmRSS:"));
+      q->Next();
+    }
+    double secs = Seconds(start, Clock::now());
+    std::printf("  %-28s %9.1f ms  %d steps back, at most %d rows kept, %ld KiB more resident at most\n",
+                "window, back and forth", secs * 1e3, steps, most, peak - before);
+    q->Close();
   }
   Session()->DeleteAlias("QMBench");
   DeleteFile(file);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
 
 #include <cstring>
@@ -134,10 +135,11 @@ struct TDataSetImpl {
     size_t fit = std::max(keepBytes / perRow, rows.size());
     rows.reserve(std::min(size_t(count - base), fit));
   }
-  // Once the rows take more than allowed, lets go of those more than the window behind the
-  // cursor, a window's worth at a time, and of the blocks no kept row is stored in.
-  void trim() {
-    int drop = cur - window - base;
+  // Once the rows take more than allowed, lets go of those more than the window behind row
+  // pin, a window's worth at a time, and of the blocks no kept row is stored in.
+  void trim(int pin) {
+    // While reading up to pin, every row read so far may lie behind it.
+    int drop = std::min(pin - window - base, int(rows.size()));
     if (window <= 0 || drop < window || keptBytes() <= keepBytes) return;
     rows.erase(rows.begin(), rows.begin() + drop);
     base += drop;
@@ -240,19 +242,55 @@ struct TDataSetImpl {
   }
   static bool fetchMore(TDataSet* ds);
   static bool accept(TDataSet* ds, TRow& row);
-  // Runs the statement again from its first row; the cursor's row is read again when keep.
-  static void restart(TDataSet* ds, bool keep);
+  // Runs the statement again from its first row; no row is read yet.
+  static void restart(TDataSet* ds);
+  // Reads up to row i, letting go of rows more than a window behind row pin on the way.
+  static bool fetchTo(TDataSet* ds, int i, int pin) {
+    TDataSetImpl& d = *ds->d_;
+    int upTo = d.window > 0 && !(ds->filtered_ && ds->OnFilterRecord) ? i + d.window - 1 : i;
+    while (d.end() <= upTo) {
+      if (!fetchMore(ds)) break;
+      d.trim(pin);
+    }
+    return d.end() > i;
+  }
   // Whether row i exists, fetching up to it (from the start again for a row let go). Read
   // through a window, rows come a window's worth at a time: the database reads faster in a run
   // than one row between other work. A filter event sees each row only when it is reached.
+  // Row i and the cursor's row stay, with what lies between them and a window behind.
   static bool ensure(TDataSet* ds, int i) {
     TDataSetImpl& d = *ds->d_;
-    if (i < d.base) restart(ds, true);
+    const int pin = d.cur >= 0 ? std::min(d.cur, i) : i;
+    if (i < d.base) {
+      const int cur = d.cur;
+      restart(ds);
+      if (cur >= 0) {
+        fetchTo(ds, std::max(cur, i), pin);
+        d.cur = std::min(cur, d.end() - 1);
+      }
+    }
     if (d.end() > i) return true;
-    int upTo = d.window > 0 && !(ds->filtered_ && ds->OnFilterRecord) ? i + d.window - 1 : i;
-    while (d.end() <= upTo)
-      if (!fetchMore(ds)) break;
-    return d.end() > i;
+    return fetchTo(ds, i, pin);
+  }
+  // The number of the row with key, -1 when none: the rows kept, then those ahead, then those
+  // let go, read again from the first. The kept rows follow the search; the cursor's row may be
+  // gone afterwards (keepCursorRow reads it back).
+  static int find(TDataSet* ds, int64_t key) {
+    TDataSetImpl& d = *ds->d_;
+    for (int i = d.base; i < d.end(); ++i)
+      if (d.at(i)->key == key) return i;
+    const int cur = d.cur, firstKept = d.base, ahead = d.end();
+    d.cur = -1;
+    auto restore = ScopeExit([&] { d.cur = cur; });
+    for (int i = ahead; ensure(ds, i); ++i)
+      if (d.at(i)->key == key) return i;
+    for (int i = 0; i < firstKept && ensure(ds, i); ++i)
+      if (d.at(i)->key == key) return i;
+    return -1;
+  }
+  static void keepCursorRow(TDataSet* ds) {
+    TDataSetImpl& d = *ds->d_;
+    if (d.cur >= 0 && !ensure(ds, d.cur)) d.cur = d.end() - 1;
   }
 };
 
@@ -442,18 +480,14 @@ bool TDataSetImpl::fetchMore(TDataSet* ds) {
   }
 }
 
-void TDataSetImpl::restart(TDataSet* ds, bool keep) {
+void TDataSetImpl::restart(TDataSet* ds) {
   TDataSetImpl& d = *ds->d_;
-  int cur = d.cur;
   ds->InternalClose();
   d.clearRows();
   d.allFetched = false;
   d.cur = -1;
   ds->InternalOpen();
   ds->BindFields();
-  if (!keep || cur < 0) return;
-  ensure(ds, cur);
-  d.cur = std::min(cur, d.end() - 1);
 }
 
 bool TDataSetImpl::accept(TDataSet* ds, TRow& row) {
@@ -773,7 +807,7 @@ void TDataSet::First() {
   CheckBrowseMode();
   BeforeScroll(this);
   displayRec_ = 0;
-  if (d_->base > 0) TDataSetImpl::restart(this, false);
+  if (d_->base > 0) TDataSetImpl::restart(this);
   bool any = QM_ENSURE(0);
   d_->cur = any ? 0 : -1;
   bof_ = true;
@@ -790,7 +824,7 @@ void TDataSet::Last() {
   while (QM_ENSURE(d_->end())) {
   }
   d_->cur = d_->end() - 1;
-  d_->trim();
+  d_->trim(d_->cur);
   eof_ = true;
   bof_ = d_->end() == 0;
   AfterScroll(this);
@@ -813,7 +847,7 @@ int TDataSet::MoveBy(int distance) {
       }
       ++d_->cur;
       ++moved;
-      d_->trim();
+      d_->trim(d_->cur);
     }
   } else {
     while (moved > distance) {
@@ -1227,48 +1261,40 @@ void TDataSet::GotoBookmark(const TBookmark& b) {
   CheckBrowseMode();
   int64_t key;
   if (b.empty() || !TryStrToInt64(b, key)) DatabaseError("Record not found");
-  for (int i = 0; QM_ENSURE(i); ++i)
-    if (d_->at(i)->key == key) {
-      BeforeScroll(this);
-      int from = d_->cur;
-      d_->cur = i;
-      bof_ = eof_ = false;
-      displayRec_ = 0;
-      AfterScroll(this);
-      DataEvent(deDataSetScroll, i - from);
-      return;
-    }
-  DatabaseError("Record not found");
+  const int i = TDataSetImpl::find(this, key);
+  if (i < 0) {
+    TDataSetImpl::keepCursorRow(this);
+    DatabaseError("Record not found");
+  }
+  BeforeScroll(this);
+  int from = d_->cur;
+  d_->cur = i;
+  bof_ = eof_ = false;
+  displayRec_ = 0;
+  AfterScroll(this);
+  DataEvent(deDataSetScroll, i - from);
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& b) const {
   int64_t key;
   if (!Active() || b.empty() || !TryStrToInt64(b, key)) return false;
   auto* self = const_cast<TDataSet*>(this);
-  for (const TRow& r : d_->rows)
-    if (r.key == key) return true;
-  if (d_->base == 0) {
-    self->FetchAll();
-    for (const TRow& r : d_->rows)
-      if (r.key == key) return true;
-    return false;
-  }
-  // Rows let go of are read again from the first.
-  for (int i = 0; TDataSetImpl::ensure(self, i); ++i)
-    if (d_->at(i)->key == key) return true;
-  return false;
+  const bool found = TDataSetImpl::find(self, key) >= 0;
+  TDataSetImpl::keepCursorRow(self);
+  return found;
 }
 
+// By the rows' places in the dataset's order; a bookmark of no row comes first.
 int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
   if (a.empty() && b.empty()) return 0;
   if (a.empty()) return -1;
   if (b.empty()) return 1;
   int64_t ka = StrToInt64Def(a, 0), kb = StrToInt64Def(b, 0);
-  int ia = -1, ib = -1;
-  for (size_t i = 0; i < d_->rows.size(); ++i) {
-    if (d_->rows[i].key == ka) ia = d_->base + int(i);
-    if (d_->rows[i].key == kb) ib = d_->base + int(i);
-  }
+  if (ka == kb) return 0;
+  if (!Active()) return 0;
+  auto* self = const_cast<TDataSet*>(this);
+  const int ia = TDataSetImpl::find(self, ka), ib = TDataSetImpl::find(self, kb);
+  TDataSetImpl::keepCursorRow(self);
   return ia < ib ? -1 : ia > ib ? 1 : 0;
 }
 

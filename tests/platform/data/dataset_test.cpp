@@ -835,6 +835,50 @@ TEST(WithoutFinalOrderByTest, LeavesOutOnlyATopLevelOrderNothingFollows) {
   for (const Case& c : cases) EXPECT_EQ(WithoutFinalOrderBy(c.sql), c.counted ? String(c.counted) : String(c.sql)) << c.sql;
 }
 
+// Wherever the window stands, bookmarks compare by their rows' places (rows let go, kept and
+// not read yet alike), and neither a comparison nor a step back keeps more than a few windows.
+TEST_F(RowWindowTest, BookmarksCompareAndStepsBackKeepAWindowAtAnyPosition) {
+  auto* q = new Kept<TQuery>(owner.get());
+  q->SetDatabaseName("QMTest");
+  q->SQL()->SetText("SELECT Cus_Name FROM Customer ORDER BY Cus_Name;");
+  q->Open();
+  std::vector<TBookmark> mark{TBookmark()};  // by row number
+  for (; !q->Eof(); q->Next()) mark.push_back(q->GetBookmark());
+  q->Close();
+  q->SetRowWindow(kWindow, 0);
+  q->Open();
+  const int bound = 4 * kWindow;
+  int cur = 1;
+  auto moveTo = [&](int row) {
+    EXPECT_EQ(q->MoveBy(row - cur), row - cur);
+    cur = row;
+    ASSERT_EQ(at(q), name(row));
+    EXPECT_LE(q->kept(), bound);
+  };
+  for (int p : {1, 40, 500, 2999, 1515, 2000, 20}) {
+    SCOPED_TRACE(p);
+    moveTo(p);
+    const int pairs[][2] = {{1, 2}, {2, 1}, {p - 3 * kWindow, p}, {p, p - 3 * kWindow}, {p - 1, p},
+                            {p + 1, p}, {p + 5, p - 5}, {p + 500, p}, {1, p + 500}, {p + 700, p + 600},
+                            {p - 400, p - 300}, {p, p}, {kRows, 1}};
+    for (const auto& [a, b] : pairs) {
+      if (a < 1 || b < 1 || a > kRows || b > kRows) continue;
+      EXPECT_EQ(q->CompareBookmarks(mark[a], mark[b]), a < b ? -1 : a > b ? 1 : 0) << a << " against " << b;
+      ASSERT_EQ(at(q), name(p)) << "comparing moves no cursor";
+      EXPECT_LE(q->kept(), bound);
+    }
+    if (p > 3) {
+      moveTo(p / 3);  // far back
+      moveTo(p - 1);  // forward, then one step back
+      moveTo(p - 2);
+    }
+    q->GotoBookmark(mark[p]);
+    cur = p;
+    EXPECT_EQ(at(q), name(p));
+    EXPECT_LE(q->kept(), bound);
+  }
+}
+
 TEST_F(RowWindowTest, AForwardRunKeepsAWindowAndEveryMoveStillWorks) {
   auto* q = new Kept<TQuery>(owner.get());
   q->SetDatabaseName("QMTest");
