@@ -404,7 +404,6 @@ bool TQRepDesigner::SaveToStream(TStream* Stream) {
 }
 
 bool TQRepDesigner::writeReportFile(const String& Name) {
-  const bool wasModified = Modified();
   try {
     // The whole file is made in memory first: nothing on disk is touched until it is complete.
     TMemoryStream ms;
@@ -424,10 +423,9 @@ bool TQRepDesigner::writeReportFile(const String& Name) {
     }
     SafeWriteFile(Name, ms.Bytes());
     FileName = Name;
+    MarkSaved();
     return true;
   } catch (const std::exception& e) {
-    // Writing the tree cleared the mark; the report is still not saved. No step for this.
-    if (wasModified) SetModifiedFlag(true);
     return reportFailure(e);
   }
 }
@@ -473,6 +471,7 @@ bool TQRepDesigner::SaveToBlobField(TField* Field) {
   if (!SaveToStream(&ms)) return false;
   try {
     blob->LoadFromStream(ms);
+    MarkSaved();
     return true;
   } catch (const std::exception&) {
     return false;

@@ -481,11 +481,6 @@ void TRuntimeComponentEditor::LoadComponents(TStream* Stream) {
   SetModified(false);
 }
 
-void TRuntimeComponentEditor::SaveComponents(TStream* Stream) {
-  TRuntimeComponentLoader::SaveComponents(Stream);
-  SetModified(false);
-}
-
 void TRuntimeComponentEditor::Clear() {
   ClearSelection();
   GroupCounter = 0;

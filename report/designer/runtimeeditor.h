@@ -40,6 +40,7 @@ public:
   // False: the report counts as saved.
   virtual void SetModified(bool Value);
   void MarkModified() override { SetModified(true); }
+  void MarkSaved() override { SetModified(false); }
 
   // What an edit changes: the next edit of the same property of the same elements, with nothing
   // between, joins its undo step (a word typed into the font bar is one step).
@@ -168,13 +169,7 @@ public:
 
   void SetParentControl(TComponent* c) override;
   void LoadComponents(TStream* Stream) override;
-  // Saving the report (to a file, a stream, a field) clears Modified.
-  void SaveComponents(TStream* Stream) override;
   void Clear() override;
-
-protected:
-  // The mark alone, no step (a failed save leaves the report unsaved).
-  void SetModifiedFlag(bool Value) { FModified = Value; }
 
 private:
   // An undo step: the report tree as it was or, for a move or resize of named elements, only

@@ -479,6 +479,7 @@ void TRuntimeComponentLoader::SaveToFile(const String& Name) {
   TMemoryStream ms;
   SaveComponents(&ms);
   SafeWriteFile(NativePath(Name), ms.Bytes());
+  MarkSaved();
 }
 
 void TRuntimeComponentLoader::SaveToBlobField(TField* Field) {
@@ -488,4 +489,5 @@ void TRuntimeComponentLoader::SaveToBlobField(TField* Field) {
   SaveComponents(&ms);
   ms.SetPosition(0);
   blob->LoadFromStream(ms);
+  MarkSaved();
 }

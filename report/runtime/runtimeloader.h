@@ -93,8 +93,10 @@ public:
   // read. The file is written beside the target first, so a failed save keeps the old file.
   void SaveToFile(const String& FileName);
   void SaveToBlobField(TField* Field);
-  // The editor marks its report modified (a dataset was edited through an interface).
+  // The editor marks its report modified (a dataset was edited through an interface), or saved
+  // once a file or field holds it; writing to a stream alone changes neither.
   virtual void MarkModified() {}
+  virtual void MarkSaved() {}
 
   void Notification(TComponent* c, TOperation op) override;
 

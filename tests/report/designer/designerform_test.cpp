@@ -14,6 +14,7 @@
 #include "report/designer/ctrlfactory.h"
 #include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
+#include "report/runtime/designerfuncs.h"
 #include "report/designer/designerform.h"
 #include "report/designer/elementdialogs.h"
 #include "report/designer/designersettings.h"
@@ -285,6 +286,34 @@ TEST_F(DesignerFormTest, AFailedSaveNamesTheFileAndWhyAndTheReportStaysUnsaved) 
     EXPECT_EQ(ui.PendingAnswers(), 0);
   }
   EXPECT_TRUE(DirectoryExists(dir.file("Report.BAK")));
+}
+
+// A preview that fills its page total in when its run ends looks at the report through a
+// stream: the edits stay unsaved, and closing still asks. A file saved does clear the mark.
+TEST_F(DesignerFormTest, APreviewLeavesTheReportModifiedAndOnlyASaveClearsIt) {
+  show();
+  RegisterDesignerFunction(TQREvPageCountFunction::StaticClass(), "PAGECOUNT",
+                           "PAGECOUNT|Returns the total number of pages", "QRD", "7");
+  auto unregister = ScopeExit([] { UnregisterDesignerFunction("PAGECOUNT"); });
+  TQRCustomBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbPageFooter, 60);
+  TQRExpr* total = d->CtrlFactory()->AddExpr(band, 10, 10);
+  total->SetExpression("'Page ' + STR(PAGENUMBER) + ' of ' + STR(PAGECOUNT)");
+  w->QuillReport->PrepareAutomatically = true;
+  d->SetModified(true);
+  ASSERT_TRUE(w->QuillReport->PrepareLabelsForPreview());
+  EXPECT_TRUE(w->QuillReport->PageTotalDeferred) << "the check that saves to a stream ran";
+  w->QuillReport->RemoveLabelHelpers();
+  TMemoryStream stream;
+  ASSERT_TRUE(d->SaveToStream(&stream));
+  EXPECT_TRUE(d->Modified());
+  {
+    TUiScript ui;
+    ui.AnswerMessage(mrCancel, "Save report");
+    EXPECT_FALSE(w->CloseQuery());
+    EXPECT_EQ(ui.PendingAnswers(), 0);
+  }
+  ASSERT_TRUE(d->SaveReportFile(dir.file("Saved.QR2")));
+  EXPECT_FALSE(d->Modified());
 }
 
 TEST_F(DesignerFormTest, CaptionFollowsOpenSaveAndSaveAs) {
