@@ -229,14 +229,16 @@ void TDBSetupForm::FieldsBitBtnClick() {
   ApplyLanguageFile(form, "FieldPropertyForm");
   form->Designer = Designer;
   form->Sources = &DataSources;
+  // The program's own datasets are shown, never changed, from a report's dialog.
+  form->SetReadOnly(!ownDataset(src));
   form->LoadFields(ds);
   form->NewCalcFieldButton->SetVisible(Designer->AllowNewCalcFields);
-  if (ds->Owner() != Designer->Owner() && !DynamicAs<TDataModule>(ds->Owner()))
-    for (TButton* b : {form->EditButton, form->AddButton, form->DeleteButton, form->NewCalcFieldButton,
-                       form->NewLookupButton, form->UpSpeedButton, form->DownSpeedButton})
-      b->SetEnabled(false);
-  form->ShowModal();
-  Designer->SetModified(true);
+  form->KeepForCancel();
+  if (form->ShowModal() != mrOk) {
+    form->Revert();
+    return;
+  }
+  if (!form->ReadOnly()) Designer->SetModified(true);
 }
 
 void TDBSetupForm::ViewDataButtonClick() {

@@ -1,5 +1,7 @@
 #include "report/dialogs/fielddialogs.h"
 
+#include <algorithm>
+
 #include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
 #include "report/runtime/properties.h"
@@ -414,8 +416,72 @@ bool TFieldPropertyForm::shown(TField* f) const {
 
 void TFieldPropertyForm::UpdateButtons() {
   const int n = ListBox1->Items()->Count();
-  AddButton->SetEnabled(DataSet && n < DataSet->FieldCount());
-  DeleteButton->SetEnabled(n >= 1);
+  AddButton->SetEnabled(!readOnly_ && DataSet && n < DataSet->FieldCount());
+  DeleteButton->SetEnabled(!readOnly_ && n >= 1);
+}
+
+void TFieldPropertyForm::KeepForCancel() {
+  kept_.clear();
+  deleted_.clear();
+  if (!DataSet) return;
+  for (TField* f : DataSet->Fields()) {
+    String format;
+    GetStringProperty(f, "DisplayFormat", format);
+    kept_.push_back({f, f->Visible(), f->Index(), f->DisplayLabel(), format, f->KeyFields, f->LookupKeyFields,
+                     f->LookupResultField, int(GetOrdProperty(f, "Precision")), f->Size(), f->LookupDataSet()});
+  }
+}
+
+void TFieldPropertyForm::Revert() {
+  if (!DataSet || readOnly_) return;
+  std::vector<TField*> added;
+  for (TField* f : DataSet->Fields())
+    if (std::none_of(kept_.begin(), kept_.end(), [f](const KeptField& k) { return k.Field.Get() == f; }))
+      added.push_back(f);
+  bool lookupChanged = false;
+  for (const KeptField& k : kept_)
+    if (TField* f = k.Field.Get(); f && f->Lookup())
+      lookupChanged = lookupChanged || f->LookupDataSet() != k.LookupDataSet || f->KeyFields != k.KeyFields ||
+                      f->LookupKeyFields != k.LookupKeyFields || f->LookupResultField != k.LookupResultField ||
+                      f->Size() != k.Size;
+  // Fields come and go, and lookups change, only on a closed dataset.
+  const bool reopen = DataSet->Active() && (!added.empty() || lookupChanged);
+  if (reopen) DataSet->Close();
+  for (TField* f : added) f->Free();
+  for (const KeptField& k : kept_) {
+    TField* f = k.Field.Get();
+    if (!f) continue;
+    f->SetVisible(k.Visible);
+    f->SetDisplayLabel(k.Label);
+    if (HasProperty(f, "DisplayFormat")) SetStringProperty(f, "DisplayFormat", k.Format);
+    if (HasProperty(f, "Precision")) SetOrdProperty(f, "Precision", k.Precision);
+    if (f->Lookup()) {
+      if (f->Size() != k.Size) f->SetSize(k.Size);
+      f->SetLookupDataSet(k.LookupDataSet);
+      f->KeyFields = k.KeyFields;
+      f->LookupKeyFields = k.LookupKeyFields;
+      f->LookupResultField = k.LookupResultField;
+    }
+  }
+  std::vector<const KeptField*> byIndex;
+  for (const KeptField& k : kept_) byIndex.push_back(&k);
+  std::sort(byIndex.begin(), byIndex.end(), [](const KeptField* a, const KeptField* b) { return a->Index < b->Index; });
+  for (const KeptField* k : byIndex)
+    if (TField* f = k->Field.Get()) f->SetIndex(k->Index);
+  deleted_.clear();
+  if (!reopen) return;
+  try {
+    DataSet->Open();
+  } catch (const Exception&) {
+  }
+}
+
+void TFieldPropertyForm::SetReadOnly(bool Value) {
+  readOnly_ = Value;
+  for (TButton* b : {EditButton, AddButton, DeleteButton, NewCalcFieldButton, NewLookupButton, UpSpeedButton,
+                     DownSpeedButton})
+    b->SetEnabled(!Value);
+  ListBox1->DragMode = Value ? dmManual : dmAutomatic;
 }
 
 void TFieldPropertyForm::LoadFields(TDataSet* Data) {
@@ -428,7 +494,7 @@ void TFieldPropertyForm::LoadFields(TDataSet* Data) {
   std::vector<TField*> gone;
   for (TField* f : Data->Fields())
     if (f->FieldKind() == fkData && Data->FieldDefs().IndexOf(f->FieldName()) < 0) gone.push_back(f);
-  if (!missing.empty() || !gone.empty()) {
+  if (!readOnly_ && (!missing.empty() || !gone.empty())) {
     // A field whose column is gone would keep the dataset from opening, so it goes first.
     Data->Close();
     auto reopen = ScopeExit([Data] { Data->Open(); });
@@ -454,7 +520,7 @@ TField* TFieldPropertyForm::SelectedField() const {
 }
 
 void TFieldPropertyForm::AddButtonClick() {
-  if (!DataSet) return;
+  if (!DataSet || readOnly_) return;
   auto* form = new TFieldSelectForm(this);
   auto freeForm = ScopeExit([form] { form->Free(); });
   ApplyLanguageFile(form, "FieldSelectForm");
@@ -476,9 +542,9 @@ void TFieldPropertyForm::AddButtonClick() {
 void TFieldPropertyForm::DeleteButtonClick() {
   const int i = ListBox1->ItemIndex();
   TField* f = SelectedField();
-  if (!f) return;
-  if (f->Calculated() || f->Lookup()) f->Free();
-  else f->SetVisible(false);
+  if (!f || readOnly_) return;
+  f->SetVisible(false);
+  if (f->Calculated() || f->Lookup()) deleted_.push_back(f);
   ListBox1->Items()->Delete(i);
   UpdateButtons();
   const int n = ListBox1->Items()->Count();
@@ -520,7 +586,7 @@ void TFieldPropertyForm::EditButtonClick() {
 }
 
 void TFieldPropertyForm::NewCalcFieldButtonClick() {
-  if (!DataSet) return;
+  if (!DataSet || readOnly_) return;
   auto* form = new TCalcFieldEditForm(this);
   auto freeForm = ScopeExit([form] { form->Free(); });
   ApplyLanguageFile(form, "CalcFieldEditForm");
@@ -559,6 +625,7 @@ void TFieldPropertyForm::NewCalcFieldButtonClick() {
 }
 
 void TFieldPropertyForm::NewLookupButtonClick() {
+  if (readOnly_) return;
   auto* form = new TLookupFieldEditForm(this);
   auto freeForm = ScopeExit([form] { form->Free(); });
   ApplyLanguageFile(form, "LookupFieldEditForm");
@@ -574,6 +641,13 @@ void TFieldPropertyForm::DropAt(int X, int Y) {
 }
 
 void TFieldPropertyForm::OKButtonClick() {
+  if (readOnly_) {
+    SetModalResult(mrOk);
+    return;
+  }
+  for (const TWeakRef<TField>& d : deleted_)
+    if (TField* f = d.Get(); f && !f->Visible()) f->Free();
+  deleted_.clear();
   if (DataSet) {
     for (int i = ListBox1->Items()->Count() - 1; i >= 0; --i)
       if (TField* f = DataSet->FindField((*ListBox1->Items())[i])) f->SetIndex(i);

@@ -6,10 +6,12 @@
 #include "platform/core/weakref.h"
 #include "platform/forms/testdriver.h"
 #include "report/runtime/designerfuncs.h"
+#include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/elementdialogs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/runtime/runtimedatamodule.h"
 #include "report/dialogs/datasetsdialog.h"
+#include "report/dialogs/fielddialogs.h"
 #include "report/dialogs/queryeditor.h"
 #include "report/dialogs/tableeditor.h"
 #include "tests/report/dialogs/dataset_fixture.h"
@@ -213,6 +215,113 @@ TEST_F(DatasetsDialog, ApplicationDatasetsAreReadOnlyAndEscapeKeepsTheMainChoice
     PressKey(f.ListBox1, VK_ESCAPE);
   }));
   EXPECT_EQ(Report->DataSet(), Module->FindComponent("Items1"));
+}
+
+// The field list closed without OK leaves the report's dataset as it was; the program's own
+// datasets are shown there but nothing in the list changes them.
+TEST_F(DatasetsDialog, FieldsClosedWithoutOKStayAsTheyWereAndTheProgramsOwnNeverChange) {
+  TTable* items = AddTable("Items1", "Items.DB");
+  items->Close();
+  for (const char* n : {"id", "name", "amount", "grp", "pic", "made"}) {
+    TField* f = items->FieldDefs().Find(n)->CreateField(Module);
+    f->SetName(String("Items1") + n);
+    f->SetDataSet(items);
+    f->SetVisible(f->Index() < 3);
+  }
+  ASSERT_TRUE(CreateCalculatedField(Module, items, "tag", 0, "", "", 20, TStringField::StaticClass()));
+  items->Open();
+  auto fields = [](TDataSet* ds) {
+    String out;
+    for (TField* f : ds->Fields()) out += f->FieldName() + (f->Visible() ? " " : "(hidden) ");
+    return out;
+  };
+  const String before = fields(items);
+  // Deletes a data field and the calculated one, adds a calculated field, moves one up.
+  auto edit = [](TFieldPropertyForm& l) {
+    PickItem(l.ListBox1, "name");
+    ClickControl(l.DeleteButton);
+    PickItem(l.ListBox1, "tag");
+    ClickControl(l.DeleteButton);
+    {
+      TUiScript ui;
+      ui.AnswerModal("CalcFieldEditForm", [](TCustomForm& c) {
+        auto& e = static_cast<TCalcFieldEditForm&>(c);
+        e.NameEdit->SetText("extra");
+        ClickControl(e.OKButton);
+      });
+      l.NewCalcFieldButtonClick();
+    }
+    PickItem(l.ListBox1, "amount");
+    ClickControl(l.UpSpeedButton);
+  };
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "closed");
+    Designer->SetModified(false);
+    run([&](TDBSetupForm& f) {
+      PickItem(f.ListBox1, f.ListBox1->Items()->Strings(0));
+      TUiScript ui;
+      ui.AnswerModal("FieldPropertyForm", [&](TCustomForm& c) {
+        auto& l = static_cast<TFieldPropertyForm&>(c);
+        edit(l);
+        if (ok) ClickControl(l.OKButton);
+        else c.Close();
+      });
+      ClickControl(f.FieldButton);
+      ClickControl(f.OKButton);
+    });
+    if (ok) {
+      EXPECT_FALSE(items->FindField("tag"));
+      ASSERT_TRUE(items->FindField("extra"));
+      EXPECT_FALSE(items->FindField("name")->Visible());
+      EXPECT_LT(items->FindField("amount")->Index(), items->FindField("id")->Index());
+    } else {
+      EXPECT_EQ(fields(items), before);
+    }
+    EXPECT_EQ(Designer->Modified(), ok);
+    EXPECT_TRUE(items->Active());
+  }
+
+  auto* app = new TDataModule(nullptr);
+  app->AfterConstruction();
+  app->SetName("AppData");
+  auto freeApp = ScopeExit([app] { app->Free(); });
+  auto* invoices = new TTable(app);
+  invoices->SetName("tblInvoice");
+  invoices->SetDatabaseName("DesignRun");
+  invoices->SetTableName("Items.DB");
+  invoices->FieldDefs().Update();
+  for (const char* n : {"id", "name"}) {
+    TField* f = invoices->FieldDefs().Find(n)->CreateField(app);
+    f->SetDataSet(invoices);
+  }
+  (new TDataSource(app))->SetDataSet(invoices);
+  invoices->Open();
+  Designer->UseDatamodules = true;
+  const String appBefore = fields(invoices);
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "closed");
+    Designer->SetModified(false);
+    run([&](TDBSetupForm& f) {
+      PickItem(f.ListBox1, f.ListBox1->Items()->Strings(1));
+      TUiScript ui;
+      ui.AnswerModal("FieldPropertyForm", [&](TCustomForm& c) {
+        auto& l = static_cast<TFieldPropertyForm&>(c);
+        for (TButton* b : {l.AddButton, l.DeleteButton, l.EditButton, l.NewLookupButton, l.NewCalcFieldButton,
+                           l.UpSpeedButton, l.DownSpeedButton})
+          EXPECT_FALSE(b->Enabled()) << b->Name();
+        PickItem(l.ListBox1, "name");
+        ClickControl(l.DeleteButton);
+        l.DeleteButtonClick();  // as a key would reach it
+        l.ListBox1->MoveSelectionUp();
+        if (ok) ClickControl(l.OKButton);
+        else c.Close();
+      });
+      ClickControl(f.FieldButton);
+      ClickControl(f.OKButton);
+    });
+    EXPECT_EQ(fields(invoices), appBefore);
+    EXPECT_FALSE(Designer->Modified());
+  }
 }
 
 TEST_F(DatasetsDialog, ADialogComponentWithoutDatasetEditingLeavesOnlyTheMainChoice) {
