@@ -2,6 +2,7 @@
 
 #include "app/apputils.h"
 #include "app/datamodule.h"
+#include "app/frmfinreports.h"
 #include "app/printseam.h"
 
 TfrmCustomerPicker* frmCustomerPicker = nullptr;
@@ -26,7 +27,8 @@ void TfrmCustomerPicker::FormActivate(TObject*) {
 }
 
 void TfrmCustomerPicker::btnOKClick(TObject*) {
-  RunGuarded([] {
+  if (!frmFinReports) return;
+  frmFinReports->PreviewFromPicker(this, [] {
     TDataModule1* dm = DataModule1;
     int64_t code = dm->tblCustomerCus_Code->AsInteger();
     // The six ageing sums the statement shows, opened for this customer before it runs.

@@ -1,6 +1,7 @@
 #include "app/frmdatepicker.h"
 
 #include "app/apputils.h"
+#include "app/frmfinreports.h"
 #include "app/printseam.h"
 
 TfrmDatePicker* frmDatePicker = nullptr;
@@ -57,7 +58,7 @@ void TfrmDatePicker::btnOKClick(TObject*) {
   // An impossible date would give an empty report that looks like a true one.
   TDateTime start = 0, end = 0;
   if (!ReadDateField(DateEdit1, start) || !ReadDateField(DateEdit2, end)) return;
-  RunGuarded([&] { PreviewReportFile(file); });
+  if (frmFinReports) frmFinReports->PreviewFromPicker(this, [file] { PreviewReportFile(file); });
 }
 void TfrmDatePicker::btnCancelClick(TObject*) { Close(); }
 

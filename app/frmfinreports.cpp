@@ -8,6 +8,7 @@
 #include "app/printseam.h"
 #include "app/reportexport.h"
 #include "platform/core/moneyformat.h"
+#include "platform/core/scopeguard.h"
 #include "report/designer/convertform.h"
 #include "report/runtime/designerfuncs.h"
 #include "report/runtime/qrdloader.h"
@@ -149,6 +150,13 @@ void TfrmFinReports::btnPreviewReportClick(TObject*) {
   RunGuarded([this] { previewOrRaise(ReportDesignerDialog1, OpenDialog1->FileName); });
 }
 
+void TfrmFinReports::PreviewFromPicker(TForm* picker, const std::function<void()>& preview) {
+  closeWithPreview_ = picker;
+  if (RunGuarded(preview)) return;
+  closeWithPreview_ = nullptr;
+  picker->SetModalResult(mrNone);
+}
+
 void TfrmFinReports::ChangeCaption(const String& text) { Label2->SetCaption(text); }
 
 void TfrmFinReports::btnDateRevenueMouseMove(TObject*, TShiftState, int, int) {
@@ -224,6 +232,12 @@ void TfrmFinReports::fillQueryParams(TQuery* q) {
 }
 
 void TfrmFinReports::ReportDesignerDialog1AfterPreview(TObject* sender) {
+  // Its picker goes once the preview and its export are done: left open, the modal picker would
+  // hold this window and take the keys meant for it.
+  auto closePicker = ScopeExit([this] {
+    if (TForm* picker = closeWithPreview_.Get(); picker && picker->Visible()) picker->Close();
+    closeWithPreview_ = nullptr;
+  });
   if (!chbExport->Checked() || !SaveDialog2->Execute()) return;
   TCursorGuard hourglass;
   // No clicks reach the window while its pages are written.

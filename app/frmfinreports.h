@@ -1,9 +1,12 @@
 #pragma once
 // The financial reports: revenue, month-end statement, unpaid invoices, and any report file.
 
+#include <functional>
+
 #include "controls/qxanimator.h"
 #include "controls/fadingcontrols.h"
 #include "controls/gradientcontrols.h"
+#include "platform/core/weakref.h"
 #include "platform/forms/dialogs.h"
 #include "report/runtime/datasetinterfaces.h"
 #include "report/runtime/reportdialog.h"
@@ -41,6 +44,9 @@ public:
 
   // The loader of the report loaded last; cleared when its print form goes.
   TQRDLoader* QRDLoader() const { return qrd_; }
+  // Runs a picker's preview (errors shown); the picker closes with that preview, or stays for
+  // another try when nothing was previewed.
+  void PreviewFromPicker(TForm* picker, const std::function<void()>& preview);
   // The program's "Reports" folder.
   String ReportsFolder() const;
 
@@ -74,6 +80,7 @@ private:
   void setLoader(TQRDLoader* qrd);
   void fillQueryParams(TQuery* q);
   TQRDLoader* qrd_ = nullptr;
+  TWeakRef<TForm> closeWithPreview_;
 };
 
 extern TfrmFinReports* frmFinReports;

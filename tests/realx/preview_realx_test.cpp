@@ -178,6 +178,46 @@ TEST_F(RealXPreview, WheelScrollsThePageAndPageKeysTurnIt) {
   });
 }
 
+// The date picker goes with its report's preview: once the preview closes, the financial-reports
+// window is active and takes clicks again, with no picker left modal over it.
+TEST_F(RealXPreview, DatePickerClosesWithItsPreviewAndTheReportsWindowTakesClicksAgain) {
+  frmDatePicker->DateEdit1->SetDate(EncodeDate(2026, 3, 1));
+  frmDatePicker->DateEdit2->SetDate(EncodeDate(2026, 3, 31));
+  bool ran = ScriptWhileModal(
+      [] {
+        frmFinReports->Show();
+        frmFinReports->btnAllUnpaidInvoicesClick(nullptr);
+      },
+      [&] {
+        ASSERT_TRUE(WaitUntil([] { return frmDatePicker->Visible(); }));
+        Settle(300);
+        XClick(frmDatePicker->btnOK);
+        TQRStandardPreview* p = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+          auto list = openPreviews();
+          p = list.empty() ? nullptr : list.back();
+          return p && finished(p);
+        })) << "no preview from the picker";
+        EXPECT_TRUE(frmDatePicker->Visible()) << "the picker stays while its preview is up";
+        Settle(300);
+        XKey("Escape");
+        EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "Escape did not close the preview";
+        EXPECT_TRUE(WaitUntil([] { return frmDatePicker->ModalResult() != mrNone; }, 5000))
+            << "the picker stayed open after its preview";
+      },
+      [] {
+        for (TQRStandardPreview* p : openPreviews()) p->Close();
+        frmDatePicker->SetModalResult(mrCancel);
+      });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(frmDatePicker->Visible());
+  EXPECT_TRUE(WaitUntil([] { return XActiveWindowName().rfind("Financial Reports", 0) == 0; }, 5000))
+      << XActiveWindowName();
+  Settle(300);
+  XClick(frmFinReports->btnClose);
+  EXPECT_TRUE(WaitUntil([] { return !frmFinReports->Visible(); }, 5000)) << "the window took no click";
+}
+
 // The designer window opened modally from the financial-reports window: its preview takes clicks
 // above it, and the designer takes them again once the preview is gone.
 TEST_F(RealXPreview, PreviewFromTheModalDesignerAndBack) {
