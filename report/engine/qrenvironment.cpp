@@ -47,8 +47,7 @@ void TQREvEmbeddedFunction::Value(TQRFiFo*, TQREvResult& result) {
     if (TQREvEnvironment* env = Evaluator->Environment)
       for (int i = 0; i < env->Count() && name.empty(); ++i)
         if (env->GetObject(i) == this) name = env->Get(i);
-    result = TQREvResult::Error(Format(qrexpr::TooCostly, {name.empty() ? Expression.substr(0, 40) : name}));
-    return;
+    throw EQREvaluationStopped(Format(qrexpr::TooCostly, {name.empty() ? Expression.substr(0, 40) : name}));
   }
   struct Guard {
     TQREvEmbeddedFunction* f;

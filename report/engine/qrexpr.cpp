@@ -345,6 +345,8 @@ TQREvResult TQREvaluator::Value() {
   if (!first) return TQREvResult::Error(qrexpr::EmptyExpression);
   try {
     first->Value(fifo_, result);
+  } catch (const EQREvaluationStopped&) {
+    throw;
   } catch (const std::exception& e) {
     // A dataset or a registered function that raised: the fault travels as a result.
     result = TQREvResult::Error(e.what());

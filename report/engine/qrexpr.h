@@ -218,6 +218,13 @@ bool ChargeVariableSteps(int steps);
 inline constexpr int64_t VariableStepBudget = int64_t(1) << 17;
 }  // namespace qrexpr
 
+// An evaluation stopped once its budget was spent. It is raised through the evaluation, not
+// kept as a value: a run stops with it rather than print a result it never finished.
+class EQREvaluationStopped : public Exception {
+public:
+  using Exception::Exception;
+};
+
 class TQREvaluator : public TObject {
 public:
   TQREvaluator();

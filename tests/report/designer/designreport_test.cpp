@@ -5,6 +5,8 @@
 #include "platform/core/sysutils.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
+#include "report/engine/qrenvironment.h"
+#include "report/engine/qrexpr.h"
 #include "report/runtime/properties.h"
 #include "tests/report/designer/design_support.h"
 
@@ -234,6 +236,29 @@ TEST_F(DesignTest, SetUpEqualsTearDownAlsoAfterARunThatRaises) {
   EXPECT_DOUBLE_EQ(Report->Page()->NativeTopMargin(), top);
   EXPECT_TRUE(PreparedReports().empty());
   EXPECT_EQ(Form->ComponentCount(), components);
+}
+
+// Variables naming each other past what an evaluation may spend stop the run: the preview says
+// which report and which variable, and keeps no page with a half-made text on it.
+TEST_F(DesignTest, AVariableChainTooCostlyStopsTheRunAndNamesTheVariable) {
+  NewWindow();
+  FillItems(4);
+  Report->Functions()->AddFunction("V0", "1");
+  for (int i = 1; i <= 10; ++i) {
+    String sum = "V" + IntToStr(i - 1);
+    for (int k = 1; k < 16; ++k) sum += "+V" + IntToStr(i - 1);
+    Report->Functions()->AddFunction("V" + IntToStr(i), sum);
+  }
+  AddBand<TQRDesignBand>(rbDetail, 40, "DetailBand");
+  auto* summary = AddBand<TQRDesignBand>(rbSummary, 40, "SummaryBand");
+  AddElement<TQRDesignExpr>(summary, "SubTotal", 0, 900)->SetExpression("'Sub-total ' + STR(V10)");
+  EXPECT_THROW(RunPages(), EQREvaluationStopped);
+  Query->Open();
+  Report->DesignPreview(false);
+  EXPECT_EQ(Report->QRPrinter, nullptr) << "the half-made pages are freed";
+  const String message = Report->RunErrorMessage("Sub.QR2");
+  EXPECT_EQ(message.rfind("The report 'Sub.QR2' could not be run: Variable V", 0), 0u) << message;
+  EXPECT_NE(message.find("too many steps"), String::npos) << message;
 }
 
 // ---------------------------------------------------------------- label sheets

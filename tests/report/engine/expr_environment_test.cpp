@@ -66,7 +66,7 @@ TEST(QREvEnvironment, LongChainsOfVariablesEndInAnError) {
   env.Unprepare();
 }
 
-TEST(QREvEnvironment, ExponentialChainsOfVariablesEndInAnErrorNamingOne) {
+TEST(QREvEnvironment, ExponentialChainsOfVariablesStopWithAnErrorNamingOne) {
   // Each variable adds 16 copies of the one before: 16^10 computations if nothing bounds them.
   TQREvEnvironment env;
   env.AddFunction("V0", "1");
@@ -79,10 +79,16 @@ TEST(QREvEnvironment, ExponentialChainsOfVariablesEndInAnErrorNamingOne) {
     SCOPED_TRACE(prepared);
     if (prepared) env.Prepare();
     EXPECT_EQ(Eval("V3", &env), "I:4096");  // 273 computations: well within the budget
-    String r = Eval("V10 + 1", &env);
-    EXPECT_EQ(r.substr(0, 11), "E:Variable ") << r;
-    EXPECT_NE(r.find("too many steps"), String::npos) << r;
-    EXPECT_EQ(Dump(env.EvaluateVariable("V10")).substr(0, 11), "E:Variable ");
+    // Stopped, not a value: nothing may print it.
+    for (const char* e : {"V10 + 1", "'Total ' + STR(V10)", "IF(V10 > 0, 1, 2)"}) {
+      try {
+        ADD_FAILURE() << Eval(e, &env);
+      } catch (const EQREvaluationStopped& stopped) {
+        EXPECT_EQ(stopped.Message().substr(0, 9), "Variable ") << stopped.Message();
+        EXPECT_NE(stopped.Message().find("too many steps"), String::npos) << stopped.Message();
+      }
+    }
+    EXPECT_THROW(env.EvaluateVariable("V10"), EQREvaluationStopped);
     // The budget belongs to one evaluation: the next starts afresh.
     EXPECT_EQ(Eval("V2 * 2", &env), "I:512");
     EXPECT_EQ(Dump(env.EvaluateVariable("V1")), "I:16");
