@@ -8,6 +8,7 @@
 #include "platform/forms/forms.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/graphics/metafile.h"
+#include "report/engine/qrpreview.h"
 #include "report/engine/qrprinter.h"
 
 namespace {
@@ -52,6 +53,19 @@ String ExportFormatOf(const String& fileName) {
   for (const char* known : {".emf", ".bmp", ".jpg", ".pmk", ".pdf"})
     if (ext == known) return ext;
   return "";
+}
+
+void RegisterPreviewExports() {
+  TQRExportFilterLibrary* library = QRExportFilterLibrary();
+  const std::pair<const char*, const char*> formats[] = {{"PDF document", "pdf"},
+                                                         {"Enhanced metafiles, a file per page", "emf"},
+                                                         {"Bitmaps, a file per page", "bmp"},
+                                                         {"JPEG pictures, a file per page", "jpg"},
+                                                         {"Animated GIF", "pmk"}};
+  for (auto [name, ext] : formats) {
+    library->RemoveFilter(name);
+    library->AddPageWriter([](TQRPrinter* p, const String& file) { ExportReportPages(p, file); }, name, ext);
+  }
 }
 
 void SwapRedBlue(TBitmap* bitmap) {

@@ -32,6 +32,10 @@ using TExportProgress = std::function<bool(int page, int count)>;
 // Returns the number of files written. Errors raise; files finished before stay.
 int ExportReportPages(TQRPrinter* printer, const String& fileName, const TExportProgress& progress = {});
 
+// Offers the formats above in the preview's Save dialog beside its own ".QRP" (once however
+// often called).
+void RegisterPreviewExports();
+
 // Writes the page bitmaps in the format ext (lower case, with the dot) under base.
 int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& base, const TPageTexts* texts = nullptr);
 

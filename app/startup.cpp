@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/frmsplash.h"
+#include "app/reportexport.h"
 #include "platform/core/scopeguard.h"
 #include "platform/data/session.h"
 #include "platform/forms/forms.h"
@@ -73,6 +74,7 @@ int RunQuillmere(int argc, char** argv) {
   try {
     Application->Initialize();
     RegisterDesignerDialogs();
+    RegisterPreviewExports();
     LoadRegionalSettings();
     // An alias file that cannot be read stops the program here, naming the file, rather than
     // letting invoices go to a database the user did not choose.

@@ -8,10 +8,12 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <cstdio>
 
 #include "platform/forms/forms_p.h"
+#include "platform/forms/userfolders.h"
 #include "platform/graphics/canvas_p.h"
 
 namespace {
@@ -141,26 +143,28 @@ int RunDialogRequest(TDialogRequest& r) {
         }
         case dkOpenFile:
         case dkSaveFile: {
-          QString filter;
+          QStringList filters;
           for (auto& [text, mask] : ParseFilter(r.Filter)) {
             QString m = ToQ(mask);
             m.replace(';', ' ');
-            if (!filter.isEmpty()) filter += ";;";
             // A text that names its mask already ("Report (*.qr2)") shows it once.
             const QString named = " (" + ToQ(mask) + ")";
-            filter += ToQ(text).endsWith(named, Qt::CaseInsensitive) && !m.contains(' ')
-                          ? ToQ(text)
-                          : ToQ(text) + " (" + m + ")";
+            filters << (ToQ(text).endsWith(named, Qt::CaseInsensitive) && !m.contains(' ') ? ToQ(text)
+                                                                                          : ToQ(text) + " (" + m + ")");
           }
+          const QString filter = filters.join(";;");
+          // The type offered first is the caller's, and the one the user picks goes back to it.
+          QString selected = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? filters[r.FilterIndex - 1] : QString();
           QString dir = ToQ(r.InitialDir.empty() ? r.Value : r.InitialDir + "/" + r.Value);
           // A save asks before replacing only when its options say so, once the default
           // extension is added (TOpenDialog::Execute), not here as well.
           QString f = r.Kind == dkOpenFile
-                          ? QFileDialog::getOpenFileName(nullptr, ToQ(r.Caption), dir, filter)
-                          : QFileDialog::getSaveFileName(nullptr, ToQ(r.Caption), dir, filter, nullptr,
+                          ? QFileDialog::getOpenFileName(nullptr, ToQ(r.Caption), dir, filter, &selected)
+                          : QFileDialog::getSaveFileName(nullptr, ToQ(r.Caption), dir, filter, &selected,
                                                          QFileDialog::DontConfirmOverwrite);
           r.Result = f.isEmpty() ? mrCancel : mrOk;
           if (!f.isEmpty()) r.Value = FromQ(f);
+          if (int i = int(filters.indexOf(selected)); !f.isEmpty() && i >= 0) r.FilterIndex = i + 1;
           break;
         }
         case dkColor: {
@@ -306,6 +310,12 @@ bool TOpenDialog::Execute() {
     if (MessageDlg(name + " already exists.\nDo you want to replace it?", mtWarning, mbYesNo, 0) != mrYes) return false;
   }
   return true;
+}
+
+String DocumentsFolder() {
+  String dir = FromQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  if (!dir.empty() && DirectoryExists(dir)) return dir;
+  return FromQ(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
 }
 
 QM_DEFINE_CLASS(TSaveDialog) {}

@@ -209,6 +209,11 @@ void TCustomForm::BeforeDestruction() {
   if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit();
   if (Screen) Screen->formGone(this);
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+  if (shownOver_ && Visible()) {
+    // Freed while it showed: the tool windows it covered take their layer back.
+    shownOver_ = nullptr;
+    KeepStayOnTopBelowModals();
+  }
   UnregisterGlobalRoot(this);
   // A widget with an event still queued searches the whole queue when it is freed, and every
   // widget made since the last event loop has its polish request queued (a layout form read and
@@ -281,6 +286,11 @@ void TCustomForm::SetVisible(bool v) {
     if (windowState_ == wsMaximized) fillWorkArea(this);
     keepAboveModal();
     TControl::SetVisible(true);
+    if (shownOver_) {
+      // Over the modal window's tool windows, which have just left their layer.
+      KeepStayOnTopBelowModals();
+      if (QWidget* w = WidgetOf(this); w && QGuiApplication::platformName() != "offscreen") w->raise();
+    }
     if (Screen && Screen->Usable(this)) Screen->SetActiveForm(this);
     if (activeControl_ && activeControl_->CanFocus()) {
       if (QWidget* w = WidgetOf(activeControl_)) w->setFocus(Qt::OtherFocusReason);
@@ -290,6 +300,7 @@ void TCustomForm::SetVisible(bool v) {
   } else {
     SafeCall([&] { DoHide(); });
     TControl::SetVisible(false);
+    if (shownOver_) KeepStayOnTopBelowModals();
     if (Screen && Screen->ActiveForm() == this) Screen->SetActiveForm(Screen->NextActiveCandidate(this));
   }
 }
@@ -303,6 +314,14 @@ void KeepStayOnTopBelowModals() {
       if (c == top) return true;
     return false;
   };
+  // A window opened over the modal one that it does not own (the preview of the designer's
+  // report) covers that window's tool windows while it shows.
+  bool covered = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* g = DynamicAs<TCustomForm>(ControlOfWidget(w));
+    if (top && g && WidgetOf(g) == w && g != top && g->Visible() && g->shownOver_ == top && !ownedByTop(g->Owner()))
+      covered = true;
+  }
   // Every window, owned forms too (the designer owns its data-field list).
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* f = DynamicAs<TCustomForm>(ControlOfWidget(w));
@@ -315,7 +334,7 @@ void KeepStayOnTopBelowModals() {
     QWindow* win = w->windowHandle();
     if (!win) continue;
     // Only the window's flag changes: the widget keeps its own, so showing it again restores them.
-    bool onTop = modals.empty() || Screen->Usable(f);
+    bool onTop = modals.empty() || (Screen->Usable(f) && !(covered && ownedByTop(f->Owner())));
     if (win->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop) win->setFlag(Qt::WindowStaysOnTopHint, onTop);
   }
 }

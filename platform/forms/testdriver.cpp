@@ -43,8 +43,8 @@ TUiScript& TUiScript::AnswerModal(const String& formName, std::function<void(TCu
   answers_.push_back({dkModalForm, mrNone, "", formName, std::move(act), {}});
   return *this;
 }
-TUiScript& TUiScript::AnswerFile(const String& path) {
-  answers_.push_back({dkOpenFile, mrOk, path, "", {}, {}});
+TUiScript& TUiScript::AnswerFile(const String& path, int filterIndex) {
+  answers_.push_back({dkOpenFile, mrOk, path, "", {}, {}, filterIndex});
   return *this;
 }
 TUiScript& TUiScript::CancelFile() {
@@ -83,6 +83,8 @@ void TUiScript::handle(TDialogRequest& r) {
   s.Type = r.Type;
   s.Buttons = r.Buttons;
   if (r.Form) s.FormName = r.Form->Name();
+  s.Filter = r.Filter;
+  s.InitialDir = r.InitialDir;
   TDialogKind kind = r.Kind == dkSaveFile ? dkOpenFile : r.Kind;
   for (auto it = answers_.begin(); it != answers_.end(); ++it) {
     if (it->Kind != kind) continue;
@@ -102,6 +104,7 @@ void TUiScript::handle(TDialogRequest& r) {
     }
     r.Result = a.Result;
     if (a.Result == mrOk) r.Value = a.Value;
+    if (a.Result == mrOk && a.FilterIndex > 0) r.FilterIndex = a.FilterIndex;
     if (a.Result == mrOk && a.PrintAct && r.Print) a.PrintAct(*r.Print);
     s.Result = r.Result;
     s.Answered = true;

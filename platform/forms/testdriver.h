@@ -17,6 +17,7 @@ struct TShownDialog {
   TMsgDlgType Type = mtCustom;
   TMsgDlgButtons Buttons;
   String FormName;  // modal forms
+  String Filter, InitialDir;  // file dialogs
   int Result = mrNone;
   bool Answered = false;
 };
@@ -37,7 +38,8 @@ public:
   // The next modal showing of the form named formName (or of that class) runs act, which may
   // click its buttons or set its ModalResult; a form left without a result returns mrCancel.
   TUiScript& AnswerModal(const String& formName, std::function<void(TCustomForm&)> act);
-  TUiScript& AnswerFile(const String& path);
+  // The next file dialog gives path, with the file type filterIndex (1-based) chosen when given.
+  TUiScript& AnswerFile(const String& path, int filterIndex = 0);
   TUiScript& CancelFile();
   TUiScript& AnswerColor(TColor c);
   TUiScript& AnswerFont(const String& name, int size);
@@ -65,6 +67,7 @@ private:
     String Match;
     std::function<void(TCustomForm&)> Act;
     std::function<void(TPrintDialogData&)> PrintAct;
+    int FilterIndex = 0;
   };
   void handle(TDialogRequest& r);
   std::deque<Answer> answers_;

@@ -394,6 +394,7 @@ void TReportDesignerForm::buildMenus() {
   NewMI = item(this, FileMI, "NewMI", "&New...", on(&F::NewClick));
   OpenMI = item(this, FileMI, "OpenMI", "&Open...", on(&F::OpenClick));
   SaveMI = item(this, FileMI, "SaveMI", "&Save", on(&F::SaveClick));
+  SaveMI->SetShortCut(ShortCut('S', {ssCtrl}));
   SaveAsMI = item(this, FileMI, "SaveAsMI", "Save &as...", on(&F::SaveAsClick));
   SaveAsMI->SetVisible(false);
   item(this, FileMI, "N1", "-");

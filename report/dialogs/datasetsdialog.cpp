@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/scopeguard.h"
+#include "platform/core/streaming.h"
 #include "platform/core/weakref.h"
 #include "platform/data/datasource.h"
 #include "platform/forms/dbgrids.h"
@@ -23,6 +24,13 @@ QM_DEFINE_CLASS(TDBSetupForm) {}
 namespace {
 
 TDataSet* datasetOf(TDataSource* s) { return s ? s->DataSet() : nullptr; }
+
+// The dataset's fields as stored: what the field list may change.
+String storedFields(TDataSet* ds) {
+  String text;
+  for (int i = 0; i < ds->FieldCount(); ++i) text += ComponentToText(ds->Fields()[i]);
+  return text;
+}
 
 }  // namespace
 
@@ -84,9 +92,6 @@ TDBSetupForm::TDBSetupForm(TComponent* owner) : TForm(owner) {
   ListBox1->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int, int) {
     if (button == mbRight && ListBox1->ItemIndex() >= 0 && ViewDataButton->Visible() && ViewDataButton->Enabled())
       ViewDataButtonClick();
-  };
-  MainDSComboBox->OnChange = [this](TObject*) {
-    if (Designer) Designer->SetModified(true);
   };
   ListBox1->OnClick = [this](TObject*) { ListBox1Change(); };
   ListBox1->OnChange = [this](TObject*) { ListBox1Change(); };
@@ -234,11 +239,13 @@ void TDBSetupForm::FieldsBitBtnClick() {
   form->LoadFields(ds);
   form->NewCalcFieldButton->SetVisible(Designer->AllowNewCalcFields);
   form->KeepForCancel();
+  const String before = storedFields(ds);
   if (form->ShowModal() != mrOk) {
     form->Revert();
     return;
   }
-  if (!form->ReadOnly()) Designer->SetModified(true);
+  // A list closed without a change leaves the design and its undo steps alone.
+  if (!form->ReadOnly() && storedFields(ds) != before) Designer->SetModified(true);
 }
 
 void TDBSetupForm::ViewDataButtonClick() {
@@ -319,11 +326,14 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
 
   const int result = form->ShowModal();
   form->RefreshDataFieldCaptions();
+  // The main choice takes effect with OK, as one step; a dialog closed otherwise changes nothing.
   if (result == mrOk && report) {
     const int main = form->MainDSComboBox->ItemIndex();
-    if (main <= 0) report->SetDataSet(nullptr);
+    TDataSet* chosen = report->DataSet();
+    if (main <= 0) chosen = nullptr;
     else if (main - 1 < form->DataSources.Count())
-      report->SetDataSet(datasetOf(static_cast<TDataSource*>(form->DataSources.Get(main - 1))));
+      chosen = datasetOf(static_cast<TDataSource*>(form->DataSources.Get(main - 1)));
+    if (chosen != report->DataSet()) Designer->Edit([&] { report->SetDataSet(chosen); });
   }
   auto giveCalcHandler = [Designer](TComponent* owner) {
     if (!owner) return;

@@ -49,6 +49,9 @@ TLabelPropertyForm::TLabelPropertyForm(TComponent* owner)
   TransparentCheckBox->SetCaption("Transparent");
   AutoStretchCheckbox = Add<TCheckBox>(this, "AutoStretchCheckbox", 180, 150, 160, 17);
   AutoStretchCheckbox->SetCaption("Autostretch height");
+  // The author opens it to type the caption: the first keys go there and replace the old one.
+  SetActiveControl(LabelCaptionEdit);
+  OnShow = [this](TObject*) { LabelCaptionEdit->SelectAll(); };
 }
 
 void TLabelPropertyForm::Fill(TQRDesignLabel* Label) {

@@ -3,7 +3,9 @@
 #include "platform/core/scopeguard.h"
 #include "platform/data/datasource.h"
 #include "platform/data/session.h"
+#include "report/engine/quillrep.h"
 #include "report/runtime/datasetinterfaces.h"
+#include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/runtime/runtimedatamodule.h"
 #include "report/runtime/runtimeloader.h"
@@ -142,6 +144,29 @@ void TBDEQueryEditForm::ParamsButtonClick() {
   EditQueryParams(this, Query);
 }
 
+namespace {
+
+// The database of the report's main dataset, else of its first dataset that has one, else the
+// first one offered.
+String reportDatabase(TQRDesignBDEQueryInterface* Interface, TStrings* offered) {
+  TRuntimeComponentLoader* editor = Interface ? Interface->RuntimeEditor : nullptr;
+  std::vector<TDataSet*> datasets;
+  if (auto* report = editor ? DynamicAs<TQuillRep>(editor->ParentControl()) : nullptr)
+    datasets.push_back(report->DataSet());
+  TList sources;
+  if (editor) editor->GetDataSources(&sources);
+  for (int i = 0; i < sources.Count(); ++i)
+    if (auto* src = static_cast<TDataSource*>(sources.Get(i))) datasets.push_back(src->DataSet());
+  for (TDataSet* ds : datasets) {
+    String name;
+    if (ds && HasProperty(ds, "DatabaseName")) GetStringProperty(ds, "DatabaseName", name);
+    if (!name.empty()) return name;
+  }
+  return offered->Count() > 0 ? (*offered)[0] : String();
+}
+
+}  // namespace
+
 bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
                         TQRDesignBDEQueryInterface* Interface) {
   auto* query = Source ? DynamicAs<TQuery>(Source->DataSet()) : nullptr;
@@ -169,7 +194,10 @@ bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* S
   TList sources;
   if (Interface && Interface->RuntimeEditor) Interface->RuntimeEditor->GetDataSources(&sources);
   FillDatasourceCombo(form->MasterComboBox, &sources, form->Message("None", "(NONE)"), query->DataSource(), Source);
-  form->DatabaseComboBox->SetText(query->DatabaseName());
+  // A new query has no database yet: it starts on the report's default one, so the wizard and
+  // the table list have tables to offer at once.
+  if (!query->DatabaseName().empty()) form->DatabaseComboBox->SetText(query->DatabaseName());
+  else if (selected.empty()) form->DatabaseComboBox->SetText(reportDatabase(Interface, form->DatabaseComboBox->Items()));
   if (auto* module = DynamicAs<TRuntimeDatamodule>(query->Owner())) {
     String text;
     module->GetExpressionSQL(query, text);

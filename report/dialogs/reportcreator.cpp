@@ -256,11 +256,13 @@ void TQuillreportCreator::CreateListReport(TDataSet* DataSet, const TStrings* Fi
   ComponentCreated(header);
   for (TQRDBText* d : data) {
     TQRLabel* l = AddLabel(header, "...", d->Left(), RoundHalfEven((hs + 7) * 0.5) + 20, HeaderFont);
-    l->SetAutoSize(false);
-    l->SetWidth(d->Width());
     TField* f = d->DataSet() ? d->DataSet()->FindField(d->DataField()) : nullptr;
     String caption = f ? captionText(f->DisplayLabel()) : String();
     l->SetText(caption.empty() ? d->DataField() : caption);
+    // As wide as its column, or as its text where a narrow column would cut it.
+    const int textWidth = l->Width();
+    l->SetAutoSize(false);
+    l->SetWidth(std::max(d->Width(), textWidth));
     ComponentCreated(l);
   }
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/userfolders.h"
 #include "platform/graphics/metafile.h"
 #include "report/engine/qrmessages.h"
 #include "report/engine/quillrep.h"
@@ -524,18 +525,28 @@ void TQRStandardPreview::PrintClick(TObject*) {
 void TQRStandardPreview::SaveReportClick(TObject*) {
   TQRPrinter* p = QRPrinter();
   if (!p || p->Status() != mpFinished) return;
+  // The user's own files: the folder of the last save, else the documents folder, never the
+  // folder the program happened to start in.
+  static String lastFolder;
   auto dlg = std::make_unique<TSaveDialog>(nullptr);
   dlg->Title = QRMessage(SqrSaveReport);
   dlg->Filter = QRExportFilterLibrary()->SaveDialogFilter();
-  dlg->DefaultExt = "QRP";
+  dlg->InitialDir = !lastFolder.empty() && DirectoryExists(lastFolder) ? lastFolder : DocumentsFolder();
   if (!dlg->Execute()) return;
-  const auto& filters = QRExportFilterLibrary()->Filters();
-  int index = dlg->FilterIndex;
-  if (index <= 1 || index - 2 >= int(filters.size())) {
-    p->Save(dlg->FileName);
+  String name = dlg->FileName;
+  lastFolder = ExtractFileDir(name);
+  const int format = QRExportFilterLibrary()->SaveFormat(name, dlg->FilterIndex);
+  if (format < 0) {
+    p->Save(name);
     return;
   }
-  std::unique_ptr<TQRExportFilter> filter(filters[size_t(index - 2)].FilterClass(dlg->FileName));
+  const TQRExportFilterLibraryEntry& entry = QRExportFilterLibrary()->Filters()[size_t(format)];
+  if (entry.WritePages) {
+    TCursorGuard hourglass;
+    entry.WritePages(p, name);
+    return;
+  }
+  std::unique_ptr<TQRExportFilter> filter(entry.FilterClass ? entry.FilterClass(name) : nullptr);
   if (filter) p->ExportToFilter(filter.get());
 }
 
@@ -639,6 +650,23 @@ TComponent* TQRStandardPreviewInterface::ShowModal(TQRPrinter* printer) {
 
 void TQRExportFilterLibrary::AddFilter(TQRExportFilterFactory factory, const String& name, const String& extension) {
   entries_.push_back({std::move(factory), name, extension});
+}
+
+void TQRExportFilterLibrary::AddPageWriter(TQRPageWriter writer, const String& name, const String& extension) {
+  entries_.push_back({nullptr, name, extension, std::move(writer)});
+}
+
+int TQRExportFilterLibrary::SaveFormat(String& fileName, int filterIndex) const {
+  String ext = ExtractFileExt(fileName);
+  if (!ext.empty()) {
+    ext.erase(0, 1);
+    if (SameText(ext, "QRP")) return -1;
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (SameText(ext, entries_[i].Extension)) return int(i);
+  }
+  const int chosen = filterIndex >= 2 && filterIndex - 2 < int(entries_.size()) ? filterIndex - 2 : -1;
+  if (ext.empty()) fileName += "." + (chosen < 0 ? String("QRP") : entries_[size_t(chosen)].Extension);
+  return chosen;
 }
 
 void TQRExportFilterLibrary::RemoveFilter(const String& name) {

@@ -205,22 +205,29 @@ public:
 };
 
 // The file types the save command offers besides ".QRP": each an export filter made for a
-// file name, a display name and an extension. The program registers none.
+// file name, or a writer of the finished pages, with a display name and an extension.
 class TQRExportFilter;
 using TQRExportFilterFactory = std::function<TQRExportFilter*(const String& fileName)>;
+using TQRPageWriter = std::function<void(TQRPrinter* printer, const String& fileName)>;
 struct TQRExportFilterLibraryEntry {
   TQRExportFilterFactory FilterClass;
   String FilterName;
   String Extension;
+  TQRPageWriter WritePages;
 };
 
 class TQRExportFilterLibrary {
 public:
   void AddFilter(TQRExportFilterFactory factory, const String& name, const String& extension);
+  void AddPageWriter(TQRPageWriter writer, const String& name, const String& extension);
   void RemoveFilter(const String& name);
   const std::vector<TQRExportFilterLibraryEntry>& Filters() const { return entries_; }
   // "QuillReport file(*.QRP)|*.QRP", then "|name (*.ext)|*.ext" per entry.
   String SaveDialogFilter() const;
+  // The type a save writes: the one fileName's extension names, ignoring case, else the chosen
+  // dialog type (1 for ".QRP"); -1 for ".QRP", else the entry's index. A name without an
+  // extension gets the type's.
+  int SaveFormat(String& fileName, int filterIndex) const;
 
 private:
   std::vector<TQRExportFilterLibraryEntry> entries_;

@@ -7,9 +7,11 @@
 
 #include "app/reportexport.h"
 #include "controls/gif.h"
+#include "platform/core/scopeguard.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
 #include "platform/graphics/graphics.h"
+#include "report/engine/qrpreview.h"
 #include "report/engine/qrprinter.h"
 #include "tests/support/testsupport.h"
 
@@ -90,6 +92,26 @@ TEST_F(ReportExportTest, EachFormatWritesItsFiles) {
   EXPECT_EQ(b->Height(), 1123);
   EXPECT_EQ(b->Canvas()->Pixels(5, 5), clRed);
   EXPECT_EQ(b->Canvas()->Pixels(700, 1000), clWhite);
+}
+
+// The preview's Save writes a PDF for a name ending ".pdf" or for the PDF type chosen.
+TEST_F(ReportExportTest, ThePreviewSavesAPdfByItsNameOrItsChosenType) {
+  RegisterPreviewExports();
+  RegisterPreviewExports();
+  const auto& entries = QRExportFilterLibrary()->Filters();
+  ASSERT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.Extension == "pdf"; }), 1);
+  auto p = run(2);
+  TQRStandardPreview* f = TQRStandardPreview::CreatePreview(nullptr, p.get());
+  auto freeWindow = ScopeExit([f] { f->Free(); });
+  f->Show();
+  const std::pair<const char*, const char*> cases[] = {{"by-name.pdf", "by-name.pdf"}, {"by-type", "by-type.pdf"}};
+  for (auto [typed, written] : cases) {
+    TUiScript ui;
+    ui.AnswerFile(at(typed), String(typed).find('.') == String::npos ? 2 : 1);
+    ClickControl(f->SaveReport);
+    EXPECT_EQ(readFile(at(written)).substr(0, 5), "%PDF-") << typed;
+  }
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<String>{"by-name.pdf", "by-type.pdf"}));
 }
 
 TEST_F(ReportExportTest, UnknownExtensionIsRefusedWithANotice) {

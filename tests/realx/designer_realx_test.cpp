@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/frmcustomerpicker.h"
@@ -21,6 +23,7 @@
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/richtextdialog.h"
 #include "report/runtime/designctrls.h"
+#include "report/runtime/properties.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
 #include "tests/support/designwindow.h"
@@ -195,6 +198,42 @@ TEST_F(RealXDesigner, RichTextTypingAndStyleKeysReachTheText) {
                      EXPECT_EQ(styleOf(5, 1), TFontStyles{});
                    },
                    close);
+}
+
+// By real keys: the label dialog opened by a double click takes the words typed at once in its
+// caption box, and Ctrl+S saves the report as File, Save does.
+TEST_F(RealXDesigner, TheLabelDialogTakesTheFirstKeysAndCtrlSSaves) {
+  DesignWindow win;
+  win.OpenDesignerForm();
+  TReportDesignerForm* w = win.DesignerForm;
+  TQRepDesigner* d = win.Designer;
+  TQRCustomBand* band = d->CtrlFactory()->AddBand(win.Report, rbTitle, 60);
+  TControl* label = d->CtrlFactory()->AddLabel(band, 20, 10);
+  SetStringProperty(label, "Caption", "Old caption");
+  const String file = settings.file("Keys.QR2");
+  ASSERT_TRUE(d->SaveReportFile(file));
+  ASSERT_EQ(d->FileName, file);
+  w->Show();
+  ASSERT_TRUE(WaitUntil([w] { return w->Visible(); }));
+  Settle(500);
+  auto caption = [label] {
+    String text;
+    GetStringProperty(label, "Caption", text);
+    return text;
+  };
+  // The hand types as soon as the dialog shows, as a person who knows what comes does.
+  const TPoint at = label->ClientToScreen(Point(label->Width() / 2, label->Height() / 2));
+  TXHand hand({"mousemove --sync " + std::to_string(at.X) + " " + std::to_string(at.Y) + " click --repeat 2 --delay 80 1",
+               "search --sync --onlyvisible --name '^Label$'", "type --delay 20 'New words'", "key Return"});
+  EXPECT_TRUE(WaitUntil([&] { return caption() == "New words"; }, 15000)) << "caption " << caption();
+  EXPECT_TRUE(hand.Finish());
+  ASSERT_TRUE(d->Modified());
+  Settle(300);
+  XKey("ctrl+s");
+  EXPECT_TRUE(WaitUntil([d] { return !d->Modified(); }, 5000)) << "Ctrl+S saved nothing";
+  std::ifstream in(file, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("New words"), std::string::npos);
 }
 
 }  // namespace

@@ -133,6 +133,34 @@ TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
   EXPECT_GT(index(during, "Question"), index(during, "FieldList")) << "the dialog is below the tool window";
 }
 
+// A window opened over the modal owner that the owner does not own (the preview of the
+// designer's report) covers the owner's stay-on-top tool window; once it closes, the tool
+// window is above its owner again.
+TEST_F(RealXWindows, AWindowOpenedOverTheModalOwnerCoversItsToolWindow) {
+  TForm* owner = form("", "Owner", 50, 50, 700, 500);
+  TForm* list = toolWindow(owner);
+  TForm* preview = form("", "Preview", 100, 80, 650, 450);
+  std::vector<std::string> during, after;
+  bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
+                              [&] {
+                                list->Show();
+                                Settle(500);
+                                preview->Show();
+                                Settle(600);
+                                during = XStackingNames();
+                                preview->Hide();
+                                Settle(600);
+                                after = XStackingNames();
+                                list->Hide();
+                                owner->SetModalResult(mrOk);
+                              },
+                              [&] { owner->SetModalResult(mrCancel); });
+  EXPECT_TRUE(ran);
+  ASSERT_GE(stackIndex(during, "Preview"), 0);
+  EXPECT_GT(stackIndex(during, "Preview"), stackIndex(during, "FieldList")) << "the tool window floats over it";
+  EXPECT_GT(stackIndex(after, "FieldList"), stackIndex(after, "Owner")) << "the tool window stayed below its owner";
+}
+
 // The designer fills its data-field list while it loads a report, before its own window goes
 // modal: the list then belongs to that window, above it and taking clicks, not blocked by it.
 TEST_F(RealXWindows, OwnedToolWindowShownBeforeItsOwnerGoesModalStaysAboveIt) {

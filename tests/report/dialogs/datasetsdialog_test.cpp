@@ -105,9 +105,7 @@ TEST_F(DatasetsDialog, TheMainDatasetIsDeletedOnlyOnceAnotherIsMain) {
                                                    "main table for the report first."});
     }
     EXPECT_TRUE(items);
-    Designer->SetModified(false);
     PickItem(f.MainDSComboBox, "Groups1");
-    EXPECT_TRUE(Designer->Modified());
     {
       TUiScript ui;
       ui.AnswerMessage(mrCancel);
@@ -127,6 +125,52 @@ TEST_F(DatasetsDialog, TheMainDatasetIsDeletedOnlyOnceAnotherIsMain) {
     ClickControl(f.OKButton);
   }));
   EXPECT_EQ(Report->DataSet(), Module->FindComponent("Groups1"));
+}
+
+// A dialog closed without OK, or with nothing changed, leaves the design, its modified flag and
+// its undo steps as they were; a new main dataset with OK is one step.
+TEST_F(DatasetsDialog, OnlyAChangeMadeSpendsAnUndoStep) {
+  TTable* items = AddTable("Items1", "Items.DB");
+  TQuery* groups = AddQuery("Groups1", "SELECT * FROM Groups");
+  Report->SetDataSet(items);
+  Designer->SetUndoEnabled(true);
+  Designer->SetModified(false);
+  struct Case {
+    const char* what;
+    std::function<void(TDBSetupForm&)> act;
+    TDataSet* main;
+    int steps;
+  } cases[] = {
+      {"another main, closed without OK",
+       [](TDBSetupForm& f) {
+         PickItem(f.MainDSComboBox, "Groups1");
+         f.SetModalResult(mrCancel);
+       },
+       items, 0},
+      {"the field list looked at",
+       [](TDBSetupForm& f) {
+         PickItem(f.ListBox1, f.ListBox1->Items()->Strings(0));
+         TUiScript ui;
+         ui.AnswerModal("FieldPropertyForm", [](TCustomForm& c) { c.Close(); });
+         ClickControl(f.FieldButton);
+         ClickControl(f.OKButton);
+       },
+       items, 0},
+      {"nothing, OK", [](TDBSetupForm& f) { ClickControl(f.OKButton); }, items, 0},
+      {"another main, OK",
+       [](TDBSetupForm& f) {
+         PickItem(f.MainDSComboBox, "Groups1");
+         ClickControl(f.OKButton);
+       },
+       groups, 1},
+  };
+  for (const Case& c : cases) {
+    const int before = Designer->UndoCount();
+    run(c.act);
+    EXPECT_EQ(Report->DataSet(), c.main) << c.what;
+    EXPECT_EQ(Designer->UndoCount() - before, c.steps) << c.what;
+    EXPECT_EQ(Designer->Modified(), c.steps > 0) << c.what;
+  }
 }
 
 TEST_F(DatasetsDialog, RenamingAQueryRenamesItsListsPromptsAndExpressionSQL) {

@@ -218,6 +218,28 @@ TEST_F(QueryEditor, TheWizardListsTheTablesAndReadsTheirFields) {
   }));
 }
 
+// A new query names no database: its editor starts on the report's (that of the main dataset),
+// so the wizard lists the tables at once.
+TEST_F(QueryEditor, ANewQueryStartsOnTheReportsDatabase) {
+  ASSERT_TRUE(QueryInterface->DatabaseName.empty());
+  auto* query = new TQuery(Module);
+  query->SetName("Query2");
+  auto* source = new TDataSource(Module);
+  source->SetName("Query2Source");
+  source->SetDataSet(query);
+  TUiScript ui;
+  ui.AnswerModal("BDEQueryEditForm", [](TCustomForm& c) {
+    auto& f = static_cast<TBDEQueryEditForm&>(c);
+    EXPECT_EQ(f.DatabaseComboBox->Text(), "DesignRun");
+    TUiScript wizard;
+    wizard.AnswerModal("WizQueryEditForm", [](TCustomForm& w) { w.SetModalResult(mrCancel); });
+    ClickControl(f.Button4);
+    EXPECT_TRUE(StringListContains(f.qrdQueryWizard1->AvailableTables(), "Items.DB"));
+    f.SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(QueryInterface->EditDataset(Form, query, false));
+}
+
 // ---------------------------------------------------------------- parameters
 
 TEST_F(QueryEditor, ParameterModesPromptLinesAndNull) {

@@ -108,6 +108,23 @@ TEST_F(CreatorTest, ListLayout) {
             "Summary 4 718x50\n");
 }
 
+// A column header is as wide as its column, or as its text where the column is narrower: a
+// three-digit column keeps its whole "Customer code".
+TEST_F(CreatorTest, ColumnHeaderIsAsWideAsItsTextOrItsColumn) {
+  Query->FieldByName("grp")->SetDisplayLabel("Customer_code");
+  Use({"grp", "name"});
+  Creator->CreateListReport(Query, &Fields, "Items", false, false, false, false, false, false, false, DataFont.get(),
+                            HeaderFont.get());
+  auto* narrow = DynamicAs<TQRLabel>(Form->FindComponent("QRLabel1"));
+  auto* wide = DynamicAs<TQRLabel>(Form->FindComponent("QRLabel2"));
+  ASSERT_TRUE(narrow && wide);
+  EXPECT_EQ(narrow->GetText(), "Customer code");
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(HeaderFont.get());
+  EXPECT_GE(narrow->Width(), measure.Canvas()->TextWidth("Customer code"));
+  EXPECT_EQ(wide->Width(), 120);  // the column's
+}
+
 // A money field prints with the decimals it has (a price of 0.085 is not 0.09); others keep
 // their field's own format.
 TEST_F(CreatorTest, MoneyFieldsGetTheMoneyMask) {

@@ -6,10 +6,12 @@
 
 #include <memory>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
+#include "platform/forms/userfolders.h"
 #include "platform/graphics/metafile.h"
 #include "report/engine/pagestore.h"
 #include "report/engine/qrmessages.h"
@@ -398,6 +400,44 @@ TEST_F(PreviewTest, SaveAndLoadThroughTheWindow) {
   EXPECT_EQ(f->StatusBar->Panel(1)->Text(), "Page 1 of 1");
   EXPECT_TRUE(f->Print->Enabled());
   EXPECT_FALSE(f->PrintSetup->Enabled());
+}
+
+// The Save dialog offers the registered writers beside ".QRP"; the extension typed names the
+// format, else the chosen type does and lends the name its extension. It starts in the user's
+// documents folder, then in the folder of the last save.
+TEST_F(PreviewTest, SaveTakesItsFormatFromTheExtensionOrTheChosenType) {
+  auto p = finishedRun(2);
+  TQRStandardPreview* f = window(p.get());
+  f->Show();
+  std::vector<String> written;
+  QRExportFilterLibrary()->AddPageWriter([&](TQRPrinter* q, const String& name) {
+    EXPECT_EQ(q, p.get());
+    written.push_back(ExtractFileName(name));
+  }, "Text pages", "txt");
+  auto unregister = ScopeExit([] { QRExportFilterLibrary()->RemoveFilter("Text pages"); });
+  struct Case {
+    const char* typed;
+    int type;  // 1 QRP, 2 text
+    const char* saved;  // as ".QRP" ("" when written as text)
+    const char* text;
+  } cases[] = {{"a.txt", 1, "", "a.txt"},   {"B.TXT", 1, "", "B.TXT"}, {"c", 2, "", "c.txt"},
+               {"d", 1, "d.QRP", ""},       {"e.qrp", 2, "e.qrp", ""}, {"f.name", 2, "", "f.name"}};
+  TempDir other;
+  const String folders[] = {DocumentsFolder(), ExtractFileDir(dir_.file("x")), ExtractFileDir(other.file("x"))};
+  int n = 0;
+  for (const Case& c : cases) {
+    written.clear();
+    const String folder = n == 0 ? dir_.path() : other.path();
+    TUiScript ui;
+    ui.AnswerFile(folder + "/" + c.typed, c.type);
+    ClickControl(f->SaveReport);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].Filter, "QuillReport file(*.QRP)|*.QRP|Text pages (*.txt)|*.txt");
+    EXPECT_EQ(ui.Shown()[0].InitialDir, folders[std::min(n, 2)]) << c.typed;
+    EXPECT_EQ(written, *c.text ? std::vector<String>{c.text} : std::vector<String>{}) << c.typed;
+    if (*c.saved) EXPECT_TRUE(FileExists(folder + "/" + c.saved)) << c.typed;
+    ++n;
+  }
 }
 
 TColor At(TBitmap* b, int x, int y) { return ColorToRGB(b->Canvas()->Pixels(x, y)) & 0xFFFFFF; }
