@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/actions.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/forms_p.h"
 #include "platform/forms/keys_p.h"
@@ -38,6 +39,14 @@ const TEnumInfo& BiDiModeEnum() {
 }
 const TEnumInfo& DragModeEnum() {
   static const TEnumInfo e{"TDragMode", {"dmManual", "dmAutomatic"}, 0};
+  return e;
+}
+const TEnumInfo& DragKindEnum() {
+  static const TEnumInfo e{"TDragKind", {"dkDrag", "dkDock"}, 0};
+  return e;
+}
+const TEnumInfo& HelpTypeEnum() {
+  static const TEnumInfo e{"THelpType", {"htKeyword", "htContext"}, 0};
   return e;
 }
 const TEnumInfo& ModalResultEnum() {
@@ -351,6 +360,53 @@ void SetControlWidget(TControl* c, QWidget* w, QWidget* viewport) {
   }
 }
 
+// ---------------------------------------------------------------- TSizeConstraints
+
+QM_DEFINE_CLASS(TSizeConstraints) {
+  d.Int("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight, 0);
+  d.Int("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth, 0);
+  d.Int("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight, 0);
+  d.Int("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth, 0);
+}
+
+namespace {
+// Sets a limit (0: none); the other limit of the same length moves along rather than cross it.
+bool setLimit(int& limit, int v, int& other, bool minimum) {
+  v = std::max(v, 0);
+  if (v == limit) return false;
+  limit = v;
+  if (minimum ? other > 0 && other < v : v > 0 && other > v) other = v;
+  return true;
+}
+}  // namespace
+
+void TSizeConstraints::SetMinWidth(int v) {
+  if (setLimit(minWidth_, v, maxWidth_, true)) changed();
+}
+void TSizeConstraints::SetMinHeight(int v) {
+  if (setLimit(minHeight_, v, maxHeight_, true)) changed();
+}
+void TSizeConstraints::SetMaxWidth(int v) {
+  if (setLimit(maxWidth_, v, minWidth_, false)) changed();
+}
+void TSizeConstraints::SetMaxHeight(int v) {
+  if (setLimit(maxHeight_, v, minHeight_, false)) changed();
+}
+
+void TSizeConstraints::Assign(TPersistent* src) {
+  auto* c = DynamicAs<TSizeConstraints>(src);
+  if (!c) return TPersistent::Assign(src);
+  minWidth_ = c->minWidth_;
+  minHeight_ = c->minHeight_;
+  maxWidth_ = c->maxWidth_;
+  maxHeight_ = c->maxHeight_;
+  changed();
+}
+
+void TSizeConstraints::changed() {
+  if (control_) control_->ConstraintsChanged();
+}
+
 // ---------------------------------------------------------------- TControl
 
 QM_DEFINE_CLASS(TControl) {
@@ -400,6 +456,18 @@ QM_DEFINE_CLASS(TControl) {
   d.Event("OnDragOver", &TControl::OnDragOver);
   d.Event("OnDragDrop", &TControl::OnDragDrop);
   d.Event("OnEndDrag", &TControl::OnEndDrag);
+  d.Obj<TBasicAction>("Action", &TControl::Action, &TControl::SetAction);
+  d.Obj<TSizeConstraints>("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+  d.Enum("DragKind", &TControl::DragKind, DragKindEnum(), dkDrag);
+  makeCursorProp(d.Int("DragCursor", &TControl::DragCursor, crDrag));
+  d.Str("HelpKeyword", &TControl::HelpKeyword);
+  d.Enum("HelpType", &TControl::HelpType, HelpTypeEnum(), htContext);
+  d.Event("OnStartDrag", &TControl::OnStartDrag);
+  d.Event("OnStartDock", &TControl::OnStartDock);
+  d.Event("OnEndDock", &TControl::OnEndDock);
+  d.Event("OnContextPopup", &TControl::OnContextPopup);
+  d.Event("OnCanResize", &TControl::OnCanResize);
+  d.Event("OnConstrainedResize", &TControl::OnConstrainedResize);
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner), impl_(std::make_unique<TControlImpl>()) {
@@ -409,6 +477,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), impl_(std::make_uniqu
   auto* w = new QWidget();
   w->hide();
   SetControlWidget(this, w);
+  constraints_ = new TSizeConstraints(this);
   font_ = new TFont();
   font_->OnChange = [this](TObject*) {
     if (!fontFromParent_) parentFont_ = false;
@@ -446,6 +515,7 @@ TControl::~TControl() {
     delete impl_->router;
   }
   delete font_;
+  delete constraints_;
 }
 
 void TControl::BeforeDestruction() {
@@ -458,6 +528,7 @@ void TControl::BeforeDestruction() {
   }
   if (dragSource == this) dragSource = nullptr;
   if (dragOver == this) dragOver = nullptr;
+  if (TBasicAction* a = action_.Get()) a->RemoveClient(this);
   if (parent_) parent_->RemoveControl(this);
   TComponent::BeforeDestruction();
 }
@@ -492,6 +563,7 @@ void TControl::SetBounds(int l, int t, int w, int h) {
   t = std::clamp(t, -kMaxCoord, kMaxCoord);
   w = std::clamp(w, 0, kMaxCoord);
   h = std::clamp(h, 0, kMaxCoord);
+  if (w != width_ || h != height_) constrainSize(w, h);
   if (l == left_ && t == top_ && w == width_ && h == height_) return;
   bool resized = w != width_ || h != height_;
   left_ = l;
@@ -502,6 +574,56 @@ void TControl::SetBounds(int l, int t, int w, int h) {
   if (parent_ && align_ != alNone && align_ != alCustom) parent_->Realign();
   if (parent_) parent_->ChildBoundsChanged(this);
   if (resized && !Loading()) Resize();
+}
+
+void TControl::constrainSize(int& w, int& h) {
+  if (OnCanResize) {
+    bool resize = true;
+    OnCanResize(this, w, h, resize);
+    if (!resize) {
+      w = width_;
+      h = height_;
+      return;
+    }
+  }
+  int minW = constraints_->MinWidth(), minH = constraints_->MinHeight();
+  int maxW = constraints_->MaxWidth(), maxH = constraints_->MaxHeight();
+  OnConstrainedResize(this, minW, minH, maxW, maxH);
+  if (maxW > 0) w = std::min(w, maxW);
+  if (maxH > 0) h = std::min(h, maxH);
+  w = std::max(w, minW);
+  h = std::max(h, minH);
+}
+
+void TControl::ConstraintsChanged() {
+  if (QWidget* w = impl_->widget; w && w->isWindow()) {
+    // A window the user resizes stays within them too.
+    w->setMinimumSize(constraints_->MinWidth(), constraints_->MinHeight());
+    w->setMaximumSize(constraints_->MaxWidth() > 0 ? constraints_->MaxWidth() : QWIDGETSIZE_MAX,
+                      constraints_->MaxHeight() > 0 ? constraints_->MaxHeight() : QWIDGETSIZE_MAX);
+  }
+  int w = width_, h = height_;
+  constrainSize(w, h);
+  if (w != width_ || h != height_) SetBounds(left_, top_, w, h);
+}
+
+void TControl::SetAction(TBasicAction* a) {
+  TBasicAction* old = action_.Get();
+  if (a == old) return;
+  if (old) old->RemoveClient(this);
+  action_ = a;
+  if (a) {
+    a->AddClient(this);
+    ActionChanged(a);
+  }
+}
+
+void TControl::ActionChanged(TBasicAction* a) {
+  auto* action = DynamicAs<TAction>(a);
+  if (!action) return;
+  SetCaption(action->Caption());
+  SetEnabled(action->Enabled());
+  Hint = action->Hint();
 }
 
 void TControl::ApplyBounds() {
@@ -830,7 +952,10 @@ void TControl::WndProc(TMessage& m) {
 
 void TControl::DefaultHandler(TMessage& m) {}
 
-void TControl::Click() { OnClick(this); }
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+  else if (TBasicAction* a = action_.Get()) a->Execute();
+}
 void TControl::DblClick() { OnDblClick(this); }
 
 void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) { OnMouseDown(this, b, s, x, y); }
@@ -858,6 +983,12 @@ void TControl::PaintTo(TCanvas* canvas, int x, int y) {
 // ---------------------------------------------------------------- TWinControl
 
 QM_DEFINE_CLASS(TWinControl) {
+  d.Bool("DockSite", &TWinControl::DockSite, false);
+  d.Bool("UseDockManager", &TWinControl::UseDockManager, false);
+  d.Event("OnDockDrop", &TWinControl::OnDockDrop);
+  d.Event("OnDockOver", &TWinControl::OnDockOver);
+  d.Event("OnGetSiteInfo", &TWinControl::OnGetSiteInfo);
+  d.Event("OnUnDock", &TWinControl::OnUnDock);
   d.Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Stored = [](const TObject* o) {
     return static_cast<const TWinControl*>(o)->Parent() != nullptr;
   };

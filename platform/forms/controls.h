@@ -12,10 +12,14 @@
 #include "platform/forms/messages.h"
 #include "platform/graphics/graphics.h"
 
+class TControl;
 class TWinControl;
 class TCustomForm;
 class TForm;
 class TPopupMenu;
+class TBasicAction;
+class TDragObject;
+class TDragDockObject;
 struct TControlImpl;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -32,6 +36,10 @@ const TEnumInfo& BiDiModeEnum();
 enum TDragMode { dmManual, dmAutomatic };
 const TEnumInfo& DragModeEnum();
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TDragKind { dkDrag, dkDock };
+const TEnumInfo& DragKindEnum();
+enum THelpType { htKeyword, htContext };
+const TEnumInfo& HelpTypeEnum();
 enum TControlStyleFlag {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
   csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
@@ -89,6 +97,38 @@ using TKeyPressEvent = TEvent<TObject*, char32_t&>;
 using TDragOverEvent = TEvent<TObject*, TObject*, int, int, TDragState, bool&>;
 using TDragDropEvent = TEvent<TObject*, TObject*, int, int>;
 using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
+using TStartDragEvent = TEvent<TObject*, TDragObject*&>;
+// Docking events are stored with a window; no window docks here, so they are never raised.
+using TStartDockEvent = TEvent<TObject*, TDragDockObject*&>;
+using TDockDropEvent = TEvent<TObject*, TDragDockObject*, int, int>;
+using TDockOverEvent = TEvent<TObject*, TDragDockObject*, int, int, TDragState, bool&>;
+using TGetSiteInfoEvent = TEvent<TObject*, TControl*, TRect&, TPoint, bool&>;
+using TUnDockEvent = TEvent<TObject*, TControl*, TWinControl*, bool&>;
+using TContextPopupEvent = TEvent<TObject*, TPoint, bool&>;
+using TCanResizeEvent = TEvent<TObject*, int&, int&, bool&>;
+using TConstrainedResizeEvent = TEvent<TObject*, int&, int&, int&, int&>;
+
+// Size limits of a control in pixels; 0 sets no limit. A minimum above the maximum moves the other.
+class TSizeConstraints : public TPersistent {
+  QM_CLASS(TSizeConstraints, TPersistent)
+public:
+  TSizeConstraints() = default;
+  explicit TSizeConstraints(TControl* control) : control_(control) {}
+  int MinWidth() const { return minWidth_; }
+  int MinHeight() const { return minHeight_; }
+  int MaxWidth() const { return maxWidth_; }
+  int MaxHeight() const { return maxHeight_; }
+  void SetMinWidth(int v);
+  void SetMinHeight(int v);
+  void SetMaxWidth(int v);
+  void SetMaxHeight(int v);
+  void Assign(TPersistent* src) override;
+
+private:
+  void changed();
+  TControl* control_ = nullptr;
+  int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
+};
 
 // ---------------------------------------------------------------- TControl
 
@@ -162,9 +202,22 @@ public:
 
   TPopupMenu* PopupMenu() const { return popupMenu_.Get(); }
   void SetPopupMenu(TPopupMenu* m);
+  // The action the control follows (caption, enabled state, hint) and runs on a click.
+  TBasicAction* Action() const { return action_.Get(); }
+  void SetAction(TBasicAction* a);
+  // The linked action changed: the control takes its caption, enabled state and hint.
+  virtual void ActionChanged(TBasicAction* a);
+  TSizeConstraints* Constraints() const { return constraints_; }
+  void SetConstraints(TSizeConstraints* c) { constraints_->Assign(c); }
+  // The limits changed: the present size is brought within them.
+  virtual void ConstraintsChanged();
   TControlStyle ControlStyle;
   TControlState ControlState;
   TDragMode DragMode = dmManual;
+  TDragKind DragKind = dkDrag;
+  TCursor DragCursor = crDrag;
+  THelpType HelpType = htContext;
+  String HelpKeyword;
   TBiDiMode BiDiMode = bdLeftToRight;
   bool ParentBiDiMode = true;
   int HelpContext = 0;
@@ -209,6 +262,12 @@ public:
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
   TEndDragEvent OnEndDrag;
+  TStartDragEvent OnStartDrag;
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
+  TContextPopupEvent OnContextPopup;
+  TCanResizeEvent OnCanResize;
+  TConstrainedResizeEvent OnConstrainedResize;
 
   TControlImpl* Impl() const { return impl_.get(); }
   // Paints the control now through the widget (for controls drawn by the class library).
@@ -266,6 +325,9 @@ private:
   bool parentColor_ = false;
   // The menu may go first (its owner frees it before the control).
   TWeakRef<TPopupMenu> popupMenu_;
+  void constrainSize(int& w, int& h);
+  TWeakRef<TBasicAction> action_;
+  TSizeConstraints* constraints_ = nullptr;
   bool fontFromParent_ = false;
 };
 
@@ -324,6 +386,13 @@ public:
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
+  // Docking is stored, not done: no window docks here.
+  bool DockSite = false;
+  bool UseDockManager = false;
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TGetSiteInfoEvent OnGetSiteInfo;
+  TUnDockEvent OnUnDock;
 
   // Keyboard path, called by the widget glue. Each returns true when the key was eaten.
   virtual void KeyDown(uint16_t& key, TShiftState shift);

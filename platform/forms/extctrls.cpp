@@ -47,6 +47,7 @@ QM_DEFINE_CLASS(TCustomPanel) {
   d.Int("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, 0);
   d.Bool("FullRepaint", &TCustomPanel::FullRepaint, true);
   d.Bool("Locked", &TCustomPanel::Locked, false);
+  d.Bool("AutoSize", &TCustomPanel::AutoSize, false);
 }
 QM_DEFINE_CLASS(TPanel) {}
 

@@ -28,6 +28,8 @@ public:
   TAlignment Alignment = taCenter;
   bool FullRepaint = true;
   bool Locked = false;
+  // Stored with a window; a panel keeps the size it is given.
+  bool AutoSize = false;
   TRect AdjustClientRect() const override;
 
 protected:

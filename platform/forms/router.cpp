@@ -468,14 +468,21 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
         eaten = true;
         break;
       }
-      case QEvent::ContextMenu:
+      case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(e);
+        bool handled = false;
+        c->OnContextPopup(c, TPoint{ce->pos().x(), ce->pos().y()}, handled);
+        if (handled) {
+          eaten = true;
+          break;
+        }
         if (TPopupMenu* pm = c->PopupMenu(); pm && pm->AutoPopup) {
-          auto* ce = static_cast<QContextMenuEvent*>(e);
           pm->PopupComponent = c;
           pm->Popup(ce->globalPos().x(), ce->globalPos().y());
           eaten = true;
         }
         break;
+      }
       case QEvent::Resize:
         if (w == c->Impl()->widget && w->isWindow()) {
           QSize s = static_cast<QResizeEvent*>(e)->size();

@@ -465,6 +465,46 @@ TEST_F(ControlsTest, DropDownShowsWithoutTakingTheActivation) {
   EXPECT_THROW(ShowPopupControl(child, Point(0, 0)), EInvalidOperation);
 }
 
+TEST_F(ControlsTest, ConstraintsLimitTheSizeFromEveryPath) {
+  auto* panel = add<TPanel>();
+  panel->SetBounds(0, 0, 100, 50);
+  TSizeConstraints* c = panel->Constraints();
+  c->SetMaxWidth(80);
+  EXPECT_EQ(panel->Width(), 80) << "a new limit brings the present size within it";
+  struct Case {
+    int minW, maxW, minH, maxH, w, h, wantW, wantH;
+  } cases[] = {
+      {0, 0, 0, 0, 500, 1, 500, 1},      // no limits
+      {10, 60, 5, 20, 100, 2, 60, 5},    // above the maximum, below the minimum
+      {10, 60, 5, 20, 30, 15, 30, 15},   // within
+      {70, 60, 0, 0, 30, 15, 70, 15},    // a minimum above the maximum raises the maximum
+  };
+  for (const Case& k : cases) {
+    TSizeConstraints limits;
+    limits.SetMaxWidth(k.maxW);
+    limits.SetMinWidth(k.minW);
+    limits.SetMaxHeight(k.maxH);
+    limits.SetMinHeight(k.minH);
+    panel->SetConstraints(&limits);
+    panel->SetBounds(0, 0, k.w, k.h);
+    EXPECT_EQ(panel->Width(), k.wantW) << k.minW << ".." << k.maxW;
+    EXPECT_EQ(panel->Height(), k.wantH) << k.minH << ".." << k.maxH;
+  }
+  c->SetMinWidth(50);
+  c->SetMaxWidth(20);
+  EXPECT_EQ(c->MinWidth(), 20) << "a maximum below the minimum lowers the minimum";
+  TSizeConstraints none;
+  panel->SetConstraints(&none);
+  // The handlers see each size asked for and may refuse it or move the limits.
+  panel->OnCanResize = [](TObject*, int& w, int&, bool& resize) { resize = w != 7; };
+  panel->OnConstrainedResize = [](TObject*, int&, int&, int&, int& maxH) { maxH = 9; };
+  panel->SetBounds(0, 0, 7, 40);
+  EXPECT_EQ(panel->Width(), 20);
+  panel->SetBounds(0, 0, 15, 40);
+  EXPECT_EQ(panel->Width(), 15);
+  EXPECT_EQ(panel->Height(), 9);
+}
+
 TEST(EditMask, FormatsValuesAsTheMaskSays) {
   FormatSettings().DateSeparator = '.';
   struct Case {

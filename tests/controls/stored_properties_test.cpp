@@ -1,0 +1,190 @@
+// The published names a stored window may set on the owner-drawn controls, and the platform's
+// action link, size limits and docking settings behind them.
+#include <gtest/gtest.h>
+
+#include "controls/fadingcontrols.h"
+#include "controls/gradientcontrols.h"
+#include "controls/speedbutton.h"
+#include "platform/core/streaming.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/testdriver.h"
+
+namespace {
+
+TEST(StoredProperties, EveryControlPublishesWhatAStoredWindowSets) {
+  struct Case {
+    TClass cls;
+    std::vector<const char*> names;
+  };
+  const Case cases[] = {
+      {TXiPanel::StaticClass(),
+       {"Align",       "Alignment",   "Anchors",        "AutoSize",       "BevelInner",  "BevelOuter",
+        "BevelWidth",  "BorderStyle", "Caption",        "Cursor",         "DockSite",    "DragKind",
+        "DragMode",    "Enabled",     "Font",           "HelpContext",    "HelpKeyword", "HelpType",
+        "Hint",        "Locked",      "ParentFont",     "ShowHint",       "PopupMenu",   "TabOrder",
+        "TabStop",     "Tag",         "UseDockManager", "Visible",        "OnCanResize", "OnClick",
+        "OnConstrainedResize", "OnContextPopup", "OnDblClick", "OnDockDrop", "OnDockOver", "OnDragDrop",
+        "OnDragOver",  "OnEndDrag",   "OnEndDock",      "OnEnter",        "OnExit",      "OnGetSiteInfo",
+        "OnMouseDown", "OnMouseMove", "OnMouseUp",      "OnResize",       "OnStartDock", "OnStartDrag",
+        "OnUnDock"}},
+      {TXiButton::StaticClass(),
+       {"Action",     "Align",       "Anchors",    "BiDiMode",     "Cancel",      "Caption",  "Constraints",
+        "Default",    "DragCursor",  "DragKind",   "DragMode",     "Enabled",     "Font",     "ModalResult",
+        "ParentBiDiMode", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop",
+        "Visible",    "OnClick",     "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag",
+        "OnEnter",    "OnExit",      "OnKeyDown",  "OnKeyPress",   "OnKeyUp",     "OnMouseDown", "OnMouseMove",
+        "OnMouseUp",  "OnStartDock", "OnStartDrag"}},
+      {TRbCheckBox::StaticClass(),
+       {"Anchors",    "Action",      "BiDiMode",   "Constraints",  "DragKind",    "ParentBiDiMode", "OnEndDock",
+        "OnStartDock", "Align",      "Color",      "DragCursor",   "DragMode",    "Enabled",  "Font",
+        "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",   "Visible",  "OnClick",
+        "OnDragDrop", "OnDragOver",  "OnEndDrag",  "OnEnter",      "OnExit",      "OnKeyDown", "OnKeyPress",
+        "OnKeyUp",    "OnMouseDown", "OnMouseMove", "OnMouseUp",   "OnStartDrag", "OnMouseEnter",
+        "OnMouseLeave", "TabOrder",  "TabStop",    "TextShadow",   "ShowCaption", "RbStyleManager"}},
+      {TQxSpeedButton::StaticClass(),
+       {"Action",     "Anchors",     "BiDiMode",   "Constraints",  "DragKind",    "ParentBiDiMode", "Alignment",
+        "AllowAllUp", "AllowTimer",  "GroupIndex", "Down",         "DropDownMenu", "MenuPosition", "Caption",
+        "DragCursor", "DragMode",    "Enabled",    "Flat",         "Font",        "Glyph",    "GrayedInactive",
+        "InitPause",  "Layout",      "Margin",     "MarkDropDown", "ModalResult", "NumGlyphs", "ParentFont",
+        "ParentShowHint", "RepeatInterval", "ShowHint", "Spacing", "Style",       "Transparent", "WordWrap",
+        "Visible",    "OnMouseEnter", "OnMouseLeave", "OnClick",   "OnDblClick",  "OnDragDrop", "OnDragOver",
+        "OnEndDrag",  "OnMouseDown", "OnMouseMove", "OnMouseUp",   "OnStartDrag", "OnEndDock", "OnStartDock"}},
+  };
+  for (const Case& c : cases)
+    for (const char* name : c.names) EXPECT_NE(GetPropInfo(c.cls, name), nullptr) << c.cls->ClassName << "." << name;
+}
+
+class TfrmStored : public TForm {
+  QM_CLASS(TfrmStored, TForm)
+public:
+  explicit TfrmStored(TComponent* owner) : TForm(owner) {}
+  std::vector<String> log;
+  void Action1Execute(TObject*) { log.push_back("action"); }
+  void PanelStartDock(TObject*, TDragDockObject*&) { log.push_back("start dock"); }
+  void PanelEndDock(TObject*, TObject*, int, int) { log.push_back("end dock"); }
+};
+QM_DEFINE_CLASS(TfrmStored) {
+  d.Method("Action1Execute", &TfrmStored::Action1Execute);
+  d.Method("PanelStartDock", &TfrmStored::PanelStartDock);
+  d.Method("PanelEndDock", &TfrmStored::PanelEndDock);
+}
+TClassRegistration storedReg{TfrmStored::StaticClass()};
+
+const char* const kStoredWindow =
+    "object frmStored: TfrmStored\n"
+    "  object Panel1: TXiPanel\n"
+    "    Width = 300\n"
+    "    Height = 200\n"
+    "    ColorScheme = csSilver\n"
+    "    DockSite = True\n"
+    "    DragKind = dkDock\n"
+    "    UseDockManager = True\n"
+    "    OnStartDock = PanelStartDock\n"
+    "    OnEndDock = PanelEndDock\n"
+    "    object Button1: TXiButton\n"
+    "      Width = 100\n"
+    "      Height = 25\n"
+    "      Action = Action1\n"
+    "      Constraints.MaxWidth = 80\n"
+    "      Constraints.MinHeight = 30\n"
+    "      OnStartDock = PanelStartDock\n"
+    "      OnEndDock = PanelEndDock\n"
+    "    end\n"
+    "    object Check1: TRbCheckBox\n"
+    "      Width = 20\n"
+    "      Constraints.MinWidth = 40\n"
+    "      DragKind = dkDock\n"
+    "      Action = Action1\n"
+    "    end\n"
+    "    object Speed1: TQxSpeedButton\n"
+    "      Action = Action1\n"
+    "      Constraints.MaxHeight = 20\n"
+    "      DragKind = dkDock\n"
+    "      OnStartDock = PanelStartDock\n"
+    "    end\n"
+    "  end\n"
+    "  object ActionList1: TActionList\n"
+    "    object Action1: TAction\n"
+    "      Caption = 'Post'\n"
+    "      Hint = 'Posts the invoice'\n"
+    "      OnExecute = Action1Execute\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+struct StoredWindow : ::testing::Test {
+  void SetUp() override {
+    Application->Initialize();
+    form = new TfrmStored(nullptr);
+    form->AfterConstruction();
+    TextToComponent(kStoredWindow, form);
+  }
+  void TearDown() override { form->Free(); }
+  template <class T> T* Find(const char* name) { return DynamicAs<T>(form->FindComponent(name)); }
+  TfrmStored* form = nullptr;
+};
+
+TEST_F(StoredWindow, ReadsTheLinksLimitsAndDockingItSetsAndWritesThemBack) {
+  EXPECT_TRUE(LastReadSkippedProperties().empty());
+  auto* action = Find<TAction>("Action1");
+  auto* panel = Find<TXiPanel>("Panel1");
+  auto* button = Find<TXiButton>("Button1");
+  auto* check = Find<TRbCheckBox>("Check1");
+  auto* speed = Find<TQxSpeedButton>("Speed1");
+  ASSERT_TRUE(action && panel && button && check && speed);
+  EXPECT_EQ(action->ActionList(), Find<TActionList>("ActionList1"));
+  EXPECT_TRUE(panel->DockSite);
+  EXPECT_EQ(panel->DragKind, dkDock);
+  EXPECT_TRUE(panel->OnStartDock.Assigned() && panel->OnEndDock.Assigned());
+  for (TControl* c : std::vector<TControl*>{button, check, speed}) {
+    EXPECT_EQ(c->Action(), action) << c->Name();
+    EXPECT_EQ(c->Caption(), "Post") << c->Name();
+    EXPECT_EQ(c->Hint, "Posts the invoice") << c->Name();
+  }
+  // Limits read after the size still bound it.
+  EXPECT_EQ(button->Width(), 80);
+  EXPECT_EQ(button->Height(), 30);
+  EXPECT_EQ(check->Width(), 40);
+  EXPECT_EQ(speed->Height(), 20);
+
+  String written = ComponentToText(form);
+  for (const char* line : {"Action = Action1", "Constraints.MaxWidth = 80", "Constraints.MinHeight = 30",
+                           "DragKind = dkDock", "DockSite = True", "OnStartDock = PanelStartDock",
+                           "OnEndDock = PanelEndDock", "object Action1: TAction"})
+    EXPECT_NE(written.find(line), String::npos) << line;
+  EXPECT_EQ(written.find("object Action1", written.find("object Action1") + 1), String::npos)
+      << "an action in a list is written once, inside it";
+  EXPECT_EQ(CheckLayoutText("written", written, true), std::vector<String>{});
+}
+
+TEST_F(StoredWindow, ALinkedControlFollowsItsActionAndClicksThroughIt) {
+  auto* action = Find<TAction>("Action1");
+  auto* button = Find<TXiButton>("Button1");
+  auto* speed = Find<TQxSpeedButton>("Speed1");
+  action->SetCaption("Re-post");
+  action->SetEnabled(false);
+  action->SetHint("Again");
+  EXPECT_EQ(button->Caption(), "Re-post");
+  EXPECT_FALSE(speed->Enabled());
+  EXPECT_EQ(speed->Hint, "Again");
+  action->SetEnabled(true);
+  button->Click();
+  speed->Click();
+  EXPECT_EQ(form->log, (std::vector<String>{"action", "action"}));
+  // A handler of the control's own goes first; the action stays linked.
+  button->OnClick = [this](TObject*) { form->log.push_back("own"); };
+  button->Click();
+  EXPECT_EQ(form->log.back(), "own");
+  // An unlinked control keeps what it had; a freed action leaves no link behind.
+  speed->SetAction(nullptr);
+  action->SetCaption("Void");
+  EXPECT_EQ(speed->Caption(), "Re-post");
+  action->Free();
+  EXPECT_EQ(button->Action(), nullptr);
+  form->log.clear();
+  speed->Click();
+  EXPECT_TRUE(form->log.empty());
+}
+
+}  // namespace
