@@ -192,6 +192,9 @@ public:
   TFont* BandNameFont() const { return FBandNameFont; }
   void SetBandNameFont(TFont* Value);
 
+  // The report expert is up for this designer (a second call while it is answers at once).
+  bool ExpertRunning = false;
+
   // The dialog component that configured the designer, if any: its user settings decide what the
   // designer's dialogs allow (none allows everything).
   TWeakRef<TComponent> DialogComponent;
@@ -222,6 +225,8 @@ public:
   // The report's data sources, less those AvailableDatasetNames does not name and those without
   // a field to offer (a closed dataset of the designer's own data module stays).
   void GetDataSources(TList* List) override;
+  const TQRDDesignerLists* DesignerLists() const override { return this; }
+  void QueryEdited(TDataSet* Query) override { UpdateExpressionSQL(Query); }
 
   // A field dragged from the data-field list and dropped at (X, Y) on a band, the report or an
   // element (then on its parent): a data image for a graphic field, else a data field. The new

@@ -142,7 +142,7 @@ void TDBSetupForm::AddDatasource(TDataSource* Source) {
 void TDBSetupForm::NewDatasetMenuClick(int Tag) {
   TqrbaseDatasetInterface* intf = GetDatasetInterface(Tag - 1);
   if (!intf || !Designer) return;
-  TDataSet* ds = intf->CreateDataset(Designer->GetDatamodule(0));
+  TDataSet* ds = intf->CreateDataset(Designer->GetDatamodule(0), Designer);
   TDataSource* src = nullptr;
   // A cancelled or failed editor leaves no trace of the new dataset.
   auto discard = ScopeFail([&] {
@@ -150,7 +150,7 @@ void TDBSetupForm::NewDatasetMenuClick(int Tag) {
     ds->Free();
   });
   src = intf->CreateDatasource(ds);
-  if (!intf->EditDataset(Designer->Owner(), ds, false)) {
+  if (!intf->EditDataset(Designer->Owner(), ds, false, Designer)) {
     if (src) src->Free();
     ds->Free();
     return;
@@ -169,15 +169,8 @@ void TDBSetupForm::PropertiesBitBtnClick() {
   TDataSet* ds = datasetOf(src);
   TqrbaseDatasetInterface* intf = FindDatasetInterface(ds);
   if (!intf || !Designer) return;
-  if (auto* q = DynamicAs<TqrbaseQueryInterface>(intf)) {
-    // The interface outlives designers; a freed one is not called.
-    TWeakRef<TQRepDesigner> designer(Designer);
-    q->AfterQueryEdit = [designer](TDataSet* d) {
-      if (TQRepDesigner* live = designer.Get()) live->UpdateExpressionSQL(d);
-    };
-  }
   const bool readOnly = !ownDataset(src);
-  if (!intf->EditDataset(Designer->Owner(), ds, readOnly)) return;
+  if (!intf->EditDataset(Designer->Owner(), ds, readOnly, Designer)) return;
   Designer->SetModified(true);
   const int main = MainDSComboBox->ItemIndex();
   MainDSComboBox->Items()->Put(i + 1, ds->Name());
@@ -291,14 +284,6 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
   auto* form = new TDBSetupForm(reportOwner);
   auto freeForm = ScopeExit([form] { form->Free(); });
   ApplyLanguageFile(form, "DBSetupForm");
-  for (int i = 0; i < DatasetInterfaceCount(); ++i) {
-    TqrbaseDatasetInterface* intf = GetDatasetInterface(i);
-    intf->RuntimeEditor = Designer;
-    intf->FieldLabels->Assign(Designer->FieldDisplayLabels());
-    intf->DatabaseNames->Assign(Designer->AvailableDatabaseNames());
-    intf->TableNames->Assign(Designer->AvailableTableNames());
-    intf->IndexLabels->Assign(Designer->IndexDisplayLabels());
-  }
   form->Designer = Designer;
   if (auto* dialog = DynamicAs<TReportDesignerDialog>(Designer->DialogComponent.Get());
       dialog && !dialog->UserSettings.Contains(AllowDatasetEdit)) {

@@ -17,10 +17,6 @@ QM_DEFINE_CLASS(TQueryParamEditForm) {}
 
 namespace {
 
-const TStrings* messagesOf(TqrbaseDatasetInterface* i) {
-  return i && i->RuntimeEditor ? i->RuntimeEditor->RuntimeMessages() : nullptr;
-}
-
 String messageText(const TStrings* messages, const String& key, const String& fallback) {
   String text;
   return FindRuntimeMessage(messages, key, text) ? text : fallback;
@@ -88,7 +84,7 @@ TBDEQueryEditForm::TBDEQueryEditForm(TComponent* owner) : TForm(owner) {
 }
 
 String TBDEQueryEditForm::Message(const String& Key, const String& Default) const {
-  return messageText(messagesOf(Interface), Key, Default);
+  return messageText(Editor ? Editor->RuntimeMessages() : nullptr, Key, Default);
 }
 
 bool TBDEQueryEditForm::CheckMemoSQL() {
@@ -102,7 +98,7 @@ void TBDEQueryEditForm::GetTableNames(const TStrings* Available, const String& D
 void TBDEQueryEditForm::BuildButtonClick() {
   String database, table;
   if (!ChooseDatabaseTable(this, Interface ? Interface->DatabaseName : String(), Interface && Interface->DefaultDatabaseOnly,
-                           Interface ? Interface->TableNames : nullptr, DatabaseComboBox->Items(),
+                           DesignerList(Editor, dlTableNames), DatabaseComboBox->Items(),
                            GetDatabaseTablesProc([this](const TStrings* available, const String& db, TStrings* dest) {
                              GetTableNames(available, db, dest);
                            }),
@@ -115,7 +111,7 @@ void TBDEQueryEditForm::BuildButtonClick() {
 
 void TBDEQueryEditForm::WizardButtonClick() {
   TStringList tables;
-  GetTableNames(Interface ? Interface->TableNames : nullptr, DatabaseComboBox->Text(), &tables);
+  GetTableNames(DesignerList(Editor, dlTableNames), DatabaseComboBox->Text(), &tables);
   qrdQueryWizard1->SetAvailableTables(&tables);
   qrdQueryWizard1->SetSQL(SQLMemo->Lines());
   if (qrdQueryWizard1->Execute()) SQLMemo->Lines()->Assign(qrdQueryWizard1->SQL());
@@ -123,7 +119,7 @@ void TBDEQueryEditForm::WizardButtonClick() {
 
 void TBDEQueryEditForm::GetTableFields(const String& TableName, TqrdQueryWizardFields* FieldList) {
   if (!Interface) return;
-  auto* temp = DynamicAs<TQuery>(Interface->CreateDataset(this));
+  auto* temp = DynamicAs<TQuery>(Interface->CreateDataset(this, Editor));
   if (!temp) return;
   auto freeTemp = ScopeExit([temp] { temp->Free(); });
   MarkReadingOnly(temp);
@@ -168,7 +164,7 @@ String reportDatabase(TQRDesignBDEQueryInterface* Interface, TStrings* offered) 
 }  // namespace
 
 bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
-                        TQRDesignBDEQueryInterface* Interface) {
+                        TQRDesignBDEQueryInterface* Interface, TRuntimeComponentLoader* Editor) {
   auto* query = Source ? DynamicAs<TQuery>(Source->DataSet()) : nullptr;
   if (!query) throw Exception("The data source has no query to edit");
   auto* form = new TBDEQueryEditForm(Owner);
@@ -177,9 +173,10 @@ bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* S
   form->D32FilterEdit->SetText(query->Filter());
   if (!Caption.empty()) form->SetCaption(Caption);
   form->Interface = Interface;
+  form->Editor = Editor;
 
   String selected;
-  FillDatabaseNames(Interface ? Interface->DatabaseNames : nullptr, form->DatabaseComboBox->Items(),
+  FillDatabaseNames(DesignerList(Editor, dlDatabaseNames), form->DatabaseComboBox->Items(),
                     Interface ? Interface->DatabaseName : String(),
                     FindSession(Interface ? Interface->SessionName : String()),
                     Interface && Interface->DefaultDatabaseOnly, selected);
@@ -192,7 +189,7 @@ bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* S
   if (ReadOnly) DisableFormControls(form);
   form->NameEdit->SetText(query->Name());
   TList sources;
-  if (Interface && Interface->RuntimeEditor) Interface->RuntimeEditor->GetDataSources(&sources);
+  if (Editor) Editor->GetDataSources(&sources);
   FillDatasourceCombo(form->MasterComboBox, &sources, form->Message("None", "(NONE)"), query->DataSource(), Source);
   // A new query has no database yet: it starts on the report's default one, so the wizard and
   // the table list have tables to offer at once.
@@ -213,9 +210,9 @@ bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* S
   const String filter = form->D32FilterEdit->Text();
   query->SetFilter(filter);
   query->SetFiltered(!filter.empty());
-  if (Interface && Interface->RuntimeEditor) Interface->RuntimeEditor->MarkModified();
+  if (Editor) Editor->MarkModified();
   if (form->NameEdit->Text() != query->Name()) {
-    if (Interface) Interface->RenameDataset(query, form->NameEdit->Text());
+    if (Interface) Interface->RenameDataset(query, form->NameEdit->Text(), Editor);
   }
   const int master = form->MasterComboBox->ItemIndex();
   query->SetDataSource(master > 0 ? static_cast<TDataSource*>(form->MasterComboBox->Items()->Objects(master))
@@ -223,11 +220,11 @@ bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* S
   query->SetDatabaseName(form->DatabaseComboBox->Text());
   // The OK button refused anything but a SELECT, so the statement is taken as it stands.
   if (form->SQLMemo->Lines()->Text() != query->SQL()->Text()) query->SQL()->Assign(form->SQLMemo->Lines());
-  if (Interface && Interface->AfterQueryEdit) Interface->AfterQueryEdit(query);
+  if (Editor) Editor->QueryEdited(query);
   // Whatever the user typed runs only as a read-only statement.
   MarkReadingOnly(query);
-  UpdateDatasetFields(query, Interface ? Interface->FieldLabels : nullptr);
-  if (Interface) Interface->OpenDataset(query);
+  UpdateDatasetFields(query, DesignerList(Editor, dlFieldLabels));
+  if (Interface) Interface->OpenDataset(query, Editor);
   else query->Open();
   return true;
 }

@@ -13,6 +13,7 @@
 
 class TQRDesignBDEQueryInterface;
 class TqrbaseQueryInterface;
+class TRuntimeComponentLoader;
 
 class TBDEQueryEditForm : public TForm {
   QM_CLASS(TBDEQueryEditForm, TForm)
@@ -33,6 +34,7 @@ public:
 
   TQuery* Query = nullptr;
   TQRDesignBDEQueryInterface* Interface = nullptr;
+  TRuntimeComponentLoader* Editor = nullptr;
 
   void BuildButtonClick();
   void WizardButtonClick();
@@ -47,7 +49,7 @@ public:
 };
 
 bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
-                        TQRDesignBDEQueryInterface* Interface);
+                        TQRDesignBDEQueryInterface* Interface, TRuntimeComponentLoader* Editor);
 
 class TQueryParamEditForm : public TForm {
   QM_CLASS(TQueryParamEditForm, TForm)

@@ -558,6 +558,10 @@ TDesignQuillReport* TQRExpertBaseForm::Report() const { return static_cast<TDesi
 TQuillreportCreator* TQRExpertBaseForm::Creator() const {
   return static_cast<TQuillreportCreator*>(FCreator.Get());
 }
+TRuntimeComponentLoader* TQRExpertBaseForm::Editor() const {
+  return static_cast<TRuntimeComponentLoader*>(FEditor.Get());
+}
+void TQRExpertBaseForm::SetEditor(TRuntimeComponentLoader* e) { FEditor = e; }
 TDataSource* TQRExpertBaseForm::MainDataSource() const { return static_cast<TDataSource*>(FMainDataSource.Get()); }
 
 void TQRExpertBaseForm::SetupExpert(TDesignQuillReport* AReport, TQuillreportCreator* ACreator) {
@@ -757,7 +761,7 @@ void TQRExpertBaseForm::NewDatasetMenuClick(TObject* Sender) {
   TqrbaseDatasetInterface* intf = item ? GetDatasetInterface(item->Tag - 1) : nullptr;
   if (!intf) return;
   TComponent* owner = DatasetOwner();
-  TDataSet* ds = intf->CreateDataset(owner);
+  TDataSet* ds = intf->CreateDataset(owner, Editor());
   TDataSource* src = nullptr;
   // Whatever goes wrong (the editor missing included), nothing half made stays behind.
   auto discard = ScopeFail([&] {
@@ -766,7 +770,7 @@ void TQRExpertBaseForm::NewDatasetMenuClick(TObject* Sender) {
   });
   src = intf->CreateDatasource(ds);
   TComponent* reportOwner = Report() ? Report()->Owner() : owner;
-  if (!intf->EditDataset(reportOwner, ds, false)) {
+  if (!intf->EditDataset(reportOwner, ds, false, Editor())) {
     src->Free();
     ds->Free();
     return;
@@ -805,7 +809,7 @@ void TQRExpertBaseForm::propertyClick() {
   TDataSet* ds = src ? src->DataSet() : nullptr;
   TqrbaseDatasetInterface* intf = FindDatasetInterface(ds);
   if (!intf) return;
-  if (intf->EditDataset(Report() ? Report()->Owner() : DatasetOwner(), ds, src->Tag != ExpertDatasetTag)) {
+  if (intf->EditDataset(Report() ? Report()->Owner() : DatasetOwner(), ds, src->Tag != ExpertDatasetTag, Editor())) {
     String text;
     intf->GetDisplayText(ds, text);
     AvailableDatasetsListbox->Items()->Put(index, text);
@@ -1120,22 +1124,15 @@ bool RunReportExpertFor(TQRepDesigner* Designer, bool ConfirmUnsaved) {
   if (!Designer) return false;
   // The window activated again while its expert is up (the expert closing hands the activation
   // back) asks for the command again: the running expert already answers it.
-  static std::vector<TQRepDesigner*> running;
-  if (std::find(running.begin(), running.end(), Designer) != running.end()) return true;
+  if (Designer->ExpertRunning) return true;
   if (ConfirmUnsaved && !Designer->ConfirmLeaveReport()) return false;
-  running.push_back(Designer);
-  auto done = ScopeExit([Designer] { running.erase(std::find(running.begin(), running.end(), Designer)); });
+  Designer->ExpertRunning = true;
+  auto done = ScopeExit([live = TWeakRef<TQRepDesigner>(Designer)] {
+    if (TQRepDesigner* d = live.Get()) d->ExpertRunning = false;
+  });
   Screen->SetCursor(crHourGlass);
   auto cursorBack = ScopeExit([] { Screen->SetCursor(crDefault); });
 
-  for (int i = 0; i < DatasetInterfaceCount(); ++i) {
-    TqrbaseDatasetInterface* intf = GetDatasetInterface(i);
-    intf->RuntimeEditor = Designer;
-    intf->DatabaseNames->Assign(Designer->AvailableDatabaseNames());
-    intf->FieldLabels->Assign(Designer->FieldDisplayLabels());
-    intf->TableNames->Assign(Designer->AvailableTableNames());
-    intf->IndexLabels->Assign(Designer->IndexDisplayLabels());
-  }
   TDesignQuillReport* report = Designer->QReport();
   if (report) report->ReportTitle.clear();
   Designer->ClearSelection();
@@ -1158,6 +1155,7 @@ bool RunReportExpertFor(TQRepDesigner* Designer, bool ConfirmUnsaved) {
   auto* creator = new TQRDReportCreator(expert);
   expert->SetupExpert(report, creator);
   expert->SetDatasetOwner(module);
+  expert->SetEditor(Designer);
   TReportPrinterDialog* dialog = openingDialog(window);
   if (auto* designerDialog = DynamicAs<TReportDesignerDialog>(dialog))
     expert->AllowNewDataset = designerDialog->UserSettings.Contains(AllowDatasetEdit);

@@ -23,6 +23,7 @@ class TqrdListbox;
 class TQuillreportCreator;
 class TDesignQuillReport;
 class TQRepDesigner;
+class TRuntimeComponentLoader;
 
 // The wizard's pages.
 enum TExpertPage {
@@ -63,6 +64,9 @@ public:
   bool DatasetFixed = false;
   TComponent* DatasetOwner() const { return FDatasetOwner.Get(); }
   void SetDatasetOwner(TComponent* c) { FDatasetOwner = c; }
+  // The editor of the designer the expert works for; its datasets are made and edited for it.
+  TRuntimeComponentLoader* Editor() const;
+  void SetEditor(TRuntimeComponentLoader* e);
   bool AllowNewDataset = true;
   TStringList* DatasetDisplayNames() const { return FDatasetDisplayNames; }
   TStringList* FormatLines() const { return FFormatLines; }
@@ -149,7 +153,7 @@ private:
 
   std::vector<TPanel*> FPages;
   int FPageIndex = 0;
-  TWeakRef<TComponent> FReport, FCreator, FDatasetOwner, FMainDataSource;
+  TWeakRef<TComponent> FReport, FCreator, FDatasetOwner, FMainDataSource, FEditor;
   TStringList* FDatasetDisplayNames;
   TStringList* FFormatLines;
   std::vector<TControl*> FKindPictures;

@@ -172,7 +172,7 @@ TBDETableEditForm::~TBDETableEditForm() { delete IndexNames; }
 
 String TBDETableEditForm::Message(const String& Key, const String& Default) const {
   String text;
-  const TStrings* messages = Interface && Interface->RuntimeEditor ? Interface->RuntimeEditor->RuntimeMessages() : nullptr;
+  const TStrings* messages = Editor ? Editor->RuntimeMessages() : nullptr;
   return FindRuntimeMessage(messages, Key, text) ? text : Default;
 }
 
@@ -207,7 +207,7 @@ void TBDETableEditForm::DatabaseChange() {
   }
   const String table = TableNameComboBox->Text();
   TStringList names;
-  GetTableNames(Interface ? Interface->TableNames : nullptr, db, &names);
+  GetTableNames(DesignerList(Editor, dlTableNames), db, &names);
   TableNameComboBox->Items()->Assign(&names);
   TableNameComboBox->SetText(table);
   TableChange();
@@ -219,14 +219,14 @@ void TBDETableEditForm::TableChange() {
   if (EditedTable && table == EditedTable->TableName() && db == EditedTable->DatabaseName()) {
     WorkingTable = EditedTable;
   } else if (Interface) {
-    TempTable = DynamicAs<TTable>(Interface->CreateDataset(this));
+    TempTable = DynamicAs<TTable>(Interface->CreateDataset(this, Editor));
     if (TempTable) {
       TempTable->SetDatabaseName(db);
       TempTable->SetTableName(table);
       if (!table.empty()) {
         try {
           TempTable->FieldDefs().Update();
-          CreateDatasetFields(TempTable, Interface->FieldLabels);
+          CreateDatasetFields(TempTable, DesignerList(Editor, dlFieldLabels));
         } catch (const Exception&) {
           // A table that cannot be read lists no indexes.
         }
@@ -252,7 +252,7 @@ void TBDETableEditForm::RefillIndexes() {
     for (int i = 0; i < defs.Count(); ++i) {
       const String name = defs.Items(i)->Name;
       String shown = name.empty() ? Message("PRIMARY INDEX", "PRIMARY INDEX")
-                                  : (Interface ? Interface->IndexLabels->Values(name) : String());
+                                  : (DesignerList(Editor, dlIndexLabels) ? DesignerList(Editor, dlIndexLabels)->Values(name) : String());
       if (shown.empty()) shown = name;
       IndexComboBox->Items()->Add(shown);
       IndexNames->Add(name);
@@ -271,7 +271,7 @@ void TBDETableEditForm::RefillIndexes() {
 void TBDETableEditForm::SearchTableClick() {
   String database, table;
   if (!ChooseDatabaseTable(this, Interface ? Interface->DatabaseName : String(), Interface && Interface->DefaultDatabaseOnly,
-                           Interface ? Interface->TableNames : nullptr, DatabaseComboBox->Items(),
+                           DesignerList(Editor, dlTableNames), DatabaseComboBox->Items(),
                            GetDatabaseTablesProc([this](const TStrings* available, const String& db, TStrings* dest) {
                              GetTableNames(available, db, dest);
                            }),
@@ -315,19 +315,20 @@ void TBDETableEditForm::LinkedFieldsClick() {
 }
 
 bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources,
-                        bool ReadOnly, TQRDesignBDETableInterface* Interface) {
+                        bool ReadOnly, TQRDesignBDETableInterface* Interface, TRuntimeComponentLoader* Editor) {
   auto* table = Source ? DynamicAs<TTable>(Source->DataSet()) : nullptr;
   if (!table) throw Exception("The data source has no table to edit");
   auto* form = new TBDETableEditForm(Owner);
   auto freeForm = ScopeExit([form] { form->Free(); });
   ApplyLanguageFile(form, form->Name());
   form->Interface = Interface;
+  form->Editor = Editor;
   form->SetCaption(Caption);
   const bool databaseFixed = Interface && Interface->DefaultDatabaseOnly;
   if (!ReadOnly) {
     form->DatabaseComboBox->SetEnabled(!databaseFixed);
     String selected;
-    FillDatabaseNames(Interface ? Interface->DatabaseNames : nullptr, form->DatabaseComboBox->Items(),
+    FillDatabaseNames(DesignerList(Editor, dlDatabaseNames), form->DatabaseComboBox->Items(),
                       Interface ? Interface->DatabaseName : String(),
                       FindSession(Interface ? Interface->SessionName : String()), databaseFixed, selected);
     form->DatabaseComboBox->SetText(selected);
@@ -337,7 +338,7 @@ bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Ca
   if (!table->Active()) {
     // Its data fields follow the table; calculated and lookup fields are the user's and stay.
     try {
-      UpdateDatasetFields(table, Interface ? Interface->FieldLabels : nullptr);
+      UpdateDatasetFields(table, DesignerList(Editor, dlFieldLabels));
       if (!table->TableName().empty()) table->Open();
     } catch (const Exception&) {
     }
@@ -366,13 +367,13 @@ bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Ca
     if (form->DatabaseComboBox->Enabled()) table->SetDatabaseName(form->DatabaseComboBox->Text());
     if (tableName != table->TableName()) {
       table->SetTableName(tableName);
-      UpdateDatasetFields(table, Interface ? Interface->FieldLabels : nullptr);
+      UpdateDatasetFields(table, DesignerList(Editor, dlFieldLabels));
     }
   }
   const String filter = form->D32FilterEdit->Text();
   table->SetFilter(filter);
   table->SetFiltered(!filter.empty());
-  if (Interface && form->NameEdit->Text() != table->Name()) Interface->RenameDataset(table, form->NameEdit->Text());
+  if (Interface && form->NameEdit->Text() != table->Name()) Interface->RenameDataset(table, form->NameEdit->Text(), Editor);
   const int index = form->IndexComboBox->ItemIndex();
   if (index >= 0 && index < form->IndexNames->Count()) table->SetIndexName((*form->IndexNames)[index]);
   table->SetMasterSource(nullptr);
@@ -392,7 +393,7 @@ bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Ca
   if (!ReadOnly) MarkReadingOnly(table);
   freeForm.Dismiss();
   form->Free();
-  if (Interface) Interface->OpenDataset(table);
+  if (Interface) Interface->OpenDataset(table, Editor);
   else table->Open();
   return true;
 }
@@ -400,9 +401,9 @@ bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Ca
 void PlugDatasetEditors() {
   SetBDEEditors(
       [](TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources, bool ReadOnly,
-         TQRDesignBDETableInterface* Intf) {
-        return EditBDETableDialog(Owner, Source, Caption, DataSources, ReadOnly, Intf);
+         TQRDesignBDETableInterface* Intf, TRuntimeComponentLoader* Editor) {
+        return EditBDETableDialog(Owner, Source, Caption, DataSources, ReadOnly, Intf, Editor);
       },
-      [](TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
-         TQRDesignBDEQueryInterface* Intf) { return EditBDEQueryDialog(Owner, Caption, Source, ReadOnly, Intf); });
+      [](TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly, TQRDesignBDEQueryInterface* Intf,
+         TRuntimeComponentLoader* Editor) { return EditBDEQueryDialog(Owner, Caption, Source, ReadOnly, Intf, Editor); });
 }

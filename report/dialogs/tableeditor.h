@@ -11,6 +11,7 @@
 #include "platform/forms/stdctrls.h"
 
 class TQRDesignBDETableInterface;
+class TRuntimeComponentLoader;
 
 // The pieces of a ";"-separated list; an empty last piece is dropped.
 std::vector<String> SplitFieldList(const String& List);
@@ -61,6 +62,7 @@ public:
   TButton* CancelButton;
 
   TQRDesignBDETableInterface* Interface = nullptr;
+  TRuntimeComponentLoader* Editor = nullptr;
   TTable* EditedTable = nullptr;
   // The edited table, or the temporary one whose indexes the index box lists.
   TTable* WorkingTable = nullptr;
@@ -81,4 +83,4 @@ private:
 };
 
 bool EditBDETableDialog(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources,
-                        bool ReadOnly, TQRDesignBDETableInterface* Interface);
+                        bool ReadOnly, TQRDesignBDETableInterface* Interface, TRuntimeComponentLoader* Editor);

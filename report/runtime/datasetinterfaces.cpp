@@ -9,6 +9,7 @@
 #include "report/runtime/designerfuncs.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/reportdialog.h"
 #include "report/runtime/runtimedatamodule.h"
 #include "report/runtime/runtimeloader.h"
 
@@ -60,6 +61,18 @@ void UnregisterDatasetInterface(TqrbaseDatasetInterface* Interface) {
   r.erase(std::remove(r.begin(), r.end(), Interface), r.end());
 }
 
+TStrings* DesignerList(const TRuntimeComponentLoader* Editor, TDesignerListKind Kind) {
+  const TQRDDesignerLists* lists = Editor ? Editor->DesignerLists() : nullptr;
+  if (!lists) return nullptr;
+  switch (Kind) {
+    case dlFieldLabels: return lists->FieldDisplayLabels();
+    case dlIndexLabels: return lists->IndexDisplayLabels();
+    case dlDatabaseNames: return lists->AvailableDatabaseNames();
+    case dlTableNames: return lists->AvailableTableNames();
+  }
+  return nullptr;
+}
+
 int DatasetInterfaceCount() { return int(registry().size()); }
 
 TqrbaseDatasetInterface* GetDatasetInterface(int Index) {
@@ -96,17 +109,9 @@ void MakeIdentifier(const String& Text, String& Name) {
 
 // ---------------------------------------------------------------- base interface
 
-TqrbaseDatasetInterface::TqrbaseDatasetInterface(TComponent* owner)
-    : TComponent(owner), FieldLabels(new TStringList()), DatabaseNames(new TStringList()),
-      TableNames(new TStringList()), IndexLabels(new TStringList()) {}
+TqrbaseDatasetInterface::TqrbaseDatasetInterface(TComponent* owner) : TComponent(owner) {}
 
-TqrbaseDatasetInterface::~TqrbaseDatasetInterface() {
-  UnregisterDatasetInterface(this);
-  delete FieldLabels;
-  delete DatabaseNames;
-  delete TableNames;
-  delete IndexLabels;
-}
+TqrbaseDatasetInterface::~TqrbaseDatasetInterface() { UnregisterDatasetInterface(this); }
 
 void TqrbaseDatasetInterface::AfterConstruction() {
   TComponent::AfterConstruction();
@@ -116,8 +121,8 @@ void TqrbaseDatasetInterface::AfterConstruction() {
 
 TClass TqrbaseDatasetInterface::DatasourceClass() const { return TDataSource::StaticClass(); }
 
-TDataSet* TqrbaseDatasetInterface::CreateDataset(TComponent* AOwner) {
-  if (!RuntimeEditor) throw Exception("RuntimeEditor not assigned!");
+TDataSet* TqrbaseDatasetInterface::CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) {
+  if (!Editor) throw Exception("RuntimeEditor not assigned!");
   TClass cls = DatasetClass();
   // Checked before creating, so nothing of another kind is left with the owner.
   if (!cls || !cls->InheritsFrom(TDataSet::StaticClass()))
@@ -137,8 +142,9 @@ TDataSource* TqrbaseDatasetInterface::CreateDatasource(TDataSet* Dataset) {
   return src;
 }
 
-bool TqrbaseDatasetInterface::EditDataset(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) {
-  if (!RuntimeEditor) throw Exception("RuntimeEditor not assigned!");
+bool TqrbaseDatasetInterface::EditDataset(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly,
+                                          TRuntimeComponentLoader* Editor) {
+  if (!Editor) throw Exception("RuntimeEditor not assigned!");
   if (!Dataset) return false;
   auto nameIt = [&] {
     String n;
@@ -149,8 +155,8 @@ bool TqrbaseDatasetInterface::EditDataset(TComponent* AOwner, TDataSet* Dataset,
   String before = Dataset->Name();
   bool result = false;
   if (OnDatasetEdit) OnDatasetEdit(AOwner, Dataset, ReadOnly, result);
-  else result = Edit(AOwner, Dataset, ReadOnly);
-  if (result) RuntimeEditor->MarkModified();
+  else result = Edit(AOwner, Dataset, ReadOnly, Editor);
+  if (result) Editor->MarkModified();
   if (Dataset->Name().empty()) nameIt();
   if (Dataset->Name() != before)
     if (auto* m = DynamicAs<TRuntimeDatamodule>(Dataset->Owner()))
@@ -191,7 +197,7 @@ void TqrbaseDatasetInterface::GetTableName(TDataSet* Dataset, String& Name) {
   }
 }
 
-bool TqrbaseDatasetInterface::OpenDataset(TDataSet* Dataset) {
+bool TqrbaseDatasetInterface::OpenDataset(TDataSet* Dataset, TRuntimeComponentLoader* Editor) {
   try {
     if (Dataset) Dataset->Open();
     return true;
@@ -199,12 +205,13 @@ bool TqrbaseDatasetInterface::OpenDataset(TDataSet* Dataset) {
     MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
   } catch (const Exception& e) {
     if (Application) Application->ShowException(e);
-    ShowRuntimeMessage(RuntimeEditor ? RuntimeEditor->RuntimeMessages() : nullptr, "Error activating query", "");
+    ShowRuntimeMessage(Editor ? Editor->RuntimeMessages() : nullptr, "Error activating query", "");
   }
   return false;
 }
 
-void TqrbaseDatasetInterface::RenameDataset(TDataSet* Dataset, const String& NewName) {
+void TqrbaseDatasetInterface::RenameDataset(TDataSet* Dataset, const String& NewName,
+                                            TRuntimeComponentLoader* Editor) {
   if (!Dataset) return;
   String name = NewName;
   try {
@@ -212,8 +219,7 @@ void TqrbaseDatasetInterface::RenameDataset(TDataSet* Dataset, const String& New
       String base = "Query";
       if (DynamicAs<TqrbaseTableInterface>(this)) {
         String msg;
-        base = RuntimeEditor && FindRuntimeMessage(RuntimeEditor->RuntimeMessages(), "DefaultTableName", msg) ? msg
-                                                                                                               : "Table";
+        base = Editor && FindRuntimeMessage(Editor->RuntimeMessages(), "DefaultTableName", msg) ? msg : "Table";
       }
       MakeUniqueName(Dataset->Owner(), base, false, name);
     }
@@ -221,7 +227,7 @@ void TqrbaseDatasetInterface::RenameDataset(TDataSet* Dataset, const String& New
     SetComponentName(Dataset, name);
     if (auto* m = DynamicAs<TRuntimeDatamodule>(Dataset->Owner())) m->RenameExpressionSQL(old, Dataset->Name());
   } catch (...) {
-    ShowRuntimeMessage(RuntimeEditor ? RuntimeEditor->RuntimeMessages() : nullptr, "RenameError", name);
+    ShowRuntimeMessage(Editor ? Editor->RuntimeMessages() : nullptr, "RenameError", name);
   }
 }
 
@@ -231,8 +237,8 @@ TqrbaseTableInterface::TqrbaseTableInterface(TComponent* owner) : TqrbaseDataset
   MenuTitle = "Table";
 }
 
-TDataSet* TqrbaseTableInterface::CreateDataset(TComponent* AOwner) {
-  TDataSet* ds = TqrbaseDatasetInterface::CreateDataset(AOwner);
+TDataSet* TqrbaseTableInterface::CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) {
+  TDataSet* ds = TqrbaseDatasetInterface::CreateDataset(AOwner, Editor);
   SetBoolProperty(ds, "ReadOnly", ReadOnly);
   return ds;
 }
@@ -241,8 +247,8 @@ TqrbaseQueryInterface::TqrbaseQueryInterface(TComponent* owner) : TqrbaseDataset
   MenuTitle = "Query";
 }
 
-TDataSet* TqrbaseQueryInterface::CreateDataset(TComponent* AOwner) {
-  TDataSet* ds = TqrbaseDatasetInterface::CreateDataset(AOwner);
+TDataSet* TqrbaseQueryInterface::CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) {
+  TDataSet* ds = TqrbaseDatasetInterface::CreateDataset(AOwner, Editor);
   SetBoolProperty(ds, "RequestLive", RequestLive);
   SetBoolProperty(ds, "UniDirectional", UniDirectional);
   return ds;
@@ -307,31 +313,33 @@ TQRDesignBDETableInterface::TQRDesignBDETableInterface(TComponent* owner) : Tqrb
 
 TClass TQRDesignBDETableInterface::DatasetClass() const { return TTable::StaticClass(); }
 
-TDataSet* TQRDesignBDETableInterface::CreateDataset(TComponent* AOwner) {
-  TDataSet* ds = TqrbaseTableInterface::CreateDataset(AOwner);
+TDataSet* TQRDesignBDETableInterface::CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) {
+  TDataSet* ds = TqrbaseTableInterface::CreateDataset(AOwner, Editor);
   SetStringProperty(ds, "SessionName", SessionName);
   SetStringProperty(ds, "DatabaseName", DatabaseName);
   return ds;
 }
 
-bool TQRDesignBDETableInterface::Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) {
+bool TQRDesignBDETableInterface::Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly,
+                                      TRuntimeComponentLoader* Editor) {
   TList sources;
-  if (RuntimeEditor) RuntimeEditor->GetDataSources(&sources);
+  if (Editor) Editor->GetDataSources(&sources);
   return EditBDETable(AOwner, FindDatasource(Dataset), Dataset ? Dataset->Name() : String(), &sources, ReadOnly,
-                      this);
+                      this, Editor);
 }
 
 TQRDesignBDEQueryInterface::TQRDesignBDEQueryInterface(TComponent* owner) : TTParamQueryInterface(owner) {}
 
 TClass TQRDesignBDEQueryInterface::DatasetClass() const { return TQuery::StaticClass(); }
 
-TDataSet* TQRDesignBDEQueryInterface::CreateDataset(TComponent* AOwner) {
-  TDataSet* ds = TTParamQueryInterface::CreateDataset(AOwner);
+TDataSet* TQRDesignBDEQueryInterface::CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) {
+  TDataSet* ds = TTParamQueryInterface::CreateDataset(AOwner, Editor);
   SetStringProperty(ds, "SessionName", SessionName);
   SetStringProperty(ds, "DatabaseName", DatabaseName);
   return ds;
 }
 
-bool TQRDesignBDEQueryInterface::Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) {
-  return EditBDEQuery(AOwner, String(), FindDatasource(Dataset), ReadOnly, this);
+bool TQRDesignBDEQueryInterface::Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly,
+                                      TRuntimeComponentLoader* Editor) {
+  return EditBDEQuery(AOwner, String(), FindDatasource(Dataset), ReadOnly, this, Editor);
 }

@@ -24,25 +24,21 @@ public:
   TDataSetNotifyEvent AfterDatasetCreated;
   TEvent<TObject*> AfterDatasourceCreated;
   TOnDatasetEditEvent OnDatasetEdit;
-  TStringList* FieldLabels;
-  TStringList* DatabaseNames;
-  TStringList* TableNames;
-  TStringList* IndexLabels;
-  // The designer the interface serves (its editor); creating and editing need it.
-  TRuntimeComponentLoader* RuntimeEditor = nullptr;
   String MenuTitle = "Dataset";
 
-  virtual bool Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) = 0;
-  virtual bool EditDataset(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly);
-  virtual TDataSet* CreateDataset(TComponent* AOwner);
+  // An interface serves every designer; the designer's editor (its lists, data sources,
+  // messages, modified mark) is named by each call that needs it and never kept here.
+  virtual bool Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly, TRuntimeComponentLoader* Editor) = 0;
+  virtual bool EditDataset(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly, TRuntimeComponentLoader* Editor);
+  virtual TDataSet* CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor);
   virtual TDataSource* CreateDatasource(TDataSet* Dataset);
   virtual void GetDisplayText(TDataSet* Dataset, String& Text);
   virtual TClass DatasetClass() const = 0;
   virtual TClass DatasourceClass() const;
   virtual void GetTableName(TDataSet* Dataset, String& Name);
 
-  bool OpenDataset(TDataSet* Dataset);
-  void RenameDataset(TDataSet* Dataset, const String& NewName);
+  bool OpenDataset(TDataSet* Dataset, TRuntimeComponentLoader* Editor);
+  void RenameDataset(TDataSet* Dataset, const String& NewName, TRuntimeComponentLoader* Editor);
 };
 
 class TqrbaseTableInterface : public TqrbaseDatasetInterface {
@@ -50,7 +46,7 @@ class TqrbaseTableInterface : public TqrbaseDatasetInterface {
 public:
   explicit TqrbaseTableInterface(TComponent* owner);
   bool ReadOnly = false;
-  TDataSet* CreateDataset(TComponent* AOwner) override;
+  TDataSet* CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) override;
 };
 
 class TqrbaseQueryInterface : public TqrbaseDatasetInterface {
@@ -59,9 +55,7 @@ public:
   explicit TqrbaseQueryInterface(TComponent* owner);
   bool UniDirectional = false;
   bool RequestLive = false;
-  // Told after a query was edited successfully (the designer updates its expression SQL).
-  std::function<void(TDataSet*)> AfterQueryEdit;
-  TDataSet* CreateDataset(TComponent* AOwner) override;
+  TDataSet* CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) override;
 
   virtual int GetParamCount(TDataSet* Dataset) { return 0; }
   virtual void GetParamName(TDataSet* Dataset, int Index, String& Name) { Name.clear(); }
@@ -95,8 +89,8 @@ public:
   String DatabaseName, SessionName;
   bool DefaultDatabaseOnly = false;
   // The table editor `EditBDETable`.
-  bool Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) override;
-  TDataSet* CreateDataset(TComponent* AOwner) override;
+  bool Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly, TRuntimeComponentLoader* Editor) override;
+  TDataSet* CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) override;
   TClass DatasetClass() const override;
 };
 
@@ -107,10 +101,14 @@ public:
   String DatabaseName, SessionName;
   bool DefaultDatabaseOnly = false;
   // The query editor `EditBDEQuery`.
-  bool Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly) override;
-  TDataSet* CreateDataset(TComponent* AOwner) override;
+  bool Edit(TComponent* AOwner, TDataSet* Dataset, bool ReadOnly, TRuntimeComponentLoader* Editor) override;
+  TDataSet* CreateDataset(TComponent* AOwner, TRuntimeComponentLoader* Editor) override;
   TClass DatasetClass() const override;
 };
+
+enum TDesignerListKind { dlFieldLabels, dlIndexLabels, dlDatabaseNames, dlTableNames };
+// A list of the designer the editor works for; nullptr for an editor without a designer.
+TStrings* DesignerList(const TRuntimeComponentLoader* Editor, TDesignerListKind Kind);
 
 void RegisterDatasetInterface(TqrbaseDatasetInterface* Interface);
 void UnregisterDatasetInterface(TqrbaseDatasetInterface* Interface);

@@ -2,6 +2,7 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/forms.h"
+#include "report/engine/qrmessages.h"
 #include "report/runtime/datasetinterfaces.h"
 #include "report/runtime/designreport.h"
 #include "report/runtime/runtimeloader.h"
@@ -60,6 +61,13 @@ TComponent* FindRunningComponent(const String& Name, TClass ClassType, const Str
 
 QM_DEFINE_CLASS(TQREvPageCountFunction) {}
 
+// Registered once: a run changing the shared library would race a threaded run reading it.
+[[maybe_unused]] static const bool pageCountRegistered = [] {
+  RegisterDesignerFunction(TQREvPageCountFunction::StaticClass(), "PAGECOUNT",
+                           "PAGECOUNT|Returns the total number of pages", "QRD", "7");
+  return true;
+}();
+
 void TQREvPageCountFunction::Calculate(TQREvResult& result) {
   if (ArgCount() != 0) {
     result = TQREvResult::Error("");
@@ -68,6 +76,11 @@ void TQREvPageCountFunction::Calculate(TQREvResult& result) {
   auto* r = DynamicAs<TEQuillRep>(FindRunningComponent("QuillReport", TEQuillRep::StaticClass(), ""));
   if (!r) {
     result = TQREvResult::Error("");
+    return;
+  }
+  // Only a report prepared automatically has a total; elsewhere the name stays unknown.
+  if (auto* d = DynamicAs<TDesignQuillReport>(r); d && !d->PrepareAutomatically) {
+    result = TQREvResult::Error(Format(QRMessage(SqrUnknownFunction), {String("PAGECOUNT")}));
     return;
   }
   result = TQREvResult::Int(r->PageTotalDeferred ? TEQuillRep::DeferredPageTotal : r->PreparedPageCount);
@@ -214,12 +227,12 @@ void SetBDEEditors(TEditBDETableProc Table, TEditBDEQueryProc Query) {
 }
 
 bool EditBDETable(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources, bool ReadOnly,
-                  TQRDesignBDETableInterface* Intf) {
+                  TQRDesignBDETableInterface* Intf, TRuntimeComponentLoader* Editor) {
   if (!tableEditor()) RaiseDesignerNotAvailable();
-  return tableEditor()(Owner, Source, Caption, DataSources, ReadOnly, Intf);
+  return tableEditor()(Owner, Source, Caption, DataSources, ReadOnly, Intf, Editor);
 }
 bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
-                  TQRDesignBDEQueryInterface* Intf) {
+                  TQRDesignBDEQueryInterface* Intf, TRuntimeComponentLoader* Editor) {
   if (!queryEditor()) RaiseDesignerNotAvailable();
-  return queryEditor()(Owner, Caption, Source, ReadOnly, Intf);
+  return queryEditor()(Owner, Caption, Source, ReadOnly, Intf, Editor);
 }

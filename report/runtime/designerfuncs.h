@@ -84,15 +84,19 @@ private:
 class TDataSource;
 class TQRDesignBDETableInterface;
 class TQRDesignBDEQueryInterface;
-using TEditBDETableProc = std::function<bool(TComponent* Owner, TDataSource* Source, const String& Caption,
-                                             TList* DataSources, bool ReadOnly, TQRDesignBDETableInterface* Intf)>;
+class TRuntimeComponentLoader;
+// Editor: the designer's editor the dialog works for (its lists, data sources and messages).
+using TEditBDETableProc =
+    std::function<bool(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources,
+                       bool ReadOnly, TQRDesignBDETableInterface* Intf, TRuntimeComponentLoader* Editor)>;
 using TEditBDEQueryProc = std::function<bool(TComponent* Owner, const String& Caption, TDataSource* Source,
-                                             bool ReadOnly, TQRDesignBDEQueryInterface* Intf)>;
+                                             bool ReadOnly, TQRDesignBDEQueryInterface* Intf,
+                                             TRuntimeComponentLoader* Editor)>;
 // The dataset editors plug in here; while none is set (a program that only prints),
 // `EditBDETable` and `EditBDEQuery` raise EReportDesignerNotAvailable. Empty procedures take them
 // out again.
 void SetBDEEditors(TEditBDETableProc Table, TEditBDEQueryProc Query);
 bool EditBDETable(TComponent* Owner, TDataSource* Source, const String& Caption, TList* DataSources, bool ReadOnly,
-                  TQRDesignBDETableInterface* Intf);
+                  TQRDesignBDETableInterface* Intf, TRuntimeComponentLoader* Editor);
 bool EditBDEQuery(TComponent* Owner, const String& Caption, TDataSource* Source, bool ReadOnly,
-                  TQRDesignBDEQueryInterface* Intf);
+                  TQRDesignBDEQueryInterface* Intf, TRuntimeComponentLoader* Editor);

@@ -205,11 +205,6 @@ void TReportPrinterDialog::ApplySettings() {
     if (FLabelSettings->FirstLabel != 0) report->LabelSettings()->FirstLabel = FLabelSettings->FirstLabel;
     if (FLabelSettings->LabelCount != 0) report->LabelSettings()->LabelCount = FLabelSettings->LabelCount;
   }
-  if (PrepareAutomatically)
-    RegisterDesignerFunction(TQREvPageCountFunction::StaticClass(), "PAGECOUNT",
-                             "PAGECOUNT|Returns the total number of pages", "QRD", "7");
-  else
-    UnregisterDesignerFunction("PAGECOUNT");
   l->UseDatamodules = UseDataModules;
   l->DatabaseOwner = UseCurrentDatasets ? Owner() : nullptr;
   if (qrdl) {

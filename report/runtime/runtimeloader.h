@@ -12,6 +12,7 @@
 
 class TField;
 class TDataSource;
+class TQRDDesignerLists;
 
 class TComponentFileHeader : public TComponent {
   QM_CLASS(TComponentFileHeader, TComponent)
@@ -97,6 +98,10 @@ public:
   // once a file or field holds it; writing to a stream alone changes neither.
   virtual void MarkModified() {}
   virtual void MarkSaved() {}
+  // What the dataset dialogs offer and show for this editor's designer (nullptr without one).
+  virtual const TQRDDesignerLists* DesignerLists() const { return nullptr; }
+  // A query of the report was edited through its dialog.
+  virtual void QueryEdited(TDataSet* Query) {}
 
   void Notification(TComponent* c, TOperation op) override;
 

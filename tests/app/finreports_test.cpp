@@ -197,12 +197,10 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   for (TDataSet* ds : {q, t}) {
     (new TDataSource(designer->GetDatamodule(0)))->SetDataSet(ds);
     TqrbaseDatasetInterface* i = FindDatasetInterface(ds);
-    i->RuntimeEditor = designer;
     TUiScript editor;
     editor.AnswerModal(ds == q ? "BDEQueryEditForm" : "BDETableEditForm", [](TCustomForm& f) { f.Close(); });
-    EXPECT_FALSE(i->EditDataset(w, ds, false));
+    EXPECT_FALSE(i->EditDataset(w, ds, false, designer));
     EXPECT_EQ(editor.PendingAnswers(), 0);
-    i->RuntimeEditor = nullptr;
   }
   designer->Free();
 }

@@ -24,7 +24,6 @@ void DesignTest::TearDown() {
   CloseWindow();
   if (QueryInterface) QueryInterface->Free();
   QueryInterface = nullptr;
-  UnregisterDesignerFunction("PAGECOUNT");
   Session()->Close();
   Session()->DeleteAlias("DesignRun");
 }

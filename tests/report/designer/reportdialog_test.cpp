@@ -502,11 +502,9 @@ TEST_F(DesignTest, DialogSettingsReplaceWhatTheFileStored) {
   EXPECT_TRUE(r->BeforePrint.Assigned());
   EXPECT_TRUE(r->OnNeedData.Assigned());
   EXPECT_EQ(static_cast<TQRDLoader*>(dialog.CurrentLoader())->Dialog, &dialog);
-  // PAGECOUNT is withdrawn unless the dialog prepares automatically.
-  EXPECT_LT(QRFunctionLibrary()->IndexOf("PAGECOUNT"), 0);
+  EXPECT_FALSE(r->PrepareAutomatically);
   dialog.PrepareAutomatically = true;
   dialog.ApplySettings();
-  EXPECT_GE(QRFunctionLibrary()->IndexOf("PAGECOUNT"), 0);
   EXPECT_TRUE(r->PrepareAutomatically);
   // From a stream, with the dialog's printer settings taken over.
   dialog.UsePrinterSettings = true;

@@ -323,8 +323,8 @@ TEST(DatasetInterfaces, RegistryLookupsAndDisplayTexts) {
   EXPECT_EQ(name, "Query");
 
   // Creating and editing need the designer.
-  EXPECT_THROW(second->CreateDataset(nullptr), Exception);
-  EXPECT_THROW(second->EditDataset(nullptr, &table, false), Exception);
+  EXPECT_THROW(second->CreateDataset(nullptr, nullptr), Exception);
+  EXPECT_THROW(second->EditDataset(nullptr, &table, false, nullptr), Exception);
   second->Free();
   query->Free();
   EXPECT_EQ(DatasetInterfaceCount(), before);
@@ -339,16 +339,12 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
   auto* intfP = new TQRDesignBDEQueryInterface(nullptr);
   intfP->AfterConstruction();
   TQRDesignBDEQueryInterface& intf = *intfP;
-  intf.RuntimeEditor = w.Loader;
   intf.DatabaseName = "Quillmere";
-  // The lists and the query-edited notification the dialogs use.
-  EXPECT_EQ(intf.FieldLabels->Count() + intf.IndexLabels->Count() + intf.DatabaseNames->Count() +
-                intf.TableNames->Count(),
-            0);
-  EXPECT_FALSE(intf.AfterQueryEdit);
+  // A loader without a designer has no lists for the dialogs.
+  EXPECT_EQ(DesignerList(w.Loader, dlFieldLabels), nullptr);
   TDataSet* created = nullptr;
   intf.AfterDatasetCreated = [&](TDataSet* ds) { created = ds; };
-  auto* ds = DynamicAs<TQuery>(intf.CreateDataset(m));
+  auto* ds = DynamicAs<TQuery>(intf.CreateDataset(m, w.Loader));
   ASSERT_TRUE(ds);
   EXPECT_EQ(created, ds);
   EXPECT_EQ(ds->DatabaseName(), "Quillmere");
@@ -363,7 +359,7 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
     d->SetName("Renamed");
     result = true;
   };
-  EXPECT_TRUE(intf.EditDataset(nullptr, ds, false));
+  EXPECT_TRUE(intf.EditDataset(nullptr, ds, false, w.Loader));
   EXPECT_EQ(seen, "Dataset1");
   EXPECT_TRUE(m->IsParamPrompted(ds, "P"));
   EXPECT_EQ(m->ParamPromptList()->IndexOf("Renamed.P"), 1);
@@ -389,11 +385,11 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
     r.Answered = true;
   });
   FillDesignerRuntimeMessages(w.Loader->RuntimeMessages());
-  intf.RenameDataset(q, "Table1");
+  intf.RenameDataset(q, "Table1", w.Loader);
   EXPECT_EQ(q->Name(), "Query1");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Error: Can not rename to Table1!");
-  intf.RenameDataset(q, "  ");
+  intf.RenameDataset(q, "  ", w.Loader);
   EXPECT_EQ(q->Name(), "Query2");
   EXPECT_EQ(m->ExpressionSQL()->Names(0), "Query2");
   hook.Reset();
@@ -404,7 +400,7 @@ TEST(DatasetInterfaces, CreateEditRenameAndParameters) {
 class TDataSourceInterface : public TqrbaseDatasetInterface {
 public:
   explicit TDataSourceInterface(TComponent* owner) : TqrbaseDatasetInterface(owner) {}
-  bool Edit(TComponent*, TDataSet*, bool) override { return false; }
+  bool Edit(TComponent*, TDataSet*, bool, TRuntimeComponentLoader*) override { return false; }
   TClass DatasetClass() const override { return TDataSource::StaticClass(); }
 };
 
@@ -412,10 +408,9 @@ TEST(DatasetInterfaces, ACreationThatFailsNamesTheClass) {
   ReportWindow w("ReportWindow");
   TRuntimeDatamodule* m = w.Loader->GetDatamodule(0);
   auto* intf = new TDataSourceInterface(nullptr);
-  intf->RuntimeEditor = w.Loader;
   const int before = m->ComponentCount();
   try {
-    intf->CreateDataset(m);
+    intf->CreateDataset(m, w.Loader);
     ADD_FAILURE() << "created";
   } catch (const Exception& e) {
     EXPECT_EQ(String(e.what()), "Cannot create a dataset of class TDataSource");
@@ -442,8 +437,6 @@ TEST(DatasetInterfaces, EditGoesThroughTheDesignerEditors) {
   tables->AfterConstruction();
   auto* queries = new TQRDesignBDEQueryInterface(nullptr);
   queries->AfterConstruction();
-  tables->RuntimeEditor = loader;
-  queries->RuntimeEditor = loader;
   auto* table = new TTable(m);
   auto* src = new TDataSource(m);
   src->SetName("Src");
@@ -452,9 +445,9 @@ TEST(DatasetInterfaces, EditGoesThroughTheDesignerEditors) {
   query->SetName("Q");
 
   // Until the dialogs exist, both kinds raise the designer's notice, and nothing is marked.
-  EXPECT_THROW(tables->EditDataset(nullptr, table, false), EReportDesignerNotAvailable);
+  EXPECT_THROW(tables->EditDataset(nullptr, table, false, loader), EReportDesignerNotAvailable);
   EXPECT_EQ(table->Name(), "Dataset1");
-  EXPECT_THROW(queries->EditDataset(nullptr, query, true), EReportDesignerNotAvailable);
+  EXPECT_THROW(queries->EditDataset(nullptr, query, true, loader), EReportDesignerNotAvailable);
   EXPECT_EQ(loader->Marked, 0);
 
   struct Seen {
@@ -464,37 +457,41 @@ TEST(DatasetInterfaces, EditGoesThroughTheDesignerEditors) {
     std::vector<TDataSource*> sources;
     bool readOnly = false;
     TComponent* intf = nullptr;
+    TRuntimeComponentLoader* editor = nullptr;
   } t, q;
   bool answer = true;
   SetBDEEditors(
-      [&](TComponent* o, TDataSource* s, const String& c, TList* l, bool ro, TQRDesignBDETableInterface* i) {
-        t = {o, s, c, {}, ro, i};
+      [&](TComponent* o, TDataSource* s, const String& c, TList* l, bool ro, TQRDesignBDETableInterface* i,
+          TRuntimeComponentLoader* e) {
+        t = {o, s, c, {}, ro, i, e};
         for (int k = 0; k < l->Count(); ++k) t.sources.push_back(static_cast<TDataSource*>(l->Get(k)));
         return answer;
       },
-      [&](TComponent* o, const String& c, TDataSource* s, bool ro, TQRDesignBDEQueryInterface* i) {
-        q = {o, s, c, {}, ro, i};
+      [&](TComponent* o, const String& c, TDataSource* s, bool ro, TQRDesignBDEQueryInterface* i,
+          TRuntimeComponentLoader* e) {
+        q = {o, s, c, {}, ro, i, e};
         return answer;
       });
   table->SetName("");
-  EXPECT_TRUE(tables->EditDataset(formP, table, true));
+  EXPECT_TRUE(tables->EditDataset(formP, table, true, loader));
   EXPECT_EQ(t.caption, "Dataset1");  // named before the editor runs
   EXPECT_EQ(t.owner, formP);
   EXPECT_EQ(t.source, src);
   EXPECT_EQ(t.sources, std::vector<TDataSource*>{src});
   EXPECT_TRUE(t.readOnly);
   EXPECT_EQ(t.intf, tables);
+  EXPECT_EQ(t.editor, loader);
   EXPECT_EQ(loader->Marked, 1);
 
   answer = false;
-  EXPECT_FALSE(queries->EditDataset(nullptr, query, false));
+  EXPECT_FALSE(queries->EditDataset(nullptr, query, false, loader));
   EXPECT_EQ(q.caption, "");
   EXPECT_EQ(q.source, nullptr);
   EXPECT_EQ(q.intf, queries);
   EXPECT_EQ(loader->Marked, 1);
 
   SetBDEEditors(nullptr, nullptr);
-  EXPECT_THROW(queries->EditDataset(nullptr, query, false), EReportDesignerNotAvailable);
+  EXPECT_THROW(queries->EditDataset(nullptr, query, false, loader), EReportDesignerNotAvailable);
   tables->Free();
   queries->Free();
   formP->Free();

@@ -204,16 +204,6 @@ TEST_F(DatasetsDialog, RenamingAQueryRenamesItsListsPromptsAndExpressionSQL) {
   EXPECT_EQ(Module->ExpressionSQL()->Names(0), "Sales");
   EXPECT_TRUE(q->Active());
   EXPECT_EQ(q->RecordCount(), 3);
-
-  // The interface outlives the designer window; its edit handler then calls nothing.
-  Win->Free();
-  Win = nullptr;
-  ASSERT_TRUE(QueryInterface->AfterQueryEdit);
-  auto* other = new TQuery(nullptr);
-  other->SQL()->SetText("select 1 where 1 = %%1%%");
-  QueryInterface->AfterQueryEdit(other);
-  EXPECT_EQ(other->SQL()->Text(), "select 1 where 1 = %%1%%\r\n");
-  other->Free();
 }
 
 TEST_F(DatasetsDialog, ApplicationDatasetsAreReadOnlyAndEscapeKeepsTheMainChoice) {

@@ -30,14 +30,13 @@ protected:
     DesignTest::SetUp();
     FillItems(6);
     NewWindow();
-    QueryInterface->RuntimeEditor = Loader;
     Module = Loader->GetDatamodule(0);
   }
   // Runs the editor on Query1; act works the dialog.
   bool edit(std::function<void(TBDEQueryEditForm&)> act, bool readOnly = false) {
     TUiScript ui;
     ui.AnswerModal("BDEQueryEditForm", [&](TCustomForm& f) { act(static_cast<TBDEQueryEditForm&>(f)); });
-    bool result = QueryInterface->EditDataset(Form, Query, readOnly);
+    bool result = QueryInterface->EditDataset(Form, Query, readOnly, Loader);
     Messages = ui.Messages();
     return result;
   }
@@ -350,7 +349,7 @@ TEST_F(QueryEditor, AnErrorBoxRefillsTheListAndKeepsOneEmptyType) {
 TEST_F(QueryEditor, TheEditorPlugsIntoTheDatasetInterfaces) {
   TUiScript ui;
   ui.AnswerModal("BDEQueryEditForm", [](TCustomForm& f) { f.SetModalResult(mrCancel); });
-  EXPECT_FALSE(EditBDEQuery(Form, "Query1", Source, false, QueryInterface));
+  EXPECT_FALSE(EditBDEQuery(Form, "Query1", Source, false, QueryInterface, Loader));
   EXPECT_EQ(ui.UnansweredCount(), 0);
 }
 

@@ -14,6 +14,21 @@
 
 namespace {
 
+// The fixture's loader as a designer's editor would serve the dialog: its data sources and
+// messages, with lists of its own.
+class TListedEditor : public TRuntimeComponentLoader, public TQRDDesignerLists {
+public:
+  TListedEditor(TComponent* owner, TRuntimeComponentLoader* loader)
+      : TRuntimeComponentLoader(owner), TQRDDesignerLists(false), loader_(loader) {
+    SetRuntimeMessages(loader->RuntimeMessages());
+  }
+  void GetDataSources(TList* List) override { loader_->GetDataSources(List); }
+  const TQRDDesignerLists* DesignerLists() const override { return this; }
+
+private:
+  TRuntimeComponentLoader* loader_;
+};
+
 class TableEditor : public DesignTest {
 protected:
   void SetUp() override {
@@ -26,7 +41,7 @@ protected:
     NewWindow();
     Tables = new TQRDesignBDETableInterface(Form);
     Tables->AfterConstruction();
-    Tables->RuntimeEditor = Loader;
+    Editor = new TListedEditor(Form, Loader);
     Module = Loader->GetDatamodule(0);
     Groups = table("Groups", "Groups.DB", &GroupsSource);
     Items = table("Table1", "Items.DB", &ItemsSource);
@@ -44,7 +59,7 @@ protected:
   bool edit(TTable* t, std::function<void(TBDETableEditForm&)> act, bool readOnly = false) {
     TUiScript ui;
     ui.AnswerModal("BDETableEditForm", [&](TCustomForm& f) { act(static_cast<TBDETableEditForm&>(f)); });
-    bool result = Tables->EditDataset(Form, t, readOnly);
+    bool result = Tables->EditDataset(Form, t, readOnly, Editor);
     Messages = ui.Messages();
     return result;
   }
@@ -53,6 +68,7 @@ protected:
     box->OnExit(box);
   }
   TQRDesignBDETableInterface* Tables = nullptr;
+  TListedEditor* Editor = nullptr;
   TRuntimeDatamodule* Module = nullptr;
   TTable *Groups = nullptr, *Items = nullptr;
   TDataSource *GroupsSource = nullptr, *ItemsSource = nullptr;
@@ -60,7 +76,7 @@ protected:
 };
 
 TEST_F(TableEditor, IndexesByLabelAndOneTemporaryTableAtATime) {
-  Tables->IndexLabels->SetText("ByName=By name");
+  Editor->IndexDisplayLabels()->SetText("ByName=By name");
   TWeakRef<TComponent> firstTemp, secondTemp;
   EXPECT_TRUE(edit(Items, [&](TBDETableEditForm& f) {
     EXPECT_EQ(f.TableNameComboBox->Items()->Text(), "Groups.DB\r\nItems.DB\r\n");
@@ -104,7 +120,7 @@ TEST_F(TableEditor, AClosedTableKeepsItsCalculatedFields) {
 }
 
 TEST_F(TableEditor, TypedDatabaseTakesTheListsFormAndDefaultDatabaseNeverChanges) {
-  Tables->DatabaseNames->SetText("DesignRun\r\nOther");
+  Editor->AvailableDatabaseNames()->SetText("DesignRun\r\nOther");
   edit(Items, [](TBDETableEditForm& f) {
     leave(f.DatabaseComboBox, "designrun");
     EXPECT_EQ(f.DatabaseComboBox->Text(), "DesignRun");
