@@ -63,9 +63,9 @@ QM_DEFINE_CLASS(TQRepDesigner) {
   d.Event("OnShowDatafield", &D::OnShowDatafield);
   d.Event("AfterReportComponentCreated", &D::AfterReportComponentCreated);
   d.Event("OnNewReport", &D::OnNewReport);
-  d.Event("BandBeforePrint", &D::BandBeforePrint);
-  d.Event("DBImageBeforePrint", &D::DBImageBeforePrint);
-  d.Event("BeforeGetQueryParams", &D::BeforeGetQueryParams);
+  d.Event("BandBeforePrint", static_cast<TQRBandBeforePrintEvent D::*>(&D::BandBeforePrint));
+  d.Event("DBImageBeforePrint", static_cast<TQRDDBImageBeforePrintEvent D::*>(&D::DBImageBeforePrint));
+  d.Event("BeforeGetQueryParams", static_cast<TQRDBeforeGetQueryParams D::*>(&D::BeforeGetQueryParams));
   d.Event("OnEditProperties", &D::OnEditProperties);
   d.Event("OnDesignStateChanged", &D::OnDesignStateChanged);
   d.Event("OnDeleteElement", &D::OnDeleteElement);
@@ -309,28 +309,10 @@ bool TQRepDesigner::reportFailure(const std::exception& e) {
 
 void TQRepDesigner::LoadFromStream(TStream* Stream) {
   auto normal = ScopeExit([this] { SetInsertMode(imNormal); });
+  ReadReportFile(
+      Stream, [] { MessageDlg(QRDOlderFormatText, mtError, TMsgDlgButtons{mbOK}, 0); },
+      [&] { TRuntimeComponentEditor::LoadFromStream(Stream); });
   TDesignQuillReport* report = QReport();
-  const bool prepareAutomatically = report && report->PrepareAutomatically;
-  TQuillRepPrinterSettings kept;
-  int printerIndex = -1;
-  const bool keep = report && !SaveLoadPrinterSetup;
-  if (keep) {
-    printerIndex = report->PrinterSettings()->PrinterIndex;
-    AssignPrinterSettings(report->PrinterSettings(), &kept);
-  }
-  if (IsOlderReportFormat(Stream)) {
-    MessageDlg(QRDOlderFormatText, mtError, TMsgDlgButtons{mbOK}, 0);
-    throw EQRDOlderFormat(QRDOlderFormatText);
-  }
-  TRuntimeComponentEditor::LoadFromStream(Stream);
-  report = QReport();
-  if (report) {
-    report->PrepareAutomatically = prepareAutomatically;
-    if (keep) {
-      AssignPrinterSettings(&kept, report->PrinterSettings());
-      report->PrinterSettings()->PrinterIndex = printerIndex;
-    }
-  }
   PrepareDatasets(FieldDisplayLabels());
   UpdateDatafieldList();
   Stream->SetPosition(0);

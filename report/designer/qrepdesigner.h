@@ -41,9 +41,6 @@ public:
   explicit TQRepDesigner(TComponent* owner);
   ~TQRepDesigner() override;
 
-  TDesignQuillReport* QReport() const { return DynamicAs<TDesignQuillReport>(ParentControl()); }
-  void SetQReport(TDesignQuillReport* r) { SetParentControl(r); }
-
   // ---- files
   // Opens a report file (asking for one through an open dialog when FileName is empty). A failure
   // shows its message when ShowErrors is set, and gives false.
@@ -174,7 +171,6 @@ public:
   // Kept for stored designers; the file dialogs build their filters from ReportFileExtension.
   String DefaultFileFilter;
   bool SaveBackupFiles = false;
-  bool SaveLoadPrinterSetup = false;
   bool AllowSQLEdit = true;
   bool AllowNewCalcFields = false;
   bool AllowBlockEdit = false;
@@ -202,10 +198,6 @@ public:
   TQRDOnShowDatafieldEvent OnShowDatafield;
   TQRDAfterReportComponentCreated AfterReportComponentCreated;
   TQRDOnNewReportEvent OnNewReport;
-  // The design report's run events while it is previewed or printed from the designer.
-  TQRBandBeforePrintEvent BandBeforePrint;
-  TQRDDBImageBeforePrintEvent DBImageBeforePrint;
-  TQRDBeforeGetQueryParams BeforeGetQueryParams;
 
   // Writing refreshes the data-field list window (not while the component is being designed).
   bool ShowDatafieldListbox() const { return FShowDatafieldListbox; }
@@ -244,10 +236,6 @@ public:
     Style = ComponentFrameStyle;
     return ShowComponentFrames;
   }
-  TQRBandBeforePrintEvent& BandBeforePrintEvent() override { return BandBeforePrint; }
-  TQRDDBImageBeforePrintEvent& DBImageBeforePrintEvent() override { return DBImageBeforePrint; }
-  TQRDBeforeGetQueryParams& BeforeGetQueryParamsEvent() override { return BeforeGetQueryParams; }
-  bool& SaveLoadPrinterSetupFlag() override { return SaveLoadPrinterSetup; }
   void ReportKeyDown(uint16_t& Key, TShiftState Shift) override {
     if (ClipboardKey(Key, Shift)) Key = 0;
   }

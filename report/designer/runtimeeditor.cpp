@@ -35,7 +35,7 @@ QM_DEFINE_CLASS(TRuntimeComponentEditor) {
 
 // ---------------------------------------------------------------- construction
 
-TRuntimeComponentEditor::TRuntimeComponentEditor(TComponent* owner) : TRuntimeComponentLoader(owner) {
+TRuntimeComponentEditor::TRuntimeComponentEditor(TComponent* owner) : TReportFileLoader(owner) {
   FClickCatcher = new TMouseClickCatcher(this);
   FClickCatcher->OnClick = [this](TControl* c, TMouseButton b, TShiftState s, int x, int y, bool& h) {
     clickCaught(c, b, s, x, y, h);
@@ -51,7 +51,7 @@ void TRuntimeComponentEditor::BeforeDestruction() {
   if (TRuntimeComponentMover* m = FMover) m->Free();
   FUndoList.clear();
   FRedoList.clear();
-  TRuntimeComponentLoader::BeforeDestruction();
+  TReportFileLoader::BeforeDestruction();
 }
 
 TWinControl* TRuntimeComponentEditor::ParentWinControl() const { return DynamicAs<TWinControl>(ParentControl()); }
@@ -216,7 +216,7 @@ void TRuntimeComponentEditor::SetActive(bool Value) {
 }
 
 void TRuntimeComponentEditor::SetParentControl(TComponent* c) {
-  TRuntimeComponentLoader::SetParentControl(c);
+  TReportFileLoader::SetParentControl(c);
   attach();
 }
 
@@ -472,7 +472,7 @@ void TRuntimeComponentEditor::LoadComponents(TStream* Stream) {
   TCursorGuard cursor;
   detach();
   auto reattach = ScopeExit([this] { attach(); });
-  TRuntimeComponentLoader::LoadComponents(Stream);
+  TReportFileLoader::LoadComponents(Stream);
   // New groups follow those the report holds already, so they never merge with one.
   GroupCounter = 0;
   for (int i = 0; i < propertyAddons_->ComponentCount(); ++i)
@@ -484,7 +484,7 @@ void TRuntimeComponentEditor::LoadComponents(TStream* Stream) {
 void TRuntimeComponentEditor::Clear() {
   ClearSelection();
   GroupCounter = 0;
-  TRuntimeComponentLoader::Clear();
+  TReportFileLoader::Clear();
 }
 
 // ---------------------------------------------------------------- clipboard

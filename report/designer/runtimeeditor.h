@@ -19,7 +19,7 @@
 
 #include "platform/core/weakref.h"
 #include "platform/forms/controls.h"
-#include "report/runtime/runtimeloader.h"
+#include "report/runtime/reportfileloader.h"
 
 class TMouseClickCatcher;
 class TRuntimeComponentMover;
@@ -28,8 +28,8 @@ class TRuntimeComponentMover;
 // report file may. A larger paste is refused with a message before anything is read.
 constexpr int MaxPastedElements = MaxElementsOnParent;
 
-class TRuntimeComponentEditor : public TRuntimeComponentLoader {
-  QM_CLASS(TRuntimeComponentEditor, TRuntimeComponentLoader)
+class TRuntimeComponentEditor : public TReportFileLoader {
+  QM_CLASS(TRuntimeComponentEditor, TReportFileLoader)
 public:
   explicit TRuntimeComponentEditor(TComponent* owner);
   ~TRuntimeComponentEditor() override;

@@ -19,11 +19,6 @@ public:
   virtual bool PaintsBandNames(TFont*& Font) const = 0;
   virtual bool PaintsScriptIndicator() const = 0;
   virtual bool PaintsComponentFrames(TColor& Color, TPenStyle& Style) const = 0;
-  // The run's events and the printer-settings flag, which the print-time loader has as well.
-  virtual TQRBandBeforePrintEvent& BandBeforePrintEvent() = 0;
-  virtual TQRDDBImageBeforePrintEvent& DBImageBeforePrintEvent() = 0;
-  virtual TQRDBeforeGetQueryParams& BeforeGetQueryParamsEvent() = 0;
-  virtual bool& SaveLoadPrinterSetupFlag() = 0;
   // A key pressed on the report: the designer's clipboard keys work with nothing selected.
   virtual void ReportKeyDown(uint16_t& Key, TShiftState Shift) = 0;
   // The dialog component that configured the designer, nullptr without one.

@@ -474,19 +474,17 @@ void TDesignQuillReport::Notification(TComponent* c, TOperation op) {
 
 namespace {
 
-// The run's events go to the partner: the designer's when the report is being designed, the
+// The run's events are the partner's: the designer's when the report is being designed, the
 // print-time loader's otherwise.
 template <class E>
-E* partnerEventOf(TRuntimeComponentLoader* partner, E& (TReportEditorLink::*designerEvent)(), E TQRDLoader::*loaderEvent) {
-  if (TReportEditorLink* d = EditorLinkOf(partner)) return &(d->*designerEvent)();
-  if (auto* l = DynamicAs<TQRDLoader>(partner)) return &(l->*loaderEvent);
-  return nullptr;
+E* partnerEventOf(TRuntimeComponentLoader* partner, E TReportFileLoader::*event) {
+  auto* l = DynamicAs<TReportFileLoader>(partner);
+  return l ? &(l->*event) : nullptr;
 }
 
 template <class E, class... A>
-void partnerEvent(TRuntimeComponentLoader* partner, E& (TReportEditorLink::*designerEvent)(),
-                  E TQRDLoader::*loaderEvent, A&&... args) {
-  E* e = partnerEventOf(partner, designerEvent, loaderEvent);
+void partnerEvent(TRuntimeComponentLoader* partner, E TReportFileLoader::*event, A&&... args) {
+  E* e = partnerEventOf(partner, event);
   if (e && e->Assigned()) (*e)(std::forward<A>(args)...);
 }
 
@@ -610,7 +608,7 @@ void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, TDesignBandProp
   // The partner's event stays for the run: found once, not on every band.
   TQRBandBeforePrintEvent* e = runBandEvent_;
   if (!Running() || RunState()->Serial != runLoaderSerial_) {
-    e = partnerEventOf(Loader(), &TReportEditorLink::BandBeforePrintEvent, &TQRDLoader::BandBeforePrint);
+    e = partnerEventOf(Loader(), &TReportFileLoader::BandBeforePrint);
     if (Running()) {
       runBandEvent_ = e;
       runLoaderSerial_ = RunState()->Serial;
@@ -620,7 +618,7 @@ void TDesignQuillReport::BandPrintCondition(TQRCustomBand* Band, TDesignBandProp
 }
 
 void TDesignQuillReport::DoDBImageBeforePrint(TQRDesignDBImage* Image, TPicture* Picture) {
-  partnerEvent(Loader(), &TReportEditorLink::DBImageBeforePrintEvent, &TQRDLoader::DBImageBeforePrint, Image, Picture);
+  partnerEvent(Loader(), &TReportFileLoader::DBImageBeforePrint, Image, Picture);
 }
 
 bool TDesignQuillReport::GetQueryParams() {
@@ -658,7 +656,7 @@ bool TDesignQuillReport::GetQueryParams() {
         before.emplace_back(name, v.IsNull() || v.IsEmpty() ? String() : v.AsString());
       }
       bool cancel = false;
-      partnerEvent(loader, &TReportEditorLink::BeforeGetQueryParamsEvent, &TQRDLoader::BeforeGetQueryParams, ds, cancel);
+      partnerEvent(loader, &TReportFileLoader::BeforeGetQueryParams, ds, cancel);
       if (cancel) return false;
       for (const auto& [name, old] : before) {
         Variant v;

@@ -50,9 +50,8 @@ bool parseDecimal(const String& text, double& value) {
 }
 
 bool* saveLoadPrinterSetupOf(TRuntimeComponentLoader* loader) {
-  if (auto* l = DynamicAs<TQRDLoader>(loader)) return &l->SaveLoadPrinterSetup;
-  if (TReportEditorLink* d = EditorLinkOf(loader)) return &d->SaveLoadPrinterSetupFlag();
-  return nullptr;
+  auto* l = DynamicAs<TReportFileLoader>(loader);
+  return l ? &l->SaveLoadPrinterSetup : nullptr;
 }
 
 }  // namespace

@@ -22,14 +22,14 @@ bool IsOlderReportFormat(TStream* Stream) {
 QM_DEFINE_CLASS(TQRDLoader) {
   d.Bool("SaveLoadPrinterSetup", &TQRDLoader::SaveLoadPrinterSetup, false);
   d.Event("OnLoadReport", &TQRDLoader::OnLoadReport);
-  d.Event("BeforeGetQueryParams", &TQRDLoader::BeforeGetQueryParams);
-  d.Event("BandBeforePrint", &TQRDLoader::BandBeforePrint);
-  d.Event("DBImageBeforePrint", &TQRDLoader::DBImageBeforePrint);
+  d.Event("BeforeGetQueryParams", static_cast<TQRDBeforeGetQueryParams TQRDLoader::*>(&TQRDLoader::BeforeGetQueryParams));
+  d.Event("BandBeforePrint", static_cast<TQRBandBeforePrintEvent TQRDLoader::*>(&TQRDLoader::BandBeforePrint));
+  d.Event("DBImageBeforePrint", static_cast<TQRDDBImageBeforePrintEvent TQRDLoader::*>(&TQRDLoader::DBImageBeforePrint));
   d.Obj<TDesignQuillReport>("QReport", &TQRDLoader::QReport, &TQRDLoader::SetQReport);
 }
 
 void TQRDLoader::DefineProperties(TFiler* filer) {
-  TRuntimeComponentLoader::DefineProperties(filer);
+  TReportFileLoader::DefineProperties(filer);
   // Older stored forms carry these; they are read and dropped.
   for (const char* name : {"DefaultDatabaseName", "DefaultAdoConnection"})
     filer->DefineProperty(name, [](TReader* r) { r->ReadString(); }, nullptr, false);
@@ -45,7 +45,7 @@ void ExpandSQLPlaceholders(TDataSet* DataSet, TCustomQuillRep* Report) {
 }
 
 void TQRDLoader::AfterDatamoduleRead(TObject* Owner) {
-  TRuntimeComponentLoader::AfterDatamoduleRead(Owner);
+  TReportFileLoader::AfterDatamoduleRead(Owner);
   RestoreExpressionSQL(this, DynamicAs<TComponent>(Owner), QReport());
 }
 
@@ -67,30 +67,13 @@ void RestoreExpressionSQL(TRuntimeComponentLoader* Loader, TComponent* Owner, TC
 }
 
 void TQRDLoader::LoadFromStream(TStream* Stream) {
-  TDesignQuillReport* report = QReport();
-  const bool prepareAutomatically = report && report->PrepareAutomatically;
-  TQuillRepPrinterSettings kept;
-  int printerIndex = -1;
-  const bool keep = report && !SaveLoadPrinterSetup;
-  if (keep) {
-    printerIndex = report->PrinterSettings()->PrinterIndex;
-    AssignPrinterSettings(report->PrinterSettings(), &kept);
-  }
-  if (IsOlderReportFormat(Stream)) throw EQRDOlderFormat(QRDOlderFormatText);
-  TRuntimeComponentLoader::LoadFromStream(Stream);
-  report = QReport();
-  if (!report) return;
-  report->PrepareAutomatically = prepareAutomatically;
-  if (keep) {
-    AssignPrinterSettings(&kept, report->PrinterSettings());
-    report->PrinterSettings()->PrinterIndex = printerIndex;
-  }
-  PrepareDatasets(nullptr);
+  ReadReportFile(Stream, nullptr, [&] { TReportFileLoader::LoadFromStream(Stream); });
+  if (QReport()) PrepareDatasets(nullptr);
 }
 
 void TQRDLoader::Clear() {
   if (TDesignQuillReport* r = QReport()) r->ResetReport();
-  TRuntimeComponentLoader::Clear();
+  TReportFileLoader::Clear();
 }
 
 // ---------------------------------------------------------------- TReportPrintForm

@@ -6,11 +6,9 @@
 
 #include "platform/forms/forms.h"
 #include "report/runtime/designctrls.h"
-#include "report/runtime/runtimeloader.h"
+#include "report/runtime/reportfileloader.h"
 
 class TReportPrinterDialog;
-
-using TQRDBeforeGetQueryParams = TEvent<TDataSet*, bool&>;
 
 // A report file whose first 16-bit word (little-endian) is at most this is of an older version
 // of the library; the words of this format's files are larger ("ob" of "object" is 25199).
@@ -21,18 +19,12 @@ QM_EXCEPTION(EQRDOlderFormat, Exception)
 // Whether the stream, from its position (left as it was), holds a report of an older version.
 bool IsOlderReportFormat(TStream* Stream);
 
-class TQRDLoader : public TRuntimeComponentLoader {
-  QM_CLASS(TQRDLoader, TRuntimeComponentLoader)
+class TQRDLoader : public TReportFileLoader {
+  QM_CLASS(TQRDLoader, TReportFileLoader)
 public:
-  explicit TQRDLoader(TComponent* owner) : TRuntimeComponentLoader(owner) {}
+  explicit TQRDLoader(TComponent* owner) : TReportFileLoader(owner) {}
 
-  bool SaveLoadPrinterSetup = false;
   TOnLoadUserDataEvent OnLoadReport;
-  TQRDBeforeGetQueryParams BeforeGetQueryParams;
-  TQRBandBeforePrintEvent BandBeforePrint;
-  TQRDDBImageBeforePrintEvent DBImageBeforePrint;
-  TDesignQuillReport* QReport() const { return DynamicAs<TDesignQuillReport>(ParentControl()); }
-  void SetQReport(TDesignQuillReport* r) { SetParentControl(r); }
   // The dialog component that applied its settings (its printer offsets are read through it).
   TReportPrinterDialog* Dialog = nullptr;
 

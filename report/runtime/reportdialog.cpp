@@ -181,17 +181,13 @@ void TReportPrinterDialog::ApplySettings() {
   // The print-time loader and the designer both run the report, so both take its run events
   // (the program fills its queries' parameters through BeforeGetQueryParams).
   auto* qrdl = DynamicAs<TQRDLoader>(l);
-  if (qrdl) {
-    if (BandBeforePrint.Assigned()) qrdl->BandBeforePrint = BandBeforePrint;
-    if (DBImageBeforePrint.Assigned()) qrdl->DBImageBeforePrint = DBImageBeforePrint;
-    qrdl->OnLoadReport = OnLoadReport;
-    qrdl->BeforeGetQueryParams = BeforeGetQueryParams;
-  } else if (TReportEditorLink* designer = EditorLinkOf(l)) {
-    if (BandBeforePrint.Assigned()) designer->BandBeforePrintEvent() = BandBeforePrint;
-    if (DBImageBeforePrint.Assigned()) designer->DBImageBeforePrintEvent() = DBImageBeforePrint;
+  if (auto* fileLoader = DynamicAs<TReportFileLoader>(l)) {
+    if (BandBeforePrint.Assigned()) fileLoader->BandBeforePrint = BandBeforePrint;
+    if (DBImageBeforePrint.Assigned()) fileLoader->DBImageBeforePrint = DBImageBeforePrint;
+    fileLoader->BeforeGetQueryParams = BeforeGetQueryParams;
     // The designer's report-loaded event is its loader's header user-data event.
-    l->OnLoadUserData = OnLoadReport;
-    designer->BeforeGetQueryParamsEvent() = BeforeGetQueryParams;
+    if (qrdl) qrdl->OnLoadReport = OnLoadReport;
+    else if (EditorLinkOf(l)) l->OnLoadUserData = OnLoadReport;
   }
   if (report) {
     if (OnNeedData.Assigned()) report->OnNeedData = OnNeedData;
