@@ -144,8 +144,7 @@ namespace {
 
 // The database of the report's main dataset, else of its first dataset that has one, else the
 // first one offered.
-String reportDatabase(TQRDesignBDEQueryInterface* Interface, TStrings* offered) {
-  TRuntimeComponentLoader* editor = Interface ? Interface->RuntimeEditor : nullptr;
+String reportDatabase(TRuntimeComponentLoader* editor, TStrings* offered) {
   std::vector<TDataSet*> datasets;
   if (auto* report = editor ? DynamicAs<TQuillRep>(editor->ParentControl()) : nullptr)
     datasets.push_back(report->DataSet());
@@ -194,7 +193,7 @@ bool EditBDEQueryDialog(TComponent* Owner, const String& Caption, TDataSource* S
   // A new query has no database yet: it starts on the report's default one, so the wizard and
   // the table list have tables to offer at once.
   if (!query->DatabaseName().empty()) form->DatabaseComboBox->SetText(query->DatabaseName());
-  else if (selected.empty()) form->DatabaseComboBox->SetText(reportDatabase(Interface, form->DatabaseComboBox->Items()));
+  else if (selected.empty()) form->DatabaseComboBox->SetText(reportDatabase(Editor, form->DatabaseComboBox->Items()));
   if (auto* module = DynamicAs<TRuntimeDatamodule>(query->Owner())) {
     String text;
     module->GetExpressionSQL(query, text);

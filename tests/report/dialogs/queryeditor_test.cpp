@@ -236,7 +236,7 @@ TEST_F(QueryEditor, ANewQueryStartsOnTheReportsDatabase) {
     EXPECT_TRUE(StringListContains(f.qrdQueryWizard1->AvailableTables(), "Items.DB"));
     f.SetModalResult(mrCancel);
   });
-  EXPECT_FALSE(QueryInterface->EditDataset(Form, query, false));
+  EXPECT_FALSE(QueryInterface->EditDataset(Form, query, false, Loader));
 }
 
 // ---------------------------------------------------------------- parameters
