@@ -63,7 +63,8 @@ struct Fixture {
     stop->SetEnabled(false);
     stop->SetInterval(300);
     stop->OnTimer = [this](TObject*) {
-      form->QuillReport->Cancel();
+      // A load in progress may have let the form's report go; the watch pumps timers meanwhile.
+      if (form->QuillReport) form->QuillReport->Cancel();
       CancelRunningQuery();
     };
   }
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded = true;
   } catch (const Exception&) {
   }
-  if (loaded && loader->QReport() == report) {
+  if (loaded && report && loader->QReport() == report) {
     f->stop->SetEnabled(false);  // the run has its own time
     f->stop->SetEnabled(true);
     try {
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   f->stop->SetEnabled(false);
-  if (loaded && loader->QReport() == report) {
+  if (loaded && report && loader->QReport() == report) {
     try {
       report->RemoveLabelHelpers();
     } catch (const Exception&) {
