@@ -673,11 +673,15 @@ TEST_F(EditorTest, ZoomIsNoEditAndUndoLeavesIt) {
   }
   editor->SelectControl(true, a);
   PressKey(editor->Mover(), VK_RIGHT);  // a bounds step at 100 %
+  const String bName = b->Name();
   editor->Edit([&] { SetStringProperty(b, "Hint", "kept"); });  // a whole-report step
   report->SetZoom(200);
   editor->Undo();
   EXPECT_EQ(report->Zoom(), 200);
-  EXPECT_EQ(b->Width(), 120) << "the report's elements follow the zoom the view shows";
+  // A whole-report undo reads the elements anew: look them up by name.
+  auto* b2 = static_cast<TControl*>(form->FindComponent(bName));
+  ASSERT_TRUE(b2);
+  EXPECT_EQ(b2->Width(), 120) << "the report's elements follow the zoom the view shows";
   editor->Undo();
   EXPECT_EQ(report->Zoom(), 200);
   auto* a2 = static_cast<TControl*>(form->FindComponent("Shape1"));
