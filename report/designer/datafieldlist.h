@@ -10,5 +10,11 @@ class TDatafieldListform : public TForm {
   QM_CLASS(TDatafieldListform, TForm)
 public:
   explicit TDatafieldListform(TComponent* owner);
+  // A window manager cuts a title that leaves no room for its icon and buttons (three of them,
+  // for a tool window under some managers): the window is kept at least as wide as its title
+  // needs beside them.
+  void SetText(const String& s) override;
+  // The width the title needs beside the window manager's icon and buttons.
+  static int TitleWidth(const String& Title);
   TTreeView* DatafieldListbox = nullptr;
 };

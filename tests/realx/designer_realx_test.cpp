@@ -129,6 +129,34 @@ TEST_F(RealXDesigner, ANewBandGrowsWhenItsLowerEdgeIsDragged) {
   EXPECT_TRUE(d->Modified());
 }
 
+// The data-field list shows its whole title beside the window manager's icon and three buttons,
+// also when an earlier session stored a narrower width.
+TEST_F(RealXDesigner, TheDataFieldListShowsItsWholeTitle) {
+  DesignWindow win;
+  ForceDirectories(win.Folder.file("config/"));
+  {
+    std::ofstream ini(win.Folder.file("config/QrDesigner.ini"));
+    ini << "[Datafieldlist]\nTop=60\nLeft=500\nHeight=400\nWidth=120\n";
+  }
+  win.OpenDesignerForm();
+  TReportDesignerForm* w = win.DesignerForm;
+  auto* list = DynamicAs<TForm>(win.Designer->DatafieldListWindow());
+  ASSERT_TRUE(list);
+  w->Show();
+  ASSERT_TRUE(WaitUntil([w] { return w->Visible(); }));
+  list->Show();
+  const std::string title = list->Caption();
+  ASSERT_TRUE(WaitUntil([&] { return XWindowShown(title); }));
+  Settle(300);
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas()->Font()->SetStyle(TFontStyles{fsBold});
+  // Openbox's title font is about a quarter wider than this one; its icon and buttons take 110.
+  const int needs = measure.Canvas()->TextWidth(title) * 5 / 4 + 110;
+  EXPECT_GE(XWindowWidth(title), needs) << "'" << title << "' is cut";
+  list->Hide();
+}
+
 // The rich-text dialog as an author meets it: typing goes into the text, and Ctrl+B, I and U
 // act on a selection made by a double click, by Shift and the arrows or by a drag, wherever the
 // focus was before.

@@ -112,10 +112,11 @@ TEST_F(DatafieldList, TheWindowIsAToolWindowInsideTheDesignersOwner) {
   EXPECT_EQ(w->BorderStyle(), bsSizeToolWin);
   EXPECT_EQ(w->BorderIcons(), TBorderIcons{biSystemMenu});
   EXPECT_EQ(w->FormStyle(), fsStayOnTop);
-  EXPECT_EQ(w->Width(), 160);
+  // Wide enough for its title beside a window manager's icon and three buttons.
+  EXPECT_EQ(w->Width(), std::max(160, TDatafieldListform::TitleWidth("Data field")));
   EXPECT_EQ(w->Height(), 427);
   // 20 pixels from the right of the owner's client area, 60 below its top.
-  EXPECT_EQ(w->Left(), Form->ClientWidth() - 160 - 20);
+  EXPECT_EQ(w->Left(), Form->ClientWidth() - w->Width() - 20);
   EXPECT_EQ(w->Top(), 60);
   ASSERT_EQ(tree(), w->DatafieldListbox);
   EXPECT_EQ(tree()->Name(), "DatafieldListbox");
@@ -177,21 +178,22 @@ TEST_F(DatafieldList, TheTreeListsEachOfferedSourceWithItsFields) {
 TEST_F(DatafieldList, KeepingTheListInsideTheResizedOwner) {
   Open();
   TDatafieldListform* w = window();
+  const int width = w->Width();
   struct Case {
     int clientW, clientH, left, top;
     int wantLeft, wantTop;
   } cases[] = {
       {800, 600, 620, 60, 620, 60},   // inside: unchanged
-      {634, 600, 620, 60, 459, 60},   // right edge within 15 pixels: back by its width + 15
+      {634, 600, 620, 60, 634 - width - 15, 60},  // right edge within 15 pixels: back by its width + 15
       {635, 600, 620, 60, 620, 60},   // exactly 15 pixels left: unchanged
       {800, 1000, 620, 990, 620, 558},  // bottom edge within 15 pixels: up by its height + 15
       {800, 300, 620, 400, 620, 60},  // but never above 60
-      {300, 700, 400, 700, 125, 258},  // both
+      {300, 700, 400, 700, 300 - width - 15, 258},  // both
   };
   for (const Case& c : cases) {
     Form->SetClientWidth(c.clientW);
     Form->SetClientHeight(c.clientH);
-    w->SetBounds(c.left, c.top, 160, 427);
+    w->SetBounds(c.left, c.top, width, 427);
     Designer->KeepDatafieldListInside();
     EXPECT_EQ(w->Left(), c.wantLeft) << c.clientW << "x" << c.clientH;
     EXPECT_EQ(w->Top(), c.wantTop) << c.clientW << "x" << c.clientH;
