@@ -111,8 +111,18 @@ void TBDEQueryEditForm::BuildButtonClick() {
 
 void TBDEQueryEditForm::WizardButtonClick() {
   TStringList tables;
-  GetTableNames(DesignerList(Editor, dlTableNames), DatabaseComboBox->Text(), &tables);
+  const String database = DatabaseComboBox->Text();
+  GetTableNames(DesignerList(Editor, dlTableNames), database, &tables);
   qrdQueryWizard1->SetAvailableTables(&tables);
+  // A machine with no database yet, or a report naming one that is gone, offers no table: the
+  // wizard says why and where to choose one.
+  qrdQueryWizard1->NoTablesHint =
+      database.empty()
+          ? String("No database is chosen for this query, so no tables are listed. Choose one in the query's "
+                   "Database/Path box, or create the database first.")
+          : "The database \"" + database +
+                "\" cannot be opened or has no tables, so none are listed. Choose another in the query's "
+                "Database/Path box, or create it first.";
   qrdQueryWizard1->SetSQL(SQLMemo->Lines());
   if (qrdQueryWizard1->Execute()) SQLMemo->Lines()->Assign(qrdQueryWizard1->SQL());
 }

@@ -107,6 +107,9 @@ public:
   TStrings* SQL() const { return FSQL; }
   void SetSQL(TStrings* v) { FSQL->Assign(v); }
   String TableName;
+  // Shown on the table page when no table is offered, saying why and what to do.
+  String NoTablesHint = "No tables are listed: no database is chosen, or the chosen one cannot be opened or "
+                        "has no tables. Choose a database, or create it, first.";
   TQueryWizardPages Pages{qwpTable, qwpSort, qwpFilter, qwpSQL};
   TQRDatabaseSettings* SQLSettings() const { return FSQLSettings; }
   void SetSQLSettings(TQRDatabaseSettings* v) { FSQLSettings->Assign(v); }

@@ -36,6 +36,10 @@ TWizQueryEditForm::TWizQueryEditForm(TComponent* owner, TqrdQueryWizard* wizard)
   AddLabel(this, Sheets[qwpTable], "Table name", 16, 16);
   TableComboBox = Make<TComboBox>(this, Sheets[qwpTable], "TableComboBox", 16, 36, 300, 24);
   TableComboBox->SetStyle(csDropDownList);
+  NoTablesLabel = Make<TLabel>(this, Sheets[qwpTable], "NoTablesLabel", 16, 72, 500, 48);
+  NoTablesLabel->SetAutoSize(false);
+  NoTablesLabel->SetWordWrap(true);
+  NoTablesLabel->SetVisible(false);
 
   AddLabel(this, Sheets[qwpSort], "Please select the data fields to be used for sorting the data:", 16, 12, 500);
   for (int i = 0; i < 3; ++i) {
@@ -237,6 +241,8 @@ bool TqrdQueryWizard::Execute() {
   form->SetPages();
   form->TableComboBox->Items()->Assign(FAvailableTables);
   if (FAvailableTables->Count() > 0) form->TableComboBox->SetItemIndex(0);
+  form->NoTablesLabel->SetCaption(NoTablesHint);
+  form->NoTablesLabel->SetVisible(FAvailableTables->Count() == 0);
   form->SelectTableFromSQL(FSQL);
   if (form->ShowModal() != mrOk) return false;
   form->BuildSQL(FSQL);

@@ -34,6 +34,7 @@ public:
   TPageControl* TabbedNotebook1;
   TTabSheet* Sheets[5];
   TComboBox* TableComboBox;
+  TLabel* NoTablesLabel;  // the wizard's hint, shown while no table is offered
   TComboBox* SortFieldComboBox[3];
   TRadioButton* AscendingRadioButton[3];
   TRadioButton* DescendingRadioButton[3];

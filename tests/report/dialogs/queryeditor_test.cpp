@@ -9,6 +9,7 @@
 #include "report/runtime/runtimedatamodule.h"
 #include "report/dialogs/dbopenform.h"
 #include "report/dialogs/queryeditor.h"
+#include "report/dialogs/wizqueryedit.h"
 #include "tests/report/designer/design_support.h"
 
 namespace {
@@ -237,6 +238,43 @@ TEST_F(QueryEditor, ANewQueryStartsOnTheReportsDatabase) {
     f.SetModalResult(mrCancel);
   });
   EXPECT_FALSE(QueryInterface->EditDataset(Form, query, false, Loader));
+}
+
+// With no database chosen, or one that is not there, the wizard lists no table and says why and
+// where to choose one; a database with tables shows no such hint. Looking leaves no file behind.
+TEST_F(QueryEditor, TheWizardSaysWhyItListsNoTables) {
+  TempDir folder;
+  const String gone = folder.file("gone.sqlite");
+  struct Case {
+    String database;
+    const char* hint;  // "" for none shown
+  } cases[] = {
+      {"", "No database is chosen for this query"},
+      {gone, "cannot be opened or has no tables"},
+      {"DesignRun", ""},
+  };
+  for (const Case& c : cases) {
+    bool shown = false;
+    EXPECT_FALSE(edit([&](TBDEQueryEditForm& f) {
+      f.DatabaseComboBox->SetText(c.database);
+      TUiScript wizard;
+      wizard.AnswerModal("WizQueryEditForm", [&](TCustomForm& w) {
+        auto& page = static_cast<TWizQueryEditForm&>(w);
+        shown = true;
+        EXPECT_EQ(page.TableComboBox->Items()->Count() == 0, *c.hint != 0) << c.database;
+        EXPECT_EQ(page.NoTablesLabel->Visible(), *c.hint != 0) << c.database;
+        if (*c.hint) {
+          EXPECT_NE(page.NoTablesLabel->Caption().find(c.hint), String::npos) << page.NoTablesLabel->Caption();
+          EXPECT_NE(page.NoTablesLabel->Caption().find("Database/Path"), String::npos);
+        }
+        w.SetModalResult(mrCancel);
+      });
+      ClickControl(f.Button4);
+      f.SetModalResult(mrCancel);
+    }));
+    EXPECT_TRUE(shown) << c.database;
+  }
+  EXPECT_FALSE(FileExists(gone));
 }
 
 // ---------------------------------------------------------------- parameters
