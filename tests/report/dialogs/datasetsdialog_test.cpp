@@ -133,7 +133,7 @@ TEST_F(DatasetsDialog, OnlyAChangeMadeSpendsAnUndoStep) {
   TTable* items = AddTable("Items1", "Items.DB");
   TQuery* groups = AddQuery("Groups1", "SELECT * FROM Groups");
   Report->SetDataSet(items);
-  Designer->SetUndoEnabled(true);
+  DesignerWindow.Edit(true);
   Designer->SetModified(false);
   struct Case {
     const char* what;
@@ -171,6 +171,11 @@ TEST_F(DatasetsDialog, OnlyAChangeMadeSpendsAnUndoStep) {
     EXPECT_EQ(Designer->UndoCount() - before, c.steps) << c.what;
     EXPECT_EQ(Designer->Modified(), c.steps > 0) << c.what;
   }
+  // The step puts the main dataset back, and redo sets it again.
+  Designer->Undo();
+  EXPECT_EQ(Report->DataSet(), items);
+  Designer->Redo();
+  EXPECT_EQ(Report->DataSet(), groups);
 }
 
 TEST_F(DatasetsDialog, RenamingAQueryRenamesItsListsPromptsAndExpressionSQL) {
