@@ -435,18 +435,19 @@ void TRuntimeComponentMover::moveSelection(int l, int t, int w, int h) {
       auto moved = ScopeExit([e] { SetBoolProperty(e, "CompMoverMoving", false); });
       e->SetBounds(nl, nt, nw, nh);
     }
-    auto* band = DynamicAs<TWinControl>(e);
-    int grown = e->Height() - oldH;
-    if (band && grown != 0) {
-      for (TControl* child : std::vector<TControl*>(band->ControlList())) {
-        if (child == this) continue;
-        if (GetBoolProperty(child, "FixBottomPosition"))
-          child->SetBounds(child->Left(), std::max(0, child->Top() + grown), child->Width(), child->Height());
-        if (GetBoolProperty(child, "StretchHeightWithBand"))
-          child->SetBounds(child->Left(), child->Top(), child->Width(),
-                           std::max(st.minH, child->Height() + grown));
-      }
-    }
+    if (auto* band = DynamicAs<TWinControl>(e))
+      FollowBandHeight(band, e->Height() - oldH, st.minH, [this](const TControl* c) { return c == this; });
+  }
+}
+
+void FollowBandHeight(TWinControl* Band, int Grown, int MinHeight, const std::function<bool(const TControl*)>& Skip) {
+  if (Grown == 0) return;
+  for (TControl* child : std::vector<TControl*>(Band->ControlList())) {
+    if (Skip(child)) continue;
+    if (GetBoolProperty(child, "FixBottomPosition"))
+      child->SetBounds(child->Left(), std::max(0, child->Top() + Grown), child->Width(), child->Height());
+    if (GetBoolProperty(child, "StretchHeightWithBand"))
+      child->SetBounds(child->Left(), child->Top(), child->Width(), std::max(MinHeight, child->Height() + Grown));
   }
 }
 

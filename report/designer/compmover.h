@@ -44,6 +44,11 @@ TMoverBounds MoverDragBounds(const TMoverDragInput& in);
 // windowed control too.
 bool HoldsElements(const TControl* c);
 
+// A band's elements that follow its height once it changed by Grown: those with
+// "FixBottomPosition" keep their distance to its bottom, those with "StretchHeightWithBand"
+// stretch, to no less than MinHeight. What Skip names stays as it is.
+void FollowBandHeight(TWinControl* Band, int Grown, int MinHeight, const std::function<bool(const TControl*)>& Skip);
+
 // The frame's bounds around elements' bounds: 2 pixels of margin left and top, 3 right and bottom.
 TMoverBounds FrameAround(const std::vector<TMoverBounds>& elements);
 

@@ -10,6 +10,7 @@
 #include "platform/forms/forms.h"
 #include "report/designer/clickcatcher.h"
 #include "report/designer/compmover.h"
+#include "report/engine/qrctrls.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
 
@@ -128,6 +129,8 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
   }
   FStepChanged = false;
   bool changed = false;
+  TLabelHeights heights;
+  if (!FBoundsStep) heights = labelHeights();
   {
     ++FEditDepth;
     auto leave = ScopeExit([this] { --FEditDepth; });
@@ -138,6 +141,9 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
       FLastTarget = {};
     });
     changed = Change() || FStepChanged;
+    // A size set by the frame is the user's own: only what a change of the text or font grew
+    // makes room.
+    if (!FBoundsStep) changed = makeRoomBelowGrownLabels(heights) || changed;
   }
   if (!changed) return false;
   keepStep(std::move(snapshot));
@@ -145,6 +151,104 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
   FLastTarget = Target;
   EditDone();
   return true;
+}
+
+namespace {
+
+// Each element of the report tree with the control that holds it, holders before their elements.
+template <class F>
+void eachElement(TWinControl* holder, const TComponent* owner, F&& f) {
+  for (TControl* c : std::vector<TControl*>(holder->ControlList())) {
+    if (c->Owner() != owner) continue;
+    f(holder, c);
+    if (HoldsElements(c)) eachElement(static_cast<TWinControl*>(c), owner, f);
+  }
+}
+
+}  // namespace
+
+std::vector<int> ShiftsBelowGrown(const std::vector<TGrownBox>& Boxes) {
+  std::vector<size_t> order(Boxes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // A box is pushed only by boxes wholly above it, which come first in this order.
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const TGrownBox &x = Boxes[a], &y = Boxes[b];
+    return x.Top != y.Top ? x.Top < y.Top : x.Height < y.Height;
+  });
+  std::vector<int> shift(Boxes.size(), 0);
+  for (size_t n = 0; n < order.size(); ++n) {
+    const TGrownBox& e = Boxes[order[n]];
+    for (size_t m = 0; m < n; ++m) {
+      const TGrownBox& p = Boxes[order[m]];
+      const int push = shift[order[m]] + std::max(0, p.Grown);
+      if (push > 0 && e.Top >= p.Top + p.Height && e.Left < p.Left + p.Width && p.Left < e.Left + e.Width)
+        shift[order[n]] = std::max(shift[order[n]], push);
+    }
+  }
+  return shift;
+}
+
+TRuntimeComponentEditor::TLabelHeights TRuntimeComponentEditor::labelHeights() const {
+  TLabelHeights out;
+  if (TWinControl* report = ParentWinControl())
+    eachElement(report, report->Owner(), [&](TWinControl*, TControl* c) {
+      if (c->Is<TQRCustomLabel>()) out[c] = {c->Name(), c->Height()};
+    });
+  return out;
+}
+
+bool TRuntimeComponentEditor::makeRoomBelowGrownLabels(const TLabelHeights& Before) {
+  TWinControl* report = ParentWinControl();
+  if (!report || Before.empty()) return false;
+  // Only live controls are looked up: an element freed by the change is never touched.
+  std::vector<TWinControl*> holders;
+  std::unordered_map<const TControl*, int> grown;
+  eachElement(report, report->Owner(), [&](TWinControl* holder, TControl* c) {
+    auto was = Before.find(c);
+    if (was == Before.end() || was->second.Name != c->Name() || c->Height() <= was->second.Height) return;
+    grown[c] = c->Height() - was->second.Height;
+    if (std::find(holders.begin(), holders.end(), holder) == holders.end()) holders.push_back(holder);
+  });
+  bool moved = false;
+  for (TWinControl* holder : holders) {
+    std::vector<TControl*> elements;
+    std::vector<TGrownBox> boxes;
+    for (TControl* c : holder->ControlList()) {
+      if (c->Owner() != report->Owner()) continue;
+      auto g = grown.find(c);
+      const int by = g == grown.end() ? 0 : g->second;
+      elements.push_back(c);
+      boxes.push_back({c->Left(), c->Top(), c->Width(), c->Height() - by, by});
+    }
+    const std::vector<int> shift = ShiftsBelowGrown(boxes);
+    // The band grows so that what now passes its bottom keeps the gap it had to it.
+    const int height = holder->Height();
+    int needed = height;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const int bottom = boxes[i].Top + boxes[i].Height;
+      const int now = bottom + shift[i] + boxes[i].Grown;
+      if (now > height && now > bottom) needed = std::max(needed, now + std::max(0, height - bottom));
+    }
+    if (holder != report && needed > height) {
+      holder->SetBounds(holder->Left(), holder->Top(), holder->Width(), needed);
+      // The band's followers take its new height as when the user stretches it; what grew or
+      // is pushed down has its place already.
+      std::unordered_set<const TControl*> placed;
+      for (size_t i = 0; i < elements.size(); ++i)
+        if (shift[i] > 0 || boxes[i].Grown > 0) placed.insert(elements[i]);
+      FollowBandHeight(holder, holder->Height() - height, MinElementHeight, [&](const TControl* c) {
+        return c->Owner() != report->Owner() || placed.count(c) > 0;
+      });
+      moved = true;
+    }
+    for (size_t i = 0; i < elements.size(); ++i)
+      if (shift[i] > 0) {
+        TControl* c = elements[i];
+        c->SetBounds(c->Left(), c->Top() + shift[i], c->Width(), c->Height());
+        moved = true;
+      }
+  }
+  return moved;
 }
 
 void TRuntimeComponentEditor::keepStep(TUndoStep Step) {

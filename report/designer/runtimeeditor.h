@@ -28,6 +28,15 @@ class TRuntimeComponentMover;
 // report file may. A larger paste is refused with a message before anything is read.
 constexpr int MaxPastedElements = MaxElementsOnParent;
 
+// An element's box in its band before a change, and by how much the change made it taller.
+struct TGrownBox {
+  int Left, Top, Width, Height, Grown;
+};
+// How far each box moves down so that what lay wholly below a grown box and overlaps it
+// sideways, and what lies below that in turn, keeps its gap to it; what a box already overlapped
+// stays where it is.
+std::vector<int> ShiftsBelowGrown(const std::vector<TGrownBox>& Boxes);
+
 class TRuntimeComponentEditor : public TReportFileLoader {
   QM_CLASS(TRuntimeComponentEditor, TReportFileLoader)
 public:
@@ -186,6 +195,16 @@ private:
     int Zoom = 0;  // the view's zoom the bounds were taken at
   };
   bool runEdit(const std::function<bool()>& Change, const TEditTarget& Target);
+  // The labels' heights before a change, and, after it, what lies below the labels it made
+  // taller moved down by their growth (their bands grown to hold it), so that the larger text
+  // neither prints under nor over what followed it.
+  struct TLabelHeight {
+    String Name;
+    int Height;
+  };
+  using TLabelHeights = std::unordered_map<const TControl*, TLabelHeight>;
+  TLabelHeights labelHeights() const;
+  bool makeRoomBelowGrownLabels(const TLabelHeights& Before);
   void keepStep(TUndoStep Step);
   void restoreFrom(std::vector<TUndoStep>& from, std::vector<TUndoStep>& to);
   void trimUndo();

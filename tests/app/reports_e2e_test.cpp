@@ -16,6 +16,7 @@
 #include "platform/graphics/metafile.h"
 #include "report/designer/designerform.h"
 #include "report/designer/designersettings.h"
+#include "report/designer/qrepdesigner.h"
 #include "report/engine/qrprogress.h"
 #include "tests/app/inv_fixture.h"
 
@@ -976,6 +977,33 @@ TEST_F(ReportLayouts, InvoiceAndQuoteShowEveryTextInItsPlace) {
               {"Widget", "2", "10.00", "20.00"}, {"Bolt", "3", "2.50", "7.50"},
               {"Sub-Total", "27.50"}, {"@", "14.00 %", "VAT", "3.85"}, {"Total", "31.35"},
               {"Terms and Conditions:"}, {"Valid for 30 days from the quote date."}}));
+}
+
+// The company name set larger from the designer's font bar prints as the designer shows it:
+// whole, with nothing drawn over it.
+TEST_F(ReportLayouts, AHeadingEnlargedFromTheFontBarPrintsWhole) {
+  TempDir program;
+  ForceDirectories(program.path() + "/Reports");
+  const String file = program.file("Reports/Invoice.qr2");
+  {
+    std::ifstream in(String(QM_REPORTS_DIR) + "/Invoice.qr2", std::ios::binary);
+    SafeWriteFile(file, String((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  frmMain->AppPath = program.path() + "/";
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  ui.AnswerFile(file).AnswerModal("TReportDesignerForm", [&](TCustomForm& f) {
+    auto& w = static_cast<TReportDesignerForm&>(f);
+    auto* heading = DynamicAs<TControl>(w.QuillReport->Owner()->FindComponent("DBText3"));
+    ASSERT_TRUE(heading);
+    w.QRepDesigner1->SelectControl(true, heading);
+    w.FontSizeComboBox->SetText("28");
+    w.FontSizeComboBox->OnChange(w.FontSizeComboBox);
+    ClickControl(w.SaveSpeedButton);
+    f.Close();
+  });
+  frmFinReports->btnEditReportClick(nullptr);
+  check("invoice", [] { frmMainInvoice->btnViewInvClick(nullptr); }, {{"Quillmere Traders"}, {"VAT 4012345678"}});
 }
 
 TEST_F(ReportLayouts, StatementRevenueAndUnpaidInvoicesShowEveryTextInItsPlace) {

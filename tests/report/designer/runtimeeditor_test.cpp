@@ -578,6 +578,82 @@ TEST_F(EditorTest, FontAndAlignmentCommandsSpareBlockedElements) {
   EXPECT_NE(report->Font()->Size(), 30);
 }
 
+// A label made taller by its font pushes down what lay below it in its columns, and what lies
+// below that, keeping their gaps; its band grows to hold them; all one step that undo takes back.
+// What the label already covered, what lies beside it, a shrinking font and a size set by the
+// frame move nothing.
+TEST_F(EditorTest, ALabelGrownByItsFontPushesDownWhatLayBelowIt) {
+  fill();
+  editor->UndoLevels = 10;
+  TQRBand* band = factory->AddBand(report, rbColumnHeader, 90);
+  TQRLabel* heading = factory->AddLabel(band, 100, 0);
+  heading->SetAutoSize(false);
+  heading->SetCaption("Quillmere Traders");
+  heading->SetBounds(100, 0, 300, heading->Height());
+  const int top = heading->Height() + 4;
+  TQRShape* under = shape(band, 350, top, 100, 20);     // below the heading's right end
+  TQRShape* next = shape(band, 420, top + 24, 100, 20);  // below `under` only: the same column
+  TQRShape* beside = shape(band, 10, top, 60, 20);
+  TQRShape* covered = shape(band, 120, 5, 30, 10);  // the heading lies over it already
+  TQRShape* side = shape(band, 600, 0, 20, 90);      // follows the band's height
+  SetBoolProperty(side, "StretchHeightWithBand", true);
+  ASSERT_GT(band->Height() - (next->Top() + next->Height()), 0);
+  const int gap = band->Height() - (next->Top() + next->Height());
+  // Looked up by name: an undo reads the elements anew.
+  const std::vector<String> names{band->Name(), heading->Name(), under->Name(), next->Name(), beside->Name(),
+                                  covered->Name(), side->Name()};
+  auto at = [&](size_t i) { return DynamicAs<TControl>(form->FindComponent(names[i])); };
+  auto place = [&] {
+    std::vector<int> v{at(0)->Height(), at(1)->Height()};
+    for (size_t i = 2; i < names.size(); ++i) v.push_back(at(i)->Top());
+    v.push_back(at(6)->Height());
+    return v;
+  };
+  const std::vector<int> before = place();
+  const int steps = editor->UndoCount();
+
+  editor->SelectControl(true, heading);
+  editor->SetFontSize(28);
+  const int grown = heading->Height() - before[1];
+  ASSERT_GT(grown, 10);
+  EXPECT_EQ(place(), (std::vector<int>{before[0] + grown, before[1] + grown, before[2] + grown, before[3] + grown,
+                                       before[4], before[5], before[6], before[7] + grown}));
+  EXPECT_EQ(band->Height() - (next->Top() + next->Height()), gap);
+  EXPECT_EQ(editor->UndoCount(), steps + 1);
+  const std::vector<int> large = place();
+
+  // Smaller again, and a height set by the frame: nothing follows.
+  editor->EndEditStep();
+  editor->SetFontSize(8);
+  EXPECT_EQ(place(), large);
+  PressKey(editor->Mover(), VK_DOWN, {ssShift});
+  std::vector<int> resized = large;
+  resized[1] += 5;
+  EXPECT_EQ(place(), resized);
+
+  for (int i = 0; i < 3; ++i) editor->Undo();
+  EXPECT_EQ(place(), before);
+  EXPECT_NE(DynamicAs<TQRLabel>(at(1))->Font()->Size(), 28);
+}
+
+// Boxes pushed by two grown boxes at once, or by one through another, take the larger push.
+TEST(ShiftsBelowGrown, EachBoxMovesByTheLargestPushFromAbove) {
+  struct Case {
+    const char* what;
+    std::vector<TGrownBox> boxes;
+    std::vector<int> shifts;
+  };
+  const std::vector<Case> cases{
+      {"a chain in one column", {{0, 0, 100, 20, 10}, {50, 24, 100, 10, 0}, {120, 40, 50, 10, 0}}, {0, 10, 10}},
+      {"touching the bottom counts as below", {{0, 0, 100, 20, 5}, {0, 20, 100, 10, 0}}, {0, 5}},
+      {"edge to edge sideways is no overlap", {{0, 0, 100, 20, 5}, {100, 30, 50, 10, 0}}, {0, 0}},
+      {"two grown, one under the other", {{0, 0, 100, 20, 10}, {0, 25, 100, 10, 6}, {0, 40, 100, 10, 0}}, {0, 10, 16}},
+      {"a shrinking box pushes nothing", {{0, 0, 100, 20, -5}, {0, 25, 100, 10, 0}}, {0, 0}},
+      {"the larger of two pushes", {{0, 0, 50, 20, 4}, {60, 0, 50, 30, 9}, {0, 40, 200, 10, 0}}, {0, 0, 9}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShiftsBelowGrown(c.boxes), c.shifts) << c.what;
+}
+
 // ---------------------------------------------------------------- undo and groups
 
 TEST_F(EditorTest, EditsOfOnePropertyOfOneElementMergeIntoOneStep) {
