@@ -132,8 +132,9 @@ int64_t shaped64(const TFontCacheEntry& f, const QString& s) {
 // Kerning is off for every font we make, so a text of printable ASCII is as wide as its
 // characters alone, unless a pair of them shapes otherwise (a ligature) or the font rounds its
 // advances otherwise: the table is built once a font has measured many texts, from every
-// character and pair, and its first answers for longer texts are compared with the text
-// engine's, which disables it on any difference.
+// character, and each pair is shaped the first time a text holds it (a report's texts use a few
+// hundred of the nine thousand); the table's first answers for longer texts are compared with
+// the text engine's, which disables it on any difference.
 bool asciiWidth(const TFontCacheEntry& f, const String& text, int& width) {
   TFontCacheEntry::AsciiWidths& a = f.ascii;
   if (a.state != a.Usable) {
@@ -147,13 +148,6 @@ bool asciiWidth(const TFontCacheEntry& f, const String& text, int& width) {
       if (w != std::round(w)) return false;
       a.advance[i] = int32_t(w);
     }
-    QString pair(2, QChar(' '));
-    for (int i = 0; i < 95; ++i)
-      for (int j = 0; j < 95; ++j) {
-        pair[0] = QChar(0x20 + i);
-        pair[1] = QChar(0x20 + j);
-        a.otherPair[i * 95 + j] = shaped64(f, pair) != a.advance[i] + a.advance[j];
-      }
     a.state = a.Usable;
   }
   // One pass: the range, the pairs and the sum together.
@@ -162,7 +156,14 @@ bool asciiWidth(const TFontCacheEntry& f, const String& text, int& width) {
   for (char ch : text) {
     const int c = ch - 0x20;
     if (unsigned(c) >= 95u) return false;
-    if (prev >= 0 && a.otherPair[prev * 95 + c]) return false;
+    if (prev >= 0) {
+      uint8_t& pair = a.otherPair[prev * 95 + c];
+      if (pair == a.PairUnknown) {
+        const QChar two[2] = {QChar(0x20 + prev), QChar(0x20 + c)};
+        pair = shaped64(f, QString(two, 2)) != a.advance[prev] + a.advance[c] ? a.PairOther : a.PairSame;
+      }
+      if (pair == a.PairOther) return false;
+    }
     sum += a.advance[c];
     prev = c;
   }

@@ -43,7 +43,10 @@ struct TFontCacheEntry {
     int shaped = 0;    // texts shaped before the table is built
     int checks = 0;    // texts the table gave that were shaped as well, to compare
     int32_t advance[95] = {};
-    uint8_t otherPair[95 * 95] = {};  // a byte each: cheaper to read than packed bits
+    // Whether each pair shapes otherwise, found when first met; a byte each: cheaper to read
+    // than packed bits.
+    enum Pair : uint8_t { PairUnknown, PairSame, PairOther };
+    uint8_t otherPair[95 * 95] = {};
     // Whether the raw glyph advances of the 95 characters are the table's (see AsciiRawAdvances).
     enum RawState : uint8_t { RawUnknown, RawAgree, RawDiffer } raw = RawUnknown;
   };
@@ -166,6 +169,7 @@ private:
   QPainter* begin(TCanvas& c, bool forPen);
   void penLine(TCanvas& c, QPainter* p, TPoint a, TPoint b, int& phase, bool last);
   void fillSolid(QPainter* p, const QRect& r, const QColor& col);
+  void setTextPen(QPainter* p, TCanvas& c);
   // Records what a drawing may cover on paper.
   void drawn(const TRect& r) {
     if (paper_) paper_->Add(r);
@@ -178,6 +182,7 @@ private:
   bool raster_;
   std::unique_ptr<TPaperCoverage> paper_;
   QRgb paperColor_ = 0;
+  QPen textPen_{QColor(Qt::black)};
 };
 
 // Gives a canvas a painter for the duration of a paint event (platform/forms).

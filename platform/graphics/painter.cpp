@@ -498,12 +498,21 @@ void TPainterBackend::FillRegion(TCanvas& c, const TRegion& rgn) {
 
 // ---------------------------------------------------------------- text
 
+// The pen of the font's colour, made once per colour: a pen the painter already holds is
+// recognised by its data alone, where a new one is built and compared field by field.
+void TPainterBackend::setTextPen(QPainter* p, TCanvas& c) {
+  const QColor ink = ToQColor(c.Font()->Color());
+  if (textPen_.color() != ink) textPen_ = QPen(ink);
+  p->setPen(textPen_);
+}
+
 void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const TRect* rect, const String& text) {
   QPainter* p = begin(c, false);
   if (!p) return;
   auto fep = CachedFont(*c.Font(), true);
   const TFontCacheEntry& fe = *fep;
-  QColor bk = ToQColor(c.Brush()->Color());
+  const bool opaque = c.BkMode() == bkOpaque || (options & ETO_OPAQUE);
+  const QColor bk = opaque ? ToQColor(c.Brush()->Color()) : QColor();
   bool clipped = (options & ETO_CLIPPED) && rect;
   if (clipped) {
     p->save();
@@ -538,7 +547,7 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
       p->rotate(-double(angle) / 10.0);
       if (c.BkMode() == bkOpaque) p->fillRect(QRect(Near(dx), Near(int64_t(baseline) - fe.iascent), Near(w), fe.height), bk);
       p->setFont(fe.font);
-      p->setPen(ToQColor(c.Font()->Color()));
+      setTextPen(p, c);
       if (rtl) p->setLayoutDirection(Qt::RightToLeft);
       p->drawText(QPoint(Near(dx), baseline), qs);
       p->restore();
@@ -553,7 +562,7 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
       }
       if (c.BkMode() == bkOpaque) fillSolid(p, QRect(Near(left), Near(top - fe.iascent), Near(w), fe.height), bk);
       if (p->font() != fe.font) p->setFont(fe.font);
-      p->setPen(ToQColor(c.Font()->Color()));
+      setTextPen(p, c);
       if (rtl) p->setLayoutDirection(Qt::RightToLeft);
       p->drawText(QPoint(Near(left), Near(top)), qs);
       if (rtl) p->setLayoutDirection(Qt::LeftToRight);
