@@ -194,8 +194,11 @@ void CreateDatafieldListWindow(TQRepDesigner* Designer) {
   window->SetCaption(caption);
   Designer->SetDatafieldListWindow(window);
   Designer->SetDatafieldListbox(window->DatafieldListbox);
-  // Inside the owner, so its left and top count in the owner's client area.
-  window->SetBounds(owner->ClientWidth() - window->Width() - 20, 60, window->Width(), window->Height());
+  // Inside the owner, so its left and top count in the owner's client area; a maximized owner
+  // will be as wide as the screen, whatever its width now.
+  auto* form = DynamicAs<TCustomForm>(owner);
+  const int right = form && form->WindowState() == wsMaximized && Screen ? Screen->Width() : owner->ClientWidth();
+  window->SetBounds(right - window->Width() - 20, 60, window->Width(), window->Height());
   Designer->UpdateDatafieldList();
 }
 

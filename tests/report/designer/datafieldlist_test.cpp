@@ -142,6 +142,21 @@ TEST_F(DatafieldList, TheWindowIsAToolWindowInsideTheDesignersOwner) {
   unowned->Free();
 }
 
+// Over a maximized owner (the designer's window is one) the list stands 20 pixels from the
+// screen's right edge, not where the owner's size before it grew would put it, over the tool bars'
+// buttons.
+TEST_F(DatafieldList, OverAMaximizedOwnerItStandsAtTheScreensRightEdge) {
+  auto* owner = new TForm(nullptr);
+  owner->SetClientWidth(715);
+  owner->SetWindowState(wsMaximized);
+  auto* d = new TQRepDesigner(owner);
+  TControl* w = d->DatafieldListWindow();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Left(), Screen->Width() - w->Width() - 20);
+  EXPECT_EQ(w->Top(), 60);
+  owner->Free();
+}
+
 TEST_F(DatafieldList, TheTreeListsEachOfferedSourceWithItsFields) {
   Open();
   Designer->DatasetDisplayLabels()->Add("Parts=Stock parts");
