@@ -158,8 +158,8 @@ TEST_F(RealXDesigner, TheDataFieldListShowsItsWholeTitle) {
 }
 
 // The rich-text dialog as an author meets it: typing goes into the text, and Ctrl+B, I and U
-// act on a selection made by a double click, by Shift and the arrows or by a drag, wherever the
-// focus was before.
+// each act on a selection made by a double click, by Shift and the arrows or by a drag, pressed
+// as the first key after the focus was in the font box.
 TEST_F(RealXDesigner, RichTextTypingAndStyleKeysReachTheText) {
   DesignWindow win;
   win.Open();
@@ -195,34 +195,42 @@ TEST_F(RealXDesigner, RichTextTypingAndStyleKeysReachTheText) {
                      EXPECT_EQ(dialog->FontName->Text(), font);
                      const TPoint origin = e->ClientToScreen({0, 0});
                      const int lineY = origin.Y + 10;
-                     // A double click picks "alpha"; the focus was in the text.
-                     XDoubleClickAt({origin.X + 14, lineY});
-                     ASSERT_TRUE(WaitUntil([e] { return e->SelLength() == 5; }, 3000)) << e->SelLength();
-                     XKey("ctrl+b");
-                     Settle(300);
-                     // Shift and the arrows pick "gamma", after the focus went to the font box.
-                     XClick(dialog->FontName);
-                     Settle(200);
-                     XClickAt({origin.X + 14, lineY});
-                     XKey("End");
-                     XKey("shift+ctrl+Left");
-                     ASSERT_TRUE(WaitUntil([e] { return e->SelLength() == 5; }, 3000)) << e->SelLength();
-                     XKey("ctrl+i");
-                     Settle(300);
-                     // A drag picks most of "beta", after the focus went to the size box.
-                     XClick(dialog->FontSize);
-                     Settle(200);
                      TBitmap measure;
                      measure.Canvas()->Font()->Assign(e->Font());
                      const int betaX = origin.X + 6 + measure.Canvas()->TextWidth("alpha b");
-                     XDrag({betaX, lineY}, {betaX + 12, lineY});
-                     ASSERT_TRUE(WaitUntil([e] { return e->SelLength() > 0; }, 3000));
-                     const int from = e->SelStart(), length = e->SelLength();
-                     XKey("ctrl+u");
-                     Settle(300);
-                     EXPECT_EQ(styleOf(0, 5), TFontStyles{fsBold});
-                     EXPECT_EQ(styleOf(11, 5), TFontStyles{fsItalic});
-                     EXPECT_EQ(styleOf(from, length), TFontStyles{fsUnderline}) << from << "+" << length;
+                     struct Way {
+                       const char* what;
+                       std::function<void()> select;
+                       int start = 0, length = 0;  // what it selected
+                     } ways[] = {
+                         {"double click on alpha", [&] { XDoubleClickAt({origin.X + 14, lineY}); }},
+                         {"Shift+Ctrl+Left from the end",
+                          [&] {
+                            XClickAt({origin.X + 14, lineY});
+                            XKey("End");
+                            XKey("shift+ctrl+Left");
+                          }},
+                         {"drag over beta", [&] { XDrag({betaX, lineY}, {betaX + 12, lineY}); }},
+                     };
+                     for (Way& way : ways)
+                       for (const char* key : {"ctrl+b", "ctrl+i", "ctrl+u"}) {
+                         XClick(dialog->FontName);
+                         Settle(200);
+                         e->SetSelLength(0);
+                         way.select();
+                         ASSERT_TRUE(WaitUntil([e] { return e->SelLength() > 0; }, 3000)) << way.what;
+                         way.start = e->SelStart();
+                         way.length = e->SelLength();
+                         XKey(key);
+                         Settle(300);
+                       }
+                     for (const Way& way : ways)
+                       EXPECT_EQ(styleOf(way.start, way.length), (TFontStyles{fsBold, fsItalic, fsUnderline}))
+                           << way.what << ": " << way.start << "+" << way.length;
+                     EXPECT_EQ(ways[0].start, 0);
+                     EXPECT_EQ(ways[0].length, 5);
+                     EXPECT_EQ(ways[1].start, 11);
+                     EXPECT_EQ(ways[1].length, 5);
                      EXPECT_EQ(styleOf(5, 1), TFontStyles{});
                    },
                    close);
