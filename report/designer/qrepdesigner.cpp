@@ -969,14 +969,15 @@ void TQRepDesigner::UpdateInfo() {
     return;
   }
   TDesignQuillReport* report = QReport();
-  if (element->Is<TQRPrintable>() && report) {
+  if (auto* printable = DynamicAs<TQRPrintable>(element); printable && report) {
     const TQRUnit units = report->Units();
-    auto position = [&](int pixels, bool horizontal) {
-      const double value = ConvertReportUnits(report, TQRUnit::Pixels, units, horizontal, pixels);
+    // The place in report units is the element's own, which the zoom leaves as it is; the
+    // pixels are those the view shows.
+    auto position = [&](int pixels, double value) {
       return IntToStr(pixels) + " (" + FormatFloat("0.00", value) + unitSuffix(units) + ")";
     };
-    setCaption(FInfoXPosLabel, position(element->Left(), true));
-    setCaption(FInfoYPosLabel, position(element->Top(), false));
+    setCaption(FInfoXPosLabel, position(element->Left(), printable->Size()->Left()));
+    setCaption(FInfoYPosLabel, position(element->Top(), printable->Size()->Top()));
     if (divider) divider->SetVisible(true);
   } else {
     setCaption(FInfoXPosLabel, "");

@@ -895,9 +895,14 @@ TEST_F(DesignerTest, InfoLabelsGivePixelsAndReportUnits) {
   report->SetUnits(TQRUnit::MM);
   label->SetLeft(96);
   designer->SelectControl(true, label);
-  EXPECT_EQ(x->Caption().compare(0, 3, "96 "), 0) << x->Caption();
-  EXPECT_NE(x->Caption().find(" mm)"), String::npos) << x->Caption();
+  EXPECT_EQ(x->Caption(), "96 (25.40 mm)");
   EXPECT_TRUE(divider->Visible());
+  // The zoom shows the element larger; its place on the page stays where it is.
+  report->SetZoom(200);
+  designer->SelectControl(true, label);
+  EXPECT_EQ(x->Caption(), IntToStr(label->Left()) + " (25.40 mm)");
+  report->SetZoom(100);
+  designer->SelectControl(true, label);
   // The event gets the element's description.
   EXPECT_EQ(info->Caption(), "Element Label " + label->Name() + "  [Position: 96/20]");
   designer->ClearSelection();
