@@ -157,10 +157,14 @@ bool asciiWidth(const TFontCacheEntry& f, const String& text, int& width) {
     const int c = ch - 0x20;
     if (unsigned(c) >= 95u) return false;
     if (prev >= 0) {
-      uint8_t& pair = a.otherPair[prev * 95 + c];
+      const int at = prev * 95 + c;
+      uint8_t& cell = a.pairs[at >> 2];
+      const int shift = (at & 3) * 2;
+      int pair = (cell >> shift) & 3;
       if (pair == a.PairUnknown) {
         const QChar two[2] = {QChar(0x20 + prev), QChar(0x20 + c)};
         pair = shaped64(f, QString(two, 2)) != a.advance[prev] + a.advance[c] ? a.PairOther : a.PairSame;
+        cell = uint8_t(cell | pair << shift);
       }
       if (pair == a.PairOther) return false;
     }

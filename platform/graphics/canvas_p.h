@@ -43,10 +43,11 @@ struct TFontCacheEntry {
     int shaped = 0;    // texts shaped before the table is built
     int checks = 0;    // texts the table gave that were shaped as well, to compare
     int32_t advance[95] = {};
-    // Whether each pair shapes otherwise, found when first met; a byte each: cheaper to read
-    // than packed bits.
+    // Whether each pair shapes otherwise, found when first met: two bits a pair, so that the
+    // tables of the fonts a page uses stay in the processor's nearest cache beside the text
+    // engine's own data.
     enum Pair : uint8_t { PairUnknown, PairSame, PairOther };
-    uint8_t otherPair[95 * 95] = {};
+    uint8_t pairs[(95 * 95 + 3) / 4] = {};
     // Whether the raw glyph advances of the 95 characters are the table's (see AsciiRawAdvances).
     enum RawState : uint8_t { RawUnknown, RawAgree, RawDiffer } raw = RawUnknown;
   };
