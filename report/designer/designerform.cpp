@@ -328,7 +328,7 @@ void TReportDesignerForm::build() {
   Scrollbox1->OnScrollHorz = [this](TObject* s) { QRepDesigner1SelectionChanged(s); };
 
   QuillReport = make<TDesignQuillReport>(this, Scrollbox1, "QuillReport");
-  QuillReport->SetBounds(0, 0, 816, 1056);
+  // The page takes its paper's size from the report itself.
   QuillReport->Font()->SetName("Arial");
   QuillReport->Font()->SetHeight(-13);
   QuillReport->Options = {FirstPageHeader, LastPageFooter};

@@ -72,6 +72,17 @@ TEST(ElementBarPlacement, BoundaryOfTheNeededLength) {
         << c.maximized << " " << c.window << " " << c.screen;
 }
 
+// A new report's page is as large as its paper from the start, not after the first undo.
+TEST_F(DesignerFormTest, NewReportsPageHasItsPapersSize) {
+  TDesignQuillReport* r = w->QuillReport;
+  ASSERT_EQ(r->Page()->PaperSize(), TQRPaperSize::A4);
+  EXPECT_EQ(r->Width(), 794);
+  EXPECT_EQ(r->Height(), 1123);
+  d->Clear();
+  EXPECT_EQ(r->Width(), 794);
+  EXPECT_EQ(r->Height(), 1123);
+}
+
 TEST_F(DesignerFormTest, BarsHoldTheirButtonsAndTheElementBarIsOneGroup) {
   show();
   EXPECT_EQ(w->ToolbarPanel->ControlCount(), 21);
