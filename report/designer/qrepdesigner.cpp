@@ -374,11 +374,26 @@ bool TQRepDesigner::OpenReportFile(const String& FileName) {
   }
 }
 
+void TQRepDesigner::writeReport(TStream* Stream) {
+  TDesignQuillReport* r = QReport();
+  if (!r) return TRuntimeComponentLoader::SaveToStream(Stream);
+  Header()->ReportTitle = r->ReportTitle;
+  // The zoom is the view's: the report is written as at 100 per cent, so its pixel sizes are
+  // those of its place on paper and a file reads back alike whatever zoom it was saved at.
+  const int zoom = r->Zoom();
+  if (zoom == 100) return TRuntimeComponentLoader::SaveToStream(Stream);
+  r->SetZoom(100);
+  auto back = ScopeExit([this, r, zoom] {
+    r->SetZoom(zoom);
+    UpdateMoverFrame();
+  });
+  TRuntimeComponentLoader::SaveToStream(Stream);
+}
+
 bool TQRepDesigner::SaveToStream(TStream* Stream) {
   auto rewind = ScopeExit([Stream] { Stream->SetPosition(0); });
   try {
-    if (TDesignQuillReport* r = QReport()) Header()->ReportTitle = r->ReportTitle;
-    TRuntimeComponentLoader::SaveToStream(Stream);
+    writeReport(Stream);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -389,8 +404,7 @@ bool TQRepDesigner::writeReportFile(const String& Name) {
   try {
     // The whole file is made in memory first: nothing on disk is touched until it is complete.
     TMemoryStream ms;
-    if (TDesignQuillReport* r = QReport()) Header()->ReportTitle = r->ReportTitle;
-    TRuntimeComponentLoader::SaveToStream(&ms);
+    writeReport(&ms);
     if (SaveBackupFiles && FileExists(Name)) {
       // A copy, not a rename: the report stays under its own name whatever happens next. The
       // copy is as private as the report.

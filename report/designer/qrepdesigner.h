@@ -252,6 +252,8 @@ private:
   void repaintBands();
   bool reportFailure(const std::exception& e);
   bool writeReportFile(const String& FileName);
+  // The report and its data module as a file holds them.
+  void writeReport(TStream* Stream);
   bool finishNewElement(TControl* Element);
   void pasteText(const String& text, bool picture, TWinControl* target);
   TControl* placeElement(uint16_t Mode, TWinControl* Parent, int X, int Y);

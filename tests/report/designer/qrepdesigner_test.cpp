@@ -985,7 +985,34 @@ TEST_F(DesignerTest, ReportFileOpensEditsAndSaves) {
   const int group = designer->PropertyAddons()->GetIntDef(reShape, "GroupID");
   EXPECT_GT(group, 0);
   EXPECT_EQ(designer->PropertyAddons()->GetIntDef(rePasted, "GroupID"), group);
-  EXPECT_EQ(designer->Zoom(), 200);
+  // The zoom was the view's, not the file's.
+  EXPECT_EQ(designer->Zoom(), 100);
+}
+
+// A file saved at any zoom is the file saved at 100 per cent; the view keeps its zoom, and the
+// report stays unmodified.
+TEST_F(DesignerTest, SavingAtAZoomWritesTheReportAsAtFullSize) {
+  report->SetUnits(TQRUnit::MM);
+  title->Size()->SetHeight(15.3);
+  label->Size()->SetLeft(12.34);
+  label->Size()->SetTop(3.3);
+  const String atFull = dir.path() + "/Full.QR2";
+  ASSERT_TRUE(designer->SaveReportFile(atFull));
+  const String full = fileBytes(atFull);
+  for (int zoom : {50, 200, 300}) {
+    designer->SetZoom(zoom);
+    const int left = label->Left(), height = title->Height();
+    const String path = dir.path() + "/Zoom" + IntToStr(zoom) + ".QR2";
+    ASSERT_TRUE(designer->SaveReportFile(path));
+    EXPECT_EQ(fileBytes(path), full) << zoom;
+    EXPECT_EQ(designer->Zoom(), zoom);
+    EXPECT_EQ(label->Left(), left) << zoom;
+    EXPECT_EQ(title->Height(), height) << zoom;
+    EXPECT_FALSE(designer->Modified()) << zoom;
+    TMemoryStream stream;
+    ASSERT_TRUE(designer->SaveToStream(&stream));
+    EXPECT_EQ(stream.Bytes(), full) << zoom;
+  }
 }
 
 }  // namespace
