@@ -483,3 +483,16 @@ std::vector<String> CheckLayoutResources(bool requireRootClasses) {
   }
   return problems;
 }
+
+TNativeWindowView NativeWindowView(const TControl* c) {
+  TNativeWindowView v;
+  QWidget* w = c ? WidgetOf(c) : nullptr;
+  QWindow* h = w ? w->window()->windowHandle() : nullptr;
+  if (!h || !h->handle()) return v;
+  v.Id = uint64_t(h->winId());
+  v.Exposed = h->isExposed();
+  v.Focused = QGuiApplication::focusWindow() == h;
+  const QRect g = h->geometry();
+  v.Bounds = Rect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+  return v;
+}

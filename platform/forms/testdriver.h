@@ -106,6 +106,17 @@ void ScrollWheel(TControl* c, int notches);
 void DragControl(TControl* source, TControl* target, int x, int y);
 // Runs a menu item as a click on it would.
 void ClickMenuItem(class TMenuItem* item);
+// What the window system has told the program about the window that shows c: its id there (0
+// before it has one), whether it is exposed, whether the program holds it as the window with the
+// keyboard, and where the program has it on the screen (the window itself, without the frame the
+// window manager adds). A test in real windows compares this with the window system's own view.
+struct TNativeWindowView {
+  uint64_t Id = 0;
+  bool Exposed = false;
+  bool Focused = false;
+  TRect Bounds;
+};
+TNativeWindowView NativeWindowView(const TControl* c);
 // Checks the stored layouts under resources/layouts: every class named must be registered and
 // every property must exist. A layout whose root class is registered is read into an instance
 // of it (without OnCreate); otherwise only its component classes are checked, or, with

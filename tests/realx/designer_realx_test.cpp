@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -64,8 +63,7 @@ TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
   // and takes it away again if it refused the name, so the click's handler always returns.
   std::atomic<bool> typed{false};
   std::thread hand([&] {
-    for (int i = 0; i < 100 && !XActivate("Create New Report"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PollUntil([] { return XActivate("Create New Report"); }, 10000);
     // A slow machine can lose keys while the dialog's name completer opens: the hand looks
     // again and retypes the whole name, as a person would.
     for (int attempt = 0; attempt < 3 && XActivate("Create New Report"); ++attempt) {
@@ -73,8 +71,7 @@ TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
       XType(file);
       XKey("Return");
       typed = true;
-      for (int i = 0; i < 50 && XWindowShown("Create New Report"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      PollUntil([] { return !XWindowShown("Create New Report"); }, 5000);
     }
     if (XActivate("Create New Report")) XKey("Escape");
   });
@@ -82,7 +79,7 @@ TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
   bool done = false;
   auto* script = new TTimer(nullptr);
   auto freeScript = ScopeExit([script] { script->Free(); });
-  script->SetInterval(150);
+  script->SetInterval(20);
   script->OnTimer = [&](TObject*) {
     if (auto* expert = shownForm<TForm>("QRExpertBaseForm")) {
       expert->SetModalResult(mrCancel);  // this author designs by hand
@@ -93,8 +90,7 @@ TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
     }
   };
   frmFinReports->Show();
-  ASSERT_TRUE(WaitUntil([] { return frmFinReports->Visible(); }));
-  Settle(300);
+  ASSERT_TRUE(WaitXActive(frmFinReports));
   XClick(frmFinReports->btnNewReport);
   WaitUntil([&] { return done; }, 30000);
   hand.join();
@@ -111,20 +107,18 @@ TEST_F(RealXDesigner, ANewBandGrowsWhenItsLowerEdgeIsDragged) {
   TReportDesignerForm* w = win.DesignerForm;
   TQRepDesigner* d = win.Designer;
   w->Show();
-  ASSERT_TRUE(WaitUntil([w] { return w->Visible(); }));
-  Settle(500);
+  ASSERT_TRUE(WaitXActive(w));
   // Placed as the author does: the band button, then a click on the page.
   XClick(w->BandSpeedButton);
   ASSERT_TRUE(WaitUntil([d] { return d->InsertMode() == imBand; }, 3000));
-  XClickAt(w->QuillReport->ClientToScreen(Point(100, 100)));
+  XClickAt(w->QuillReport, Point(100, 100));
   ASSERT_TRUE(WaitUntil([d] { return d->FirstSelected() && d->FirstSelected()->Is<TQRCustomBand>(); }, 3000));
   auto* band = static_cast<TQRCustomBand*>(d->FirstSelected());
   EXPECT_EQ(band->Height(), 40);
-  Settle(300);
+  ASSERT_TRUE(WaitUntil([d] { return d->Mover() && d->Mover()->Showing(); }, 3000));
   TRuntimeComponentMover* frame = d->Mover();
-  ASSERT_TRUE(frame && frame->Visible());
-  const TPoint edge = frame->ClientToScreen(Point(frame->Width() / 2, frame->Height() - 2));
-  XDrag(edge, {edge.X, edge.Y + 40});
+  const TPoint edge = Point(frame->Width() / 2, frame->Height() - 2);
+  EXPECT_TRUE(XDrag(frame, edge, {edge.X, edge.Y + 40}));
   EXPECT_TRUE(WaitUntil([band] { return band->Height() >= 70; }, 3000)) << "height " << band->Height();
   EXPECT_TRUE(d->Modified());
 }
@@ -186,43 +180,50 @@ TEST_F(RealXDesigner, RichTextTypingAndStyleKeysReachTheText) {
                        dialog = m.empty() ? nullptr : DynamicAs<TRichtextPropertyForm>(m.back());
                        return dialog && dialog->Visible();
                      }));
-                     Settle(500);
+                     ASSERT_TRUE(WaitXActive(dialog));
                      TRichEdit* e = dialog->Editor;
                      const String font = dialog->FontName->Text();
                      XType("alpha beta gamma");
                      ASSERT_TRUE(WaitUntil([e] { return Trim(e->Text()) == "alpha beta gamma"; }, 5000))
                          << "typed into the text: '" << e->Text() << "'";
                      EXPECT_EQ(dialog->FontName->Text(), font);
-                     const TPoint origin = e->ClientToScreen({0, 0});
-                     const int lineY = origin.Y + 10;
+                     const int lineY = 10;
                      TBitmap measure;
                      measure.Canvas()->Font()->Assign(e->Font());
-                     const int betaX = origin.X + 6 + measure.Canvas()->TextWidth("alpha b");
+                     const int betaX = 6 + measure.Canvas()->TextWidth("alpha b");
                      struct Way {
                        const char* what;
                        std::function<void()> select;
                        int start = 0, length = 0;  // what it selected
                      } ways[] = {
-                         {"double click on alpha", [&] { XDoubleClickAt({origin.X + 14, lineY}); }},
+                         {"double click on alpha", [&] { XDoubleClickAt(e, {14, lineY}); }},
                          {"Shift+Ctrl+Left from the end",
                           [&] {
-                            XClickAt({origin.X + 14, lineY});
+                            XClickAt(e, {14, lineY});
                             XKey("End");
                             XKey("shift+ctrl+Left");
                           }},
-                         {"drag over beta", [&] { XDrag({betaX, lineY}, {betaX + 12, lineY}); }},
+                         {"drag over beta", [&] { EXPECT_TRUE(XDrag(e, {betaX, lineY}, {betaX + 12, lineY})); }},
                      };
+                     struct Key {
+                       const char* name;
+                       TFontStyle style;
+                     } keys[] = {{"ctrl+b", fsBold}, {"ctrl+i", fsItalic}, {"ctrl+u", fsUnderline}};
+                     // The font box's text box reports no pointer moves, so the click on it goes
+                     // to the placed window unchecked and the test waits for the focus instead.
+                     const TPoint fontBox = dialog->FontName->ClientToScreen({10, dialog->FontName->Height() / 2});
                      for (Way& way : ways)
-                       for (const char* key : {"ctrl+b", "ctrl+i", "ctrl+u"}) {
-                         XClick(dialog->FontName);
-                         Settle(200);
+                       for (const Key& key : keys) {
+                         XClickBlind(fontBox);
+                         ASSERT_TRUE(WaitUntil([&] { return dialog->FontName->Focused(); }, 3000)) << way.what;
                          e->SetSelLength(0);
                          way.select();
                          ASSERT_TRUE(WaitUntil([e] { return e->SelLength() > 0; }, 3000)) << way.what;
                          way.start = e->SelStart();
                          way.length = e->SelLength();
-                         XKey(key);
-                         Settle(300);
+                         XKey(key.name);
+                         EXPECT_TRUE(WaitUntil([&] { return e->SelAttributes()->Style().Contains(key.style); }, 3000))
+                             << way.what << ", " << key.name;
                        }
                      for (const Way& way : ways)
                        EXPECT_EQ(styleOf(way.start, way.length), (TFontStyles{fsBold, fsItalic, fsUnderline}))
@@ -250,21 +251,20 @@ TEST_F(RealXDesigner, TheLabelDialogTakesTheFirstKeysAndCtrlSSaves) {
   ASSERT_TRUE(d->SaveReportFile(file));
   ASSERT_EQ(d->FileName, file);
   w->Show();
-  ASSERT_TRUE(WaitUntil([w] { return w->Visible(); }));
-  Settle(500);
+  ASSERT_TRUE(WaitXActive(w));
   auto caption = [label] {
     String text;
     GetStringProperty(label, "Caption", text);
     return text;
   };
   // The hand types as soon as the dialog shows, as a person who knows what comes does.
-  const TPoint at = label->ClientToScreen(Point(label->Width() / 2, label->Height() / 2));
-  TXHand hand({"mousemove --sync " + std::to_string(at.X) + " " + std::to_string(at.Y) + " click --repeat 2 --delay 80 1",
-               "search --sync --onlyvisible --name '^Label$'", "type --delay 20 'New words'", "key Return"});
+  ASSERT_TRUE(XHover(label, Point(label->Width() / 2, label->Height() / 2)));
+  TXHand hand({"click --repeat 2 --delay 80 1", "search --sync --onlyvisible --name '^Label$'",
+               "type --delay 20 'New words'", "key Return"});
   EXPECT_TRUE(WaitUntil([&] { return caption() == "New words"; }, 15000)) << "caption " << caption();
   EXPECT_TRUE(hand.Finish());
   ASSERT_TRUE(d->Modified());
-  Settle(300);
+  ASSERT_TRUE(WaitXActive(w)) << "the designer is not active again after the dialog";
   XKey("ctrl+s");
   EXPECT_TRUE(WaitUntil([d] { return !d->Modified(); }, 5000)) << "Ctrl+S saved nothing";
   std::ifstream in(file, std::ios::binary);

@@ -12,8 +12,8 @@
 
 namespace {
 
-// Opens the builder and its data field page, then (from a timer, inside the page's wait)
-// closes the window or quits the program.
+// Opens the builder and its data field page, then (from a timer, inside the page's wait, once
+// the page shows) closes the window or quits the program.
 void waitEndsAsCancel(bool quit) {
   Application->Initialize();
   auto builder = [] {
@@ -23,9 +23,9 @@ void waitEndsAsCancel(bool quit) {
   };
   // Two timers: a timer does not fire again while its own handler still runs.
   std::unique_ptr<TTimer> open(new TTimer(nullptr)), end(new TTimer(nullptr));
-  open->SetInterval(300);
+  open->SetInterval(10);
   end->SetEnabled(false);
-  end->SetInterval(300);
+  end->SetInterval(10);
   int stage = 0, answer = -1;
   open->OnTimer = [&](TObject*) {
     TQRDExpressionBuilder* b = builder();
@@ -37,10 +37,12 @@ void waitEndsAsCancel(bool quit) {
     answer = b->DataFieldResult;
   };
   end->OnTimer = [&](TObject*) {
+    TQRDExpressionBuilder* b = builder();
+    if (b && !b->DataFieldPage->Showing()) return;
     end->SetEnabled(false);
     stage = 2;
     if (quit) Application->Terminate();
-    else if (TQRDExpressionBuilder* b = builder()) b->Close();
+    else if (b) b->Close();
   };
   String expr = "X";
   bool ok = ExecuteExpressionBuilder("", expr, nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "app/frmcustomerpicker.h"
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
+#include "platform/forms/clipbrd.h"
 #include "platform/forms/extctrls.h"
 #include "platform/core/scopeguard.h"
 #include "report/designer/ctrlfactory.h"
@@ -64,16 +65,12 @@ protected:
           frmInvoicing->btnNewInvoiceClick(nullptr);
         },
         [&] {
-          ASSERT_TRUE(WaitUntil([] { return frmMainInvoice->Visible(); }));
-          Settle(300);
+          ASSERT_TRUE(WaitXActive(frmMainInvoice));
           script();
-          // The modal window takes clicks again once the previews are gone. Under load the last
-          // preview's window can still be leaving the screen and swallow the click: it is sent
-          // again a few times before the watchdog is left to say the window took none.
-          for (int i = 0; i < 5 && frmMainInvoice->ModalResult() == mrNone; ++i) {
-            XClick(frmMainInvoice->btnClose);
-            WaitUntil([] { return frmMainInvoice->ModalResult() != mrNone; }, 3000);
-          }
+          // The modal window takes clicks again once the previews are gone.
+          XClick(frmMainInvoice->btnClose);
+          EXPECT_TRUE(WaitUntil([] { return frmMainInvoice->ModalResult() != mrNone; }, 5000))
+              << "the invoice list took no click";
         },
         [] {
           for (TQRStandardPreview* p : openPreviews()) p->Close();
@@ -95,7 +92,7 @@ protected:
       return finished(p);
     });
     EXPECT_TRUE(shown) << "no preview after the click on Print";
-    Settle(300);  // mapped and focused by the window manager
+    if (shown) EXPECT_TRUE(WaitXActive(p)) << "the preview never became the active window";
     return shown ? p : nullptr;
   }
 };
@@ -126,16 +123,14 @@ TEST_F(RealXPreview, PreviewStaysActiveAfterItsSaveDialogIsCancelled) {
     ASSERT_TRUE(hand.Finish(10000)) << "no file dialog";
     ASSERT_TRUE(WaitUntil([&] { return Screen->ModalStack().size() == 1; }, 5000)) << "the file dialog stayed";
     ASSERT_EQ(openPreviews().size(), 1u) << "the preview closed";
-    int changes = 0;
-    TCustomForm* last = Screen->ActiveForm();
-    WaitUntil([&] {
-      if (Screen->ActiveForm() != last) ++changes;
-      last = Screen->ActiveForm();
-      return false;
-    }, 1500);
-    EXPECT_LE(changes, 1) << "the active window kept changing";
-    EXPECT_EQ(Screen->ActiveForm(), p);
-    EXPECT_EQ(XActiveWindowName().rfind(p->Caption(), 0), 0u) << XActiveWindowName();
+    ASSERT_TRUE(WaitXActive(p)) << "the preview is not the active window again";
+    // Windows taking turns would show in one of a few round trips through the X server (each a
+    // move of the pointer the program has taken) as another active window.
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_TRUE(XHover(p->ExitButton, {p->ExitButton->Width() / 2, p->ExitButton->Height() / 2}));
+      EXPECT_EQ(Screen->ActiveForm(), p) << "round trip " << i;
+      EXPECT_EQ(XActiveWindowName().rfind(p->Caption(), 0), 0u) << "round trip " << i << ": " << XActiveWindowName();
+    }
     auto stack = XStackingNames();
     ASSERT_FALSE(stack.empty());
     EXPECT_EQ(stack.back().rfind(p->Caption(), 0), 0u) << "on top: " << stack.back();
@@ -190,7 +185,6 @@ TEST_F(RealXPreview, DatePickerClosesWithItsPreviewAndTheReportsWindowTakesClick
       },
       [&] {
         ASSERT_TRUE(WaitUntil([] { return frmDatePicker->Visible(); }));
-        Settle(300);
         XClick(frmDatePicker->btnOK);
         TQRStandardPreview* p = nullptr;
         ASSERT_TRUE(WaitUntil([&] {
@@ -199,7 +193,7 @@ TEST_F(RealXPreview, DatePickerClosesWithItsPreviewAndTheReportsWindowTakesClick
           return p && finished(p);
         })) << "no preview from the picker";
         EXPECT_TRUE(frmDatePicker->Visible()) << "the picker stays while its preview is up";
-        Settle(300);
+        ASSERT_TRUE(WaitXActive(p));
         XKey("Escape");
         EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "Escape did not close the preview";
         EXPECT_TRUE(WaitUntil([] { return frmDatePicker->ModalResult() != mrNone; }, 5000))
@@ -211,9 +205,7 @@ TEST_F(RealXPreview, DatePickerClosesWithItsPreviewAndTheReportsWindowTakesClick
       });
   EXPECT_TRUE(ran);
   EXPECT_FALSE(frmDatePicker->Visible());
-  EXPECT_TRUE(WaitUntil([] { return XActiveWindowName().rfind("Financial Reports", 0) == 0; }, 5000))
-      << XActiveWindowName();
-  Settle(300);
+  EXPECT_TRUE(WaitXActive(frmFinReports)) << XActiveWindowName();
   XClick(frmFinReports->btnClose);
   EXPECT_TRUE(WaitUntil([] { return !frmFinReports->Visible(); }, 5000)) << "the window took no click";
 }
@@ -245,7 +237,6 @@ TEST_F(RealXPreview, PreviewFromTheModalDesignerAndBack) {
             if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i)); f && f->Visible()) designer = f;
           return designer != nullptr;
         }));
-        Settle(300);
         XClick(designer->PreviewSpeedButton);
         TQRStandardPreview* p = nullptr;
         ASSERT_TRUE(WaitUntil([&] {
@@ -253,10 +244,8 @@ TEST_F(RealXPreview, PreviewFromTheModalDesignerAndBack) {
           p = list.empty() ? nullptr : list.back();
           return p && finished(p);
         })) << "no preview from the designer";
-        Settle(300);
         XClick(p->ExitButton);
         EXPECT_TRUE(WaitUntil([] { return openPreviews().empty(); }, 5000)) << "the preview took no click";
-        Settle(300);
         XClick(designer->SpeedButton7);
       },
       [] {
@@ -287,7 +276,7 @@ TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
   auto restore = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   bool ran = false;
   auto* start = new TTimer(nullptr);
-  start->SetInterval(100);
+  start->SetInterval(1);
   start->OnTimer = [&, start](TObject*) {
     start->SetEnabled(false);
     TReportDesignerForm* designer = nullptr;
@@ -296,7 +285,7 @@ TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
         if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i)); f && f->Visible()) designer = f;
       return designer != nullptr;
     }));
-    Settle(300);
+    ASSERT_TRUE(WaitXActive(designer));
     TQRepDesigner* d = designer->QRepDesigner1;
     auto labels = [&] {
       int n = 0;
@@ -307,10 +296,10 @@ TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
     ASSERT_TRUE(label);
     XClick(label);
     ASSERT_TRUE(WaitUntil([&] { return d->GetSelectionCount() == 1; }, 3000)) << "the click selected nothing";
+    Clipboard()->Clear();
     XKey("ctrl+c");
-    Settle(200);
-    auto* report = designer->QuillReport;
-    XClickAt(report->ClientToScreen(Point(300, 200)));
+    ASSERT_TRUE(WaitUntil([] { return !Clipboard()->AsText().empty(); }, 3000)) << "Ctrl+C copied nothing";
+    XClickAt(designer->QuillReport, Point(300, 200));
     ASSERT_TRUE(WaitUntil([&] { return d->GetSelectionCount() == 0; }, 3000));
     XKey("ctrl+v");
     EXPECT_TRUE(WaitUntil([&] { return labels() == 2; }, 3000)) << "Ctrl+V pasted nothing";
@@ -343,8 +332,7 @@ TEST_F(RealXPreview, AQueryThatNeverAnswersIsCancelledFromItsProgressWindow) {
   const String file = dir.file("Endless.qr2");
   SafeWriteFile(file, EndlessQueryReport());
   frmFinReports->Show();
-  ASSERT_TRUE(WaitUntil([] { return XWindowShown("Financial Reports"); }));
-  Settle(300);
+  ASSERT_TRUE(WaitXActive(frmFinReports));
   bool shown = false;
   auto* script = new TTimer(nullptr);
   auto freeScript = ScopeExit([script] { script->Free(); });
@@ -354,9 +342,10 @@ TEST_F(RealXPreview, AQueryThatNeverAnswersIsCancelledFromItsProgressWindow) {
     if (!progress || !XWindowShown(QRMessage(SqrQueryRunning))) return;
     script->SetEnabled(false);
     shown = true;
-    // A click meant for the window below does nothing while the query runs.
-    XClick(frmFinReports->btnEditReport);
-    Settle(200);
+    // A click meant for the window below does nothing while the query runs; the X server hands
+    // the program that click before the one on Cancel.
+    TControl* edit = frmFinReports->btnEditReport;
+    XClickBlind(edit->ClientToScreen({edit->Width() / 2, edit->Height() / 2}));
     XClick(progress->CancelButton);
   };
   TUiScript ui;
@@ -370,8 +359,7 @@ TEST_F(RealXPreview, AQueryThatNeverAnswersIsCancelledFromItsProgressWindow) {
   EXPECT_NE(ui.LastMessage().find("cancelled"), String::npos) << ui.LastMessage();
   EXPECT_EQ(ui.UnansweredCount(), 0);  // "Edit Report" asked for no file
   EXPECT_TRUE(openPreviews().empty());
-  Settle(200);
-  EXPECT_FALSE(XWindowShown(QRMessage(SqrQueryRunning)));
+  EXPECT_TRUE(WaitXGone(QRMessage(SqrQueryRunning)));
   EXPECT_TRUE(frmFinReports->Enabled());
 }
 

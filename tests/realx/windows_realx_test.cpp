@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "platform/core/scopeguard.h"
 #include "platform/forms/dialogs.h"
@@ -22,11 +24,17 @@ protected:
     Application->Initialize();
   }
   void TearDown() override {
+    std::vector<std::string> titles;
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      if (!(*it)->Caption().empty()) titles.push_back((*it)->Caption());
       if ((*it)->Visible()) (*it)->Hide();
       (*it)->Free();
     }
-    Settle(200);
+    // The next test starts with none of these windows left on the screen.
+    EXPECT_TRUE(WaitUntil([&] {
+      std::vector<std::string> stack = XStackingNames();
+      return std::none_of(titles.begin(), titles.end(), [&](const std::string& t) { return stackIndex(stack, t) >= 0; });
+    })) << "windows of the test stayed on the screen";
   }
   TForm* form(const char* name, const String& caption, int l, int t, int w, int h) {
     auto* f = new TForm(nullptr);
@@ -58,6 +66,11 @@ protected:
       if (stack[i].rfind(title, 0) == 0) return int(i);
     return -1;
   }
+  // Both windows are in the stack and the first is above the second.
+  static bool above(const std::vector<std::string>& stack, const std::string& upper, const std::string& lower) {
+    int u = stackIndex(stack, upper), l = stackIndex(stack, lower);
+    return u >= 0 && l >= 0 && u > l;
+  }
   std::vector<TForm*> made;
 };
 
@@ -79,19 +92,28 @@ TEST_F(RealXWindows, ClickAfterModalClosesActsAtOnce) {
     dialog->SetBorderStyle(bsDialog);
     TButton* okButton = button(dialog, "OK", 0, 0, &ok);
     okButton->ModalResult = mrOk;
-    ASSERT_TRUE(WaitUntil([&] { return XActiveWindowName().rfind("Below", 0) == 0; }));
-    Settle(300);
+    ASSERT_TRUE(WaitXActive(below));
     TPoint t = target->ClientToScreen({20, 20});
-    TXHand hand("search --sync --onlyvisible --name '^" + title + "' sleep 0.8 mousemove --sync --window %1 50 15 click 1 sleep " +
-                std::to_string(c.delayMs / 1000.0) + (c.sameSpot ? "" : " mousemove --sync " + std::to_string(t.X) + " " + std::to_string(t.Y)) +
-                " click 1");
+    // Once the dialog takes the pointer over its OK button, a hand outside the program clicks it
+    // and, the case's time later, clicks again; that time is what the case is about.
+    std::unique_ptr<TXHand> hand;
+    auto* start = new TTimer(dialog);
+    start->SetInterval(1);
+    start->OnTimer = [&, start](TObject*) {
+      start->SetEnabled(false);
+      if (!XHover(okButton, {50, 15})) return dialog->SetModalResult(mrCancel);
+      hand = std::make_unique<TXHand>("click 1 sleep " + std::to_string(c.delayMs / 1000.0) +
+                                      (c.sameSpot ? "" : " mousemove --sync " + std::to_string(t.X) + " " + std::to_string(t.Y)) +
+                                      " click 1");
+    };
     dialog->ShowModal();
     EXPECT_EQ(ok, 1);
-    EXPECT_TRUE(hand.Finish());
+    ASSERT_TRUE(hand);
+    EXPECT_TRUE(hand->Finish());
     EXPECT_TRUE(WaitUntil([&] { return lower == 1; }, 3000))
         << "same spot " << c.sameSpot << ", " << c.delayMs << " ms: the click after the dialog closed was lost";
     below->Hide();
-    Settle(200);
+    EXPECT_TRUE(WaitXGone("Below"));
   }
 }
 
@@ -107,20 +129,27 @@ TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
   bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
                               [&] {
                                 list->Show();
-                                Settle(500);
-                                auto before = XStackingNames();
-                                EXPECT_GT(index(before, "FieldList"), index(before, "Owner"));
+                                EXPECT_TRUE(WaitUntil([&] { return above(XStackingNames(), "FieldList", "Owner"); }));
+                                // Looks at the stack until the dialog is above the tool window,
+                                // or the deadline passed.
                                 auto* look = new TTimer(dialog);
-                                look->SetInterval(600);
+                                look->SetInterval(10);
+                                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                                 look->OnTimer = [&, look](TObject*) {
-                                  look->SetEnabled(false);
                                   during = XStackingNames();
+                                  if (!above(during, "Question", "FieldList") && std::chrono::steady_clock::now() < deadline)
+                                    return;
+                                  look->SetEnabled(false);
                                   dialog->SetModalResult(mrOk);
                                 };
                                 dialog->ShowModal();
-                                Settle(500);
-                                auto after = XStackingNames();
-                                EXPECT_GT(index(after, "FieldList"), index(after, "Owner")) << "back on top";
+                                // The owner or its list active in both views: the window manager
+                                // has raised it, so a tool window below its owner now stays there.
+                                EXPECT_TRUE(WaitXActive({owner, list}));
+                                EXPECT_TRUE(WaitUntil([&] {
+                                  auto after = XStackingNames();
+                                  return index(after, "Question") < 0 && above(after, "FieldList", "Owner");
+                                })) << "back on top";
                                 list->Hide();
                                 owner->SetModalResult(mrOk);
                               },
@@ -144,13 +173,15 @@ TEST_F(RealXWindows, AWindowOpenedOverTheModalOwnerCoversItsToolWindow) {
   bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
                               [&] {
                                 list->Show();
-                                Settle(500);
+                                EXPECT_TRUE(WaitUntil([&] { return above(XStackingNames(), "FieldList", "Owner"); }));
                                 preview->Show();
-                                Settle(600);
-                                during = XStackingNames();
+                                WaitUntil([&] { return above(during = XStackingNames(), "Preview", "FieldList"); });
                                 preview->Hide();
-                                Settle(600);
-                                after = XStackingNames();
+                                EXPECT_TRUE(WaitXActive({owner, list}));
+                                WaitUntil([&] {
+                                  after = XStackingNames();
+                                  return stackIndex(after, "Preview") < 0 && above(after, "FieldList", "Owner");
+                                });
                                 list->Hide();
                                 owner->SetModalResult(mrOk);
                               },
@@ -172,8 +203,8 @@ TEST_F(RealXWindows, OwnedToolWindowShownBeforeItsOwnerGoesModalStaysAboveIt) {
   std::vector<std::string> stack;
   bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
                               [&] {
-                                Settle(500);
-                                stack = XStackingNames();
+                                EXPECT_TRUE(WaitXActive(owner));
+                                WaitUntil([&] { return above(stack = XStackingNames(), "FieldList", "Owner"); });
                                 XClick(pick);
                                 WaitUntil([&] { return picks == 1; }, 3000);
                                 list->Hide();
@@ -191,9 +222,11 @@ TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
   TForm* owner = form("", "Owner", 50, 50, 700, 500);
   TForm* list = toolWindow(owner);
   TForm* dialog = form("", "Expert", 250, 150, 300, 200);
+  // Fills the list once the dialog is on the screen.
   auto* fill = new TTimer(dialog);
-  fill->SetInterval(300);
+  fill->SetInterval(10);
   fill->OnTimer = [&, fill](TObject*) {
+    if (!WaitXPlaced(dialog, 0)) return;
     fill->SetEnabled(false);
     list->Show();
     dialog->SetModalResult(mrOk);
@@ -202,8 +235,11 @@ TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
   bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
                               [&] {
                                 dialog->ShowModal();
-                                Settle(600);
-                                stack = XStackingNames();
+                                EXPECT_TRUE(WaitXActive({owner, list}));
+                                WaitUntil([&] {
+                                  stack = XStackingNames();
+                                  return stackIndex(stack, "Expert") < 0 && above(stack, "FieldList", "Owner");
+                                });
                                 list->Hide();
                                 owner->SetModalResult(mrOk);
                               },
@@ -233,8 +269,9 @@ TEST_F(RealXWindows, TitlesShowWhole) {
   int width = 0;
   bool ran = ScriptWhileModal([&] { MessageDlg("Pay?", mtCustom, mbYesNo, 0); },
                               [&] {
-                                ASSERT_TRUE(WaitUntil([] { return XWindowShown("Please confirm"); }));
-                                Settle(200);
+                                // Active once the window manager has framed and placed it.
+                                ASSERT_TRUE(WaitUntil(
+                                    [] { return XActiveWindowName().rfind("Please confirm", 0) == 0; }));
                                 width = XWindowWidth("Please confirm");
                                 XKey("Escape");
                               },

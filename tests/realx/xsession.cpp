@@ -12,12 +12,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/designmode.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/messages.h"
+#include "platform/forms/testdriver.h"
 
 
 #if defined(__has_feature)
@@ -168,54 +172,178 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-void Settle(int ms) {
-  WaitUntil([] { return false; }, ms);
-}
-
-void XClickAt(TPoint p) {
-  run({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
-}
-
-void XDoubleClickAt(TPoint p) {
-  run({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "--repeat", "2",
-       "--delay", "80", "1"});
+bool PollUntil(const std::function<bool()>& done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 namespace {
-TPoint middleOf(TControl* c) {
-  TPoint m{c->Width() / 2, c->Height() / 2};
-  if (c->Is<TWinControl>() || !c->Parent()) return c->ClientToScreen(m);
-  return c->Parent()->ClientToScreen({c->Left() + m.X, c->Top() + m.Y});
+
+// The X server's view of a top-level window: mapped and viewable, and where the window itself
+// (inside the manager's frame) is on the screen.
+struct XWindowState {
+  bool viewable = false;
+  TRect bounds;
+};
+
+int field(const std::string& text, const char* name) {
+  size_t at = text.find(name);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(name));
 }
+
+XWindowState xWindowState(uint64_t id) {
+  XWindowState s;
+  std::string info = output("xwininfo -id " + std::to_string(id) + " 2>/dev/null");
+  s.viewable = info.find("Map State: IsViewable") != std::string::npos;
+  int x = field(info, "Absolute upper-left X:"), y = field(info, "Absolute upper-left Y:");
+  s.bounds = Rect(x, y, x + field(info, "Width:"), y + field(info, "Height:"));
+  return s;
+}
+
+uint64_t number(const std::string& text) { return text.empty() ? 0 : std::strtoull(text.c_str(), nullptr, 10); }
+
+bool placed(const TControl* c) {
+  TNativeWindowView v = NativeWindowView(c);
+  if (!v.Id || !v.Exposed) return false;
+  XWindowState x = xWindowState(v.Id);
+  return x.viewable && x.bounds == v.Bounds;
+}
+
+// The point of the screen at a point of c's client area (through the parent for graphic
+// controls, whose client area is their parent's).
+TPoint screenPoint(const TControl* c, TPoint at) {
+  if (c->Is<TWinControl>() || !c->Parent()) return c->ClientToScreen(at);
+  return c->Parent()->ClientToScreen({c->Left() + at.X, c->Top() + at.Y});
+}
+
+bool within(TComponent* target, const TControl* c) {
+  for (auto* t = DynamicAs<TControl>(target); t; t = t->Parent())
+    if (t == c) return true;
+  return false;
+}
+
+// Where the program took the last mouse message, and at which control, while it lives.
+class MouseWatch {
+public:
+  MouseWatch()
+      : hook_(AddMessageHook([this](TMsg& m, bool&) {
+          if (m.Message < WM_MOUSEMOVE || m.Message > WM_MBUTTONUP) return;
+          auto* c = DynamicAs<TControl>(m.Target);
+          message = m.Message;
+          target = c;
+          point = c ? c->ClientToScreen(MessagePoint(m)) : TPoint{-1, -1};
+        })) {}
+  void Reset() {
+    message = 0;
+    target = nullptr;
+    point = {-1, -1};
+  }
+  uint32_t message = 0;
+  TControl* target = nullptr;
+  TPoint point{-1, -1};
+
+private:
+  THookRegistration hook_;
+};
+
+void moveTo(TPoint p) { run({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y)}); }
+
 }  // namespace
 
-void XClick(TControl* c) { XClickAt(middleOf(c)); }
+bool WaitXPlaced(const TControl* c, int ms) { return WaitUntil([c] { return placed(c); }, ms); }
+
+bool WaitXActive(std::initializer_list<const TControl*> any, int ms) {
+  return WaitUntil([any] {
+    for (const TControl* c : any) {
+      TNativeWindowView v = NativeWindowView(c);
+      if (v.Focused)
+        return placed(c) && number(output("xdotool getactivewindow 2>/dev/null")) == v.Id &&
+               number(output("xdotool getwindowfocus 2>/dev/null")) == v.Id;
+    }
+    return false;
+  }, ms);
+}
+
+bool WaitXActive(const TControl* c, int ms) { return WaitXActive({c}, ms); }
+
+bool WaitXGone(const std::string& name, int ms) {
+  return WaitUntil([&] { return !XWindowShown(name); }, ms);
+}
+
+bool XHover(TControl* c, TPoint at, int ms) {
+  MouseWatch watch;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  TPoint p{-1, -1};
+  auto takenAt = [&](TPoint q, int wait) {
+    return WaitUntil([&] { return watch.message == WM_MOUSEMOVE && watch.point == q; }, wait);
+  };
+  // The point is worked out again each round: a window the manager places late moves it.
+  while (std::chrono::steady_clock::now() < end) {
+    p = screenPoint(c, at);
+    // The toolkit drops a move to where it last saw the pointer, and folds moves queued together
+    // into the last: the pointer steps off by one pixel first, taken on its own where it can be.
+    watch.Reset();
+    moveTo({p.X + 1, p.Y});
+    takenAt({p.X + 1, p.Y}, 100);
+    watch.Reset();
+    moveTo(p);
+    if (takenAt(p, 300) && within(watch.target, c)) return true;
+  }
+  ADD_FAILURE() << "the program took no move of the pointer to " << p.X << "," << p.Y << " at " << c->ClassName()
+                << " " << c->Name() << "; last at " << watch.point.X << "," << watch.point.Y;
+  return false;
+}
+
+void XClickAt(TControl* c, TPoint at) {
+  XHover(c, at);
+  run({"xdotool", "click", "1"});
+}
+
+void XDoubleClickAt(TControl* c, TPoint at) {
+  XHover(c, at);
+  run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+void XClick(TControl* c) { XClickAt(c, {c->Width() / 2, c->Height() / 2}); }
+
+void XClickBlind(TPoint screen) {
+  run({"xdotool", "mousemove", "--sync", std::to_string(screen.X), std::to_string(screen.Y), "click", "1"});
+}
 
 void XWheel(TControl* c, int notches) {
-  TPoint p = middleOf(c);
-  run({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "--repeat",
-       std::to_string(notches < 0 ? -notches : notches), "--delay", "30", notches < 0 ? "4" : "5"});
+  XHover(c, {c->Width() / 2, c->Height() / 2});
+  run({"xdotool", "click", "--repeat", std::to_string(notches < 0 ? -notches : notches), "--delay", "30",
+       notches < 0 ? "4" : "5"});
 }
 
 void XKey(const std::string& name) { run({"xdotool", "key", name}); }
 
 void XType(const std::string& text) { run({"xdotool", "type", "--delay", "20", text}); }
 
-void XDrag(TPoint from, TPoint to) {
-  auto at = [](TPoint p) { return std::vector<std::string>{std::to_string(p.X), std::to_string(p.Y)}; };
-  auto move = [&](TPoint p) {
-    std::vector<std::string> args{"xdotool", "mousemove", "--sync"};
-    for (auto& a : at(p)) args.push_back(a);
+bool XDrag(TControl* c, TPoint from, TPoint to) {
+  if (!XHover(c, from)) return false;
+  // Each step waits until the program has taken the X server's event for it; while the button is
+  // held the control that took the press gets them wherever the pointer is.
+  MouseWatch watch;
+  bool taken = true;
+  auto step = [&](const std::vector<std::string>& args, const std::function<bool()>& done) {
+    watch.Reset();
     run(args);
-    Settle(40);
+    taken = WaitUntil(done, 2000) && taken;
   };
-  move(from);
-  run({"xdotool", "mousedown", "1"});
-  Settle(100);
-  for (int i = 1; i <= 8; ++i) move({from.X + (to.X - from.X) * i / 8, from.Y + (to.Y - from.Y) * i / 8});
-  Settle(100);
-  run({"xdotool", "mouseup", "1"});
-  Settle(100);
+  const TPoint start = screenPoint(c, from), goal = screenPoint(c, to);
+  step({"xdotool", "mousedown", "1"}, [&] { return watch.message == WM_LBUTTONDOWN; });
+  for (int i = 1; i <= 8; ++i) {
+    TPoint p{start.X + (goal.X - start.X) * i / 8, start.Y + (goal.Y - start.Y) * i / 8};
+    step({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y)},
+         [&] { return watch.message == WM_MOUSEMOVE && watch.point == p; });
+  }
+  step({"xdotool", "mouseup", "1"}, [&] { return watch.message == WM_LBUTTONUP; });
+  return taken;
 }
 
 bool XWindowShown(const std::string& name) {
@@ -236,7 +364,7 @@ bool ScriptWhileModal(const std::function<void()>& show, const std::function<voi
                       const std::function<void()>& rescue, int watchdogMs) {
   bool ran = false;
   auto* start = new TTimer(nullptr);
-  start->SetInterval(100);
+  start->SetInterval(1);
   start->OnTimer = [&, start](TObject*) {
     start->SetEnabled(false);
     script();

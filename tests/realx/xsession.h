@@ -4,6 +4,7 @@
 // the X server as a person's hand would (xdotool's test extension), not through the toolkit.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -37,26 +38,49 @@ private:
 // The program's session, started before the first test (nullptr before that).
 TXSession* RealX();
 
-// Lets window messages run until done() holds or ms pass; true when it held.
+// Lets window messages run until done() holds or ms pass; true when it held. The condition is
+// looked at every few milliseconds: tests wait for what they can see, never for a fixed time.
 bool WaitUntil(const std::function<bool()>& done, int ms = 10000);
-// Lets window messages run for ms.
-void Settle(int ms);
+// The same for a thread other than the program's: looks without running window messages.
+bool PollUntil(const std::function<bool()>& done, int ms);
 
-// A left click of the real pointer at a point of the screen (moves the pointer there first).
-void XClickAt(TPoint p);
-// A left double click of the real pointer at a point of the screen.
-void XDoubleClickAt(TPoint p);
+// The window that shows c as the program and the X server both have it: the X server has it
+// mapped, the program has been told it is exposed, and the program has it where the X server
+// does (the window manager's placement taken), so the program's screen points of its controls
+// are where a click lands. False after ms.
+bool WaitXPlaced(const TControl* c, int ms = 10000);
+// Placed as above, and the active window with the keyboard for the window manager, the X server
+// and the program alike, so keys sent now reach it. False after ms.
+bool WaitXActive(const TControl* c, int ms = 10000);
+// The same for whichever of these windows the program and the window manager made active.
+bool WaitXActive(std::initializer_list<const TControl*> any, int ms = 10000);
+// Lets window messages run until no shown window's title contains name; false after ms.
+bool WaitXGone(const std::string& name, int ms = 10000);
+
+// Moves the real pointer onto a point of c (its client coordinates) and lets window messages run
+// until the program has taken the move there, at c or a control inside it: the window is where
+// the program thinks, nothing covers the point and c's window takes input. False after ms.
+bool XHover(TControl* c, TPoint at, int ms = 10000);
+// A left click of the real pointer at a point of c (client coordinates), once XHover holds there;
+// a failed hover is a test failure, and the click is sent anyway so the test shows its effect.
+void XClickAt(TControl* c, TPoint at);
+// A left double click at a point of c, as XClickAt.
+void XDoubleClickAt(TControl* c, TPoint at);
 // A left click in the middle of a control (through its parent for graphic controls).
 void XClick(TControl* c);
+// A left click at a point of the screen with no wait for the program: for a window that must
+// not take it.
+void XClickBlind(TPoint screen);
 // Turns the wheel at the middle of c: notches > 0 scroll down, < 0 up.
 void XWheel(TControl* c, int notches);
 // Presses and releases a key by its X name ("Escape", "Next", "Prior", "ctrl+End").
 void XKey(const std::string& name);
 // Types text into the window that has the keyboard.
 void XType(const std::string& text);
-// Drags with the left button held from one point of the screen to another, in steps a hand
-// would take, letting window messages run between them.
-void XDrag(TPoint from, TPoint to);
+// Drags with the left button held from one point of c to another (client coordinates), in steps
+// a hand would take, each sent once the program has taken the one before; false when a step
+// was not taken within the deadline.
+bool XDrag(TControl* c, TPoint from, TPoint to);
 // Whether a top-level window whose title contains name is on the screen (X's own list).
 bool XWindowShown(const std::string& name);
 // Gives the keyboard to the shown window whose title contains name; false when there is none.
