@@ -140,8 +140,8 @@ TEST_F(RealXDesigner, TheDataFieldListShowsItsWholeTitle) {
   ASSERT_TRUE(WaitUntil([w] { return w->Visible(); }));
   list->Show();
   const std::string title = list->Caption();
-  ASSERT_TRUE(WaitUntil([&] { return XWindowShown(title); }));
-  Settle(300);
+  // Placed: the X server has the window at the size the program gave it.
+  ASSERT_TRUE(WaitXPlaced(list));
   TBitmap measure;
   measure.SetSize(1, 1);
   measure.Canvas()->Font()->SetStyle(TFontStyles{fsBold});
