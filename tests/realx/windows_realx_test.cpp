@@ -143,9 +143,9 @@ TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
                                   dialog->SetModalResult(mrOk);
                                 };
                                 dialog->ShowModal();
-                                // The owner or its list active in both views: the window manager
-                                // has raised it, so a tool window below its owner now stays there.
-                                EXPECT_TRUE(WaitXActive({owner, list}));
+                                // The window manager has made the owner or its list active and
+                                // raised it, so a tool window below its owner now stays there.
+                                EXPECT_TRUE(WaitXManagerActive({owner, list}));
                                 EXPECT_TRUE(WaitUntil([&] {
                                   auto after = XStackingNames();
                                   return index(after, "Question") < 0 && above(after, "FieldList", "Owner");
@@ -177,7 +177,7 @@ TEST_F(RealXWindows, AWindowOpenedOverTheModalOwnerCoversItsToolWindow) {
                                 preview->Show();
                                 WaitUntil([&] { return above(during = XStackingNames(), "Preview", "FieldList"); });
                                 preview->Hide();
-                                EXPECT_TRUE(WaitXActive({owner, list}));
+                                EXPECT_TRUE(WaitXManagerActive({owner, list}));
                                 WaitUntil([&] {
                                   after = XStackingNames();
                                   return stackIndex(after, "Preview") < 0 && above(after, "FieldList", "Owner");
@@ -203,7 +203,7 @@ TEST_F(RealXWindows, OwnedToolWindowShownBeforeItsOwnerGoesModalStaysAboveIt) {
   std::vector<std::string> stack;
   bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
                               [&] {
-                                EXPECT_TRUE(WaitXActive(owner));
+                                EXPECT_TRUE(WaitXManagerActive({owner, list}));
                                 WaitUntil([&] { return above(stack = XStackingNames(), "FieldList", "Owner"); });
                                 XClick(pick);
                                 WaitUntil([&] { return picks == 1; }, 3000);
@@ -235,7 +235,7 @@ TEST_F(RealXWindows, OwnedToolWindowShownOverAClosedDialogStaysAboveItsOwner) {
   bool ran = ScriptWhileModal([&] { owner->ShowModal(); },
                               [&] {
                                 dialog->ShowModal();
-                                EXPECT_TRUE(WaitXActive({owner, list}));
+                                EXPECT_TRUE(WaitXManagerActive({owner, list}));
                                 WaitUntil([&] {
                                   stack = XStackingNames();
                                   return stackIndex(stack, "Expert") < 0 && above(stack, "FieldList", "Owner");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -256,19 +257,41 @@ void moveTo(TPoint p) { run({"xdotool", "mousemove", "--sync", std::to_string(p.
 
 bool WaitXPlaced(const TControl* c, int ms) { return WaitUntil([c] { return placed(c); }, ms); }
 
-bool WaitXActive(std::initializer_list<const TControl*> any, int ms) {
-  return WaitUntil([any] {
-    for (const TControl* c : any) {
-      TNativeWindowView v = NativeWindowView(c);
-      if (v.Focused)
-        return placed(c) && number(output("xdotool getactivewindow 2>/dev/null")) == v.Id &&
-               number(output("xdotool getwindowfocus 2>/dev/null")) == v.Id;
-    }
-    return false;
-  }, ms);
+namespace {
+
+uint64_t activeId() { return number(output("xdotool getactivewindow 2>/dev/null")); }
+uint64_t focusId() { return number(output("xdotool getwindowfocus 2>/dev/null")); }
+
+bool managerActive(const TControl* c) {
+  const uint64_t id = NativeWindowView(c).Id;
+  return placed(c) && activeId() == id && focusId() == id;
 }
 
-bool WaitXActive(const TControl* c, int ms) { return WaitXActive({c}, ms); }
+// A failed wait says what each side had.
+void reportActive(std::initializer_list<const TControl*> any) {
+  ::testing::Message views;
+  for (const TControl* c : any) {
+    TNativeWindowView v = NativeWindowView(c);
+    views << " '" << c->Caption() << "' " << v.Id << (v.Focused ? " focused" : "") << (placed(c) ? " placed;" : ";");
+  }
+  ADD_FAILURE() << "the windows:" << views << " the window manager's active " << activeId() << ", the X server's focus "
+                << focusId();
+}
+
+}  // namespace
+
+bool WaitXActive(const TControl* c, int ms) {
+  if (WaitUntil([c] { return NativeWindowView(c).Focused && managerActive(c); }, ms)) return true;
+  reportActive({c});
+  return false;
+}
+
+bool WaitXManagerActive(std::initializer_list<const TControl*> any, int ms) {
+  auto one = [any] { return std::any_of(any.begin(), any.end(), managerActive); };
+  if (WaitUntil(one, ms)) return true;
+  reportActive(any);
+  return false;
+}
 
 bool WaitXGone(const std::string& name, int ms) {
   return WaitUntil([&] { return !XWindowShown(name); }, ms);

@@ -52,8 +52,9 @@ bool WaitXPlaced(const TControl* c, int ms = 10000);
 // Placed as above, and the active window with the keyboard for the window manager, the X server
 // and the program alike, so keys sent now reach it. False after ms.
 bool WaitXActive(const TControl* c, int ms = 10000);
-// The same for whichever of these windows the program and the window manager made active.
-bool WaitXActive(std::initializer_list<const TControl*> any, int ms = 10000);
+// Placed, and the window manager has made one of these windows active (raised, with the X
+// server's input focus); the program's own view of the keyboard is not asked. False after ms.
+bool WaitXManagerActive(std::initializer_list<const TControl*> any, int ms = 10000);
 // Lets window messages run until no shown window's title contains name; false after ms.
 bool WaitXGone(const std::string& name, int ms = 10000);
 
