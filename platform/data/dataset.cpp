@@ -30,6 +30,9 @@ struct TRow {
 namespace {
 
 constexpr size_t kArenaBlock = 64 * 1024;  // under the allocator's mmap threshold
+// What a window keeps at most once its first row is gone: rows kept beyond that to be read
+// again could never be, as reading from the first runs the statement again.
+constexpr size_t kCycleBytes = 1 << 20;
 
 // Blocks kept for the next dataset that fetches (bounded), so that reopening a large table
 // does not fault in fresh memory every time.
@@ -140,7 +143,8 @@ struct TDataSetImpl {
   void trim(int pin) {
     // While reading up to pin, every row read so far may lie behind it.
     int drop = std::min(pin - window - base, int(rows.size()));
-    if (window <= 0 || drop < window || keptBytes() <= keepBytes) return;
+    const size_t allowed = base > 0 ? std::min(keepBytes, kCycleBytes) : keepBytes;
+    if (window <= 0 || drop < window || keptBytes() <= allowed) return;
     rows.erase(rows.begin(), rows.begin() + drop);
     base += drop;
     size_t low = blocks.size() - 1;

@@ -269,8 +269,9 @@ namespace {
 
 // A run reads its dataset forward (a group footer looks one row back), so the dataset keeps
 // only a window of rows behind the cursor while the run goes; what it kept before comes back.
-// A pass that counts pages keeps up to 16 MB of rows for the run after it to read again; the
-// run itself lets go of them past 1 MB, so its rows cycle through memory already in use.
+// A pass that counts pages keeps up to 16 MB of rows for the run after it to read again (once
+// its first row is gone, 1 MB like the run); the run itself lets go of them past 1 MB, so its
+// rows cycle through memory already in use.
 class TForwardRead {
 public:
   TForwardRead(TDataSet* ds, bool counting) : ds_(ds), saved_(ds ? ds->RowWindow() : 0) {

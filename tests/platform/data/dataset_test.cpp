@@ -835,6 +835,33 @@ TEST(WithoutFinalOrderByTest, LeavesOutOnlyATopLevelOrderNothingFollows) {
   for (const Case& c : cases) EXPECT_EQ(WithoutFinalOrderBy(c.sql), c.counted ? String(c.counted) : String(c.sql)) << c.sql;
 }
 
+// A window may keep megabytes for reading again from the first row; once that row is gone,
+// what it keeps is a run's worth, not the megabytes (reading from the first runs the statement
+// again anyway).
+TEST_F(RowWindowTest, AWindowPastItsFirstRowKeepsNoMoreThanARun) {
+  exec("CREATE TABLE Wide (t TEXT)");
+  exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+       "INSERT INTO Wide SELECT printf('%0400d', i) FROM n");
+  auto* q = new Kept<TQuery>(owner.get());
+  q->SetDatabaseName("QMTest");
+  q->SQL()->SetText("SELECT t FROM Wide ORDER BY t");
+  q->SetRowWindow(kWindow, 3 << 20);
+  q->Open();
+  int most = 0, mostAfterFirst = 0, rows = 0;
+  bool firstGone = false;
+  for (; !q->Eof(); q->Next(), ++rows) {
+    firstGone = firstGone || q->kept() < most;
+    most = std::max(most, q->kept());
+    if (firstGone) mostAfterFirst = std::max(mostAfterFirst, q->kept());
+  }
+  EXPECT_EQ(rows, 12000);
+  EXPECT_TRUE(firstGone);
+  EXPECT_GT(most, 6000) << "3 MB of rows of 400 bytes kept before the first went";
+  EXPECT_LT(mostAfterFirst, 3000) << "no more than about 1 MB of them after";
+  q->First();
+  EXPECT_EQ(q->FieldByName("t")->AsString(), String(399, '0') + "1");
+}
+
 // Wherever the window stands, bookmarks compare by their rows' places (rows let go, kept and
 // not read yet alike), and neither a comparison nor a step back keeps more than a few windows.
 TEST_F(RowWindowTest, BookmarksCompareAndStepsBackKeepAWindowAtAnyPosition) {
