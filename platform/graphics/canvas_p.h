@@ -182,7 +182,8 @@ private:
   QPainter* painter_;
   bool raster_;
   std::unique_ptr<TPaperCoverage> paper_;
-  QRgb paperColor_ = 0;
+  TColor paperColor_ = 0;  // as RGB
+  TColor textInk_ = 0;     // textPen_'s colour as RGB
   QPen textPen_{QColor(Qt::black)};
 };
 

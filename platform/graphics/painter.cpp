@@ -191,7 +191,7 @@ void TPainterBackend::StartPaper(TColor paper) {
     paper_ = std::make_unique<TPaperCoverage>(size.cy);
   }
   paper_->Clear();
-  paperColor_ = ToQColor(paper).rgb();
+  paperColor_ = ColorToRGB(paper);
 }
 
 void TPainterBackend::drawnByPen(TCanvas& c, const TRect& r) {
@@ -212,7 +212,7 @@ void TPainterBackend::drawnByPen(TCanvas& c, const std::vector<TPoint>& pts) {
 
 bool TPainterBackend::fillShowsNothing(const TBrush& b, const TRect& r) const {
   if (!paper_ || b.Style() != bsSolid || (b.Bitmap() && !b.Bitmap()->Empty())) return false;
-  return ToQColor(b.Color()).rgb() == paperColor_ && !paper_->Touches(Grown(r, 0));
+  return ColorToRGB(b.Color()) == paperColor_ && !paper_->Touches(Grown(r, 0));
 }
 
 void TPainterBackend::fillSolid(QPainter* p, const QRect& r, const QColor& col) {
@@ -501,8 +501,11 @@ void TPainterBackend::FillRegion(TCanvas& c, const TRegion& rgn) {
 // The pen of the font's colour, made once per colour: a pen the painter already holds is
 // recognised by its data alone, where a new one is built and compared field by field.
 void TPainterBackend::setTextPen(QPainter* p, TCanvas& c) {
-  const QColor ink = ToQColor(c.Font()->Color());
-  if (textPen_.color() != ink) textPen_ = QPen(ink);
+  const TColor ink = ColorToRGB(c.Font()->Color());
+  if (ink != textInk_) {
+    textInk_ = ink;
+    textPen_ = QPen(ToQColor(ink));
+  }
   p->setPen(textPen_);
 }
 
