@@ -227,24 +227,25 @@ bool within(TComponent* target, const TControl* c) {
   return false;
 }
 
-// Where the program took the last mouse message, and at which control, while it lives.
+// Where the program took the last mouse message, and whether at the control watched (or one
+// inside it), while it lives. Read when the message comes, since the control may go after it.
 class MouseWatch {
 public:
-  MouseWatch()
-      : hook_(AddMessageHook([this](TMsg& m, bool&) {
+  explicit MouseWatch(const TControl* watched)
+      : hook_(AddMessageHook([this, watched](TMsg& m, bool&) {
           if (m.Message < WM_MOUSEMOVE || m.Message > WM_MBUTTONUP) return;
           auto* c = DynamicAs<TControl>(m.Target);
           message = m.Message;
-          target = c;
+          atWatched = within(c, watched);
           point = c ? c->ClientToScreen(MessagePoint(m)) : TPoint{-1, -1};
         })) {}
   void Reset() {
     message = 0;
-    target = nullptr;
+    atWatched = false;
     point = {-1, -1};
   }
   uint32_t message = 0;
-  TControl* target = nullptr;
+  bool atWatched = false;
   TPoint point{-1, -1};
 
 private:
@@ -298,7 +299,7 @@ bool WaitXGone(const std::string& name, int ms) {
 }
 
 bool XHover(TControl* c, TPoint at, int ms) {
-  MouseWatch watch;
+  MouseWatch watch(c);
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   TPoint p{-1, -1};
   auto takenAt = [&](TPoint q, int wait) {
@@ -314,7 +315,7 @@ bool XHover(TControl* c, TPoint at, int ms) {
     takenAt({p.X + 1, p.Y}, 100);
     watch.Reset();
     moveTo(p);
-    if (takenAt(p, 300) && within(watch.target, c)) return true;
+    if (takenAt(p, 300) && watch.atWatched) return true;
   }
   ADD_FAILURE() << "the program took no move of the pointer to " << p.X << "," << p.Y << " at " << c->ClassName()
                 << " " << c->Name() << "; last at " << watch.point.X << "," << watch.point.Y;
@@ -351,7 +352,7 @@ bool XDrag(TControl* c, TPoint from, TPoint to) {
   if (!XHover(c, from)) return false;
   // Each step waits until the program has taken the X server's event for it; while the button is
   // held the control that took the press gets them wherever the pointer is.
-  MouseWatch watch;
+  MouseWatch watch(c);
   bool taken = true;
   auto step = [&](const std::vector<std::string>& args, const std::function<bool()>& done) {
     watch.Reset();
