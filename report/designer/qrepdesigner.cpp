@@ -945,8 +945,11 @@ void TQRepDesigner::showFont() {
   };
   if (n <= 1) {
     if (names) setQuietly(names, [&] {
-        names->SetItemIndex(names->Items()->IndexOf(font->Name()));
-        if (names->ItemIndex() < 0) names->SetText(font->Name());
+        // The list holds the installed families; a name stored without one ("Arial", drawn by
+        // its substitute) joins it, so the box shows every font as stored.
+        int i = names->Items()->IndexOf(font->Name());
+        if (i < 0 && !font->Name().empty()) i = names->Items()->Add(font->Name());
+        names->SetItemIndex(i);
       });
     if (sizes) setQuietly(sizes, [&] { sizes->SetText(size); });
   } else {

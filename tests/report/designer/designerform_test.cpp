@@ -83,6 +83,24 @@ TEST_F(DesignerFormTest, NewReportsPageHasItsPapersSize) {
   EXPECT_EQ(r->Height(), 1123);
 }
 
+// The font box shows the selection's font name as stored, whether an installed family or a
+// substitute draws it, and a family chosen from the list is written to the selection.
+TEST_F(DesignerFormTest, FontBoxShowsTheStoredFontName) {
+  show();
+  TQRCustomBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 60);
+  TQRLabel* label = d->CtrlFactory()->AddLabel(band, 10, 10);
+  TComboBox* names = w->FontComboBox;
+  for (const char* name : {"Arial", "DejaVu Serif", "Some Font Nobody Has", "Arial"}) {
+    label->Font()->SetName(name);
+    d->SelectControl(true, label);
+    EXPECT_EQ(names->GetText(), name);
+    EXPECT_EQ(label->Font()->Name(), name) << "showing the font writes nothing back";
+  }
+  names->SetItemIndex(names->Items()->IndexOf("DejaVu Sans"));
+  names->OnChange(names);
+  EXPECT_EQ(label->Font()->Name(), "DejaVu Sans");
+}
+
 TEST_F(DesignerFormTest, BarsHoldTheirButtonsAndTheElementBarIsOneGroup) {
   show();
   EXPECT_EQ(w->ToolbarPanel->ControlCount(), 21);
