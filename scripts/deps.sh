@@ -7,7 +7,7 @@ pkgs=(
   build-essential cmake ninja-build ccache clang libclang-rt-dev llvm pkg-config
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev libsqlite3-dev zlib1g-dev libjpeg-dev libgif-dev
-  fonts-liberation xvfb xauth openbox xdotool x11-utils
+  fonts-liberation fonts-dejavu-core xvfb xauth openbox xdotool x11-utils
   qpdf poppler-utils libxml2-utils emf2svg sqlite3
   cups-daemon cups-client libcups2-dev locales unrtf
 )

@@ -1,7 +1,10 @@
 // Fonts, pens and brushes: values with change events, streamed as forms store them.
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/graphics/canvas_p.h"
 
@@ -58,12 +61,64 @@ bool CharsetToIdent(int64_t charset, String& ident) {
   return false;
 }
 
-String SubstituteFontName(std::string_view name) {
-  String n = Trim(name);
-  if (SameText(n, "Times New Roman") || SameText(n, "Liberation Serif")) return "Liberation Serif";
-  if (SameText(n, "Courier New") || SameText(n, "Liberation Mono")) return "Liberation Mono";
-  return "Liberation Sans";
+namespace {
+struct DrawingFamily {
+  String family;
+  // Ascent plus descent per em, to turn a positive (cell) height into a character height.
+  double cellPerEm;
+};
+
+// The substitutes' own Windows metrics, fixed so that stored reports measure as they always have.
+double substituteCellPerEm(std::string_view family) {
+  if (family == "Liberation Serif") return 2268.0 / 2048.0;
+  if (family == "Liberation Mono") return 2320.0 / 2048.0;
+  return 2288.0 / 2048.0;
 }
+
+// An installed family's cell from its Windows metrics (the OS/2 table), as the substitutes' are.
+double installedCellPerEm(const QString& family) {
+  QFont q(family);
+  q.setPixelSize(2048);
+  q.setStyleStrategy(QFont::NoFontMerging);
+  const QRawFont raw = QRawFont::fromFont(q);
+  const QByteArray os2 = raw.fontTable("OS/2");
+  auto u16 = [&os2](int at) { return os2.size() >= at + 2 ? (uint8_t(os2[at]) << 8) | uint8_t(os2[at + 1]) : 0; };
+  const int cell = u16(74) + u16(76);
+  if (cell > 0 && raw.unitsPerEm() > 0) return cell / raw.unitsPerEm();
+  if (raw.isValid() && raw.ascent() + raw.descent() > 0) return (raw.ascent() + raw.descent()) / 2048.0;
+  return substituteCellPerEm("Liberation Sans");
+}
+
+DrawingFamily findDrawingFamily(const String& n) {
+  for (const char* sans : {"Arial", "MS Sans Serif", "Small Fonts"})
+    if (SameText(n, sans)) return {"Liberation Sans", substituteCellPerEm("Liberation Sans")};
+  if (SameText(n, "Times New Roman")) return {"Liberation Serif", substituteCellPerEm("Liberation Serif")};
+  if (SameText(n, "Courier New")) return {"Liberation Mono", substituteCellPerEm("Liberation Mono")};
+  EnsureGuiApplication();
+  const QString wanted = QString::fromStdString(n);
+  for (const QString& installed : QFontDatabase::families()) {
+    if (installed.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+    String family = installed.toStdString();
+    if (family == "Liberation Sans" || family == "Liberation Serif" || family == "Liberation Mono")
+      return {family, substituteCellPerEm(family)};
+    return {family, installedCellPerEm(installed)};
+  }
+  return {"Liberation Sans", substituteCellPerEm("Liberation Sans")};
+}
+
+// Fonts are made on the UI thread and on report threads; a name's family is looked up once.
+const DrawingFamily& drawingFamily(std::string_view name) {
+  static std::mutex mutex;
+  static std::unordered_map<String, DrawingFamily> known;
+  String n = Trim(name);
+  std::lock_guard lock(mutex);
+  auto it = known.find(n);
+  if (it == known.end()) it = known.emplace(n, findDrawingFamily(n)).first;
+  return it->second;
+}
+}  // namespace
+
+String SubstituteFontName(std::string_view name) { return drawingFamily(name).family; }
 
 // ---------------------------------------------------------------- TGraphicsObject
 
@@ -195,24 +250,14 @@ void TFont::SetPixelsPerInch(int ppi) {
   stamp_ = newFontStamp();
 }
 
-namespace {
-// Ascent plus descent per em of the substitute families (their Windows metrics), to turn a
-// positive (cell) height into a character height.
-double CellPerEm(const QString& family) {
-  if (family == "Liberation Serif") return 2268.0 / 2048.0;
-  if (family == "Liberation Mono") return 2320.0 / 2048.0;
-  return 2288.0 / 2048.0;
-}
-}  // namespace
-
 QFont ToQFont(const TFont& f, bool raster) {
-  QString family = QString::fromStdString(SubstituteFontName(f.Name()));
-  QFont q(family);
+  const DrawingFamily& drawn = drawingFamily(f.Name());
+  QFont q(QString::fromStdString(drawn.family));
   int h = f.Height();
   int px;
   if (h < 0) px = -h;
   else if (h == 0) px = MulDiv(8, f.PixelsPerInch(), 72);  // the device's default size
-  else px = int(std::lround(h / CellPerEm(family)));
+  else px = int(std::lround(h / drawn.cellPerEm));
   q.setPixelSize(std::clamp(px, 1, 2000));
   q.setBold(f.Style().Contains(fsBold));
   q.setItalic(f.Style().Contains(fsItalic));

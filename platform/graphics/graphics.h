@@ -185,7 +185,8 @@ const TEnumInfo& FontPitchEnum();
 
 // The installed family that draws a font name: "Arial", "MS Sans Serif" and "Small Fonts" draw
 // with Liberation Sans, "Times New Roman" with Liberation Serif, "Courier New" with Liberation
-// Mono, anything else with Liberation Sans, so text measures the same on every machine.
+// Mono (metric-compatible, so stored reports measure the same on every machine); a name of an
+// installed family draws with that family; any other name with Liberation Sans.
 String SubstituteFontName(std::string_view name);
 
 class TFont : public TGraphicsObject {

@@ -381,6 +381,25 @@ TEST(CanvasText, WidthsAreMeasuredWithTheSubstituteFonts) {
   EXPECT_GT(c.TextHeight("X"), h10 * 3 / 2);
 }
 
+// A font named by an installed family is drawn and measured with that family, and a cell height
+// (a positive Height) is that family's own ascent plus descent.
+TEST(CanvasText, InstalledFamiliesDrawWithTheirOwnGlyphsAndCells) {
+  TCanvas c;
+  c.Font()->SetSize(10);
+  c.Font()->SetName("Arial");
+  const int arial = c.TextWidth("Invoice total");
+  c.Font()->SetName("DejaVu Serif");
+  EXPECT_GT(c.TextWidth("Invoice total"), arial + 5);
+  c.Font()->SetName("DejaVu Sans Mono");
+  EXPECT_EQ(c.TextWidth("iiii"), c.TextWidth("WWWW"));
+  EXPECT_NE(c.TextWidth("Invoice total"), arial);
+  for (const char* name : {"Arial", "Times New Roman", "DejaVu Serif", "DejaVu Sans Mono", "Liberation Sans Narrow"}) {
+    c.Font()->SetName(name);
+    c.Font()->SetHeight(40);
+    EXPECT_NEAR(c.TextHeight("X"), 40, 1) << name;
+  }
+}
+
 TEST(CanvasText, TextOutInkStaysInItsCellAndPaintsTheBackground) {
   auto b = White(120, 30);
   TCanvas* c = b->Canvas();

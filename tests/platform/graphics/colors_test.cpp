@@ -117,7 +117,10 @@ TEST(DrawingObjects, FontNamesMapToTheInstalledFamilies) {
       {"Arial", "Liberation Sans"},         {"MS Sans Serif", "Liberation Sans"},
       {"Small Fonts", "Liberation Sans"},   {"Times New Roman", "Liberation Serif"},
       {"courier new", "Liberation Mono"},   {"Wingdings", "Liberation Sans"},
-      {"", "Liberation Sans"},
+      {"", "Liberation Sans"},              {"Times", "Liberation Sans"},
+      // Any other name of an installed family draws with that family, as it is spelled there.
+      {"DejaVu Serif", "DejaVu Serif"},     {"dejavu sans mono", "DejaVu Sans Mono"},
+      {" Liberation Serif ", "Liberation Serif"},
   };
   for (const Case& c : cases) EXPECT_EQ(SubstituteFontName(c.name), c.family) << c.name;
 }

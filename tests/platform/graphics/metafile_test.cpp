@@ -97,6 +97,31 @@ std::unique_ptr<TMetafile> Record(int w, int h, void (*draw)(TCanvas*), const St
   return mf;
 }
 
+// A recorded page keeps the font's name, so an installed family prints as the screen shows it.
+TEST(Metafile, TextOfAnInstalledFamilyPlaysBackInThatFamily) {
+  auto text = [](const char* family) {
+    return [family](TCanvas* c) {
+      c->Font()->SetName(family);
+      c->Font()->SetSize(10);
+      c->Brush()->SetStyle(bsClear);
+      c->TextOut(2, 2, "Quillmere");
+    };
+  };
+  auto direct = White(120, 24), arial = White(120, 24), played = White(120, 24);
+  text("DejaVu Serif")(direct->Canvas());
+  text("Arial")(arial->Canvas());
+  EXPECT_GT(DiffPixels(direct.get(), arial.get()), 20);
+  auto mf = std::make_unique<TMetafile>();
+  mf->SetWidth(120);
+  mf->SetHeight(24);
+  {
+    TMetafileCanvas mc(mf.get(), nullptr);
+    text("DejaVu Serif")(&mc);
+  }
+  played->Canvas()->Draw(0, 0, mf.get());
+  EXPECT_EQ(DiffPixels(direct.get(), played.get()), 0);
+}
+
 TEST(Metafile, PlaybackGivesTheSamePixelsAsDirectDrawing) {
   auto direct = White(300, 200);
   DrawSample(direct->Canvas());
