@@ -107,14 +107,16 @@ DrawingFamily findDrawingFamily(const String& n) {
 }
 
 // Fonts are made on the UI thread and on report threads; a name's family is looked up once.
-const DrawingFamily& drawingFamily(std::string_view name) {
+// The names come from report files, so the table is emptied when it grows past any real use.
+DrawingFamily drawingFamily(std::string_view name) {
   static std::mutex mutex;
   static std::unordered_map<String, DrawingFamily> known;
   String n = Trim(name);
   std::lock_guard lock(mutex);
   auto it = known.find(n);
-  if (it == known.end()) it = known.emplace(n, findDrawingFamily(n)).first;
-  return it->second;
+  if (it != known.end()) return it->second;
+  if (known.size() >= 1024) known.clear();
+  return known.emplace(n, findDrawingFamily(n)).first->second;
 }
 }  // namespace
 
@@ -251,7 +253,7 @@ void TFont::SetPixelsPerInch(int ppi) {
 }
 
 QFont ToQFont(const TFont& f, bool raster) {
-  const DrawingFamily& drawn = drawingFamily(f.Name());
+  const DrawingFamily drawn = drawingFamily(f.Name());
   QFont q(QString::fromStdString(drawn.family));
   int h = f.Height();
   int px;
