@@ -293,6 +293,22 @@ void TCustomRichEdit::SelectionChange() { OnSelectionChange(this); }
 
 void TCustomRichEdit::KeyDown(uint16_t& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
+  if (key == VK_RETURN && !readOnly_ && shift.Empty()) {
+    // The toolkit's Enter on an empty paragraph that has a format of its own (any alignment or
+    // indent, so every paragraph loaded or formatted here) only drops that format and makes no
+    // new paragraph: the author's empty line would be lost. Every Enter makes one here.
+    key = 0;
+    QTextEdit* e = textEdit(this);
+    const QTextCharFormat typing = e->currentCharFormat();
+    QTextCursor c = e->textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    c.insertBlock(c.blockFormat(), typing);
+    c.endEditBlock();
+    e->setTextCursor(c);
+    e->ensureCursorVisible();
+    return;
+  }
   if (key == 0 || readOnly_ || shift != TShiftState{ssCtrl}) return;
   TFontStyle style = fsBold;
   TAlignment align = taLeftJustify;

@@ -153,7 +153,7 @@ public:
 
 protected:
   // Besides the text keys of any edit, the rich edit's own: Ctrl+B, Ctrl+I and Ctrl+U switch the
-  // style, Ctrl+L, Ctrl+E and Ctrl+R align the paragraph.
+  // style, Ctrl+L, Ctrl+E and Ctrl+R align the paragraph; Enter always makes a paragraph.
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void ApplyFont() override;
   void ApplyColor() override;

@@ -141,12 +141,13 @@ public:
     const int total = doc_.Length();
     if (firstChar >= total) return {total, rect_.Top};
     firstChar = std::max(0, firstChar);
-    // Find the paragraph holding firstChar; a start on a paragraph mark moves past it.
+    // Find the paragraph holding firstChar; a start on a paragraph mark moves past it, but an
+    // empty paragraph starting there is a line of its own, drawn like any other.
     size_t pi = 0;
     int pos = 0, offset = 0;
     for (; pi < doc_.Paragraphs.size(); ++pi) {
       int len = doc_.Paragraphs[pi].Length();
-      if (firstChar < pos + len || pi + 1 == doc_.Paragraphs.size()) {
+      if (firstChar < pos + len || (len == 0 && firstChar == pos) || pi + 1 == doc_.Paragraphs.size()) {
         offset = firstChar - pos;
         break;
       }

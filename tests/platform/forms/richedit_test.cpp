@@ -309,4 +309,97 @@ TEST_F(RichEditTest, AttributesWithoutSelectionApplyToTextTypedNext) {
   EXPECT_EQ(e->LineIndex(5), -1);
 }
 
+// Every Enter makes a paragraph, wherever the caret stands and whatever format the paragraph
+// has (loaded text carries its alignment and indents), and one undo takes one back; the empty
+// lines survive saving as RTF and reading back, and take a line's height when drawn.
+TEST_F(RichEditTest, EveryEnterMakesAParagraph) {
+  TRichEdit* e = add();
+  form_->Show();
+  e->SetFocus();
+  auto texts = [&] { return e->Document().PlainText("|"); };
+  auto enters = [&](int n) {
+    for (int i = 0; i < n; ++i) PressKey(e, VK_RETURN);
+  };
+  struct Case {
+    const char* name;
+    const char* text;
+    int caret, selected, enters;
+    const char* expected;
+  } cases[] = {
+      {"second Enter on the empty line", "One", 3, 0, 2, "One||"},
+      {"three Enters after a second line", "One\nTwo", 7, 0, 3, "One|Two|||"},
+      {"at the start", "One", 0, 0, 2, "||One"},
+      {"in the middle", "OneTwo", 3, 0, 2, "One||Two"},
+      {"on an empty line between two", "One\n\nThree", 4, 0, 1, "One|||Three"},
+      {"over a selection", "One", 1, 2, 2, "O||"},
+      {"in an empty text", "", 0, 0, 2, "||"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e->SetText(c.text);
+    e->SetSelStart(c.caret);
+    e->SetSelLength(c.selected);
+    enters(c.enters);
+    EXPECT_EQ(texts(), c.expected);
+  }
+
+  // A centred, indented paragraph: the empty ones made from it keep its format.
+  TRichDocument doc = ReadPlainText("One", e->DefaultFormat());
+  doc.Paragraphs[0].Format = TRichParaFormat{raCenter, 720, 0, 0, false};
+  e->SetDocument(doc);
+  e->SetSelStart(3);
+  enters(2);
+  TypeText(e, "Three", false);
+  ASSERT_EQ(texts(), "One||Three");
+  for (const TRichParagraph& p : e->Document().Paragraphs) EXPECT_EQ(p.Format.Alignment, raCenter);
+  EXPECT_EQ(e->Document().Paragraphs[1].Format.LeftIndent, 720);
+
+  // Bulleted: each Enter gives another bulleted paragraph.
+  e->SetText("item");
+  e->SelectAll();
+  e->Paragraph()->SetNumbering(nsBullet);
+  e->SetSelStart(4);
+  enters(2);
+  ASSERT_EQ(texts(), "item||");
+  EXPECT_TRUE(e->Document().Paragraphs[2].Format.Bullets);
+
+  // One undo, one Enter.
+  e->SetText("One");
+  e->SetSelStart(3);
+  enters(2);
+  e->Undo();
+  EXPECT_EQ(texts(), "One|");
+
+  // Saved as RTF and read into another edit: the same paragraphs.
+  e->SetText("");
+  TypeText(e, "One", false);
+  enters(2);
+  TypeText(e, "Three", false);
+  enters(2);
+  TRichEdit* other = add();
+  TStringStream rtf;
+  e->Lines()->SaveToStream(rtf);
+  rtf.SetPosition(0);
+  other->Lines()->LoadFromStream(rtf);
+  EXPECT_EQ(other->Document().PlainText("|"), "One||Three||");
+  EXPECT_EQ(other->Document(), e->Document());
+
+  // Drawn: each empty line takes a line's height.
+  TCanvas measure;
+  auto bottom = [&](const char* text) {
+    return RenderRichText(measure, ReadPlainText(text, e->DefaultFormat()), 0, Rect(0, 0, 400, 400), false).Bottom;
+  };
+  const int one = bottom("One");
+  EXPECT_EQ(bottom("One\n\nThree"), 3 * one);
+  EXPECT_EQ(bottom("\nOne"), 2 * one);
+  // A page that ends before an empty line: the next page starts with it.
+  const TRichDocument three = ReadPlainText("One\n\nThree", e->DefaultFormat());
+  const TRect oneLine = Rect(0, 0, 400, one);
+  const TRichRenderResult page1 = RenderRichText(measure, three, 0, oneLine, false);
+  ASSERT_EQ(page1.NextChar, 4);
+  const TRichRenderResult page2 = RenderRichText(measure, three, page1.NextChar, oneLine, false);
+  EXPECT_EQ(page2.NextChar, 5);
+  EXPECT_EQ(page2.Bottom, one);
+}
+
 }  // namespace

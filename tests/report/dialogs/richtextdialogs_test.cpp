@@ -584,3 +584,25 @@ TEST_F(DBRichDialogTest, BlockChangeLocksTheFieldButNotTheDataset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed in the dialog over the element's loaded text, an empty line between two is kept in the
+// element and in its report file.
+TEST_F(RichDialogTest, EmptyLinesTypedReachTheElement) {
+  TUiScript ui;
+  ui.AnswerModal("RichtextPropertyForm", [](TCustomForm& f) {
+    TRichEdit* e = richForm(f).Editor;
+    e->SelectAll();
+    TypeText(e, "One", false);
+    PressKey(e, VK_RETURN);
+    PressKey(e, VK_RETURN);
+    TypeText(e, "Three", false);
+    ClickControl(richForm(f).OKButton);
+  });
+  ASSERT_TRUE(edit(rich));
+  EXPECT_EQ(rich->Lines()->Text(), "One\r\n\r\nThree\r\n");
+  EXPECT_EQ(ReadRtf(elementRtf(rich)).PlainText("|"), "One||Three");
+}
+
+}  // namespace
