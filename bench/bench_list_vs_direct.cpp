@@ -22,12 +22,21 @@
 // whole process's processor time. One line per size and mode: medians with their spread
 // (lowest-highest) over the rounds, and the ratios of the medians, of the run and of the whole
 // process; then the print of 1,000 pages.
+// Last, the fills: the engine's print of 100,000 rows of the report with a rule under each detail
+// line, whose white band backgrounds are then painted, as it stands (white fields on them) and with
+// every field set transparent, which paints the same pages: processor time and PDF size of each.
 // Targets: at most 1.3 x direct in both modes at every size; 1,000 pages printed in under 10 s;
-// under 100 MB at 1,000,000 rows.
+// under 100 MB at 1,000,000 rows; the print with white fields within a few per cent of the
+// transparent one in time and size.
 //   bench_list_vs_direct [rounds] [rows ...]     (defaults: 5 rounds; 10000 100000 1000000)
-//   bench_list_vs_direct --one engine|direct preview|print DIR
+//   bench_list_vs_direct --one engine|direct preview|print DIR [REPORT]
 //       one run alone over the files a comparison left in DIR (BENCH_KEEP=DIR), for measuring
-//       a whole process from outside (/usr/bin/time).
+//       a whole process from outside (/usr/bin/time or valgrind --tool=callgrind); REPORT is
+//       list.QR2 (the default), ruled.QR2 or ruled-transparent.QR2.
+// On a shared machine pin it to one processor and compare medians, e.g.
+//   QT_QPA_PLATFORM=offscreen taskset -c 3 build/bench/bench_list_vs_direct 5 10000 100000 1000000
+// BENCH_MODE=preview|print runs one mode; BENCH_NO_THOUSAND=1 and BENCH_NO_FILLS=1 leave out the
+// last two parts; BENCH_FILL_ROWS=N prints the fills comparison over N rows.
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -132,7 +141,9 @@ template <class C> C* addElement(TForm* f, TQRCustomBand* band, const String& na
   return c;
 }
 
-void writeReportFile(const String& path) {
+// ruled: a rule under each detail line; transparent: every text element of the report leaves its
+// background alone.
+void writeReportFile(const String& path, bool ruled = false, bool transparent = false) {
   auto* form = new TForm(nullptr);
   form->AfterConstruction();
   form->SetName("ReportWindow");
@@ -174,6 +185,7 @@ void writeReportFile(const String& path) {
   groupCity->SetDataSet(q);
   groupCity->SetDataField("city");
   auto* detail = addBand<TQRDesignBand>(form, r, rbDetail, kDetail, "Detail");
+  if (ruled) detail->Frame()->SetDrawBottom(true);
   const char* fields[] = {"id", "name", "city", "amount", "sold"};
   for (int i = 0; i < 5; ++i) {
     auto* t = addElement<TQRDesignDBText>(form, detail, String("Field") + fields[i], kLefts[i], kWidths[i]);
@@ -203,6 +215,9 @@ void writeReportFile(const String& path) {
   grand->SetExpression("SUM(Sales.amount)");
   grand->SetMask("#,##0.00");
   grand->SetAlignment(taRightJustify);
+  if (transparent)
+    for (int c = 0; c < form->ComponentCount(); ++c)
+      if (auto* t = DynamicAs<TQRPrintable>(form->Components(c))) t->SetTransparent(true);
   TMemoryStream ms;
   loader->SaveToStream(&ms);
   ms.SaveToFile(path);
@@ -435,8 +450,9 @@ struct RunResult {
   int pages = 0;
 };
 
-// One run in this process over the files in dir; returns what it measured.
-RunResult runOnce(bool engine, bool print, const std::string& dir) {
+// One run in this process over the files in dir; returns what it measured. The engine runs the
+// report file named.
+RunResult runOnce(bool engine, bool print, const std::string& dir, const std::string& report = "list.QR2") {
   Application->Initialize();
   SetQRUSMeasurement(false);
   const std::string db = dir + "/bench.db";
@@ -447,7 +463,7 @@ RunResult runOnce(bool engine, bool print, const std::string& dir) {
   auto t = Clock::now();
   double c = cpuSeconds();
   if (engine) {
-    r.pages = runEngine(dir + "/list.QR2", print, dir + "/engine.pdf");
+    r.pages = runEngine(dir + "/" + report, print, dir + "/engine.pdf");
   } else if (print) {
     PdfSink sink(dir + "/direct.pdf");
     r.pages = runDirect(db, sink);
@@ -462,13 +478,13 @@ RunResult runOnce(bool engine, bool print, const std::string& dir) {
 }
 
 // The same run in a child process; the child's whole processor time comes from the kernel.
-RunResult runChild(bool engine, bool print, const std::string& dir) {
+RunResult runChild(bool engine, bool print, const std::string& dir, const std::string& report = "list.QR2") {
   int fds[2];
   if (pipe(fds) != 0) std::exit(2);
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    RunResult r = runOnce(engine, print, dir);
+    RunResult r = runOnce(engine, print, dir, report);
     if (write(fds[1], &r, sizeof r) != ssize_t(sizeof r)) _exit(3);
     _exit(0);
   }
@@ -528,12 +544,42 @@ void compare(int rows, int rounds, bool print, const std::string& dir) {
   std::fflush(stdout);
 }
 
+long fileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  return f ? long(f.tellg()) : -1;
+}
+
+// The engine's print of the report with white fields and with transparent ones, in turn.
+void compareFills(int rows, int rounds, const std::string& dir) {
+  std::vector<double> cpu[2];
+  long bytes[2] = {0, 0};
+  int pages[2] = {0, 0};
+  const char* reports[2] = {"ruled.QR2", "ruled-transparent.QR2"};
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < 2; ++k) {
+      const int side = (round + k) % 2;
+      RunResult r = runChild(true, true, dir, reports[side]);
+      cpu[side].push_back(r.cpu);
+      pages[side] = r.pages;
+      bytes[side] = fileBytes(dir + "/engine.pdf");
+    }
+  }
+  Spread c[2] = {spread(cpu[0]), spread(cpu[1])};
+  std::printf("fills: print of %d ruled rows, %d pages%s\n", rows, pages[0], pages[0] == pages[1] ? "" : " (page counts differ)");
+  for (int side = 0; side < 2; ++side)
+    std::printf("    %-18s cpu %7.2f s (%.2f-%.2f)  PDF %9ld bytes\n", side == 0 ? "white fields" : "transparent fields",
+                c[side].median, c[side].low, c[side].high, bytes[side]);
+  std::printf("    white / transparent: cpu %.3f x, PDF %.3f x\n", c[0].median / c[1].median,
+              double(bytes[0]) / double(bytes[1]));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::string(argv[1]) == "--one") {
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--one") {
     const bool engine = std::string(argv[2]) == "engine", print = std::string(argv[3]) == "print";
-    RunResult r = runOnce(engine, print, argv[4]);
+    RunResult r = runOnce(engine, print, argv[4], argc == 6 ? argv[5] : "list.QR2");
     std::printf("%s %s: %d pages, %.2f s cpu, %.2f s wall, %.0f MB\n", argv[2], argv[3], r.pages, r.cpu, r.wall, r.mb);
     return 0;
   }
@@ -554,6 +600,8 @@ int main(int argc, char** argv) {
       Application->Initialize();
       SetQRUSMeasurement(false);
       writeReportFile(dir + "/list.QR2");
+      writeReportFile(dir + "/ruled.QR2", true);
+      writeReportFile(dir + "/ruled-transparent.QR2", true, true);
       _exit(0);
     }
     int status = 0;
@@ -568,6 +616,13 @@ int main(int argc, char** argv) {
     fillTable(dir + "/bench.db", 1000 * 55);
     RunResult r = runChild(true, true, dir);
     std::printf("print of %d pages: %.2f s cpu, %.2f s wall (target under 10 s)\n", r.pages, r.cpu, r.wall);
+    fillTable(dir + "/bench.db", sizes.back());
+  }
+  if (!std::getenv("BENCH_NO_FILLS")) {
+    const char* n = std::getenv("BENCH_FILL_ROWS");
+    const int rows = n ? std::max(1, std::atoi(n)) : 100000;
+    fillTable(dir + "/bench.db", rows);
+    compareFills(rows, rounds, dir);
     fillTable(dir + "/bench.db", sizes.back());
   }
   if (!keep) std::system(("rm -rf " + dir).c_str());

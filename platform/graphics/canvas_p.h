@@ -102,21 +102,43 @@ public:
   virtual void FocusRect(TCanvas& c, const TRect& r) {}
 };
 
-// What has been drawn on a page of paper so far: the bounds of each drawing, kept in strips of
-// the page's height so that a question looks at a few neighbours only.
+// What a page of paper shows so far, as far as a fill needs to know: the bounds of each drawing,
+// kept in strips of the page's height so that a question looks at a few neighbours only, and the
+// areas last filled in one colour (the blank paper the first). A fill in an area's colour that
+// falls inside it changes nothing while nothing drawn since overlaps it.
 class TPaperCoverage {
 public:
   explicit TPaperCoverage(int pageHeight);
-  void Clear();
+  // A blank page in the paper's colour (an RGB value).
+  void Clear(uint32_t paper);
   void Add(const TRect& r);
   // Everything may have been drawn on (a drawing whose bounds are not known).
   void AddAll() { all_ = true; }
-  bool Touches(const TRect& r) const;
+  // r was painted in one colour (an RGB value) all over, nothing clipped away; it is recorded
+  // as drawn too.
+  void Filled(const TRect& r, uint32_t rgb);
+  // Whether filling r in rgb would leave the page as it is.
+  bool Unchanged(const TRect& r, uint32_t rgb) const;
 
 private:
   static constexpr int kStrip = 256;
+  static constexpr size_t kGrounds = 16;  // the newest areas filled; older ones are forgotten
+  struct Drawn {
+    TRect r;
+    uint64_t seq;
+  };
+  struct Ground {
+    TRect r;
+    uint32_t rgb;
+    uint64_t since;  // drawings numbered from here on came after the fill
+  };
   std::pair<size_t, size_t> stripsOf(const TRect& r) const;
-  std::vector<std::vector<TRect>> strips_;
+  // Whether a drawing numbered since or later overlaps r.
+  bool touches(const TRect& r, uint64_t since) const;
+  std::vector<std::vector<Drawn>> strips_;
+  std::vector<Ground> grounds_;
+  uint32_t paper_ = 0xFFFFFF;
+  uint64_t seq_ = 0;
   bool all_ = false;
 };
 
@@ -179,10 +201,12 @@ private:
   void drawnByPen(TCanvas& c, const std::vector<TPoint>& pts);
   // A fill of r in brush b that cannot change what the paper shows.
   bool fillShowsNothing(const TBrush& b, const TRect& r) const;
+  // Fills r (right and bottom edges left out) in the canvas's brush, unless that changes nothing
+  // the paper shows, and records what it painted.
+  void fillArea(TCanvas& c, QPainter* p, const TRect& r);
   QPainter* painter_;
   bool raster_;
   std::unique_ptr<TPaperCoverage> paper_;
-  TColor paperColor_ = 0;  // as RGB
   TColor textInk_ = 0;     // textPen_'s colour as RGB
   QPen textPen_{QColor(Qt::black)};
 };

@@ -155,12 +155,28 @@ TRect Grown(const TRect& r, int by) {
 bool Overlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
+// Whether a lies inside b.
+bool Inside(const TRect& a, const TRect& b) {
+  return a.Left >= b.Left && a.Right <= b.Right && a.Top >= b.Top && a.Bottom <= b.Bottom;
+}
+// The colour as painted: its red, green and blue.
+uint32_t Rgb(TColor c) { return uint32_t(ColorToRGB(c)) & 0xFFFFFFu; }
+// A brush that paints its one colour all over.
+bool SolidBrush(const TBrush& b) { return b.Style() == bsSolid && !(b.Bitmap() && !b.Bitmap()->Empty()); }
+// The pixels a fill of r paints (its right and bottom edges left out), as the painter gets them.
+TRect Painted(const TRect& r) {
+  const QRect q = Q(r).normalized();
+  return {q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
+}
 }  // namespace
 
 TPaperCoverage::TPaperCoverage(int pageHeight) : strips_(size_t(std::clamp(pageHeight / kStrip + 1, 1, 4096))) {}
 
-void TPaperCoverage::Clear() {
+void TPaperCoverage::Clear(uint32_t paper) {
   for (auto& s : strips_) s.clear();
+  grounds_.clear();
+  paper_ = paper;
+  seq_ = 0;
   all_ = false;
 }
 
@@ -173,15 +189,33 @@ std::pair<size_t, size_t> TPaperCoverage::stripsOf(const TRect& r) const {
 void TPaperCoverage::Add(const TRect& r) {
   if (all_ || r.Left >= r.Right || r.Top >= r.Bottom) return;
   auto [first, last] = stripsOf(r);
-  for (size_t i = first; i <= last; ++i) strips_[i].push_back(r);
+  for (size_t i = first; i <= last; ++i) strips_[i].push_back({r, seq_});
 }
 
-bool TPaperCoverage::Touches(const TRect& r) const {
+bool TPaperCoverage::touches(const TRect& r, uint64_t since) const {
   if (all_) return true;
   auto [first, last] = stripsOf(r);
   for (size_t i = first; i <= last; ++i)
-    for (const TRect& d : strips_[i])
-      if (Overlap(d, r)) return true;
+    for (const Drawn& d : strips_[i])
+      if (d.seq >= since && Overlap(d.r, r)) return true;
+  return false;
+}
+
+void TPaperCoverage::Filled(const TRect& r, uint32_t rgb) {
+  Add(r);
+  ++seq_;
+  if (all_ || r.Left >= r.Right || r.Top >= r.Bottom) return;
+  // An area inside the new one was painted over: it tells nothing any more.
+  std::erase_if(grounds_, [&](const Ground& g) { return Inside(g.r, r); });
+  if (grounds_.size() >= kGrounds) grounds_.erase(grounds_.begin());
+  grounds_.push_back({r, rgb, seq_});
+}
+
+bool TPaperCoverage::Unchanged(const TRect& r, uint32_t rgb) const {
+  if (all_ || r.Left >= r.Right || r.Top >= r.Bottom) return false;
+  if (rgb == paper_ && !touches(r, 0)) return true;
+  for (auto g = grounds_.rbegin(); g != grounds_.rend(); ++g)
+    if (g->rgb == rgb && Inside(r, g->r) && !touches(r, g->since)) return true;
   return false;
 }
 
@@ -190,8 +224,7 @@ void TPainterBackend::StartPaper(TColor paper) {
     TSize size = DeviceSize();
     paper_ = std::make_unique<TPaperCoverage>(size.cy);
   }
-  paper_->Clear();
-  paperColor_ = ColorToRGB(paper);
+  paper_->Clear(Rgb(paper));
 }
 
 void TPainterBackend::drawnByPen(TCanvas& c, const TRect& r) {
@@ -211,8 +244,28 @@ void TPainterBackend::drawnByPen(TCanvas& c, const std::vector<TPoint>& pts) {
 }
 
 bool TPainterBackend::fillShowsNothing(const TBrush& b, const TRect& r) const {
-  if (!paper_ || b.Style() != bsSolid || (b.Bitmap() && !b.Bitmap()->Empty())) return false;
-  return ColorToRGB(b.Color()) == paperColor_ && !paper_->Touches(Grown(r, 0));
+  return paper_ && SolidBrush(b) && paper_->Unchanged(Painted(r), Rgb(b.Color()));
+}
+
+void TPainterBackend::fillArea(TCanvas& c, QPainter* p, const TRect& r) {
+  const TBrush& b = *c.Brush();
+  if (fillShowsNothing(b, r)) return;
+  p->fillRect(Q(r), MakeBrush(b));
+  if (!paper_) return;
+  TRect painted = Painted(r);
+  // One colour all over only from a solid brush painted as it is, where the clip is one
+  // rectangle or none.
+  bool uniform = SolidBrush(b) && p->compositionMode() == QPainter::CompositionMode_SourceOver;
+  if (uniform && clip_) {
+    if (clip_->rectCount() == 1) {
+      const QRect k = clip_->boundingRect();
+      painted = IntersectRect(painted, {k.left(), k.top(), k.left() + k.width(), k.top() + k.height()});
+    } else {
+      uniform = false;
+    }
+  }
+  if (uniform) paper_->Filled(painted, Rgb(b.Color()));
+  else drawn(painted);
 }
 
 void TPainterBackend::fillSolid(QPainter* p, const QRect& r, const QColor& col) {
@@ -379,11 +432,17 @@ void TPainterBackend::PolyBezier(TCanvas& c, const std::vector<TPoint>& pts) {
 // ---------------------------------------------------------------- shapes
 
 void TPainterBackend::Rectangle(TCanvas& c, const TRect& r) {
-  drawnByPen(c, r);
-  QPainter* p = begin(c, true);
-  if (!p || r.IsEmpty()) return;
   const TPen& pen = *c.Pen();
   bool noPen = pen.Style() == psClear || pen.Mode() == pmNop;
+  QPainter* p = begin(c, true);
+  if (noPen && p && p->compositionMode() == QPainter::CompositionMode_SourceOver) {
+    // A brush fill like any other (a recorded page's fills play back as these).
+    const TRect in{r.Left, r.Top, r.Right - 1, r.Bottom - 1};
+    if (!in.IsEmpty() && BrushVisible(*c.Brush())) fillArea(c, p, in);
+    return;
+  }
+  drawnByPen(c, r);
+  if (!p || r.IsEmpty()) return;
   int w = noPen ? 0 : std::max(1, pen.Width());
   if (BrushVisible(*c.Brush())) {
     // Without a pen the fill leaves out the right and bottom edges.
@@ -480,20 +539,15 @@ void TPainterBackend::Arc(TCanvas& c, ArcKind k, const TRect& r, TPoint start, T
 
 void TPainterBackend::FillRect(TCanvas& c, const TRect& r) {
   QPainter* p = begin(c, false);
-  if (!p || r.IsEmpty() || !BrushVisible(*c.Brush()) || fillShowsNothing(*c.Brush(), r)) return;
-  drawn(Grown(r, 0));
-  p->fillRect(Q(r), MakeBrush(*c.Brush()));
+  if (!p || r.IsEmpty() || !BrushVisible(*c.Brush())) return;
+  fillArea(c, p, r);
 }
 
 void TPainterBackend::FillRegion(TCanvas& c, const TRegion& rgn) {
   QPainter* p = begin(c, false);
   if (!p || !BrushVisible(*c.Brush())) return;
-  QBrush b = MakeBrush(*c.Brush());
-  for (const TRect& r : rgn.Rects()) {
-    if (fillShowsNothing(*c.Brush(), r)) continue;
-    drawn(r);
-    p->fillRect(Q(r), b);
-  }
+  for (const TRect& r : rgn.Rects())
+    if (!r.IsEmpty()) fillArea(c, p, r);
 }
 
 // ---------------------------------------------------------------- text

@@ -301,6 +301,119 @@ TEST(FilePrinter, WhiteFillsOnBlankPaperAreLeftOut) {
   EXPECT_EQ(PdfPageTexts(dir.file("fills.pdf")).size(), 2u);
 }
 
+// A fill in the colour an area was last filled with, inside that area and over nothing drawn
+// there since, changes nothing either: a report's white fields on a band whose white background
+// had to be painted (it met the line above) are left out, and so are such fills of a recorded
+// page played onto the paper. Each case is a page that starts with a band painted over a text.
+TEST(FilePrinter, FillsInTheColourAlreadyThereAreLeftOut) {
+  if (!HaveTool("qpdf")) GTEST_SKIP() << "qpdf is needed";
+  TempDir dir;
+  TScopedPrinterDevices devices({NewFilePrinter("PDF", dir.file("grounds.pdf"))});
+  TPrinter printer;
+  printer.BeginDoc();
+  TCanvas* c = printer.Canvas();
+  auto fill = [&](TColor colour, int left, int top, int right, int bottom) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(colour);
+    c->FillRect(Rect(left, top, right, bottom));
+  };
+  auto text = [&](int x, int y, const String& s) {
+    c->Font()->SetName("Arial");
+    c->Font()->SetSize(12);
+    c->SetBkMode(bkTransparent);
+    c->TextOut(x, y, s);
+  };
+  // The line above reaches into the band, so its background is painted.
+  auto band = [&](TColor colour) {
+    text(100, 950, "The line above the band, reaching into it");
+    fill(colour, 100, 1000, 4000, 1300);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    int fills;  // on its page
+  };
+  const Case cases[] = {
+      {"a white field on the white band", [&] {
+         band(clWhite);
+         fill(clWhite, 200, 1050, 900, 1250);
+       }, 1},
+      {"a field over a text drawn on the band since, and one beside it", [&] {
+         band(clWhite);
+         text(200, 1060, "Printed");
+         fill(clWhite, 300, 1050, 900, 1250);
+         fill(clWhite, 2000, 1050, 2900, 1250);
+       }, 2},
+      {"a field reaching past the band", [&] {
+         band(clWhite);
+         fill(clWhite, 200, 1050, 900, 1350);
+       }, 2},
+      {"a yellow field on a yellow band, a white one on it", [&] {
+         band(clYellow);
+         fill(clYellow, 200, 1050, 900, 1250);
+         fill(clWhite, 1000, 1050, 1900, 1250);
+       }, 2},
+      {"fields inside and outside the clip the band was painted under", [&] {
+         text(100, 1100, "A text across the whole band, under both of its halves, left and right");
+         c->SetClipRect(Rect(0, 0, 1500, 5000));
+         fill(clWhite, 100, 1000, 4000, 1300);
+         c->RemoveClip();
+         fill(clWhite, 200, 1050, 900, 1250);   // painted over already
+         fill(clWhite, 2000, 1050, 2900, 1250);  // over the text still there
+       }, 2},
+      {"a fill without a pen in another mode", [&] {
+         band(clWhite);
+         c->Brush()->SetColor(clWhite);
+         c->Pen()->SetStyle(psClear);
+         c->Pen()->SetMode(pmXor);
+         c->Rectangle(200, 1050, 900, 1250);
+         c->Pen()->SetMode(pmCopy);
+       }, 2},
+      {"a fill without a pen, as a recorded page's", [&] {
+         band(clWhite);
+         c->Brush()->SetColor(clWhite);
+         c->Pen()->SetStyle(psClear);
+         c->Rectangle(200, 1050, 900, 1250);
+         c->Pen()->SetStyle(psSolid);
+       }, 1},
+      {"a field over a picture on the band", [&] {
+         band(clWhite);
+         TBitmap bmp;
+         bmp.SetSize(4, 4);
+         bmp.Canvas()->Brush()->SetColor(clRed);
+         bmp.Canvas()->FillRect(Rect(0, 0, 4, 4));
+         c->StretchDraw(Rect(300, 1100, 500, 1200), &bmp);
+         fill(clWhite, 200, 1050, 900, 1250);
+       }, 2},
+      {"a recorded page played onto the paper", [&] {
+         TMetafile page;
+         page.SetWidth(500);
+         page.SetHeight(500);
+         {
+           TMetafileCanvas mc(&page, nullptr);
+           mc.Font()->SetName("Arial");
+           mc.SetBkMode(bkTransparent);
+           mc.TextOut(10, 40, "The line above the band");
+           mc.Brush()->SetColor(clWhite);
+           mc.FillRect(Rect(10, 50, 400, 80));
+           mc.FillRect(Rect(20, 55, 100, 75));
+           mc.FillRect(Rect(150, 55, 250, 75));
+         }
+         c->StretchDraw(Rect(0, 0, 3000, 3000), &page);
+       }, 1},
+  };
+  std::vector<int> expected;
+  for (const Case& k : cases) {
+    if (!expected.empty()) printer.NewPage();
+    k.draw();
+    expected.push_back(k.fills);
+  }
+  printer.EndDoc();
+  std::vector<int> got = PdfPageFills(dir.file("grounds.pdf"));
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << cases[i].what;
+}
+
 TEST(FilePrinter, LinesStayVectorStrokes) {
   if (!HaveTool("pdfimages")) GTEST_SKIP() << "pdfimages is needed";
   TempDir dir;
