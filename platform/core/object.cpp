@@ -104,6 +104,8 @@ const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
 void qm_detail::FinishClassInfo(TClassInfo& ci) {
   ci.IsComponent = ci.Parent && (ci.Parent->IsComponent || ci.Parent->ClassName == "TComponent");
   if (ci.ClassName == "TComponent") ci.IsComponent = true;
+  if (ci.ChecksConstructed == TClassInfo::ccInherit)
+    ci.ChecksConstructed = ci.Parent && ci.Parent->ChecksConstructed == TClassInfo::ccYes ? TClassInfo::ccYes : TClassInfo::ccNo;
 }
 
 TClass TObject::StaticClass() {

@@ -139,6 +139,11 @@ struct TClassInfo {
   // of the other components their owner gains and loses (plain components are not, so adding
   // and freeing stays linear in the owner's size).
   bool HearsNotifications = false;
+  // Whether a stream writing an instance also asks what a newly made one holds: a value at its
+  // declared default (or zero, or empty) is then written when the constructor gives another, which
+  // a reader would keep. Set in DefineClass through d.Info() (TControl does); inherited otherwise.
+  enum TConstructedCheck : uint8_t { ccInherit, ccYes, ccNo };
+  TConstructedCheck ChecksConstructed = ccInherit;
 
   bool InheritsFrom(TClass c) const;
   // Ancestors' properties first, redeclarations in the ancestor's place.

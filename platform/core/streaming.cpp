@@ -5,10 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/extended80.h"
 #include "platform/core/scopeguard.h"
+#include "platform/core/threads.h"
 
 namespace {
 
@@ -971,6 +974,7 @@ void TWriter::writePropName(const String& name) { WriteStr(propPath_ + name); }
 void TWriter::DefineProperty(const String& name, const TReaderProc&, const TWriterProc& writeData, bool hasData) {
   if (!hasData || !writeData) return;
   writePropName(name);
+  TValueRollback<const TConstructedValues*> keep(constructed_, nullptr);
   writeData(this);
 }
 
@@ -990,12 +994,80 @@ String TWriter::ReferenceName(TComponent* c) const {
   return c->Owner()->Name() + "." + c->Name();
 }
 
+// The values a newly made instance holds where they differ from what the writer leaves out (the
+// declared default, zero, the empty string), and the same for its owned persistent objects.
+struct TConstructedValues {
+  std::unordered_set<const TPropInfo*> differing;
+  std::unordered_map<const TPropInfo*, std::unique_ptr<TConstructedValues>> objects;
+};
+
+namespace {
+
+TPersistent* ownedPersistent(TObject* v) {
+  if (!v || DynamicAs<TComponent>(v) || DynamicAs<TCollection>(v)) return nullptr;
+  return DynamicAs<TPersistent>(v);
+}
+
+void collectConstructed(TObject* o, TConstructedValues& values, int depth) {
+  for (const TPropInfo* p : o->ClassType()->PropList()) {
+    switch (p->Kind) {
+      case tkInteger: case tkInt64: case tkChar: case tkEnumeration: case tkSet:
+        if (p->GetOrd && p->Default && GetOrdProp(o, p) != *p->Default) values.differing.insert(p);
+        break;
+      case tkFloat:
+        if (p->GetFloat && GetFloatProp(o, p) != 0) values.differing.insert(p);
+        break;
+      case tkString:
+        if (p->GetStr && !GetStrProp(o, p).empty()) values.differing.insert(p);
+        break;
+      case tkClass:
+        if (TPersistent* sub = p->GetObj && depth < 4 ? ownedPersistent(GetObjectProp(o, p)) : nullptr) {
+          auto inner = std::make_unique<TConstructedValues>();
+          collectConstructed(sub, *inner, depth + 1);
+          if (!inner->differing.empty() || !inner->objects.empty()) values.objects.emplace(p, std::move(inner));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Made once per class from an instance made and freed for it; nullptr for a class that does not
+// ask, that cannot be made without an owner, or off the main thread before it was made there
+// (controls are made on the main thread only): the declared defaults then stand alone.
+const TConstructedValues* constructedValues(TClass cls) {
+  if (!cls || cls->ChecksConstructed != TClassInfo::ccYes || !cls->Create) return nullptr;
+  static std::mutex mutex;
+  static auto* made = new std::unordered_map<TClass, std::unique_ptr<TConstructedValues>>;  // lives to the end
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = made->find(cls); it != made->end()) return it->second.get();
+  }
+  if (!IsMainThread()) return nullptr;
+  std::unique_ptr<TConstructedValues> values;
+  try {
+    TObject* o = CreateInstance(cls, nullptr);
+    auto freeIt = ScopeExit([o] { delete o; });
+    values = std::make_unique<TConstructedValues>();
+    collectConstructed(o, *values, 0);
+  } catch (...) {
+    values.reset();
+  }
+  std::lock_guard lock(mutex);
+  return made->emplace(cls, std::move(values)).first->second.get();
+}
+
+}  // namespace
+
+bool TWriter::constructedDiffers(const TPropInfo* p) const { return constructed_ && constructed_->differing.count(p); }
+
 void TWriter::writeProperty(TPersistent* instance, const TPropInfo* p) {
   switch (p->Kind) {
     case tkInteger: case tkInt64: case tkChar: case tkEnumeration: case tkSet: {
       if (!p->SetOrd) return;
       int64_t v = GetOrdProp(instance, p);
-      if (p->Default && *p->Default == v) return;
+      if (p->Default && *p->Default == v && !constructedDiffers(p)) return;
       writePropName(p->Name);
       if (p->Kind == tkSet) {
         WriteValue(vaSet);
@@ -1024,7 +1096,7 @@ void TWriter::writeProperty(TPersistent* instance, const TPropInfo* p) {
     case tkFloat: {
       if (!p->SetFloat) return;
       double v = GetFloatProp(instance, p);
-      if (v == 0) return;
+      if (v == 0 && !constructedDiffers(p)) return;
       writePropName(p->Name);
       if (p->FloatType == ftSingle) WriteSingle(v);
       else if (p->FloatType == ftCurr) WriteCurrency(Currency::FromDouble(v));
@@ -1034,7 +1106,7 @@ void TWriter::writeProperty(TPersistent* instance, const TPropInfo* p) {
     case tkString: {
       if (!p->SetStr) return;
       String s = GetStrProp(instance, p);
-      if (s.empty()) return;
+      if (s.empty() && !constructedDiffers(p)) return;
       writePropName(p->Name);
       WriteString(s);
       return;
@@ -1061,6 +1133,10 @@ void TWriter::writeProperty(TPersistent* instance, const TPropInfo* p) {
       } else if (auto* sub = DynamicAs<TPersistent>(o)) {
         String saved = propPath_;
         propPath_ += p->Name + ".";
+        const TConstructedValues* inner = nullptr;
+        if (constructed_)
+          if (auto it = constructed_->objects.find(p); it != constructed_->objects.end()) inner = it->second.get();
+        TValueRollback<const TConstructedValues*> keep(constructed_, inner);
         WriteProperties(sub);
         propPath_ = saved;
       }
@@ -1128,6 +1204,7 @@ void TWriter::WriteCollection(TCollection* c) {
   WriteValue(vaCollection);
   String saved = propPath_;
   propPath_.clear();
+  TValueRollback<const TConstructedValues*> keep(constructed_, nullptr);
   for (int i = 0; i < c->Count(); ++i) {
     WriteListBegin();
     WriteProperties(c->Items(i));
@@ -1143,7 +1220,10 @@ void TWriter::WriteData(TComponent* c) {
   WriteStr(c->Name());
   String saved = propPath_;
   propPath_.clear();
-  WriteProperties(c);
+  {
+    TValueRollback<const TConstructedValues*> keep(constructed_, constructedValues(c->ClassType()));
+    WriteProperties(c);
+  }
   propPath_ = saved;
   WriteListEnd();
   std::vector<TComponent*> children;

@@ -164,8 +164,12 @@ private:
 
 // ---------------------------------------------------------------- TWriter
 
+struct TConstructedValues;
+
 // Writes the binary form: stored, non-default published properties in declaration order, then
-// defined properties, then the children the component lists through GetChildren.
+// defined properties, then the children the component lists through GetChildren. A value at its
+// default (zero, empty) is written too where a newly made instance of a class that asks for it
+// holds another, which a reader would keep (TClassInfo::ChecksConstructed).
 class TWriter : public TFiler {
 public:
   explicit TWriter(TStream& stream) : TFiler(stream) {}
@@ -208,7 +212,11 @@ private:
   void writeBytes(const void* p, int64_t n) { stream_.WriteBuffer(p, n); }
   void writeProperty(TPersistent* instance, const TPropInfo* p);
   void writePropName(const String& name);
+  bool constructedDiffers(const TPropInfo* p) const;
   String propPath_;
+  // What a newly made instance of the component being written holds where it differs from what
+  // the writer leaves out, at the level of the object whose properties are written.
+  const TConstructedValues* constructed_ = nullptr;
 };
 
 // Sets each property of Instance that the writer would store now (Root being the tree's root)

@@ -410,6 +410,8 @@ void TSizeConstraints::changed() {
 // ---------------------------------------------------------------- TControl
 
 QM_DEFINE_CLASS(TControl) {
+  // Constructors of controls set other values than the defaults declared here.
+  d.Info().ChecksConstructed = TClassInfo::ccYes;
   d.Int("Left", &TControl::Left, &TControl::SetLeft);
   d.Int("Top", &TControl::Top, &TControl::SetTop);
   d.Int("Width", &TControl::Width, &TControl::SetWidth);

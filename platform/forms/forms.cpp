@@ -125,6 +125,8 @@ constexpr int kMenuHeight = 20;
 QM_DEFINE_CLASS(TForm) {}
 
 QM_DEFINE_CLASS(TCustomForm) {
+  // A window class is a root whose making reads its layout: no instance is made to compare with.
+  d.Info().ChecksConstructed = TClassInfo::ccNo;
   d.Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, false);
   d.Int("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight).Stored = [](const TObject*) { return false; };
   d.Int("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth).Stored = [](const TObject*) { return false; };

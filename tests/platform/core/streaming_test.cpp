@@ -450,6 +450,61 @@ TEST(StreamTrees, ResetStoredPropertiesLetsAnEarlierTreeRestoreDefaults) {
   EXPECT_EQ(ComponentToText(p), before);
 }
 
+// A part whose constructor gives other values than the defaults its class declares.
+class TTunedPartT : public TPartT {
+  QM_CLASS(TTunedPartT, TPartT)
+public:
+  explicit TTunedPartT(TComponent* owner) : TPartT(owner) {
+    Count = 5;
+    Visible = false;
+    Tone = tnHigh;
+    Ratio = 1.5;
+    Caption = "made";
+    Font->Size = 12;
+  }
+};
+QM_DEFINE_CLASS(TTunedPartT) { d.Info().ChecksConstructed = TClassInfo::ccYes; }
+static TClassRegistration tunedReg{TTunedPartT::StaticClass()};
+
+// A value at its declared default is written where the constructor gives another, so it reads
+// back as written; the constructor's own values and other values stay as before.
+TEST(StreamTrees, ValuesAtTheirDefaultsAreWrittenWhereTheConstructorGivesOthers) {
+  auto* root = new TFormT(nullptr);
+  auto freeRoot = ScopeExit([&] { root->Free(); });
+  root->SetName("Root");
+  auto* atDefaults = new TTunedPartT(root);
+  atDefaults->SetName("AtDefaults");
+  atDefaults->Count = 0;
+  atDefaults->Visible = true;
+  atDefaults->Tone = tnLow;
+  atDefaults->Ratio = 0;
+  atDefaults->Caption = "";
+  atDefaults->Font->Size = 8;
+  (new TTunedPartT(root))->SetName("AsMade");
+  auto* plain = new TPartT(root);
+  plain->SetName("Plain");
+  const String text = ComponentToText(root);
+
+  auto* back = Reload(text);
+  auto freeBack = ScopeExit([&] { back->Free(); });
+  auto* a = DynamicAs<TTunedPartT>(back->FindComponent("AtDefaults"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Count, 0);
+  EXPECT_TRUE(a->Visible);
+  EXPECT_EQ(a->Tone, tnLow);
+  EXPECT_EQ(a->Ratio, 0);
+  EXPECT_EQ(a->Caption, "");
+  EXPECT_EQ(a->Font->Size, 8);
+  EXPECT_EQ(ComponentToText(back), text);
+  // Only what a reader would not restore is added: the others write what they always did.
+  const size_t asMade = text.find("object AsMade"), plainAt = text.find("object Plain");
+  EXPECT_EQ(text.substr(asMade, plainAt - asMade),
+            "object AsMade: TTunedPartT\r\n    Count = 5\r\n    Tone = tnHigh\r\n    Visible = False\r\n"
+            "    Ratio = 1.5\r\n    Caption = 'made'\r\n    Font.Name = 'Arial'\r\n    Font.Size = 12\r\n"
+            "    Items = <>\r\n  end\r\n  ");
+  EXPECT_EQ(text.find("Count", plainAt), String::npos);
+}
+
 // ---------------------------------------------------------------- references
 
 class StreamRefs : public ::testing::Test {
