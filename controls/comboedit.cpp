@@ -168,9 +168,10 @@ QM_DEFINE_CLASS(TCustomComboEdit) {
       [](const TObject* o) { return static_cast<const TCustomComboEdit*>(o)->storedButtonWidth(); };
   d.Int("ClickKey", &TCustomComboEdit::ClickKey, 32808);
   d.Bool("DirectInput", &TCustomComboEdit::DirectInput, &TCustomComboEdit::SetDirectInput, true);
+  // The kind goes first: read as gkCustom it clears the default picture the stored one replaces.
+  d.Enum("GlyphKind", &TCustomComboEdit::GlyphKind, &TCustomComboEdit::SetGlyphKind, GlyphKindEnum(), gkCustom);
   d.Obj<TBitmap>("Glyph", &TCustomComboEdit::Glyph, &TCustomComboEdit::SetGlyph).Stored =
       [](const TObject* o) { return static_cast<const TCustomComboEdit*>(o)->storedGlyph(); };
-  d.Enum("GlyphKind", &TCustomComboEdit::GlyphKind, &TCustomComboEdit::SetGlyphKind, GlyphKindEnum(), gkCustom);
   d.Int("NumGlyphs", &TCustomComboEdit::NumGlyphs, &TCustomComboEdit::SetNumGlyphs, 1);
   d.Enum("PopupAlign", &TCustomComboEdit::PopupAlign, PopupAlignEnum(), epaRight);
   d.Bool("ReadOnly", &TCustomComboEdit::ReadOnly, &TCustomComboEdit::SetReadOnly, false);

@@ -34,7 +34,12 @@ QM_DEFINE_CLASS(TCustomDateEdit) {
   d.Event("OnAcceptDate", &TCustomDateEdit::OnAcceptDate);
   // The mask comes from the regional format when the edit is made, never from a stream.
   d.Str("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask).Stored = [](const TObject*) { return false; };
-  d.Int("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0).Stored = [](const TObject*) { return false; };
+  // Stored only as a limit of one's own: the length of the regional mask follows the regional
+  // format wherever the window is read.
+  d.Int("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Stored = [](const TObject* o) {
+    auto* e = static_cast<const TCustomDateEdit*>(o);
+    return e->MaxLength() != e->MaskLength();
+  };
   // The blank mask is no text worth keeping.
   d.Str("Text", &TControl::GetText, &TControl::SetText).Stored = [](const TObject* o) {
     return static_cast<const TCustomDateEdit*>(o)->IsTextStored();

@@ -362,6 +362,9 @@ void TRbStyleManager::Assign(TPersistent* src) {
 // ---------------------------------------------------------------- base control
 
 QM_DEFINE_CLASS(TRbCustomControl) {
+  // The colour starts as clWindow but declares no default: a control read takes its parent's
+  // colour before its own values, so one of its own is written whatever it is.
+  d.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, true);
   d.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
   d.Bool("TextShadow", &TRbCustomControl::TextShadow, &TRbCustomControl::SetTextShadow, true);
   d.Bool("ShowCaption", &TRbCustomControl::ShowCaption, &TRbCustomControl::SetShowCaption, true);
@@ -373,6 +376,7 @@ TRbCustomControl::TRbCustomControl(TComponent* owner) : TCustomControl(owner) {
   DoubleBuffered = true;
   SetTabStop(true);
   SetColor(clWindow);
+  SetParentColor(true);
 }
 
 TRbCustomControl::~TRbCustomControl() {

@@ -65,6 +65,8 @@ QM_DEFINE_CLASS(TQxSpeedButton) {
   d.Enum("Style", &TQxSpeedButton::Style, &TQxSpeedButton::SetStyle, ButtonStyleEnum(), bsAutoDetect);
   d.Bool("Transparent", &TQxSpeedButton::Transparent, &TQxSpeedButton::SetTransparent, false);
   d.Bool("WordWrap", &TQxSpeedButton::WordWrap, &TQxSpeedButton::SetWordWrap, false);
+  d.Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, false);
+  d.Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, true).Stored = ShowHintStored;
 }
 
 TQxSpeedButton::TQxSpeedButton(TComponent* owner)

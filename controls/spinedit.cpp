@@ -25,6 +25,7 @@ TQxUpDown::TQxUpDown(TComponent* owner) : TUpDown(owner) {
   SetMin(-1);
   SetMax(1);
   SetPosition(0);
+  SetBounds(Left(), Top(), Width(), Height());  // the base's constructor sized it without our rule
 }
 
 TQxUpDown::~TQxUpDown() { OnClick = nullptr; }

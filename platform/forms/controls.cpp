@@ -441,7 +441,7 @@ QM_DEFINE_CLASS(TControl) {
   d.Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true);
   d.Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true);
   d.Obj<TPopupMenu>("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  d.Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
+  d.Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false).Stored = ShowHintStored;
   // Forms start hidden, controls visible: each stores only the other state.
   d.Bool("Visible", &TControl::Visible, &TControl::SetVisible).Stored = [](const TObject* o) {
     auto* c = static_cast<const TControl*>(o);
@@ -470,6 +470,12 @@ QM_DEFINE_CLASS(TControl) {
   d.Event("OnContextPopup", &TControl::OnContextPopup);
   d.Event("OnCanResize", &TControl::OnCanResize);
   d.Event("OnConstrainedResize", &TControl::OnConstrainedResize);
+}
+
+bool ShowHintStored(const TObject* o) {
+  auto* c = static_cast<const TControl*>(o);
+  // Written with ParentShowHint on, it would switch that off again when read.
+  return !c->ParentShowHint() || c->Is<TCustomForm>();
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner), impl_(std::make_unique<TControlImpl>()) {

@@ -108,6 +108,10 @@ using TContextPopupEvent = TEvent<TObject*, TPoint, bool&>;
 using TCanResizeEvent = TEvent<TObject*, int&, int&, bool&>;
 using TConstrainedResizeEvent = TEvent<TObject*, int&, int&, int&, int&>;
 
+// The stored rule of ShowHint, for classes that publish it with another default: a control that
+// takes its parent's setting (ParentShowHint) does not store its own.
+bool ShowHintStored(const TObject* o);
+
 // Size limits of a control in pixels; 0 sets no limit. A minimum above the maximum moves the other.
 class TSizeConstraints : public TPersistent {
   QM_CLASS(TSizeConstraints, TPersistent)

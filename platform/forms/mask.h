@@ -51,6 +51,8 @@ public:
   String EditMask() const { return editMask_; }
   void SetEditMask(const String& m);
   bool IsMasked() const { return !info_.Empty(); }
+  // The characters the mask shows (0 without a mask): what setting the mask makes MaxLength.
+  int MaskLength() const { return int(info_.Chars().size()); }
   // The text with literals and blank characters, as shown.
   String EditText() const;
   void SetEditText(const String& s);

@@ -5,6 +5,7 @@
 #include "controls/fadingcontrols.h"
 #include "controls/gradientcontrols.h"
 #include "controls/speedbutton.h"
+#include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/forms.h"
@@ -185,6 +186,52 @@ TEST_F(StoredWindow, ALinkedControlFollowsItsActionAndClicksThroughIt) {
   form->log.clear();
   speed->Click();
   EXPECT_TRUE(form->log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A fading check box or radio button whose stored window says nothing of its colour takes its
+// parent's, as one storing ParentColor = True does; a colour of its own is kept.
+TEST(StoredFadingControls, TakeTheParentsColourUnlessTheyStoreTheirOwn) {
+  Application->Initialize();
+  auto* form = new TfrmStored(nullptr);
+  auto freeForm = ScopeExit([&] { form->Free(); });
+  form->AfterConstruction();
+  TextToComponent(
+      "object frmStored: TfrmStored\n"
+      "  object Panel1: TPanel\n"
+      "    Color = clYellow\n"
+      "    object Check1: TRbCheckBox\n"
+      "    end\n"
+      "    object Radio1: TRbRadioButton\n"
+      "    end\n"
+      "    object Radio2: TRbRadioButton\n"
+      "      Color = clWindow\n"
+      "    end\n"
+      "  end\n"
+      "end\n",
+      form);
+  auto check = [](TComponent* root) {
+    for (const char* name : {"Check1", "Radio1"}) {
+      auto* c = DynamicAs<TControl>(root->FindComponent(name));
+      ASSERT_TRUE(c) << name;
+      EXPECT_TRUE(c->ParentColor()) << name;
+      EXPECT_EQ(c->Color(), clYellow) << name;
+    }
+    auto* own = DynamicAs<TControl>(root->FindComponent("Radio2"));
+    EXPECT_FALSE(own->ParentColor());
+    EXPECT_EQ(own->Color(), clWindow);
+  };
+  check(form);
+  // Written and read again, each keeps what it had.
+  const String written = ComponentToText(form);
+  form->Free();
+  form = new TfrmStored(nullptr);
+  form->AfterConstruction();
+  TextToComponent(written, form);
+  check(form);
 }
 
 }  // namespace
