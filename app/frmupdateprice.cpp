@@ -3,6 +3,7 @@
 #include "app/apputils.h"
 #include "app/datamodule.h"
 #include "app/frmcopyemail.h"
+#include "app/money.h"
 
 TfrmUpdatePrice* frmUpdatePrice = nullptr;
 
@@ -39,9 +40,15 @@ String PriceListText(double price) {
   return FormatSettings().CurrencyString + " " + FormatFloat("#0,000.00##", price);
 }
 
+namespace {
+// Zero as the user writes numbers ("0.00", "0,00" in German), so the start text is one "&Update"
+// takes.
+String zeroText() { return FloatToStrF(0, ffFixed, 15, 2); }
+}  // namespace
+
 void TfrmUpdatePrice::FormShow(TObject*) {
-  edtPercentage->SetText("0.00");
-  edtAmount->SetText("0.00");
+  edtPercentage->SetText(zeroText());
+  edtAmount->SetText(zeroText());
   FillList();
 }
 
@@ -57,12 +64,12 @@ void TfrmUpdatePrice::FillList() {
 }
 
 void TfrmUpdatePrice::rdbPercentageClick(TObject*) {
-  edtAmount->SetText("0.00");
+  edtAmount->SetText(zeroText());
   FocusIfPossible(edtPercentage);
 }
 
 void TfrmUpdatePrice::rdbAmountClick(TObject*) {
-  edtPercentage->SetText("0.00");
+  edtPercentage->SetText(zeroText());
   FocusIfPossible(edtAmount);
 }
 
@@ -76,7 +83,9 @@ void TfrmUpdatePrice::btnUpdateClick(TObject*) {
     return;
   }
   RunGuarded([&] {
-    double v = StrToFloat(edit->Text());
+    // An amount may be typed as the list shows prices, with the currency symbol.
+    double v = 0;
+    if (edit != edtAmount || !TryTextToPrice(edit->Text(), v)) v = StrToFloat(edit->Text());
     for (int i = 0; i < ListView1->Items()->Count(); ++i) {
       TListItem* item = ListView1->Items()->Item(i);
       if (!item->Checked()) continue;

@@ -68,11 +68,49 @@ String PriceText(double price) {
   return FloatToStrF(c.ToDouble(), ffCurrency, 15, decimalsOf(c));
 }
 
+bool TryTextToPrice(const String& text, double& price) {
+  String t = Trim(text);
+  const String& symbol = FormatSettings().CurrencyString;
+  if (!symbol.empty()) {
+    // Where the currency format puts it: before or after the number, inside the sign.
+    if (size_t at = t.find(symbol); at != String::npos) t = t.substr(0, at) + " " + t.substr(at + symbol.size());
+  }
+  auto trimSpaces = [](String s) {
+    for (std::string_view sp : {" ", "\u00A0", "\u202F"}) {
+      while (s.size() >= sp.size() && s.compare(0, sp.size(), sp) == 0) s.erase(0, sp.size());
+      while (s.size() >= sp.size() && s.compare(s.size() - sp.size(), sp.size(), sp) == 0) s.resize(s.size() - sp.size());
+    }
+    return Trim(s);
+  };
+  t = trimSpaces(t);
+  bool negative = false;
+  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+    negative = true;
+    t = trimSpaces(t.substr(1, t.size() - 2));
+  } else if (!t.empty() && t.back() == '-') {
+    negative = true;
+    t = trimSpaces(t.substr(0, t.size() - 1));
+  } else if (!t.empty() && t.front() == '-') {
+    negative = true;
+    t = trimSpaces(t.substr(1));
+  }
+  if (t.empty() || t.front() == '-' || t.front() == '+') return false;
+  double v = 0;
+  if (!TryStrToFloat(t, v)) return false;
+  price = negative ? -v : v;
+  return true;
+}
+
 void ShowAsPrice(TField* field) {
   field->OnGetText = [](TField* f, String& text, bool displayText) {
     if (f->IsNull()) return;
     Currency c = Currency::FromDouble(f->AsFloat());
     text = displayText ? PriceText(c.ToDouble()) : FloatToStrF(c.ToDouble(), ffFixed, 15, decimalsOf(c));
+  };
+  field->OnSetText = [](TField* f, const String& text) {
+    double price = 0;
+    if (TryTextToPrice(text, price)) f->SetAsFloat(price);
+    else f->SetAsString(text);  // empty clears; anything else is refused with the field's message
   };
 }
 

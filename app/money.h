@@ -41,5 +41,10 @@ Currency VATAmount(Currency net, Currency ratePercent);
 // least the currency's and at most four (0.085 is "$0.085", 12.5 is "$12.50").
 String PriceText(double price);
 
-// Shows the field's values as PriceText.
+// A price typed as the windows show it: the number in the user's form with its digit grouping,
+// with or without the currency symbol, negative with a "-" before or after it or in
+// parentheses. False for anything else.
+bool TryTextToPrice(const String& text, double& price);
+
+// Shows the field's values as PriceText and takes them back typed that way (TryTextToPrice).
 void ShowAsPrice(TField* field);

@@ -462,28 +462,58 @@ String CurrToStrF(Currency v, TFloatFormat f, int digits) {
   return decimalToText(toDecimal(v), f, 19, digits, FormatSettings());
 }
 
-bool TryStrToFloat(std::string_view s, double& v, const TFormatSettings& fs) {
+namespace {
+
+// The length of a digit-group separator at t[i], 0 when none stands there. A settings' space
+// (plain, no-break or narrow no-break) accepts any of the three: they look alike when typed.
+size_t groupSeparatorAt(std::string_view t, size_t i, const String& sep) {
+  if (sep.empty()) return 0;
+  static const std::string_view spaces[] = {" ", "\u00A0", "\u202F"};
+  bool spaceLike = false;
+  for (std::string_view sp : spaces) spaceLike = spaceLike || sep == sp;
+  if (!spaceLike) return t.compare(i, sep.size(), sep) == 0 ? sep.size() : 0;
+  for (std::string_view sp : spaces)
+    if (t.compare(i, sp.size(), sp) == 0) return sp.size();
+  return 0;
+}
+
+}  // namespace
+
+bool TryStrToFloat(std::string_view s, double& v, const TFormatSettings& fs, bool grouping) {
   String t = Trim(s);
   if (t.empty() || t.size() > 400) return false;
-  // Only the settings' decimal separator; no grouping, no hex, no "inf"/"nan".
+  // The settings' decimal separator, and with grouping their digit-group separator where it
+  // stands as numbers are shown: between groups of three digits, before the decimals. No hex,
+  // no "inf"/"nan".
+  grouping = grouping && !fs.ThousandSeparator.empty() && fs.ThousandSeparator != fs.DecimalSeparator;
   String c;
   size_t i = 0;
   if (t[i] == '+' || t[i] == '-') c += t[i++];
   int mantDigits = 0;
-  bool point = false;
+  bool point = false, grouped = false;
+  int groupDigits = 0;  // digits since the last separator, or of the first group
   for (; i < t.size(); ++i) {
     char ch = t[i];
     if (ch >= '0' && ch <= '9') {
       c += ch;
       mantDigits++;
+      if (!point) groupDigits++;
     } else if (!point && !fs.DecimalSeparator.empty() && t.compare(i, fs.DecimalSeparator.size(), fs.DecimalSeparator) == 0) {
+      if (grouped && groupDigits != 3) return false;
       c += '.';
       point = true;
       i += fs.DecimalSeparator.size() - 1;
+    } else if (size_t n = grouping && !point ? groupSeparatorAt(t, i, fs.ThousandSeparator) : 0) {
+      // The first group holds one to three digits, every later one three.
+      if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3)) return false;
+      grouped = true;
+      groupDigits = 0;
+      i += n - 1;
     } else {
       break;
     }
   }
+  if (grouped && !point && groupDigits != 3) return false;
   if (mantDigits == 0) return false;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     c += 'e';

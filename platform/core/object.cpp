@@ -322,7 +322,7 @@ void SetPropValue(TObject* obj, std::string_view path, std::string_view value) {
     case tkSet: SetOrdProp(o, p, StringToSet(p, v)); break;
     case tkFloat: {
       double d;
-      if (!TryStrToFloat(Trim(v), d, InvariantFormatSettings()))
+      if (!TryStrToFloat(Trim(v), d, InvariantFormatSettings(), false))
         throw EPropertyError(Format("'%s' is not a valid floating point value", {v}));
       SetFloatProp(o, p, d);
       break;

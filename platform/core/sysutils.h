@@ -247,8 +247,11 @@ String CurrToStr(Currency v);
 String CurrToStrF(Currency v, TFloatFormat format, int digits);
 double StrToFloat(std::string_view s);  // EConvertError "'%s' is not a valid floating point value"
 double StrToFloatDef(std::string_view s, double def);
+// A number as the settings show it: their decimal separator, and their digit grouping where it
+// stands right ("1.234,5" in German is 1234.5, "1.234" 1234, "1.23" no number). Without
+// grouping, for text that may be written in another form, the separator is refused.
 bool TryStrToFloat(std::string_view s, double& v);
-bool TryStrToFloat(std::string_view s, double& v, const TFormatSettings& fs);
+bool TryStrToFloat(std::string_view s, double& v, const TFormatSettings& fs, bool grouping = true);
 // Settings with "." and no grouping, for stored and exchanged values.
 const TFormatSettings& InvariantFormatSettings();
 Currency StrToCurr(std::string_view s);

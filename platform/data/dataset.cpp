@@ -337,7 +337,8 @@ struct KeyMatcher {
       String u = UpperCase(Trim(k));
       boolean = u == "TRUE" || u == "T" || u == "1" || u == "YES" || u == "Y";
     } else {
-      valid = TryStrToFloat(Trim(k), number) || TryStrToFloat(Trim(k), number, InvariantFormatSettings());
+      valid = TryStrToFloat(Trim(k), number, FormatSettings(), false) ||
+              TryStrToFloat(Trim(k), number, InvariantFormatSettings(), false);
     }
   }
 

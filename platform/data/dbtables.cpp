@@ -115,7 +115,7 @@ TDataCell defaultCell(const String& dflt, TFieldType type) {
     return TDataCell::FromInt(n);
   }
   double f;
-  if (TryStrToFloat(d, f, InvariantFormatSettings())) return TDataCell::FromReal(f);
+  if (TryStrToFloat(d, f, InvariantFormatSettings(), false)) return TDataCell::FromReal(f);
   return {};
 }
 
@@ -188,7 +188,7 @@ void bindTyped(sqlite3_stmt* st, int i, TFieldType type, const TDataCell& c, con
         int64_t n;
         double f;
         if (TryStrToInt64(Trim(c.s), n)) sqlite3_bind_int64(st, i, n);
-        else if (TryStrToFloat(Trim(c.s), f)) sqlite3_bind_int64(st, i, Round(f));
+        else if (TryStrToFloat(Trim(c.s), f, FormatSettings(), false)) sqlite3_bind_int64(st, i, Round(f));
         else badValue();
       }
       return;
@@ -198,7 +198,8 @@ void bindTyped(sqlite3_stmt* st, int i, TFieldType type, const TDataCell& c, con
       else if (c.kind == TDataCell::Real) sqlite3_bind_double(st, i, c.d);
       else {
         double f;
-        if (TryStrToFloat(Trim(c.s), f) || TryStrToFloat(Trim(c.s), f, InvariantFormatSettings()))
+        if (TryStrToFloat(Trim(c.s), f, FormatSettings(), false) ||
+            TryStrToFloat(Trim(c.s), f, InvariantFormatSettings(), false))
           sqlite3_bind_double(st, i, f);
         else badValue();
       }

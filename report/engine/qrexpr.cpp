@@ -635,7 +635,7 @@ void TQREvaluator::ParseNumber(std::string_view t) {
   }
   // The decimal point of an expression is "." whatever the locale says.
   double d = 0;
-  if (!TryStrToFloat(t, d, InvariantFormatSettings()) || !std::isfinite(d)) return illegal();
+  if (!TryStrToFloat(t, d, InvariantFormatSettings(), false) || !std::isfinite(d)) return illegal();
   Append(new TQREvElementConstant(TQREvResult::Float(d)));
 }
 

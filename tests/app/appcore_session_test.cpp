@@ -541,6 +541,92 @@ TEST_F(AppSession, ABadNumberInAnEditIsReportedOnce) {
   EXPECT_EQ(DataModule1->tblCompany->FieldByName("Inv_Start_No")->AsString(), start);
 }
 
+// Prices, rates and amounts are taken as the windows show numbers, with the user's grouping and
+// the currency symbol, in German, French and English; a text whose grouping stands wrong is
+// refused with the field's message and changes nothing.
+TEST_F(AppSession, NumbersAreTakenAsTheWindowsShowThem) {
+  sql("INSERT INTO Product VALUES ('P1', 'Widget', 200)");
+  TTable* prod = DataModule1->tblProduct;
+  prod->Refresh();
+  frmProdAdmin->Show();
+  TFormatSettings de = FormatSettings(), fr = de, en = de;
+  de.DecimalSeparator = ",", de.ThousandSeparator = ".", de.CurrencyString = "€", de.CurrencyFormat = 3;
+  de.NegCurrFormat = 8;
+  fr.DecimalSeparator = ",", fr.ThousandSeparator = "\u202F", fr.CurrencyString = "€", fr.CurrencyFormat = 3;
+  en.CurrencyString = "£";
+  const struct {
+    const char* locale;
+    const TFormatSettings* fs;
+    const char* typed;
+    double price;  // 0: refused
+  } cases[] = {
+      {"de", &de, "1.234,5678", 1234.5678}, {"de", &de, "1234,5678", 1234.5678}, {"de", &de, "1.234", 1234},
+      {"de", &de, "1,234", 1.234}, {"de", &de, "1.234,50 €", 1234.5}, {"de", &de, "-1.234,50 €", -1234.5},
+      {"de", &de, "1.23", 0}, {"de", &de, "1.234.5", 0}, {"de", &de, "1,234.50", 0},
+      {"fr", &fr, "1\u202F234,5678", 1234.5678}, {"fr", &fr, "1 234,5", 1234.5}, {"fr", &fr, "1 234,50 €", 1234.5},
+      {"fr", &fr, "12 34,5", 0},
+      {"en", &en, "1,234.5678", 1234.5678}, {"en", &en, "£1,234.50", 1234.5}, {"en", &en, "(£1,234.50)", -1234.5},
+      {"en", &en, "1.234", 1.234}, {"en", &en, "1,23", 0}, {"en", &en, "1.234,5", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.locale) + " " + c.typed);
+    SetFormatSettings(*c.fs);
+    ASSERT_TRUE(prod->Locate("Prod_Code", "P1", {}));
+    const double before = prod->FieldByName("Prod_Price")->AsFloat();
+    size_t shown = ui.Messages().size();
+    ui.AnswerModal("frmNewProd", [&](TCustomForm& f) {
+      TypeText(edit(f, "DBEdit3"), c.typed);
+      ClickControl(static_cast<TControl*>(f.FindComponent("btnSave")));
+      if (f.ModalResult() == mrNone) ClickControl(static_cast<TControl*>(f.FindComponent("btnCancel")));
+    });
+    frmProdAdmin->btnEditClick(nullptr);
+    prod->Refresh();
+    ASSERT_TRUE(prod->Locate("Prod_Code", "P1", {}));
+    if (c.price != 0) {
+      EXPECT_EQ(ui.Messages().size(), shown);
+      EXPECT_DOUBLE_EQ(prod->FieldByName("Prod_Price")->AsFloat(), c.price);
+      // What the window shows is taken back as the same price.
+      TField* price = prod->FieldByName("Prod_Price");
+      prod->Edit();
+      price->SetText(price->DisplayText());
+      EXPECT_DOUBLE_EQ(price->AsFloat(), c.price) << price->DisplayText();
+      prod->Cancel();
+    } else {
+      ASSERT_GT(ui.Messages().size(), shown);
+      EXPECT_EQ(ui.LastShown().Type, mtError);
+      EXPECT_DOUBLE_EQ(prod->FieldByName("Prod_Price")->AsFloat(), before);
+    }
+  }
+
+  // The price update starts with a zero its "&Update" takes, and takes an amount as the list
+  // shows prices; the VAT rate takes the user's form too.
+  SetFormatSettings(de);
+  sql("UPDATE Product SET Prod_Price = 200 WHERE Prod_Code = 'P1'");
+  prod->Refresh();
+  String startText;
+  ui.AnswerModal("frmUpdatePrice", [&](TCustomForm& f) {
+    auto& w = static_cast<TfrmUpdatePrice&>(f);
+    startText = w.edtAmount->Text();
+    ClickControl(w.rdbAmount);
+    ClickControl(w.btnSelectAll);
+    ClickControl(w.btnUpdate);  // the start text: nothing changes, nothing is refused
+    TypeText(w.edtAmount, "€ 1.000,50");
+    ClickControl(w.btnSelectAll);  // the refilled list has no ticks
+    ClickControl(w.btnUpdate);
+    ClickControl(w.btnClose);
+  });
+  size_t shown = ui.Messages().size();
+  frmProdAdmin->btnUpdateClick(nullptr);
+  EXPECT_EQ(ui.Messages().size(), shown);
+  EXPECT_EQ(startText, "0,00");
+  ASSERT_TRUE(prod->Locate("Prod_Code", "P1", {}));
+  EXPECT_DOUBLE_EQ(prod->FieldByName("Prod_Price")->AsFloat(), 1200.5);
+  fillAndPress("frmVAT", {{"DBEdit1", "15,5"}}, "btnSave");
+  frmAdmin->btnVATClick(nullptr);
+  DataModule1->tblVAT->Refresh();
+  EXPECT_DOUBLE_EQ(DataModule1->tblVAT->FieldByName("VAT_Percentage")->AsFloat(), 15.5);
+}
+
 TEST_F(AppSession, ProductCodeIsNotEditedInTheGrid) {
   sql("INSERT INTO Product VALUES ('P1', 'Widget', 200)");
   DataModule1->tblProduct->Refresh();

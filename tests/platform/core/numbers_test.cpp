@@ -174,25 +174,68 @@ TEST(CurrToStr, ExactFourDecimalDigits) {
   SetFormatSettings(saved);
 }
 
-TEST(StrToFloat, OnlyTheDecimalSeparatorNoGrouping) {
-  const TFormatSettings us = UsSettings();
+TFormatSettings FrenchSettings() {
+  TFormatSettings fs;
+  fs.DecimalSeparator = ",";
+  fs.ThousandSeparator = "\u202F";
+  fs.CurrencyString = "€";
+  fs.CurrencyFormat = 3;
+  return fs;
+}
+
+// A number is read in the form the settings show it: their decimal separator, and their digit
+// grouping only where it stands right, so no amount is read as another one.
+TEST(StrToFloat, TheSettingsSeparatorsWithGroupingWhereItStandsRight) {
+  const TFormatSettings us = UsSettings(), de = GermanSettings(), fr = FrenchSettings();
   const struct {
+    const TFormatSettings* fs;
     const char* text;
     double value;
-  } good[] = {{"1.5", 1.5}, {" 2.5 ", 2.5}, {"-1e3", -1000}, {"+1E-2", 0.01}, {".5", 0.5}, {"5.", 5}, {"007", 7}};
+  } good[] = {
+      {&us, "1.5", 1.5}, {&us, " 2.5 ", 2.5}, {&us, "-1e3", -1000}, {&us, "+1E-2", 0.01}, {&us, ".5", 0.5},
+      {&us, "5.", 5}, {&us, "007", 7}, {&us, "1,000.5", 1000.5}, {&us, "1,234,567.25", 1234567.25},
+      {&us, "-1,234", -1234}, {&us, "1.234", 1.234},
+      {&de, "1,5", 1.5}, {&de, "1.234,5678", 1234.5678}, {&de, "1234,5678", 1234.5678}, {&de, "1.234", 1234},
+      {&de, "1,234", 1.234}, {&de, "-12.345.678,9", -12345678.9}, {&de, "999.999", 999999},
+      {&fr, "1\u202F234,5", 1234.5}, {&fr, "1 234,5", 1234.5}, {&fr, "1\u00A0234\u00A0567", 1234567},
+      {&fr, "1234,5", 1234.5},
+  };
   for (const auto& c : good) {
     double v = 0;
-    EXPECT_TRUE(TryStrToFloat(c.text, v, us)) << c.text;
+    EXPECT_TRUE(TryStrToFloat(c.text, v, *c.fs)) << c.text;
     EXPECT_DOUBLE_EQ(v, c.value) << c.text;
   }
-  for (const char* bad : {"1,000.5", "1,5", "", " ", "abc", "1e", "e5", "0x10", "inf", "nan", "1.2.3", "1e999", "1 5", "-"}) {
-    double v = 0;
-    EXPECT_FALSE(TryStrToFloat(bad, v, us)) << bad;
+  const struct {
+    const TFormatSettings* fs;
+    const char* text;
+  } bad[] = {
+      {&us, "1,5"}, {&us, ""}, {&us, " "}, {&us, "abc"}, {&us, "1e"}, {&us, "e5"}, {&us, "0x10"}, {&us, "inf"},
+      {&us, "nan"}, {&us, "1.2.3"}, {&us, "1e999"}, {&us, "1 5"}, {&us, "-"}, {&us, "1,23"}, {&us, "1234,567"},
+      {&us, ",123"}, {&us, "1,"}, {&us, "1,,234"}, {&us, "1.234,5"}, {&us, "1,2345"}, {&us, "1,234.5,6"},
+      {&de, "1.5"}, {&de, "1.23"}, {&de, "12.34.567"}, {&de, "1.234.5"}, {&de, "1,234.5"}, {&de, "1.2345,6"},
+      {&de, "0.00"},
+      {&fr, "1 23,5"}, {&fr, "1.234,5"}, {&fr, "1 2345"},
+  };
+  for (const auto& c : bad) {
+    double v = -1;
+    EXPECT_FALSE(TryStrToFloat(c.text, v, *c.fs)) << c.text;
+    EXPECT_EQ(v, -1) << c.text;
   }
+  // Text that may be written in another form takes no grouping.
   double v = 0;
-  EXPECT_TRUE(TryStrToFloat("1,5", v, GermanSettings()));
-  EXPECT_EQ(v, 1.5);
-  EXPECT_FALSE(TryStrToFloat("1.5", v, GermanSettings()));
+  EXPECT_FALSE(TryStrToFloat("1.234,5", v, de, false));
+  EXPECT_FALSE(TryStrToFloat("1,234", v, InvariantFormatSettings(), false));
+  EXPECT_TRUE(TryStrToFloat("1234,5", v, de, false));
+  // What the settings show reads back as the value shown.
+  for (const TFormatSettings* fs : {&us, &de, &fr})
+    for (double x : {0.5, 999.0, 1234.5678, -1234567.25, 1000000.0}) {
+      for (const String& shown :
+           {FloatToStrF(x, ffNumber, 15, 4, *fs), FormatFloat("#,##0.00##", x, *fs), FloatToStrF(x, ffFixed, 15, 4, *fs)}) {
+        double back = 0;
+        EXPECT_TRUE(TryStrToFloat(shown, back, *fs)) << shown;
+        EXPECT_DOUBLE_EQ(back, x) << shown;
+      }
+    }
 
   TFormatSettings saved = FormatSettings();
   SetFormatSettings(us);
