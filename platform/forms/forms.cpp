@@ -23,6 +23,7 @@
 #include "platform/forms/designmode.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
+#include "platform/forms/onscreen.h"
 #include "platform/forms/keys_p.h"
 #include "platform/forms/menus.h"
 #include "platform/graphics/canvas_p.h"
@@ -102,6 +103,12 @@ const TEnumInfo& FormStyleEnum() {
 }
 
 // ---------------------------------------------------------------- TCustomForm
+
+namespace {
+// A window without a caption shows an empty title bar: the toolkit puts the program's file name
+// into an empty title, which names no window of the program.
+QString windowTitle(const String& caption) { return caption.empty() ? QStringLiteral(" ") : ToQ(caption); }
+}  // namespace
 
 namespace {
 // The non-client metrics of a 96-dpi desktop: border and caption heights by style.
@@ -418,7 +425,7 @@ void TCustomForm::ApplyVisible() {
   if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   if (w->windowFlags() != flags) w->setWindowFlags(flags);
   w->setWindowModality(formState_.Contains(fsModal) ? Qt::ApplicationModal : Qt::NonModal);
-  w->setWindowTitle(ToQ(GetText()));
+  w->setWindowTitle(windowTitle(GetText()));
   ApplyBounds();
   if (windowState_ == wsMaximized) w->showMaximized();
   else if (windowState_ == wsMinimized) w->showMinimized();
@@ -461,9 +468,30 @@ void TCustomForm::WidgetMoved(int x, int y) {
   if (x != Left() || y != Top()) TControl::SetBounds(x, y, Width(), Height());
 }
 
+void WhenOnScreen(TCustomForm* form, std::function<void()> action) {
+  QWidget* w = form ? WidgetOf(form) : nullptr;
+  if (!w || !action) return;
+  auto onScreen = [w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); };
+  if (onScreen()) {
+    action();
+    return;
+  }
+  // The toolkit tells a window's exposure to the window, not to the widget: looked at briefly.
+  auto* timer = new QTimer(w);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, w, onScreen, action = std::move(action)] {
+    const bool shown = onScreen();
+    if (!shown && w->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (shown) SafeCall(action);
+  });
+  timer->start();
+}
+
 void TCustomForm::SetText(const String& s) {
   TControl::SetText(s);
-  if (QWidget* w = WidgetOf(this)) w->setWindowTitle(ToQ(s));
+  if (QWidget* w = WidgetOf(this)) w->setWindowTitle(windowTitle(s));
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v) {

@@ -6,6 +6,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/onscreen.h"
 #include "platform/forms/stdctrls.h"
 #include "platform/forms/toolbar.h"
 #include "report/designer/commandbindings.h"
@@ -633,6 +634,11 @@ void TReportDesignerForm::FormShow(TObject*) {
 }
 
 void TReportDesignerForm::FormActivate(TObject*) {
+  // The data-field list waits for this window to be on the screen.
+  if (!listShown_) {
+    listShown_ = true;
+    WhenOnScreen(this, [this] { QRepDesigner1->UpdateDatafieldList(); });
+  }
   if (Tag != 99) return;
   Application->ProcessMessages();
   NewClick(this);

@@ -161,6 +161,7 @@ private:
   void setPanelVisible(TPanel* Panel, TMenuItem* Item, bool Show);
   TElementBarPlace elementBarPlace_ = TElementBarPlace::Left;
   bool shown_ = false;
+  bool listShown_ = false;  // the data-field list was shown with this window
   std::vector<TSpeedButton*> extraButtons_;
   THookRegistration helpFile_;  // this window's help file while it is open
 };

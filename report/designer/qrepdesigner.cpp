@@ -206,7 +206,9 @@ void TQRepDesigner::UpdateDatafieldList() {
     for (int j = 0; j < fields.Count(); ++j) nodes->AddChildObject(node, fields[j], fields.Objects(j));
   }
   nodes->EndUpdate();
-  window->SetVisible(nodes->Count() > 0);
+  // A tool window of the designer's window: never on the screen before that window is.
+  auto* owner = DynamicAs<TControl>(Owner());
+  window->SetVisible(nodes->Count() > 0 && (!owner || owner->Showing()));
 }
 
 void TQRepDesigner::KeepDatafieldListInside() {

@@ -249,6 +249,7 @@ void TDBSetupForm::ViewDataButtonClick() {
   form->AfterConstruction();
   auto freeForm = ScopeExit([form] { form->Free(); });
   form->SetName("ViewDataForm");
+  form->SetCaption(ds->Name());  // the dataset shown, as the main-table list names it
   form->Position = poScreenCenter;
   form->SetWidth(int(std::lround(Screen->Width() / 1.5)));
   form->SetHeight(int(std::lround(Screen->Height() / 1.5)));

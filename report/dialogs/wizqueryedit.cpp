@@ -23,9 +23,10 @@ TWizQueryEditForm::TWizQueryEditForm(TComponent* owner, TqrdQueryWizard* wizard)
   SetBorderStyle(bsDialog);
   Position = poScreenCenter;
   SetClientWidth(560);
-  SetClientHeight(380);
+  // Tall enough for the filtering page's ten rows below its heads.
+  SetClientHeight(416);
 
-  TabbedNotebook1 = Make<TPageControl>(this, this, "TabbedNotebook1", 8, 8, 544, 324);
+  TabbedNotebook1 = Make<TPageControl>(this, this, "TabbedNotebook1", 8, 8, 544, 360);
   for (int i = 0; i < 5; ++i) {
     Sheets[i] = new TTabSheet(this);
     Sheets[i]->SetName(String("Page") + char('1' + i));
@@ -76,17 +77,17 @@ TWizQueryEditForm::TWizQueryEditForm(TComponent* owner, TqrdQueryWizard* wizard)
     }
   }
 
-  SQLMemo = Make<TMemo>(this, Sheets[qwpSQL], "SQLMemo", 8, 8, 520, 280);
+  SQLMemo = Make<TMemo>(this, Sheets[qwpSQL], "SQLMemo", 8, 8, 520, 310);
   SQLMemo->SetReadOnly(true);
   SQLMemo->Font()->SetName("Courier New");
-  PreviewGrid = Make<TDBGrid>(this, Sheets[qwpPreview], "PreviewGrid", 8, 8, 520, 280);
+  PreviewGrid = Make<TDBGrid>(this, Sheets[qwpPreview], "PreviewGrid", 8, 8, 520, 310);
   PreviewGrid->ReadOnly = true;
 
-  OKButton = Make<TButton>(this, this, "OKButton", 396, 344, 75, 25);
+  OKButton = Make<TButton>(this, this, "OKButton", 396, 380, 75, 25);
   OKButton->SetCaption("OK");
   OKButton->SetDefault(true);
   OKButton->OnClick = [this](TObject* s) { OKButtonClick(s); };
-  CancelButton = Make<TButton>(this, this, "CancelButton", 477, 344, 75, 25);
+  CancelButton = Make<TButton>(this, this, "CancelButton", 477, 380, 75, 25);
   CancelButton->SetCaption("Cancel");
   CancelButton->Cancel = true;
   CancelButton->ModalResult = mrCancel;

@@ -11,6 +11,8 @@
 #include "app/frmdatepicker.h"
 #include "app/frmfinreports.h"
 #include "platform/core/scopeguard.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/testdriver.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/richedit.h"
 #include "platform/forms/stdctrls.h"
@@ -98,6 +100,63 @@ TEST_F(RealXDesigner, CreateNewReportTakesANameNotYetThere) {
   EXPECT_TRUE(typed) << "no save dialog";
   EXPECT_EQ(caption, file) << "the dialog did not take a new name";
   EXPECT_TRUE(WaitUntil([] { return frmFinReports->ReportDesignerDialog1->CurrentForm() == nullptr; }, 5000));
+}
+
+// A report of the program's copied into folder, for a test that edits it.
+String copyReport(const String& folder, const char* name) {
+  const String target = folder + "/" + name;
+  std::ifstream in(String(QM_REPORTS_DIR) + "/" + name, std::ios::binary);
+  std::ofstream out(target, std::ios::binary);
+  out << in.rdbuf();
+  return target;
+}
+
+// While a report opens, its data-field list waits for the designer's window: the list is never on
+// the screen alone, and shows over that window once it is there.
+TEST_F(RealXDesigner, TheDataFieldListComesWithTheDesignerWindow) {
+  TempDir program;
+  ForceDirectories(program.file("Reports/"));
+  const String revenue = copyReport(program.file("Reports"), "Revenue.qr2");
+  TReportDesignerDialog* dialog = frmFinReports->ReportDesignerDialog1;
+  bool alone = false, listShown = false;
+  TForm* list = nullptr;
+  TReportDesignerForm* designer = nullptr;
+  dialog->AfterReportFormCreated = [&](TForm* form, TComponent*) {
+    designer = DynamicAs<TReportDesignerForm>(form);
+    list = designer ? DynamicAs<TForm>(designer->QRepDesigner1->DatafieldListWindow()) : nullptr;
+    if (!list) return;
+    alone = alone || list->Visible();
+    list->OnShow = [&](TObject*) {
+      listShown = true;
+      alone = alone || !designer->Visible() || !NativeWindowView(designer).Exposed;
+    };
+  };
+  auto unhook = ScopeExit([dialog] { dialog->AfterReportFormCreated = nullptr; });
+  std::vector<std::string> stack;
+  String listTitle, designerTitle;
+  bool ran = ScriptWhileModal([&] { EXPECT_TRUE(dialog->EditReport(revenue)); },
+                              [&] {
+                                ASSERT_TRUE(designer);
+                                ASSERT_TRUE(WaitUntil([&] { return list && list->Visible(); })) << "no list";
+                                ASSERT_TRUE(WaitXPlaced(list));
+                                stack = XStackingNames();
+                                listTitle = list->Caption();
+                                designerTitle = designer->Caption();
+                                designer->SetModalResult(mrCancel);
+                              },
+                              [&] {
+                                if (designer) designer->SetModalResult(mrCancel);
+                              });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(listShown);
+  EXPECT_FALSE(alone) << "the list was shown before the designer's window";
+  auto at = [&](const String& title) {
+    for (size_t i = 0; i < stack.size(); ++i)
+      if (stack[i].rfind(title, 0) == 0) return int(i);
+    return -1;
+  };
+  EXPECT_GT(at(listTitle), at(designerTitle)) << "the list is not over the designer's window";
+  EXPECT_GE(at(designerTitle), 0);
 }
 
 // A new band is 40 pixels high, and dragging its lower edge makes it higher.

@@ -263,6 +263,15 @@ TEST_F(RealXWindows, TitlesShowWhole) {
   std::vector<std::string> names = XStackingNames();
   EXPECT_NE(std::find(names.begin(), names.end(), "Enter Invoice Number"), names.end());
   f->Hide();
+  // A window without a caption has an empty title, not the program's file name.
+  TForm* nameless = form("Nameless", "", 120, 120, 250, 150);
+  const std::string program = ExtractFileName(Application->ExeName());
+  nameless->Show();
+  ASSERT_TRUE(WaitXPlaced(nameless));
+  names = XStackingNames();
+  for (const std::string& shown : {program, std::string("quillmere")})
+    EXPECT_TRUE(std::find(names.begin(), names.end(), shown) == names.end()) << shown;
+  nameless->Hide();
   // A box of no type takes the program's title as its caption.
   const String caption = "Please confirm the payment of the selected invoices";
   Application->SetTitle(caption);

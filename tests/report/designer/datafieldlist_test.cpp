@@ -161,6 +161,9 @@ TEST_F(DatafieldList, TheTreeListsEachOfferedSourceWithItsFields) {
   Open();
   Designer->DatasetDisplayLabels()->Add("Parts=Stock parts");
   Designer->UpdateDatafieldList();
+  EXPECT_FALSE(window()->Visible()) << "a tool window of a window not on the screen yet";
+  Form->Show();
+  Designer->UpdateDatafieldList();
   EXPECT_EQ(nodes(), (Names{"STOCK PARTS", "  Number", "  Part name", "  Image", "CLOSED", "ORDERS", "  Total",
                             "  Total"}));
   EXPECT_TRUE(window()->Visible());
@@ -217,8 +220,8 @@ TEST_F(DatafieldList, KeepingTheListInsideTheResizedOwner) {
 
 TEST_F(DatafieldList, DroppingAFieldFromTheListAddsADataElementWhereItDrops) {
   Open();
-  Designer->UpdateDatafieldList();
   Form->Show();
+  Designer->UpdateDatafieldList();
   auto* band = AddBand<TQRDesignBand>(rbDetail, 200, "Detail");
   auto* label = AddElement<TQRDesignLabel>(band, "Label1", 120, 100, 30);
   std::vector<TControl*> created;

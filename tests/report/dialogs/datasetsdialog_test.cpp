@@ -244,6 +244,7 @@ TEST_F(DatasetsDialog, ApplicationDatasetsAreReadOnlyAndEscapeKeepsTheMainChoice
       TUiScript ui;  // the rows are shown, and the cursor comes back where it was
       ui.AnswerModal("ViewDataForm", [&](TCustomForm& c) {
         EXPECT_TRUE(c.FindComponent("DBGrid1"));
+        EXPECT_EQ(c.Caption(), appQuery->Name()) << "titled with the dataset shown";
         appQuery->Last();
         c.Close();
       });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "report/designer/datafieldlist.h"
 #include "report/designer/designerform.h"
@@ -28,11 +29,15 @@
 #include "report/dialogs/shapedialog.h"
 #include "report/dialogs/sysdatadialog.h"
 #include "report/dialogs/tableeditor.h"
+#include "report/dialogs/querywizard.h"
+#include "report/dialogs/wizqueryedit.h"
 #include "report/engine/qrenveditor.h"
 #include "report/engine/qrexprbuilder.h"
 #include "report/engine/qrlabeleditor.h"
 #include "report/engine/qrpreview.h"
 #include "report/engine/qrprogress.h"
+#include "platform/core/scopeguard.h"
+#include "platform/forms/comctrls.h"
 #include "tests/support/layoutcheck.h"
 
 
@@ -54,8 +59,27 @@ TEST(WindowLayout, NoControlCoversAnotherOrLeavesItsParent) {
       TQREnvironmentEditor::StaticClass(), TQRExpressionBuilder::StaticClass(), TQRLabelEditorForm::StaticClass(),
       TQRStandardPreview::StaticClass(),  TQRProgressForm::StaticClass()};
   std::vector<String> problems;
-  for (TClass c : classes) {
-    auto* f = static_cast<TCustomForm*>(CreateInstance(c, nullptr));
+  // Windows whose maker takes more than an owner.
+  auto* wizard = new TqrdQueryWizard(nullptr);
+  auto freeWizard = ScopeExit([wizard] { wizard->Free(); });
+  std::vector<std::function<TCustomForm*()>> makers;
+  for (TClass c : classes) makers.push_back([c] { return static_cast<TCustomForm*>(CreateInstance(c, nullptr)); });
+  makers.push_back([wizard] { return new TWizQueryEditForm(nullptr, wizard); });
+  for (auto& make : makers) {
+    auto* f = make();
+    // Every page of a page control is looked at, not only the one showing first.
+    std::vector<TPageControl*> notebooks;
+    for (int i = 0; i < f->ComponentCount(); ++i)
+      if (auto* p = DynamicAs<TPageControl>(f->Components(i))) notebooks.push_back(p);
+    for (TPageControl* p : notebooks) {
+      const int shown = p->ActivePageIndex();
+      for (int i = 0; i < p->PageCount(); ++i)
+        if (i != shown) {
+          p->SetActivePageIndex(i);
+          CheckLayout(f, problems);
+        }
+      p->SetActivePageIndex(shown);
+    }
     // Windows with pages show each page in turn.
     std::vector<TControl*> pages;
     if (auto* b = DynamicAs<TQRExpressionBuilder>(f))
