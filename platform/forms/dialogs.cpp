@@ -43,6 +43,18 @@ int defaultResult(TMsgDlgButtons b) {
   return mrOk;
 }
 
+// Where a file dialog starts: at a file name that names its folder (the one chosen last time),
+// else in InitialDir with the bare name, else in the current folder; never in the folder some
+// other dialog of the program used last, where the toolkit would start for a missing folder.
+String fileDialogStart(const String& initialDir, const String& fileName) {
+  const String folder = ExtractFileDir(fileName);
+  const bool absolute = !fileName.empty() && (fileName[0] == '/' || fileName[0] == '\\');
+  if (absolute && DirectoryExists(folder)) return fileName;
+  String dir = !initialDir.empty() && DirectoryExists(initialDir) ? initialDir : GetCurrentDir();
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += "/";
+  return dir + (absolute ? ExtractFileName(fileName) : fileName);
+}
+
 int showRealMessage(TDialogRequest& r) {
   QMessageBox box;
   box.setWindowTitle(ToQ(r.Caption));
@@ -155,7 +167,7 @@ int RunDialogRequest(TDialogRequest& r) {
           const QString filter = filters.join(";;");
           // The type offered first is the caller's, and the one the user picks goes back to it.
           QString selected = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? filters[r.FilterIndex - 1] : QString();
-          QString dir = ToQ(r.InitialDir.empty() ? r.Value : r.InitialDir + "/" + r.Value);
+          const QString dir = ToQ(fileDialogStart(r.InitialDir, r.Value));
           // A save asks before replacing only when its options say so, once the default
           // extension is added (TOpenDialog::Execute), not here as well.
           QString f = r.Kind == dkOpenFile

@@ -111,6 +111,73 @@ String copyReport(const String& folder, const char* name) {
   return target;
 }
 
+// Runs "Edit Report" with a hand that types a report's bare name into the open dialog; the
+// caption of the designer that opened ("" when none did).
+String editReportByBareName(const String& bare) {
+  std::thread hand([bare] {
+    PollUntil([] { return XActivate("Open"); }, 10000);
+    // A name the dialog cannot find brings its "not found" box, also titled "Open": the hand
+    // tries again, as a person would, and gives up with Escape.
+    for (int attempt = 0; attempt < 3 && XActivate("Open"); ++attempt) {
+      XKey("ctrl+a");
+      XType(bare);
+      XKey("Return");
+      PollUntil([] { return !XWindowShown("Open"); }, 3000);
+    }
+    for (int i = 0; i < 3 && XActivate("Open"); ++i) XKey("Escape");
+  });
+  String caption;
+  bool done = false;
+  auto* script = new TTimer(nullptr);
+  auto freeScript = ScopeExit([script] { script->Free(); });
+  script->SetInterval(20);
+  script->OnTimer = [&](TObject*) {
+    if (auto* designer = shownForm<TReportDesignerForm>()) {
+      caption = designer->Caption();
+      designer->SetModalResult(mrCancel);
+      done = true;
+    }
+  };
+  XClick(frmFinReports->btnEditReport);
+  WaitUntil([&] { return done; }, 20000);
+  hand.join();
+  WaitUntil([] { return frmFinReports->ReportDesignerDialog1->CurrentForm() == nullptr; }, 5000);
+  return caption;
+}
+
+// "Edit Report" opens its dialog where the reports are, or where a report was last opened from,
+// whatever folder another file dialog of the program used last: a report's bare name opens it.
+TEST_F(RealXDesigner, EditReportTakesAReportsBareName) {
+  TempDir program;
+  ForceDirectories(program.file("Reports/"));
+  const String revenue = copyReport(program.file("Reports"), "Revenue.qr2");
+  const String quote = copyReport(program.file("Reports"), "Quote.qr2");
+  frmMain->AppPath = program.file("");
+  frmFinReports->Show();
+  ASSERT_TRUE(WaitXActive(frmFinReports));
+  // Another file dialog of the program (the preview's Save) saves into another folder, before
+  // each "Edit Report".
+  TempDir elsewhere;
+  auto saveElsewhere = [&] {
+    auto* dialogOwner = new TForm(nullptr);
+    auto freeOwner = ScopeExit([dialogOwner] { dialogOwner->Free(); });
+    auto& save = *new TSaveDialog(dialogOwner);
+    save.Title = "Save Elsewhere";
+    save.InitialDir = elsewhere.file("");
+    TXHand hand({"search --sync --onlyvisible --name '^Save Elsewhere' windowactivate --sync", "type page.pdf",
+                 "key Return"});
+    EXPECT_TRUE(save.Execute());
+    EXPECT_TRUE(hand.Finish(10000));
+    EXPECT_EQ(save.FileName, elsewhere.file("page.pdf"));
+    ASSERT_TRUE(WaitXActive(frmFinReports));
+  };
+  saveElsewhere();
+  EXPECT_EQ(editReportByBareName("Revenue.qr2"), NativeReportPath(revenue)) << "the first time";
+  saveElsewhere();
+  EXPECT_EQ(editReportByBareName("Quote.qr2"), NativeReportPath(quote)) << "after a report was opened from it";
+  EXPECT_TRUE(frmFinReports->OpenDialog1->FileName.find("Quote.qr2") != String::npos);
+}
+
 // While a report opens, its data-field list waits for the designer's window: the list is never on
 // the screen alone, and shows over that window once it is there.
 TEST_F(RealXDesigner, TheDataFieldListComesWithTheDesignerWindow) {
