@@ -1,6 +1,8 @@
 #include "controls/speedbutton.h"
 
+#include "platform/forms/actions.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/imglist.h"
 
 namespace {
 // Posted after a drop-down menu closed: presses queued before it are over.
@@ -88,6 +90,26 @@ TQxSpeedButton::~TQxSpeedButton() {
 void TQxSpeedButton::Loaded() {
   TGraphicControl::Loaded();
   buildCurrentPicture();
+}
+
+void TQxSpeedButton::ActionChanged(TBasicAction* a, bool checkDefaults) {
+  TGraphicControl::ActionChanged(a, checkDefaults);
+  auto* action = DynamicAs<TAction>(a);
+  if (!action) return;
+  // Linked while read, a button stored down stays so.
+  if ((!checkDefaults || !down_) && groupIndex_ != 0) SetDown(action->Checked());
+  TActionList* list = action->ActionList();
+  TImageList* images = list ? list->Images() : nullptr;
+  int index = action->ImageIndex();
+  if (!Glyph()->Empty() || !images || index < 0 || index >= images->Count()) return;
+  TBitmap picture;
+  picture.SetSize(images->Width(), images->Height());
+  picture.Canvas()->Brush()->SetStyle(bsSolid);
+  picture.Canvas()->Brush()->SetColor(0xFF00FF);
+  picture.Canvas()->FillRect(Rect(0, 0, picture.Width(), picture.Height()));
+  images->Draw(picture.Canvas(), 0, 0, index);
+  picture.SetTransparentColor(0xFF00FF);
+  SetGlyph(&picture);
 }
 
 void TQxSpeedButton::buildCurrentPicture() {

@@ -69,6 +69,9 @@ public:
 
   void Click() override;
   void Loaded() override;
+  // Besides the caption, enabled state and hint: a grouped button takes the action's Checked as
+  // Down, and an empty glyph the action's picture.
+  void ActionChanged(TBasicAction* a, bool checkDefaults) override;
   void Notification(TComponent* c, TOperation op) override;
   void WndProc(TMessage& m) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -1,11 +1,13 @@
 #pragma once
-// Actions: a caption, enabled state and hint with what a click does, shared by the controls
-// linked to one (their `Action`), which follow its changes; an action list groups them in a
-// stored window.
+// Actions: a caption, enabled state, hint, checked state and picture with what a click does,
+// shared by the controls linked to one (their `Action`), which follow its changes; an action
+// list groups them in a stored window and holds the image list their pictures come from.
 
 #include <vector>
 
 #include "platform/forms/controls.h"
+
+class TImageList;
 
 class TBasicAction : public TComponent {
   QM_CLASS(TBasicAction, TComponent)
@@ -21,7 +23,9 @@ public:
   void RemoveClient(TControl* c);
 
 protected:
-  // Tells the linked controls to take the action's values again.
+  friend class TActionList;
+  // Tells the linked controls to take the action's values again (with defaults only while the
+  // action is being read).
   void Changed();
 
 private:
@@ -41,6 +45,11 @@ public:
   void SetEnabled(bool v);
   String Hint() const { return hint_; }
   void SetHint(const String& v);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool v);
+  // The action's picture in its list's Images; -1 for none.
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int v);
 
   TActionList* ActionList() const { return list_; }
   void SetActionList(TActionList* l);
@@ -51,6 +60,8 @@ public:
 private:
   String caption_, hint_;
   bool enabled_ = true;
+  bool checked_ = false;
+  int imageIndex_ = -1;
   TActionList* list_ = nullptr;
 };
 
@@ -62,8 +73,12 @@ public:
   int ActionCount() const { return int(actions_.size()); }
   TAction* Actions(int i) const { return actions_.at(i); }
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  // The pictures of its actions (ImageIndex); the linked controls take them again on a change.
+  TImageList* Images() const { return images_.Get(); }
+  void SetImages(TImageList* l);
 
 private:
   friend class TAction;
   std::vector<TAction*> actions_;
+  TWeakRef<TImageList> images_;
 };

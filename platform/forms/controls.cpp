@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "platform/core/scopeguard.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/forms_p.h"
@@ -179,6 +180,8 @@ namespace {
 TControl* captureControl = nullptr;
 TControl* dragSource = nullptr;
 TControl* dragOver = nullptr;
+TDragObject* dragObject = nullptr;  // given by the source's OnStartDrag; not ours to free
+TCursor dragCursor = crDefault;
 }  // namespace
 
 namespace {
@@ -534,7 +537,10 @@ void TControl::BeforeDestruction() {
     captureControl = nullptr;
     NotifyCaptureLost(this);
   }
-  if (dragSource == this) dragSource = nullptr;
+  if (dragSource == this) {
+    dragSource = nullptr;
+    dragObject = nullptr;
+  }
   if (dragOver == this) dragOver = nullptr;
   if (TBasicAction* a = action_.Get()) a->RemoveClient(this);
   if (parent_) parent_->RemoveControl(this);
@@ -622,11 +628,11 @@ void TControl::SetAction(TBasicAction* a) {
   action_ = a;
   if (a) {
     a->AddClient(this);
-    ActionChanged(a);
+    ActionChanged(a, a->Loading());
   }
 }
 
-void TControl::ActionChanged(TBasicAction* a) {
+void TControl::ActionChanged(TBasicAction* a, bool) {
   auto* action = DynamicAs<TAction>(a);
   if (!action) return;
   SetCaption(action->Caption());
@@ -854,26 +860,45 @@ void TControl::SetMouseCapture(bool v) {
   else if (captureControl == this) SetCaptureControl(nullptr);
 }
 
+QM_DEFINE_CLASS(TDragObject) {}
+
+TCursor TDragObject::GetDragCursor(bool accepted, int, int) const { return accepted ? crDrag : crNoDrop; }
+
 void TControl::BeginDrag(bool) {
   dragSource = this;
   dragOver = nullptr;
+  dragObject = nullptr;
+  dragCursor = crDefault;
+  TDragObject* given = nullptr;
+  auto unless = ScopeFail([this] {
+    if (dragSource == this) dragSource = nullptr;
+  });
+  if (DragKind == dkDrag) OnStartDrag(this, given);  // docking is stored only
+  // The handler may have ended the drag (or freed this control's drag some other way).
+  if (dragSource == this) dragObject = given;
 }
 
 TControl* DragSourceControl() { return dragSource; }
+TCursor DragCursorShown() { return dragSource ? dragCursor : crDefault; }
 
 bool DragMoveTo(TControl* target, TPoint p) {
   TControl* source = dragSource;
   if (!source) return false;
-  if (target != dragOver) {
+  // The targets are told the drag object the source gave, else the source itself.
+  TObject* told = dragObject ? static_cast<TObject*>(dragObject) : source;
+  bool entering = target != dragOver;
+  if (entering) {
     if (TControl* old = dragOver) {
       bool ignored = false;
-      old->DragOver(source, p.X, p.Y, dsDragLeave, ignored);
+      old->DragOver(told, p.X, p.Y, dsDragLeave, ignored);
     }
     dragOver = target;
   }
   bool accept = false;
-  if (target) target->DragOver(source, p.X, p.Y, target == dragOver ? dsDragMove : dsDragEnter, accept);
-  if (QWidget* w = WidgetOf(source)) w->setCursor(ToQtCursor(accept ? crDrag : crNoDrop));
+  if (target) target->DragOver(told, p.X, p.Y, entering ? dsDragEnter : dsDragMove, accept);
+  if (dragSource != source) return false;  // a handler ended the drag
+  dragCursor = dragObject ? dragObject->GetDragCursor(accept, p.X, p.Y) : accept ? source->DragCursor : crNoDrop;
+  if (QWidget* w = WidgetOf(source)) w->setCursor(ToQtCursor(dragCursor));
   return accept;
 }
 
@@ -881,13 +906,16 @@ void EndDragAt(TControl* target, TPoint p) {
   TControl* source = dragSource;
   if (!source) return;
   bool accept = DragMoveTo(target, p);
+  TObject* told = dragObject ? static_cast<TObject*>(dragObject) : source;
   dragSource = nullptr;
   dragOver = nullptr;
+  dragObject = nullptr;
+  dragCursor = crDefault;
   if (QWidget* w = WidgetOf(source)) {
     if (source->Cursor() == crDefault) w->unsetCursor();
     else w->setCursor(ToQtCursor(source->Cursor()));
   }
-  if (accept && target) target->DragDrop(source, p.X, p.Y);
+  if (accept && target) target->DragDrop(told, p.X, p.Y);
   source->OnEndDrag(source, accept ? target : nullptr, p.X, p.Y);
 }
 bool TControl::Dragging() const { return dragSource == this; }

@@ -210,7 +210,8 @@ public:
   TBasicAction* Action() const { return action_.Get(); }
   void SetAction(TBasicAction* a);
   // The linked action changed: the control takes its caption, enabled state and hint.
-  virtual void ActionChanged(TBasicAction* a);
+  // checkDefaults: the link is being made while the action is read from a stored window.
+  virtual void ActionChanged(TBasicAction* a, bool checkDefaults);
   TSizeConstraints* Constraints() const { return constraints_; }
   void SetConstraints(TSizeConstraints* c) { constraints_->Assign(c); }
   // The limits changed: the present size is brought within them.
@@ -234,7 +235,8 @@ public:
   void SendToBack();
   bool MouseCapture() const;
   void SetMouseCapture(bool v);
-  // Starts dragging this control as a drag source (the target is found under the mouse).
+  // Starts dragging this control as a drag source (the target is found under the mouse):
+  // OnStartDrag runs first and may give the drag an object of its own.
   void BeginDrag(bool immediate);
   bool Dragging() const;
 
@@ -464,9 +466,23 @@ private:
   std::unique_ptr<TCanvas> measure_;
 };
 
+// What a drag carries when the source's OnStartDrag gives one: the targets are told it as the
+// drag's source, and it names the cursor. Whoever made it frees it (after OnEndDrag, say).
+class TDragObject : public TObject {
+  QM_CLASS(TDragObject, TObject)
+public:
+  TDragObject() = default;
+  // The cursor over a target that accepts the drop or not (by default crDrag and crNoDrop).
+  virtual TCursor GetDragCursor(bool accepted, int x, int y) const;
+};
+
 // Dragging: the control being dragged (nullptr when none), a move over target (client
 // coordinates; false when target does not accept) and the drop, which also ends the drag.
+// While a control drags itself, it shows its DragCursor over a target that accepts and crNoDrop
+// elsewhere; a drag object of its OnStartDrag chooses instead.
 TControl* DragSourceControl();
+// The cursor the drag in progress shows (crDefault when there is none).
+TCursor DragCursorShown();
 bool DragMoveTo(TControl* target, TPoint p);
 void EndDragAt(TControl* target, TPoint p);
 // Drop-down windows (calendars, lists): shows a parentless control at a screen point above

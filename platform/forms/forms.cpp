@@ -1072,7 +1072,21 @@ String TApplication::CurrentHelpFile() const {
   return newest ? newest() : HelpFile;
 }
 
+String HelpFileUrl(const String& file, const String& keyword) {
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(ExpandFileName(file)));
+  if (!keyword.empty()) url.setFragment(QString::fromStdString(keyword));
+  return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
 bool TApplication::HelpContext(int context) {
+  return showHelp([context](const String& file) { return HelpFileUrl(file, context); });
+}
+
+bool TApplication::HelpKeyword(const String& keyword) {
+  return showHelp([&keyword](const String& file) { return HelpFileUrl(file, keyword); });
+}
+
+bool TApplication::showHelp(const std::function<String(const String& file)>& urlOf) {
   String file = CurrentHelpFile();
   String problem;
   if (file.empty()) {
@@ -1080,7 +1094,7 @@ bool TApplication::HelpContext(int context) {
   } else if (!FileExists(file)) {
     problem = Format("The help file %s was not found.", {file});
   } else {
-    String url = HelpFileUrl(file, context);
+    String url = urlOf(file);
     auto viewer = helpViewers().Newest();
     if (viewer ? viewer(url) : OpenInBrowser(url)) return true;
     problem = Format("No web browser could be started to show the help. The manual is the file %s", {file});

@@ -248,6 +248,8 @@ public:
   // viewer; where there is no file or no viewer starts, a message says so and names the file.
   // True when the viewer took it.
   bool HelpContext(int context);
+  // The same at the section of a keyword (the anchor of that name).
+  bool HelpKeyword(const String& keyword);
   String Hint;
   bool ShowHint = true;
   void Minimize() {}
@@ -277,10 +279,13 @@ private:
   bool running_ = false;
   THookRegistration teardownExceptions_;
   THookChain<String()> helpFiles_;
+  bool showHelp(const std::function<String(const String& file)>& url);
 };
 
 // "file:///path#context-N": the help file's section for a help context (no fragment for 0).
 String HelpFileUrl(const String& file, int context);
+// "file:///path#keyword": the section a help keyword names (no fragment for an empty one).
+String HelpFileUrl(const String& file, const String& keyword);
 // Opens a help URL; true when a viewer started. By default the desktop's browser (none on an
 // offscreen screen); the newest viewer added answers instead, until its registration goes.
 using THelpViewer = std::function<bool(const String& url)>;

@@ -232,13 +232,19 @@ bool isDialogKey(uint16_t k) {
 }
 
 // F1 that nothing else took shows the help of the focused control, or of the nearest container
-// or form that names a help context.
+// or form that names its help: by HelpKeyword when its HelpType is htKeyword, else by HelpContext.
 bool showContextHelp(TControl* c) {
-  for (TControl* p = c; p; p = p->Parent())
+  for (TControl* p = c; p; p = p->Parent()) {
+    if (p->HelpType == htKeyword) {
+      if (p->HelpKeyword.empty()) continue;
+      Application->HelpKeyword(p->HelpKeyword);
+      return true;
+    }
     if (p->HelpContext) {
       Application->HelpContext(p->HelpContext);
       return true;
     }
+  }
   return false;
 }
 

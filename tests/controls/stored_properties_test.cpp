@@ -9,6 +9,7 @@
 #include "platform/core/streaming.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/imglist.h"
 #include "platform/forms/testdriver.h"
 
 namespace {
@@ -232,6 +233,100 @@ TEST(StoredFadingControls, TakeTheParentsColourUnlessTheyStoreTheirOwn) {
   form->AfterConstruction();
   TextToComponent(written, form);
   check(form);
+}
+
+}  // namespace
+
+namespace {
+
+// Actions with pictures: a stored window's action list names its image list and each action its
+// checked state and picture; a grouped speed button linked to one takes Checked as Down and,
+// with no glyph of its own, the action's picture on magenta.
+TEST(StoredActions, SpeedButtonsTakeCheckedAndThePictureOfTheirAction) {
+  Application->Initialize();
+  auto* form = new TfrmStored(nullptr);
+  auto freeForm = ScopeExit([&] { form->Free(); });
+  form->AfterConstruction();
+  auto* images = new TImageList(form);
+  images->SetName("ImageList1");
+  images->SetWidth(8);
+  images->SetHeight(6);
+  for (TColor c : {clRed, clBlue}) {
+    TBitmap b;
+    b.SetSize(8, 6);
+    b.Canvas()->Brush()->SetColor(clWhite);
+    b.Canvas()->FillRect(Rect(0, 0, 8, 6));
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(Rect(2, 1, 6, 5));
+    images->AddMasked(&b, clWhite);
+  }
+  TextToComponent(
+      "object frmStored: TfrmStored\n"
+      "  object Latched: TQxSpeedButton\n"
+      "    GroupIndex = 1\n"
+      "    AllowAllUp = True\n"
+      "    Action = Checked\n"
+      "  end\n"
+      "  object StoredDown: TQxSpeedButton\n"
+      "    GroupIndex = 2\n"
+      "    AllowAllUp = True\n"
+      "    Down = True\n"
+      "    Action = Unchecked\n"
+      "  end\n"
+      "  object Ungrouped: TQxSpeedButton\n"
+      "    Action = Checked\n"
+      "  end\n"
+      "  object NoPicture: TQxSpeedButton\n"
+      "    Action = OutOfRange\n"
+      "  end\n"
+      "  object ActionList1: TActionList\n"
+      "    Images = ImageList1\n"
+      "    object Checked: TAction\n"
+      "      Checked = True\n"
+      "      ImageIndex = 1\n"
+      "    end\n"
+      "    object Unchecked: TAction\n"
+      "      ImageIndex = 0\n"
+      "    end\n"
+      "    object OutOfRange: TAction\n"
+      "      ImageIndex = 2\n"
+      "    end\n"
+      "  end\n"
+      "end\n",
+      form);
+  EXPECT_TRUE(LastReadSkippedProperties().empty());
+  auto button = [&](const char* name) { return DynamicAs<TQxSpeedButton>(form->FindComponent(name)); };
+  auto* checked = DynamicAs<TAction>(form->FindComponent("Checked"));
+  ASSERT_TRUE(checked && button("Latched") && button("StoredDown"));
+  EXPECT_TRUE(button("Latched")->Down());
+  EXPECT_TRUE(button("StoredDown")->Down()) << "read with the window, a button stored down stays down";
+  EXPECT_FALSE(button("Ungrouped")->Down());
+  // The picture: the list's size, the image on magenta, magenta transparent.
+  TBitmap* glyph = button("Latched")->Glyph();
+  EXPECT_EQ(glyph->Width(), 8);
+  EXPECT_EQ(glyph->Height(), 6);
+  EXPECT_EQ(ColorToRGB(glyph->Canvas()->Pixels(3, 2)), ColorToRGB(clBlue));
+  EXPECT_EQ(ColorToRGB(glyph->Canvas()->Pixels(0, 0)), 0xFF00FF);
+  EXPECT_EQ(glyph->TransparentColor() & 0xFFFFFF, 0xFF00FF);
+  EXPECT_EQ(ColorToRGB(button("StoredDown")->Glyph()->Canvas()->Pixels(3, 2)), ColorToRGB(clRed));
+  EXPECT_TRUE(button("NoPicture")->Glyph()->Empty());
+
+  // Later changes of the action: Down follows Checked; a glyph once there stays.
+  checked->SetChecked(false);
+  EXPECT_FALSE(button("Latched")->Down());
+  checked->SetChecked(true);
+  EXPECT_TRUE(button("Latched")->Down());
+  checked->SetImageIndex(0);
+  EXPECT_EQ(ColorToRGB(button("Latched")->Glyph()->Canvas()->Pixels(3, 2)), ColorToRGB(clBlue));
+  auto* unchecked = DynamicAs<TAction>(form->FindComponent("Unchecked"));
+  unchecked->SetChecked(true);
+  unchecked->SetChecked(false);
+  EXPECT_FALSE(button("StoredDown")->Down());
+
+  // The action's settings and the list's images are written back.
+  const String written = ComponentToText(form);
+  for (const char* line : {"Images = ImageList1", "Checked = True", "ImageIndex = 2"})
+    EXPECT_NE(written.find(line), String::npos) << line;
 }
 
 }  // namespace

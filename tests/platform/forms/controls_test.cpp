@@ -438,6 +438,54 @@ TEST_F(ControlsTest, DragAndDropAsksTheTargetFirst) {
   EXPECT_EQ(DragSourceControl(), nullptr);
 }
 
+// A drag starts with the source's OnStartDrag and shows its DragCursor over a target that
+// accepts, crNoDrop elsewhere; a drag object the handler gives is what the targets are told.
+TEST_F(ControlsTest, ADragStartsWithOnStartDragAndShowsTheDragCursor) {
+  auto* list = add<TListBox>();
+  list->DragCursor = crHandPoint;
+  auto* panel = add<TPanel>();
+  auto* memo = add<TMemo>();
+  std::vector<String> log;
+  panel->OnDragOver = [&](TObject*, TObject* src, int, int, TDragState state, bool& accept) {
+    log.push_back(String(state == dsDragEnter ? "enter " : state == dsDragMove ? "move " : "leave ") +
+                  (src == list ? "list" : "object"));
+    accept = true;
+  };
+  panel->OnDragDrop = [&](TObject*, TObject* src, int, int) { log.push_back(src == list ? "drop list" : "drop object"); };
+  TDragObject* give = nullptr;
+  int starts = 0;
+  list->OnStartDrag = [&](TObject* sender, TDragObject*& object) {
+    EXPECT_EQ(sender, list);
+    EXPECT_EQ(object, nullptr);
+    ++starts;
+    object = give;
+  };
+  form_->Show();
+  list->BeginDrag(true);
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(DragMoveTo(panel, Point(3, 3)));
+  EXPECT_EQ(DragCursorShown(), crHandPoint);
+  DragMoveTo(panel, Point(4, 3));
+  EXPECT_FALSE(DragMoveTo(memo, Point(1, 1)));
+  EXPECT_EQ(DragCursorShown(), crNoDrop);
+  EndDragAt(panel, Point(5, 5));
+  EXPECT_EQ(DragSourceControl(), nullptr);
+  EXPECT_EQ(DragCursorShown(), crDefault);
+  EXPECT_EQ(log, (std::vector<String>{"enter list", "move list", "leave list", "enter list", "drop list"}));
+
+  struct TCardDrag : TDragObject {
+    TCursor GetDragCursor(bool accepted, int, int) const override { return accepted ? crSizeAll : crNo; }
+  } card;
+  give = &card;
+  log.clear();
+  list->BeginDrag(true);
+  DragMoveTo(panel, Point(3, 3));
+  EXPECT_EQ(DragCursorShown(), crSizeAll);
+  EndDragAt(panel, Point(3, 3));
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(log, (std::vector<String>{"enter object", "move object", "drop object"}));
+}
+
 class TDropDown : public TCustomControl {
 public:
   explicit TDropDown(TComponent* owner) : TCustomControl(owner) {}

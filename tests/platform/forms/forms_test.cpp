@@ -407,6 +407,33 @@ TEST_F(FormsTest, F1ShowsTheHelpOfTheFocusedControlOrItsForm) {
   EXPECT_EQ(HelpFileUrl(manual, 0), "file://" + manual);
 }
 
+// A control whose HelpType is htKeyword is shown by its HelpKeyword, and one with no keyword
+// passes F1 on to its container, as one with no help context does.
+TEST_F(FormsTest, F1ShowsTheKeywordOfAControlThatNamesItsHelpByKeyword) {
+  TempDir dir;
+  const String manual = dir.file("manual.html");
+  SafeWriteFile(manual, "<html></html>");
+  THookRegistration help = Application->UseHelpFile(manual);
+  std::vector<String> urls;
+  THookRegistration viewer = AddHelpViewer([&](const String& url) {
+    urls.push_back(url);
+    return true;
+  });
+  TfrmSample* f = sample();
+  f->Show();
+  f->edtName->SetFocus();
+  f->HelpContext = 90029;
+  f->edtName->HelpContext = 7;
+  f->edtName->HelpType = htKeyword;  // no keyword: the form's context
+  PressKey(f->edtName, VK_F1);
+  f->edtName->HelpKeyword = "Customer names";
+  PressKey(f->edtName, VK_F1);
+  f->edtName->HelpType = htContext;  // the keyword is kept but not used
+  PressKey(f->edtName, VK_F1);
+  EXPECT_EQ(urls, (std::vector<String>{"file://" + manual + "#context-90029", "file://" + manual + "#Customer%20names",
+                                       "file://" + manual + "#context-7"}));
+}
+
 TEST(Help, FilesPutInEffectEndInAnyOrder) {
   Application->HelpFile = "own.html";
   auto restore = ScopeExit([] { Application->HelpFile.clear(); });
