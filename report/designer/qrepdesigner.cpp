@@ -595,8 +595,10 @@ void TQRepDesigner::DoControlLeftClicked(TObject* Sender, TMouseButton Button, T
     if (KeepInsertMode) SetInsertMode(FInsertMode);
     else SetInsertMode(imNormal);
   });
+  // A new band or element and its dialog are one action: a cancelled dialog takes the element
+  // back with whatever the dialog wrote.
   if (mode == imBand || mode == imSubdetail || mode == imGroup || mode == imChildBand) {
-    Edit([&] {
+    EditDialog([&] {
       TQRCustomBand* band = mode == imSubdetail ? static_cast<TQRCustomBand*>(FCtrlFactory->AddSubDetail(report, -1))
                             : mode == imGroup   ? static_cast<TQRCustomBand*>(FCtrlFactory->AddGroup(report, -1))
                             : mode == imChildBand
@@ -618,7 +620,7 @@ void TQRepDesigner::DoControlLeftClicked(TObject* Sender, TMouseButton Button, T
     at = parent->ScreenToClient(clicked->ClientToScreen(at));
   }
   ClearSelection();
-  Edit([&] {
+  EditDialog([&] {
     TControl* element = placeElement(mode, parent, at.X, at.Y);
     return element && finishNewElement(element);
   });
@@ -634,10 +636,12 @@ bool TQRepDesigner::EditProperties(TControl*& Component) {
     c->Invalidate();
     if (c->Parent()) c->Parent()->Invalidate();
   };
-  // One step for the dialog, whatever it writes before and on OK; a cancelled one that wrote
-  // nothing leaves none.
+  // One step for the dialog, whatever it writes before and on OK; a cancelled one leaves the
+  // report as it was and no step.
+  const bool report = Component == ParentControl();
+  const String name = Component->Name();
   bool confirmed = false;
-  Edit([&] {
+  EditDialog([&] {
     if (GetSelectionCount() >= 2) {
       // The data-field dialog for the whole selection writes only what was changed.
       confirmed = DesignerDialogs().DBText(this, Owner(), nullptr);
@@ -649,7 +653,12 @@ bool TQRepDesigner::EditProperties(TControl*& Component) {
     if (confirmed && Component) repaint(Component);
     return confirmed;
   });
-  if (!confirmed) return false;
+  if (!confirmed) {
+    // What the dialog wrote was read back: the element is the one of its name now, if any.
+    TComponent* owner = ParentControl() ? ParentControl()->Owner() : nullptr;
+    if (!report) Component = owner && !name.empty() ? DynamicAs<TControl>(owner->FindComponent(name)) : nullptr;
+    return false;
+  }
   UpdateSelectionState();
   return true;
 }

@@ -132,6 +132,8 @@ public:
   void DoResize(TObject* Sender) override;
   // The report's printer set-up dialog; the platform's current printer becomes the report's.
   void PrinterSetup();
+  // The data module read back by an undo, a redo or a cancelled dialog: the list shows its fields.
+  void DatamoduleRestored() override { UpdateDatafieldList(); }
   // The datasets and report options dialogs; after the first the data-field list is rebuilt.
   void EditDatasets(TComponent* Report);
   void EditOptions(TComponent* Report);

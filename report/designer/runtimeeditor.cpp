@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
@@ -111,21 +112,42 @@ TRuntimeComponentEditor::TEditTarget TRuntimeComponentEditor::SelectionTarget(co
   return t;
 }
 
-bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const TEditTarget& Target) {
-  if (FEditDepth > 0) {
+bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const TEditTarget& Target, bool Dialog) {
+  if (FEditDepth > 0 && !Dialog) {
     // Joins the step being made.
     const bool changed = Change();
     FStepChanged = FStepChanged || changed;
     return changed;
   }
-  const bool joins = !Target.Property.empty() && Target == FLastTarget;
+  if (FEditDepth > 0) {
+    // A dialog inside another edit (the field list of the datasets dialog): cancelled, it puts
+    // back what it wrote itself, and the step being made goes on from there.
+    TUndoStep before = snapshotNow();
+    const bool outer = FStepChanged;
+    FStepChanged = false;
+    bool confirmed = false;
+    {
+      ++FEditDepth;
+      auto leave = ScopeExit([this] { --FEditDepth; });
+      auto failed = ScopeFail([this] { FStepChanged = true; });
+      confirmed = Change();
+    }
+    if (!confirmed) {
+      if (before.Snapshot && !sameAs(before)) restoreSnapshot(before, nullptr);
+      FStepChanged = outer;
+      return false;
+    }
+    FStepChanged = true;
+    return true;
+  }
+  const bool joins = !Dialog && !Target.Property.empty() && Target == FLastTarget;
   TUndoStep snapshot;
   snapshot.Zoom = viewZoom();
-  if (FUndoEnabled && !joins && parentControl_ &&
-      !(FBoundsStep && recordBounds(GetSelectionList(), snapshot.Bounds))) {
+  // A dialog always has a state to go back to, undo or not.
+  if (parentControl_ && (Dialog || (FUndoEnabled && !joins)) &&
+      !(!Dialog && FBoundsStep && recordBounds(GetSelectionList(), snapshot.Bounds))) {
     snapshot.Bounds.clear();
-    snapshot.Snapshot = std::make_unique<TMemoryStream>();
-    writeSnapshot(snapshot.Snapshot.get());
+    writeSnapshot(snapshot);
   }
   FStepChanged = false;
   bool changed = false;
@@ -136,17 +158,24 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
     auto leave = ScopeExit([this] { --FEditDepth; });
     // A change that fails half-way may have written: its step is kept and the report marked.
     auto failed = ScopeFail([&] {
-      keepStep(std::move(snapshot));
+      if (FUndoEnabled) keepStep(std::move(snapshot));
       FModified = true;
       FLastTarget = {};
     });
-    changed = Change() || FStepChanged;
+    changed = Change();
+    if (Dialog && !changed) {
+      // Cancelled: everything the dialog wrote goes back, and no step is kept.
+      if (snapshot.Snapshot && !sameAs(snapshot)) restoreSnapshot(snapshot, nullptr);
+      FStepChanged = false;
+      return false;
+    }
+    if (!Dialog) changed = changed || FStepChanged;
     // A size set by the frame is the user's own: only what a change of the text or font grew
     // makes room.
     if (!FBoundsStep) changed = makeRoomBelowGrownLabels(heights) || changed;
   }
   if (!changed) return false;
-  keepStep(std::move(snapshot));
+  if (FUndoEnabled && !joins) keepStep(std::move(snapshot));
   FModified = true;
   FLastTarget = Target;
   EditDone();
@@ -470,14 +499,88 @@ bool TRuntimeComponentEditor::ClipboardKey(uint16_t Key, TShiftState Shift) {
 
 // ---------------------------------------------------------------- undo
 
-void TRuntimeComponentEditor::writeSnapshot(TMemoryStream* s) {
-  // The report tree and its element flags, in binary form (quickest to write and read back).
+void TRuntimeComponentEditor::writeSnapshot(TUndoStep& step) {
+  // The data module, the report tree and its element flags, in binary form (quickest to write
+  // and read back).
   TValueRollback<TDataFormat> binary(DataFormat, dfBinary);
+  auto s = std::make_unique<TMemoryStream>();
   // About as large as the last one: written into one buffer (a report with a memo of
   // megabytes would otherwise regrow and copy it on every step).
   if (!FUndoList.empty() && FUndoList.back().Snapshot) s->Reserve(FUndoList.back().Snapshot->Size() + 4096);
-  writeTree(parentControl_, s);
-  writeTree(propertyAddons_, s);
+  writeTree(GetDatamodule(0), s.get());
+  step.ModuleSize = s->Size();
+  writeTree(parentControl_, s.get());
+  writeTree(propertyAddons_, s.get());
+  step.Snapshot = std::move(s);
+}
+
+TRuntimeComponentEditor::TUndoStep TRuntimeComponentEditor::snapshotNow() {
+  TUndoStep step;
+  step.Zoom = viewZoom();
+  if (parentControl_) writeSnapshot(step);
+  return step;
+}
+
+namespace {
+
+bool sameBytes(const TMemoryStream* a, int64_t from, int64_t to, const TMemoryStream* b, int64_t bFrom) {
+  const int64_t n = to - from;
+  const String &x = a->Bytes(), &y = b->Bytes();
+  if (n < 0 || bFrom + n > int64_t(y.size()) || to > int64_t(x.size())) return false;
+  return n == 0 || std::memcmp(x.data() + from, y.data() + bFrom, size_t(n)) == 0;
+}
+
+}  // namespace
+
+bool TRuntimeComponentEditor::sameAs(const TUndoStep& Step) {
+  if (!Step.Snapshot) return false;
+  TUndoStep now = snapshotNow();
+  return now.Snapshot && now.Snapshot->Bytes() == Step.Snapshot->Bytes() && now.ModuleSize == Step.ModuleSize;
+}
+
+void TRuntimeComponentEditor::restoreSnapshot(const TUndoStep& Step, const TUndoStep* Now) {
+  TUndoStep written;
+  if (!Now) {
+    written = snapshotNow();
+    Now = &written;
+  }
+  // The datasets are read anew only when they differ: reading them runs their statements.
+  const bool module = !Now->Snapshot || Now->ModuleSize != Step.ModuleSize ||
+                      !sameBytes(Now->Snapshot.get(), 0, Now->ModuleSize, Step.Snapshot.get(), 0);
+  // The selection keeps what is there again by name.
+  std::vector<String> selected;
+  for (TControl* c : GetSelectionList())
+    if (!c->Name().empty()) selected.push_back(c->Name());
+  ClearSelectionSilently();
+  FreeControls();
+  if (module) {
+    Step.Snapshot->SetPosition(0);
+    TRuntimeDatamodule* m = GetDatamodule(0);
+    const String name = m->Name();
+    m->DestroyComponents();
+    ResetStoredProperties(m, m);
+    auto unhook = ScopeExit([this] {
+      componentLoader_->BeforeComponentRead = nullptr;
+      componentLoader_->AfterComponentRead = nullptr;
+    });
+    componentLoader_->BeforeComponentRead = [this](TStream* s) { LoadRewrite(s); };
+    componentLoader_->AfterComponentRead = [this](TObject* o) { AfterDatamoduleRead(o); };
+    componentLoader_->LoadComponent(m, Step.Snapshot.get());
+    if (m->Name() != name) m->SetName(name);
+  }
+  Step.Snapshot->SetPosition(Step.ModuleSize);
+  // The snapshot leaves out what was at its default then; the report keeps its own object.
+  ResetStoredProperties(parentControl_, parentControl_);
+  const bool modified = FModified;
+  LoadComponents(Step.Snapshot.get());
+  FModified = modified;
+  if (module) DatamoduleRestored();
+  std::vector<TControl*> again;
+  for (const String& n : selected)
+    if (TControl* c = namedControl(n)) again.push_back(c);
+  if (FActive && !again.empty())
+    if (TRuntimeComponentMover* m = Mover()) m->AddAll(again);
+  DoSelectionChanged(nullptr);
 }
 
 int TRuntimeComponentEditor::viewZoom() const {
@@ -490,10 +593,7 @@ void TRuntimeComponentEditor::setViewZoom(int Zoom) {
 
 void TRuntimeComponentEditor::takeSnapshot(std::vector<TUndoStep>& list) {
   if (!parentControl_) return;
-  TUndoStep step;
-  step.Snapshot = std::make_unique<TMemoryStream>();
-  writeSnapshot(step.Snapshot.get());
-  list.push_back(std::move(step));
+  list.push_back(snapshotNow());
 }
 
 TControl* TRuntimeComponentEditor::namedControl(const String& Name) const {
@@ -547,11 +647,8 @@ void TRuntimeComponentEditor::restoreFrom(std::vector<TUndoStep>& from, std::vec
   }
   trimUndo();
   if (last.Snapshot) {
-    last.Snapshot->SetPosition(0);
-    FreeControls();
-    // The snapshot leaves out what was at its default then; the report keeps its own object.
-    ResetStoredProperties(parentControl_, parentControl_);
-    LoadComponents(last.Snapshot.get());
+    // The state just taken tells whether the data module changed since.
+    restoreSnapshot(last, to.empty() ? nullptr : &to.back());
   } else {
     for (const TBoundsRecord& r : last.Bounds) {
       TControl* c = namedControl(r.Name);

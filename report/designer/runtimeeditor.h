@@ -67,10 +67,16 @@ public:
   // inside another joins its step; a failing change keeps its step and passes the error on.
   template <class F> bool Edit(F&& Change, const TEditTarget& Target = {}) {
     if constexpr (std::is_void_v<std::invoke_result_t<F&>>)
-      return runEdit([&] { Change(); return true; }, Target);
+      return runEdit([&] { Change(); return true; }, Target, false);
     else
-      return runEdit([&] { return bool(Change()); }, Target);
+      return runEdit([&] { return bool(Change()); }, Target, false);
   }
+  // A dialog's run as one edit of the report and its data module: Change gives whether the
+  // dialog was confirmed. Confirmed, what it wrote is one undo step; otherwise everything it wrote
+  // is put back and no step is kept, also when it runs inside another edit or dialog. Elements
+  // and datasets put back are read anew: a caller looks them up again rather than keep pointers
+  // across a cancelled dialog.
+  template <class F> bool EditDialog(F&& Change) { return runEdit([&] { return bool(Change()); }, {}, true); }
   // The next edit starts a step of its own even on the same property (the user left the edit box).
   void EndEditStep() { FLastTarget = {}; }
 
@@ -162,6 +168,8 @@ public:
   virtual void DoControlRightClicked(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   // Called when the undo or the redo list changes between empty and not empty.
   virtual void UndoStateChanged() {}
+  // Called after an undo, a redo or a cancelled dialog read the data module back.
+  virtual void DatamoduleRestored() {}
   // After each edit: the frame fits the selection again.
   virtual void EditDone();
   virtual void CopyToClipboard();
@@ -181,20 +189,28 @@ public:
   void Clear() override;
 
 private:
-  // An undo step: the report tree as it was or, for a move or resize of named elements, only
-  // their bounds (and AutoSize) and those of their children, so that a drag step does not copy
-  // a report holding a memo of megabytes.
+  // An undo step: the report and its data module as they were or, for a move or resize of named
+  // elements, only their bounds (and AutoSize) and those of their children, so that a drag step
+  // does not copy a report holding a memo of megabytes.
   struct TBoundsRecord {
     String Name;
     int Left, Top, Width, Height;
     bool HasAutoSize, AutoSize;
   };
   struct TUndoStep {
+    // The data module's tree, then the report's tree and its element flags.
     std::unique_ptr<TMemoryStream> Snapshot;
+    int64_t ModuleSize = 0;
     std::vector<TBoundsRecord> Bounds;
     int Zoom = 0;  // the view's zoom the bounds were taken at
   };
-  bool runEdit(const std::function<bool()>& Change, const TEditTarget& Target);
+  bool runEdit(const std::function<bool()>& Change, const TEditTarget& Target, bool Dialog);
+  // Whether the report and its data module are as the snapshot holds them.
+  bool sameAs(const TUndoStep& Step);
+  // Puts the report (and the data module when it differs from Now's) back as Step holds it.
+  // Now: the state as it is (nullptr: written here).
+  void restoreSnapshot(const TUndoStep& Step, const TUndoStep* Now);
+  TUndoStep snapshotNow();
   // The labels' heights before a change, and, after it, what lies below the labels it made
   // taller moved down by their growth (their bands grown to hold it), so that the larger text
   // neither prints under nor over what followed it.
@@ -209,7 +225,7 @@ private:
   void restoreFrom(std::vector<TUndoStep>& from, std::vector<TUndoStep>& to);
   void trimUndo();
   void takeSnapshot(std::vector<TUndoStep>& list);
-  void writeSnapshot(TMemoryStream* s);
+  void writeSnapshot(TUndoStep& step);
   // The report's zoom (0 when it has none): a view, which undo and redo leave as it is.
   int viewZoom() const;
   void setViewZoom(int Zoom);

@@ -99,8 +99,7 @@ TComboBox* addList(TElementPropertyForm* form, TWinControl* parent, const char* 
 }
 
 // A new group header or footer band on Band's report, named Base and the first free number,
-// added to Combo and chosen. The band stays when the dialog is cancelled; undo takes it away with
-// the rest of the dialog's step.
+// added to Combo and chosen. A cancelled dialog takes it back with the rest of what it wrote.
 void addGroupBand(TQRepDesigner* Designer, TQRCustomBand* Band, TQRBandType Type, const char* Base,
                   TCustomComboBox* Combo) {
   TWinControl* report = reportOf(Designer, Band);

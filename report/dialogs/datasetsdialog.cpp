@@ -25,12 +25,8 @@ namespace {
 
 TDataSet* datasetOf(TDataSource* s) { return s ? s->DataSet() : nullptr; }
 
-// The dataset's fields as stored: what the field list may change.
-String storedFields(TDataSet* ds) {
-  String text;
-  for (int i = 0; i < ds->FieldCount(); ++i) text += ComponentToText(ds->Fields()[i]);
-  return text;
-}
+// The report's datasets as a report file stores them.
+String storedDatasets(TQRepDesigner* Designer) { return ComponentToText(Designer->GetDatamodule(0)); }
 
 }  // namespace
 
@@ -159,7 +155,6 @@ void TDBSetupForm::NewDatasetMenuClick(int Tag) {
   String name;
   GetUniqueComponentName(Designer->GetDatamodule(0), ds->Name() + "Datasource", true, name);
   src->SetName(name);
-  Designer->SetModified(true);
   AddDatasource(src);
 }
 
@@ -170,8 +165,11 @@ void TDBSetupForm::PropertiesBitBtnClick() {
   TqrbaseDatasetInterface* intf = FindDatasetInterface(ds);
   if (!intf || !Designer) return;
   const bool readOnly = !ownDataset(src);
-  if (!intf->EditDataset(Designer->Owner(), ds, readOnly, Designer)) return;
-  Designer->SetModified(true);
+  // A cancelled editor leaves the dataset as it was, also what it wrote before (the parameters).
+  if (!Designer->EditDialog([&] { return intf->EditDataset(Designer->Owner(), ds, readOnly, Designer); })) {
+    Reload();
+    return;
+  }
   const int main = MainDSComboBox->ItemIndex();
   MainDSComboBox->Items()->Put(i + 1, ds->Name());
   MainDSComboBox->SetItemIndex(main);
@@ -198,7 +196,6 @@ void TDBSetupForm::DeleteBitBtnClick() {
                                 "Continue?"),
                         mtConfirmation, TMsgDlgButtons{mbYes, mbCancel}, 0) != mrYes)
     return;
-  Designer->SetModified(true);
   DataSources.Delete(i);
   if (TDataSet* ds = datasetOf(src)) ds->Free();
   src->Free();
@@ -222,23 +219,45 @@ void TDBSetupForm::FieldsBitBtnClick() {
     } catch (const Exception&) {
     }
   }
-  auto* form = new TFieldPropertyForm(this);
-  auto freeForm = ScopeExit([form] { form->Free(); });
-  ApplyLanguageFile(form, "FieldPropertyForm");
-  form->Designer = Designer;
-  form->Sources = &DataSources;
-  // The program's own datasets are shown, never changed, from a report's dialog.
-  form->SetReadOnly(!ownDataset(src));
-  form->LoadFields(ds);
-  form->NewCalcFieldButton->SetVisible(Designer->AllowNewCalcFields);
-  form->KeepForCancel();
-  const String before = storedFields(ds);
-  if (form->ShowModal() != mrOk) {
-    form->Revert();
-    return;
+  // The list changes the live dataset; closed without OK, everything it changed goes back.
+  const bool confirmed = Designer->EditDialog([&] {
+    auto* form = new TFieldPropertyForm(this);
+    auto freeForm = ScopeExit([form] { form->Free(); });
+    ApplyLanguageFile(form, "FieldPropertyForm");
+    form->Designer = Designer;
+    form->Sources = &DataSources;
+    // The program's own datasets are shown, never changed, from a report's dialog.
+    form->SetReadOnly(!ownDataset(src));
+    form->LoadFields(ds);
+    form->NewCalcFieldButton->SetVisible(Designer->AllowNewCalcFields);
+    return form->ShowModal() == mrOk;
+  });
+  if (!confirmed) Reload();
+}
+
+void TDBSetupForm::Reload() {
+  TDesignQuillReport* report = Designer ? Designer->QReport() : nullptr;
+  const int line = ListBox1->ItemIndex();
+  const String main = MainDSComboBox->ItemIndex() > 0 ? MainDSComboBox->Text() : String();
+  DataSources.Clear();
+  ListBox1->Items()->Clear();
+  while (MainDSComboBox->Items()->Count() > 1) MainDSComboBox->Items()->Delete(MainDSComboBox->Items()->Count() - 1);
+  MainDSComboBox->SetItemIndex(0);
+  TList sources;
+  GetReportDataSources(report ? report->Owner() : Designer->Owner(), &sources);
+  for (int i = 0; i < sources.Count(); ++i) {
+    auto* src = static_cast<TDataSource*>(sources.Get(i));
+    String text;
+    GetDatasetDisplayText(datasetOf(src), text);
+    ListBox1->Items()->Add(text);
+    const String name = datasetOf(src) ? datasetOf(src)->Name() : String();
+    MainDSComboBox->Items()->Add(name);
+    if (!main.empty() && name == main) MainDSComboBox->SetItemIndex(MainDSComboBox->Items()->Count() - 1);
+    DataSources.Add(src);
   }
-  // A list closed without a change leaves the design and its undo steps alone.
-  if (!form->ReadOnly() && storedFields(ds) != before) Designer->SetModified(true);
+  const int n = ListBox1->Items()->Count();
+  ListBox1->SetItemIndex(line < n ? line : n - 1);
+  ListBox1Change();
 }
 
 void TDBSetupForm::ViewDataButtonClick() {
@@ -310,17 +329,29 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
   if (form->ListBox1->Items()->Count() > 0) form->ListBox1->SetItemIndex(0);
   form->ListBox1Change();
 
-  const int result = form->ShowModal();
-  form->RefreshDataFieldCaptions();
-  // The main choice takes effect with OK, as one step; a dialog closed otherwise changes nothing.
-  if (result == mrOk && report) {
-    const int main = form->MainDSComboBox->ItemIndex();
-    TDataSet* chosen = report->DataSet();
-    if (main <= 0) chosen = nullptr;
-    else if (main - 1 < form->DataSources.Count())
-      chosen = datasetOf(static_cast<TDataSource*>(form->DataSources.Get(main - 1)));
-    if (chosen != report->DataSet()) Designer->Edit([&] { report->SetDataSet(chosen); });
-  }
+  // New, edited and deleted datasets, their fields and the main choice are one edit of the
+  // report: OK keeps them as one undo step, a dialog closed otherwise puts everything back.
+  int result = mrCancel;
+  const String before = storedDatasets(Designer);
+  Designer->EditDialog([&] {
+    result = form->ShowModal();
+    if (result != mrOk) return false;
+    bool changed = storedDatasets(Designer) != before;
+    if (report) {
+      const int main = form->MainDSComboBox->ItemIndex();
+      TDataSet* chosen = report->DataSet();
+      if (main <= 0) chosen = nullptr;
+      else if (main - 1 < form->DataSources.Count())
+        chosen = datasetOf(static_cast<TDataSource*>(form->DataSources.Get(main - 1)));
+      if (chosen != report->DataSet()) {
+        report->SetDataSet(chosen);
+        changed = true;
+      }
+    }
+    form->RefreshDataFieldCaptions();
+    // Closed with OK but nothing changed: no step, and the report is not marked.
+    return changed;
+  });
   auto giveCalcHandler = [Designer](TComponent* owner) {
     if (!owner) return;
     for (int i = 0; i < owner->ComponentCount(); ++i)

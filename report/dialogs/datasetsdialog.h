@@ -1,7 +1,8 @@
 #pragma once
 // The report's datasets: the main dataset, and new, edited, deleted and viewed datasets of every
 // registered kind, each through its dataset interface. Changes other than the main dataset take
-// effect at once; the one button is OK (Enter and Escape both).
+// effect at once; the one button is OK (Enter and Escape both). The whole dialog is one edit of
+// the designer's report: closed otherwise than with OK, it puts back everything it changed.
 
 #include "platform/forms/forms.h"
 #include "platform/forms/menus.h"
@@ -39,6 +40,9 @@ public:
   void ViewDataButtonClick();
   void ListBox1Change();
   void RefreshDataFieldCaptions();
+  // Fills the lists again from the report's data sources, keeping the main choice and the
+  // selected line: after an editor or the field list was cancelled, its datasets are read anew.
+  void Reload();
   String Message(const String& Key, const String& Default) const;
 
 private:

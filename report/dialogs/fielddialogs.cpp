@@ -420,62 +420,6 @@ void TFieldPropertyForm::UpdateButtons() {
   DeleteButton->SetEnabled(!readOnly_ && n >= 1);
 }
 
-void TFieldPropertyForm::KeepForCancel() {
-  kept_.clear();
-  deleted_.clear();
-  if (!DataSet) return;
-  for (TField* f : DataSet->Fields()) {
-    String format;
-    GetStringProperty(f, "DisplayFormat", format);
-    kept_.push_back({f, f->Visible(), f->Index(), f->DisplayLabel(), format, f->KeyFields, f->LookupKeyFields,
-                     f->LookupResultField, int(GetOrdProperty(f, "Precision")), f->Size(), f->LookupDataSet()});
-  }
-}
-
-void TFieldPropertyForm::Revert() {
-  if (!DataSet || readOnly_) return;
-  std::vector<TField*> added;
-  for (TField* f : DataSet->Fields())
-    if (std::none_of(kept_.begin(), kept_.end(), [f](const KeptField& k) { return k.Field.Get() == f; }))
-      added.push_back(f);
-  bool lookupChanged = false;
-  for (const KeptField& k : kept_)
-    if (TField* f = k.Field.Get(); f && f->Lookup())
-      lookupChanged = lookupChanged || f->LookupDataSet() != k.LookupDataSet || f->KeyFields != k.KeyFields ||
-                      f->LookupKeyFields != k.LookupKeyFields || f->LookupResultField != k.LookupResultField ||
-                      f->Size() != k.Size;
-  // Fields come and go, and lookups change, only on a closed dataset.
-  const bool reopen = DataSet->Active() && (!added.empty() || lookupChanged);
-  if (reopen) DataSet->Close();
-  for (TField* f : added) f->Free();
-  for (const KeptField& k : kept_) {
-    TField* f = k.Field.Get();
-    if (!f) continue;
-    f->SetVisible(k.Visible);
-    f->SetDisplayLabel(k.Label);
-    if (HasProperty(f, "DisplayFormat")) SetStringProperty(f, "DisplayFormat", k.Format);
-    if (HasProperty(f, "Precision")) SetOrdProperty(f, "Precision", k.Precision);
-    if (f->Lookup()) {
-      if (f->Size() != k.Size) f->SetSize(k.Size);
-      f->SetLookupDataSet(k.LookupDataSet);
-      f->KeyFields = k.KeyFields;
-      f->LookupKeyFields = k.LookupKeyFields;
-      f->LookupResultField = k.LookupResultField;
-    }
-  }
-  std::vector<const KeptField*> byIndex;
-  for (const KeptField& k : kept_) byIndex.push_back(&k);
-  std::sort(byIndex.begin(), byIndex.end(), [](const KeptField* a, const KeptField* b) { return a->Index < b->Index; });
-  for (const KeptField* k : byIndex)
-    if (TField* f = k->Field.Get()) f->SetIndex(k->Index);
-  deleted_.clear();
-  if (!reopen) return;
-  try {
-    DataSet->Open();
-  } catch (const Exception&) {
-  }
-}
-
 void TFieldPropertyForm::SetReadOnly(bool Value) {
   readOnly_ = Value;
   for (TButton* b : {EditButton, AddButton, DeleteButton, NewCalcFieldButton, NewLookupButton, UpSpeedButton,
@@ -543,8 +487,8 @@ void TFieldPropertyForm::DeleteButtonClick() {
   const int i = ListBox1->ItemIndex();
   TField* f = SelectedField();
   if (!f || readOnly_) return;
-  f->SetVisible(false);
-  if (f->Calculated() || f->Lookup()) deleted_.push_back(f);
+  if (f->Calculated() || f->Lookup()) f->Free();
+  else f->SetVisible(false);
   ListBox1->Items()->Delete(i);
   UpdateButtons();
   const int n = ListBox1->Items()->Count();
@@ -645,9 +589,6 @@ void TFieldPropertyForm::OKButtonClick() {
     SetModalResult(mrOk);
     return;
   }
-  for (const TWeakRef<TField>& d : deleted_)
-    if (TField* f = d.Get(); f && !f->Visible()) f->Free();
-  deleted_.clear();
   if (DataSet) {
     for (int i = ListBox1->Items()->Count() - 1; i >= 0; --i)
       if (TField* f = DataSet->FindField((*ListBox1->Items())[i])) f->SetIndex(i);

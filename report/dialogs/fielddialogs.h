@@ -1,11 +1,9 @@
 #pragma once
 // A report dataset's field list and its editors: which fields are shown and in which order, a
 // field's label, format and precision, and new calculated and lookup fields. Every change is made
-// on the live dataset at once; closed without OK, the list puts the dataset back as it was.
+// on the live dataset at once; the datasets dialog runs the list as a dialog of the designer's
+// report, which puts everything back when the list is closed without OK.
 
-#include <vector>
-
-#include "platform/core/weakref.h"
 #include "platform/data/dataset.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
@@ -103,9 +101,6 @@ public:
   void SetReadOnly(bool Value);
   bool ReadOnly() const { return readOnly_; }
   void LoadFields(TDataSet* Data);
-  // Remembers the dataset's fields as they are; Revert puts them back so (closed without OK).
-  void KeepForCancel();
-  void Revert();
   void UpdateButtons();
   TField* SelectedField() const;
   void AddButtonClick();
@@ -119,16 +114,5 @@ public:
 
 private:
   bool shown(TField* f) const;
-  struct KeptField {
-    TWeakRef<TField> Field;
-    bool Visible;
-    int Index;
-    String Label, Format, KeyFields, LookupKeyFields, LookupResultField;
-    int Precision, Size;
-    TDataSet* LookupDataSet;
-  };
   bool readOnly_ = false;
-  std::vector<KeptField> kept_;
-  // Calculated and lookup fields deleted from the list: freed by OK, shown again by a revert.
-  std::vector<TWeakRef<TField>> deleted_;
 };

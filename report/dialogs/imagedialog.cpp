@@ -1,6 +1,7 @@
 #include "report/dialogs/imagedialog.h"
 
 #include "platform/core/scopeguard.h"
+#include "platform/core/weakref.h"
 #include "report/dialogs/dialogplugs.h"
 #include "report/runtime/designctrls.h"
 #include "report/designer/elementdialogs.h"
@@ -72,8 +73,10 @@ bool EditImageProperties(TQRepDesigner* Designer, TComponent* Owner, TControl* E
   auto* image = DynamicAs<TQRDesignImage>(Element);
   if (!image) return false;
   // On every path, a failed load included: the element repaints and the frame fits it again.
+  // A cancelled dialog may have read the report back, the image with it.
+  TWeakRef<TQRDesignImage> alive = image;
   auto refit = ScopeExit([&] {
-    image->Invalidate();
+    if (TQRDesignImage* i = alive.Get()) i->Invalidate();
     if (Designer) Designer->UpdateMoverFrame();
   });
   auto* form = new TImagePropertyForm(Owner);

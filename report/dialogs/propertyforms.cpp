@@ -103,7 +103,7 @@ bool RunPropertyForm(TQRepDesigner* Designer, TElementPropertyForm* Form, const 
   };
   if (!Designer) return run();
   bool ok = false;
-  Designer->Edit([&] { return ok = run(); });
+  Designer->EditDialog([&] { return ok = run(); });
   return ok;
 }
 

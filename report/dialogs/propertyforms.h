@@ -65,8 +65,8 @@ private:
 // Translates the form from its own section, fills it, shows it modally and applies on OK; the
 // form is freed on every path, also when fill or apply raise. With a designer the whole run is
 // one edit of its report: what the dialog writes before OK (a new data field's only dataset, the
-// mapping list, a new group band) and on OK is undone in one step, and a cancelled dialog that
-// wrote nothing leaves no step. True when closed with OK.
+// mapping list, a new group band) and on OK is undone in one step, and a cancelled dialog leaves
+// the report as it was, those writes put back, with no step. True when closed with OK.
 bool RunPropertyForm(TQRepDesigner* Designer, TElementPropertyForm* Form, const std::function<void()>& Fill,
                      const std::function<void()>& Apply);
 

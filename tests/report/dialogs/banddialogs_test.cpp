@@ -315,14 +315,16 @@ TEST_F(BandDialogTest, ChildDialogRefusesACyclicParentAndAppliesTheRest) {
 
 // ---------------------------------------------------------------- group band
 
-// A footer made by the button stays when the dialog is cancelled: the report is marked modified
-// before it is made, and one undo takes it away.
-TEST_F(BandDialogTest, GroupFooterButtonThenCancelLeavesAnUndoableBand) {
+// A footer made by the button shows in the list at once; a cancelled dialog takes it back with
+// the rest of what it wrote: the report as it was, unmarked, and no undo step.
+TEST_F(BandDialogTest, GroupFooterButtonThenCancelLeavesNoBand) {
   auto* group = DynamicAs<TQRDesignGroup>(designer->CtrlFactory()->AddGroup(report, 30));
   group->SetName("GroupBand");
   auto* loop = new TQRDesignLoopband(form);
   loop->SetName("LoopBand");
   loop->SetParent(report);
+  designer->SetModified(false);
+  const int steps = designer->UndoCount();
   TUiScript ui;
   ui.AnswerModal("GroupPropertyForm", [&](TCustomForm& f) {
     auto& d = as<TGroupPropertyForm>(f);
@@ -333,18 +335,18 @@ TEST_F(BandDialogTest, GroupFooterButtonThenCancelLeavesAnUndoableBand) {
               (std::vector<String>{"(NONE)", "TitleBand", "DetailBand", "SummaryBand", "FooterBand"}));
     ClickControl(d.NewHeaderButton);
     EXPECT_EQ(d.FooterComboBox->Text(), "Footer1");
+    auto* made = find<TQRDesignBand>("Footer1");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->BandType(), rbGroupFooter);
     ClickControl(d.CancelButton);
   });
   TControl* c = group;
   EXPECT_FALSE(edit(c));
-  auto* made = find<TQRDesignBand>("Footer1");
-  ASSERT_TRUE(made);
-  EXPECT_EQ(made->BandType(), rbGroupFooter);
-  EXPECT_EQ(group->FooterBand(), nullptr);
-  EXPECT_TRUE(designer->Modified());
-  ASSERT_EQ(designer->UndoCount(), 1);
-  designer->Undo();
   EXPECT_FALSE(form->FindComponent("Footer1"));
+  ASSERT_TRUE(find<TQRDesignGroup>("GroupBand"));
+  EXPECT_EQ(find<TQRDesignGroup>("GroupBand")->FooterBand(), nullptr);
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(designer->UndoCount(), steps);
 }
 
 TEST_F(BandDialogTest, GroupDialogAppliesAndKeepsTheMasterForNone) {

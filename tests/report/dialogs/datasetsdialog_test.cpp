@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scopeguard.h"
+#include "platform/core/streaming.h"
 #include "platform/core/weakref.h"
 #include "platform/forms/testdriver.h"
 #include "report/runtime/designerfuncs.h"
@@ -176,6 +177,132 @@ TEST_F(DatasetsDialog, OnlyAChangeMadeSpendsAnUndoStep) {
   EXPECT_EQ(Report->DataSet(), items);
   Designer->Redo();
   EXPECT_EQ(Report->DataSet(), groups);
+}
+
+// Each of New, Delete, Properties and Fields acts on the report's datasets at once. A dialog
+// closed without OK puts everything back; closed with OK it is one step, which one undo takes
+// back whole (a deleted query with its SQL, parameters and fields; elements bound to it again)
+// and redo brings again.
+TEST_F(DatasetsDialog, CancelPutsBackAndUndoTakesBackWhatEachButtonDid) {
+  TTable* items = AddTable("Items1", "Items.DB");
+  TQuery* sales = AddQuery("Sales1", "SELECT * FROM Items WHERE amount >= :MinAmount");
+  sales->ParamByName("MinAmount")->SetAsFloat(2);
+  sales->Open();
+  sales->Close();
+  for (const char* n : {"id", "name", "amount"}) {
+    TField* f = sales->FieldDefs().Find(n)->CreateField(Module);
+    f->SetName(String("Sales1") + n);
+    f->SetDataSet(sales);
+  }
+  sales->Open();
+  Module->AddParamPrompt(sales, "MinAmount");
+  Report->SetDataSet(items);
+  auto* band = new TQRDesignBand(Win);
+  band->SetName("Detail");
+  band->SetParent(Report);
+  auto* text = new TQRDesignDBText(Win);
+  text->SetName("AmountText");
+  text->SetParent(band);
+  text->SetDataSet(sales);
+  text->SetDataField("amount");
+  DesignerWindow.Edit(true);
+  Designer->SetModified(false);
+  // The report's datasets as a file keeps them, the main one, and what the element reads.
+  auto state = [&] {
+    auto* t = DynamicAs<TQRDesignDBText>(Win->FindComponent("AmountText"));
+    return ComponentToText(Module) + "main " + (Report->DataSet() ? Report->DataSet()->Name() : String("none")) +
+           ", element " + (t && t->DataSet() ? t->DataSet()->Name() : String("none"));
+  };
+  const String before = state();
+  auto pick = [](TDBSetupForm& f, const char* name) {
+    for (int i = 0; i < f.ListBox1->Items()->Count(); ++i)
+      if (f.ListBox1->Items()->Strings(i).rfind(name, 0) == 0) PickItem(f.ListBox1, f.ListBox1->Items()->Strings(i));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TDBSetupForm&)> act;
+  } cases[] = {
+      {"new query",
+       [](TDBSetupForm& f) {
+         TUiScript ui;
+         ui.AnswerPopup("Query").AnswerModal("BDEQueryEditForm", [](TCustomForm& c) {
+           auto& q = static_cast<TBDEQueryEditForm&>(c);
+           q.NameEdit->SetText("Groups1");
+           q.SQLMemo->SetText("select * from Groups");
+           ClickControl(q.OKButton);
+         });
+         ClickControl(f.NewDatasetButton);
+       }},
+      {"delete the query",
+       [&](TDBSetupForm& f) {
+         pick(f, "Sales1");
+         TUiScript ui;
+         ui.AnswerMessage(mrYes, "Continue?");
+         ClickControl(f.DeleteButton);
+       }},
+      {"the query's properties",
+       [&](TDBSetupForm& f) {
+         pick(f, "Sales1");
+         TUiScript ui;
+         ui.AnswerModal("BDEQueryEditForm", [](TCustomForm& c) {
+           auto& e = static_cast<TBDEQueryEditForm&>(c);
+           e.NameEdit->SetText("Sales");
+           e.SQLMemo->SetText("SELECT * FROM Items");
+           ClickControl(e.OKButton);
+         });
+         ClickControl(f.PropertyButton);
+       }},
+      {"the query's fields",
+       [&](TDBSetupForm& f) {
+         pick(f, "Sales1");
+         TUiScript ui;
+         ui.AnswerModal("FieldPropertyForm", [](TCustomForm& c) {
+           auto& l = static_cast<TFieldPropertyForm&>(c);
+           PickItem(l.ListBox1, "name");
+           ClickControl(l.DeleteButton);
+           PickItem(l.ListBox1, "amount");
+           ClickControl(l.UpSpeedButton);
+           ClickControl(l.OKButton);
+         });
+         ClickControl(f.FieldButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(String(c.what) + (ok ? ", OK then undo" : ", closed without OK"));
+      const int steps = Designer->UndoCount();
+      String during;
+      run([&](TDBSetupForm& f) {
+        c.act(f);
+        during = state();
+        if (ok) ClickControl(f.OKButton);
+        else f.SetModalResult(mrCancel);
+      });
+      EXPECT_NE(during, before) << "the button changed nothing";
+      if (!ok) {
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(Designer->UndoCount(), steps);
+        EXPECT_FALSE(Designer->Modified());
+        continue;
+      }
+      const String after = state();
+      EXPECT_EQ(after, during);
+      EXPECT_EQ(Designer->UndoCount(), steps + 1);
+      EXPECT_TRUE(Designer->Modified());
+      Designer->Undo();
+      EXPECT_EQ(state(), before);
+      Designer->Redo();
+      EXPECT_EQ(state(), after);
+      Designer->Undo();
+      Designer->SetModified(false);
+    }
+    // What came back is the report's live query: open, with its rows and its parameter.
+    auto* back = DynamicAs<TQuery>(Module->FindComponent("Sales1"));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->Active());
+    EXPECT_EQ(back->ParamByName("MinAmount")->AsFloat(), 2);
+    EXPECT_TRUE(back->ReadOnlyStatements());
+  }
 }
 
 TEST_F(DatasetsDialog, RenamingAQueryRenamesItsListsPromptsAndExpressionSQL) {

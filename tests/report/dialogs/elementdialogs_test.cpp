@@ -854,10 +854,12 @@ protected:
   TQRDesignDBText* dbtext = nullptr;
 };
 
-TEST_F(DBTextDialogTest, OnlyDatasetIsTakenAtOnceAndKeptAfterCancelUntilUndo) {
+// The only dataset is the element's at once; Cancel takes it back, with no step and no mark.
+TEST_F(DBTextDialogTest, OnlyDatasetIsTakenAtOnceAndCancelPutsItBack) {
   TUiScript ui;
-  ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+  ui.AnswerModal("DBTextPropertyForm", [this](TCustomForm& f) {
     auto& d = as<TDBTextPropertyForm>(f);
+    EXPECT_EQ(dbtext->DataSet(), customers);
     EXPECT_EQ(d.Caption(), "Data field Customers");
     EXPECT_FALSE(d.DatasetCombobox->Visible());
     EXPECT_EQ(d.DataFieldComboBox->Left(), d.DatasetCombobox->Left());
@@ -866,13 +868,11 @@ TEST_F(DBTextDialogTest, OnlyDatasetIsTakenAtOnceAndKeptAfterCancelUntilUndo) {
     f.SetModalResult(mrCancel);
   });
   EXPECT_FALSE(edit(dbtext));
-  EXPECT_EQ(dbtext->DataSet(), customers);
-  EXPECT_EQ(dbtext->DataField(), "");
-  EXPECT_TRUE(designer->Modified());
-  ASSERT_EQ(designer->UndoCount(), 1);
-  designer->Undo();
   ASSERT_TRUE(restored());
   EXPECT_EQ(restored()->DataSet(), nullptr);
+  EXPECT_EQ(restored()->DataField(), "");
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(designer->UndoCount(), 0);
 }
 
 TEST_F(DBTextDialogTest, SeveralDatasetsAppliesTheChoiceAndUndoRestoresIt) {
@@ -1038,8 +1038,12 @@ TEST_F(DBTextDialogTest, MappingRowsRoundTripAndTheBuilderEditsTheDisplayedValue
   dbtext->MapList()->Add("no tab");
   dbtext->MapList()->Add("");
   TUiScript ui;
-  ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+  ui.AnswerModal("DBTextPropertyForm", [this](TCustomForm& f) {
     ClickControl(as<TDBTextPropertyForm>(f).Button5);
+    // Written at once; the dialog's Cancel takes it back.
+    ASSERT_EQ(dbtext->MapList()->Count(), 2);
+    EXPECT_EQ(dbtext->MapList()->Strings(0), "Paid\tP");
+    EXPECT_EQ(dbtext->MapList()->Strings(1), "%%LOWER(x)%%\t1");
     f.SetModalResult(mrCancel);
   });
   ui.AnswerModal("DBTextMapForm", [&](TCustomForm& f) {
@@ -1070,13 +1074,10 @@ TEST_F(DBTextDialogTest, MappingRowsRoundTripAndTheBuilderEditsTheDisplayedValue
     ClickControl(builder(f)->OK);
   });
   EXPECT_FALSE(edit(dbtext));
-  ASSERT_EQ(dbtext->MapList()->Count(), 2);  // written at once, though the dialog was cancelled
-  EXPECT_EQ(dbtext->MapList()->Strings(0), "Paid\tP");
-  EXPECT_EQ(dbtext->MapList()->Strings(1), "%%LOWER(x)%%\t1");
-  EXPECT_TRUE(designer->Modified());
-  ASSERT_EQ(designer->UndoCount(), 1);
-  designer->Undo();
+  ASSERT_TRUE(restored());
   EXPECT_EQ(restored()->MapList()->Count(), 4);
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(designer->UndoCount(), 0);
 }
 
 TEST_F(DBTextDialogTest, MappingGridArrowsAddAndRemoveRows) {
@@ -1167,22 +1168,24 @@ TEST_F(MemoDialogTest, FillsAppliesAndUndoes) {
   EXPECT_EQ(restored()->Alignment(), taRightJustify);
 }
 
-TEST_F(MemoDialogTest, OnTheReportItLosesAutoStretchAtOnceUndoably) {
+// A memo on the report itself cannot stretch: its dialog clears AutoStretch at once, and Cancel
+// puts it back with no step.
+TEST_F(MemoDialogTest, OnTheReportItLosesAutoStretchWhileItsDialogIsOpen) {
   memo->SetParent(report);
   memo->SetAutoStretch(true);
   TUiScript ui;
-  ui.AnswerModal("MemoPropertyForm", [](TCustomForm& f) {
+  ui.AnswerModal("MemoPropertyForm", [this](TCustomForm& f) {
     auto& d = as<TMemoPropertyForm>(f);
     EXPECT_FALSE(d.AutoStretchCheckBox->Checked());
     EXPECT_FALSE(d.AutoStretchCheckBox->Enabled());
+    EXPECT_FALSE(memo->AutoStretch());
     f.SetModalResult(mrCancel);
   });
   EXPECT_FALSE(edit(memo));
-  EXPECT_FALSE(memo->AutoStretch());
-  EXPECT_TRUE(designer->Modified());
-  ASSERT_EQ(designer->UndoCount(), 1);
-  designer->Undo();
+  ASSERT_TRUE(restored());
   EXPECT_TRUE(restored()->AutoStretch());
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(designer->UndoCount(), 0);
 }
 
 TEST_F(MemoDialogTest, ExpressionReplacesTheSelectionAndRemoveLineToggles) {

@@ -110,15 +110,13 @@ TEST_F(FieldDialogs, DeletingHidesDataFieldsAndFreesCalculatedOnes) {
   ASSERT_TRUE(calc);
   PickItem(f->ListBox1, "tag");
   f->DeleteButtonClick();
-  ASSERT_TRUE(calc) << "kept until OK, for a list closed without it";
-  EXPECT_FALSE(calc->Visible());
+  EXPECT_FALSE(calc);
   PickItem(f->ListBox1, "id");
   f->DeleteButtonClick();
   EXPECT_FALSE(Items->FindField("id")->Visible());
   EXPECT_EQ(f->ListBox1->Items()->Text(), "name\r\n");
   EXPECT_EQ(f->ListBox1->ItemIndex(), 0);
   ClickControl(f->OKButton);
-  EXPECT_FALSE(calc);
   f->Free();
 }
 
