@@ -1,7 +1,8 @@
-// The report editor on a report of 2,000 elements on 50 bands: one mouse move of a drag of 100
-// selected elements (through the window system's event path), the release that moves them, an
-// undo snapshot, and pasting 500 elements from clipboard text. Targets: move under 8 ms,
-// snapshot under 30 ms, paste under 300 ms.
+// The report editor on a report of 2,000 elements on 50 bands, its data module holding eight
+// queries of twelve fields each: one mouse move of a drag of 100 selected elements (through the
+// window system's event path), the release that moves them, an undo snapshot (the report, its
+// element flags and its data module), and pasting 500 elements from clipboard text. Targets: move
+// under 8 ms, snapshot under 30 ms, paste under 300 ms.
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/core/sysutils.h"
+#include "platform/data/dbtables.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testdriver.h"
@@ -17,6 +19,7 @@
 #include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
 #include "report/runtime/designreport.h"
+#include "report/runtime/runtimedatamodule.h"
 #include "report/designer/runtimeeditor.h"
 
 namespace {
@@ -65,12 +68,31 @@ int main() {
       if (b == 0) first.push_back(s);
     }
   }
+  // The datasets a report reads, as a report file keeps them (closed: nothing here opens them).
+  TRuntimeDatamodule* module = editor->GetDatamodule(0);
+  for (int q = 0; q < 8; ++q) {
+    auto* query = new TQuery(module);
+    query->SetName("Query" + IntToStr(q + 1));
+    query->SetDatabaseName("Quillmere");
+    query->SQL()->SetText("SELECT i.Inv_No, i.Inv_Date, c.Cus_Name, c.Cus_Address, l.Line_Qty, l.Line_Price\n"
+                          "FROM Invoice i JOIN Customer c ON c.Cus_Code = i.Cus_Code\n"
+                          "JOIN Line l ON l.Inv_No = i.Inv_No WHERE i.Inv_No = :InvNo ORDER BY l.Line_No");
+    for (int f = 0; f < 12; ++f) {
+      TField* field = f % 2 ? static_cast<TField*>(new TFloatField(module)) : new TStringField(module);
+      field->SetName(query->Name() + "Field" + IntToStr(f + 1));
+      field->SetFieldName("Field" + IntToStr(f + 1));
+      field->SetDisplayLabel("Column " + IntToStr(f + 1));
+      field->SetDataSet(query);
+    }
+    module->AddParamPrompt(query, "InvNo");
+  }
   form->Show();
   Screen->SetActiveForm(form);
   editor->SetActive(true);
   editor->SetUndoEnabled(true);
   for (TControl* c : first) editor->AddToSelection(c);
-  std::printf("%d elements on %zu bands, %d selected\n", made, bands.size(), editor->GetSelectionCount());
+  std::printf("%d elements on %zu bands, %d selected; %d components in the data module\n", made, bands.size(),
+              editor->GetSelectionCount(), module->ComponentCount());
 
   TRuntimeComponentMover* frame = editor->Mover();
   const int moves = 200;

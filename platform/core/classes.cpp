@@ -1,6 +1,7 @@
 #include "platform/core/classes.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include <algorithm>
 #include <map>
@@ -1114,6 +1115,39 @@ void TComponent::TransferComponents(TComponent* newOwner) {
   for (TComponent* c : moving) {
     c->unsortedAt_ = -1;
     c->hearer_ = false;
+  }
+  for (TComponent* c : moving) {
+    newOwner->Insert(c);
+    c->setReference(true);
+    if (newOwner->state_.Contains(csDesigning)) c->SetDesigning(true);
+  }
+}
+
+void TComponent::TransferComponents(const std::vector<TComponent*>& which, TComponent* newOwner) {
+  if (!newOwner || newOwner == this) return;
+  std::vector<TComponent*> moving;
+  moving.reserve(which.size());
+  for (TComponent* c : which)
+    if (c && c->owner_ == this) moving.push_back(c);
+  if (moving.empty()) return;
+  for (TComponent* c : moving) newOwner->ValidateRename(c, String(), c->name_);
+  std::unordered_set<const TComponent*> gone(moving.begin(), moving.end());
+  for (TComponent* c : moving) {
+    c->setReference(false);
+    if (index_) indexRemove(c);
+    if (c->unsortedAt_ >= 0 && size_t(c->unsortedAt_) < unsorted_.size() && unsorted_[size_t(c->unsortedAt_)] == c)
+      unsorted_[size_t(c->unsortedAt_)] = nullptr;
+  }
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [&](const TComponent* c) { return gone.count(c) > 0; }),
+                    components_.end());
+  hearers_.erase(std::remove_if(hearers_.begin(), hearers_.end(),
+                                [&](const TComponent* c) { return c->hearer_ && gone.count(c) > 0; }),
+                 hearers_.end());
+  for (TComponent* c : moving) {
+    c->unsortedAt_ = -1;
+    c->hearer_ = false;
+    c->owner_ = nullptr;
   }
   for (TComponent* c : moving) {
     newOwner->Insert(c);

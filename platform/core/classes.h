@@ -444,6 +444,9 @@ public:
   // Every owned component handed over so, in order, in one pass (a whole tree gives back in
   // linear time). Names already taken by newOwner's components raise before anything moves.
   void TransferComponents(TComponent* newOwner);
+  // These owned components handed over so, in the order given, in one pass over this owner's
+  // lists (a tree gathered from a large window under its root costs no more than its size).
+  void TransferComponents(const std::vector<TComponent*>& which, TComponent* newOwner);
   void DestroyComponents();
   TComponent* FindComponent(std::string_view name) const;  // ignores case
   template <class T> T* Find(std::string_view name) const { return DynamicAs<T>(FindComponent(name)); }

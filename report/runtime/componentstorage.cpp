@@ -41,11 +41,12 @@ struct ReferenceGuard {
   ~ReferenceGuard() { RestoreObjectReferences(names, objects); }
 };
 
-void adopt(TComponent* top, TComponent* parent, TComponent* oldOwner) {
+// The child controls of parent, deeply, that oldOwner owns, parents before their children.
+void gather(TComponent* parent, TComponent* oldOwner, std::vector<TComponent*>& out) {
   for (TComponent* c : childControls(parent)) {
     if (c->Owner() != oldOwner || IsSelectionFrame(c)) continue;
-    oldOwner->TransferComponent(c, top);
-    adopt(top, c, oldOwner);
+    out.push_back(c);
+    gather(c, oldOwner, out);
   }
 }
 
@@ -91,7 +92,10 @@ void RestoreObjectReferences(TStringList*& Names, TList*& Objects) {
 void AdoptChildControls(TComponent* Parent, TComponent* OldOwner) {
   if (!Parent || !OldOwner) return;
   ReferenceGuard refs(Parent);
-  adopt(Parent, Parent, OldOwner);
+  std::vector<TComponent*> adopted;
+  gather(Parent, OldOwner, adopted);
+  // In one pass: a window holding thousands of elements gives them up in linear time.
+  OldOwner->TransferComponents(adopted, Parent);
 }
 
 void ReleaseOwnedComponents(TComponent* Parent, TComponent* NewOwner) {

@@ -218,7 +218,23 @@ TEST(Components, ManyOwnedComponentsFoundByNameThroughEveryChange) {
   EXPECT_THROW(root.TransferComponents(&other), EComponentError);
   EXPECT_EQ(root.ComponentCount(), count);
   EXPECT_EQ(root.FindComponent("Part51"), made[51]);
+  EXPECT_THROW(root.TransferComponents(std::vector<TComponent*>{made[2], made[51]}, &other), EComponentError);
+  EXPECT_EQ(made[2]->Owner(), &root);
   twin->SetName("Twin");
+  // Some of them, in the order given: the others stay where they were, names found on both sides.
+  const std::vector<TComponent*> some{made[90], made[3], made[60]};
+  root.TransferComponents(some, &other);
+  EXPECT_EQ(root.ComponentCount(), count - 3);
+  EXPECT_EQ(root.FindComponent("Part3"), nullptr);
+  EXPECT_EQ(root.FindComponent("Part4"), made[4]);
+  EXPECT_EQ(root.Components(3), made[4]);
+  for (size_t i = 0; i < some.size(); ++i) {
+    EXPECT_EQ(other.Components(2 + int(i)), some[i]);
+    EXPECT_EQ(some[i]->Owner(), &other);
+  }
+  EXPECT_EQ(other.FindComponent("part60"), made[60]);
+  other.TransferComponents(some, &root);
+  count = root.ComponentCount();
   std::vector<TComponent*> order;
   for (int i = 0; i < root.ComponentCount(); ++i) order.push_back(root.Components(i));
   root.TransferComponents(&other);
