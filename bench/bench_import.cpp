@@ -5,6 +5,8 @@
 // Targets: the import under 2 s, each window open under 0.5 s.
 //
 //   QT_QPA_PLATFORM=offscreen bench_import [products]
+// On a shared machine pin it and repeat it, e.g. for i in 1 2 3 4 5; do QT_QPA_PLATFORM=offscreen
+// taskset -c 3 build/bench/bench_import; done (valgrind --tool=callgrind counts its instructions).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

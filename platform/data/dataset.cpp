@@ -487,6 +487,8 @@ bool TDataSetImpl::fetchMore(TDataSet* ds) {
 
 void TDataSetImpl::restart(TDataSet* ds) {
   TDataSetImpl& d = *ds->d_;
+  // The rows read again may differ from those read before.
+  ++ds->changes_;
   ds->InternalClose();
   d.clearRows();
   d.allFetched = false;
@@ -818,7 +820,7 @@ void TDataSet::First() {
   bof_ = true;
   eof_ = !any;
   AfterScroll(this);
-  DataEvent(deDataSetChange, 0);
+  movedEvent(deDataSetChange);
 }
 
 void TDataSet::Last() {
@@ -833,7 +835,7 @@ void TDataSet::Last() {
   eof_ = true;
   bof_ = d_->end() == 0;
   AfterScroll(this);
-  DataEvent(deDataSetChange, 0);
+  movedEvent(deDataSetChange);
 }
 
 int TDataSet::MoveBy(int distance) {
@@ -1311,12 +1313,22 @@ void TDataSet::EnableControls() {
   if (disableCount_ == 0) return;
   if (--disableCount_ == 0 && pendingChange_) {
     pendingChange_ = false;
-    DataEvent(deUpdateState, 0);
-    DataEvent(deDataSetChange, 0);
+    // What changed meanwhile was counted when it happened.
+    movedEvent(deUpdateState);
+    movedEvent(deDataSetChange);
   }
 }
 
+void TDataSet::movedEvent(TDataEvent event) {
+  moving_ = true;
+  DataEvent(event, 0);
+}
+
 void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
+  // Only this event is a move: what its handlers do counts for itself.
+  const bool move = moving_;
+  moving_ = false;
+  if (event != deDataSetScroll && event != deFocusControl && !move) ++changes_;
   if (event == deFieldChange && AutoCalcFields && (state_ == dsEdit || state_ == dsInsert)) d_->edit.calcDone = false;
   if (disableCount_ > 0) {
     if (event != deFocusControl) pendingChange_ = true;

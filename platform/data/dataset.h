@@ -809,6 +809,10 @@ public:
   void DisableControls();
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
+  // Grows whenever the rows or their values may have changed: every data event but a move of
+  // the cursor, and every reading of the rows from the database again. Equal counts say a list
+  // built from the rows still shows them.
+  uint64_t ChangeCount() const { return changes_; }
 
   // Filter: the class library's filter expressions (comparisons, and/or/not, quoted strings,
   // "*" at the end of a string for a prefix) plus OnFilterRecord.
@@ -913,4 +917,8 @@ private:
   std::unique_ptr<TFieldDefs> fieldDefs_;
   std::vector<TDataSource*> sources_;
   bool pendingChange_ = false;
+  uint64_t changes_ = 0;
+  bool moving_ = false;  // the event raised next tells of a move of the cursor only
+  // Raises an event that tells of a move of the cursor only (not counted as a change).
+  void movedEvent(TDataEvent event);
 };

@@ -309,8 +309,13 @@ struct TDBLookupComboBox::TListLink : TDataLink {
   void ActiveChanged() override { owner->RefreshList(); }
   void LayoutChanged() override { owner->RefreshList(); }
   void DataSetChanged() override {
-    if (DataSet() && (DataSet()->State() == dsBrowse)) owner->RefreshList();
+    // A walk through the rows (another window listing them) leaves the list as it is.
+    TDataSet* ds = DataSet();
+    if (ds && ds->State() == dsBrowse && !(ds == listed && ds->ChangeCount() == listedChanges)) owner->RefreshList();
   }
+  // The dataset the list was built from and its change count then.
+  TDataSet* listed = nullptr;
+  uint64_t listedChanges = 0;
   void DataSetScrolled(int) override {}
   void RecordChanged(TField*) override {}
 };
@@ -399,6 +404,8 @@ void TDBLookupComboBox::RefreshList() {
     throw;
   }
   Items()->EndUpdate();
+  list_->listed = ds && ds->Active() ? ds : nullptr;
+  list_->listedChanges = ds ? ds->ChangeCount() : 0;
   auto it = std::find(keys_.begin(), keys_.end(), keyValue_);
   SetItemIndex(it == keys_.end() ? -1 : int(it - keys_.begin()));
   filling_ = false;

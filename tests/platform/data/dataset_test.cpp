@@ -223,6 +223,69 @@ TEST_F(DataSetTest, DisabledControlsHearOneChangeWhenEnabled) {
   EXPECT_EQ(changes, 2);
 }
 
+// A list built from the rows (a lookup's) is built again only when its count moved: a walk
+// through the rows leaves the count, whatever changes a row or reads the rows again moves it.
+TEST_F(DataSetTest, TheChangeCountMovesWithEveryChangeOfTheRowsButNotWithAWalk) {
+  exec("INSERT INTO Customer (Cus_Name) VALUES ('ann'), ('bob'), ('cleo')");
+  TTable* t = table("tblCustomer", "Customer.DB");
+  source(t);
+  t->Open();
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool changes;
+  };
+  const Step steps[] = {
+      {"a walk with the controls disabled", [&] {
+         t->DisableControls();
+         for (t->First(); !t->Eof(); t->Next()) {
+         }
+         t->EnableControls();
+       }, false},
+      {"last, prior, a bookmark and a locate", [&] {
+         TBookmark b = t->GetBookmark();
+         t->Last();
+         t->Prior();
+         t->GotoBookmark(b);
+         t->Locate("Cus_Name", "bob", {});
+       }, false},
+      {"an edit posted", [&] {
+         t->Edit();
+         t->FieldByName("Cus_Name")->SetAsString("bobby");
+         t->Post();
+       }, true},
+      {"a field typed into, before it is posted", [&] {
+         t->Edit();
+         t->FieldByName("Cus_Name")->SetAsString("robert");
+       }, true},
+      {"the edit cancelled", [&] { t->Cancel(); }, true},
+      {"a row inserted and posted", [&] {
+         t->Append();
+         t->FieldByName("Cus_Name")->SetAsString("dora");
+         t->Post();
+       }, true},
+      {"a row deleted", [&] { t->Delete(); }, true},
+      {"a refresh", [&] { t->Refresh(); }, true},
+      {"a filter", [&] {
+         t->SetFilter("Cus_Name = 'ann'");
+         t->SetFiltered(true);
+       }, true},
+      {"another order", [&] {
+         t->SetFiltered(false);
+         t->SetIndexFieldNames("Cus_Name");
+       }, true},
+      {"closed and opened again", [&] {
+         t->Close();
+         t->Open();
+       }, true},
+  };
+  for (const Step& s : steps) {
+    const uint64_t before = t->ChangeCount();
+    s.run();
+    EXPECT_EQ(t->ChangeCount() != before, s.changes) << s.what;
+  }
+}
+
 TEST_F(DataSetTest, EventsFireInTheClassLibraryOrder) {
   TTable* t = table("tblCustomer", "Customer.DB");
   std::vector<String> log;

@@ -222,6 +222,18 @@ TEST_F(DbControlsTest, LookupComboListsRowsAndMovesItsListDataset) {
   // The shown entry stays when the list dataset moves elsewhere.
   products->First();
   EXPECT_EQ(combo->Text(), "Ink");
+  // Another window walking the rows leaves the list; a row changed shows in it.
+  products->DisableControls();
+  for (products->First(); !products->Eof(); products->Next()) {
+  }
+  products->EnableControls();
+  EXPECT_EQ(combo->Items()->Get(1), "Paper");
+  products->Locate("Prod_Code", "P2", {});
+  products->Edit();
+  products->FieldByName("Prod_Description")->SetAsString("Writing paper");
+  products->Post();
+  EXPECT_EQ(combo->Items()->Get(1), "Writing paper");
+  EXPECT_EQ(combo->Text(), "Ink");
 }
 
 TEST_F(DbControlsTest, MemoAndCheckBoxFollowTheRow) {
