@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kMaxDepth = 200;  // nesting of objects, lists and collections
 constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
+// Bytes taken in, and components made, between two steps of a stream watch.
+constexpr int64_t kStepBytes = 64 * 1024;
+constexpr int kStepComponents = 128;
+
+thread_local TStreamWatch* currentWatch = nullptr;
+thread_local bool inWatchStep = false;
+
+[[noreturn]] void tooManyObjects(int64_t max) {
+  throw EComponentLimit(Format("The tree holds more than %d components below its root", {max}));
+}
 
 String latin1ToUtf8(std::string_view s) {
   String r;
@@ -427,9 +437,17 @@ String TReader::ReadString() {
       int64_t n = int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
       if (t == vaWString) n *= 2;
       checkLength(n);
-      String s(size_t(n), '\0');
-      readBytes(s.data(), n);
-      if (t == vaLString) return latin1ToUtf8(s);
+      String s;
+      if (mem_) {
+        // Taken in place, not zeroed first and copied into (texts of many megabytes).
+        const int64_t at = mem_->Position();
+        s.assign(mem_->Bytes().data() + at, size_t(n));
+        mem_->SetPosition(at + n);
+      } else {
+        s.resize(size_t(n));
+        readBytes(s.data(), n);
+      }
+      if (t == vaLString) return isAscii(s) ? s : latin1ToUtf8(s);
       if (t == vaWString) return utf16leToUtf8(s);
       return s;
     }
@@ -685,6 +703,10 @@ void TReader::readPropValue(TPersistent* obj, const TPropInfo* p) {
 void TReader::ReadProperty(TPersistent* instance) {
   String name = ReadStr();
   int64_t valueStart = stream_.Position();
+  if (currentWatch && valueStart >= nextStep_) {
+    nextStep_ = valueStart + kStepBytes;
+    TStreamWatch::Step();
+  }
   try {
     TPersistent* obj = instance;
     if (name.empty()) throw EReadError("Property name expected");
@@ -712,6 +734,8 @@ void TReader::ReadProperty(TPersistent* instance) {
       propFound_ = false;
       if (!found) throw EReadError(Format("Property %s does not exist", {name}));
     }
+  } catch (const EReadStopped&) {
+    throw;  // the whole read stops, not one property
   } catch (const Exception& e) {
     if (raising_) throw;  // an inner property already refused to be skipped
     propName_.clear();
@@ -759,10 +783,13 @@ void TReader::readDataInner(TComponent* instance) {
   owner_ = instance->GetChildOwner();
   if (!owner_) owner_ = root_;
   try {
-    for (int children = 0; !EndOfList(); ++children) {
-      if (MaxChildren > 0 && children == MaxChildren)
-        FormatError(Format("%s holds more than %d components",
-                           {instance->Name().empty() ? instance->ClassName() : instance->Name(), int64_t(MaxChildren)}));
+    while (!EndOfList()) {
+      if (MaxComponents >= 0 && componentsRead_ >= MaxComponents) tooManyObjects(MaxComponents);
+      if (currentWatch && (componentsRead_ % kStepComponents == 0 || stream_.Position() >= nextStep_)) {
+        nextStep_ = stream_.Position() + kStepBytes;
+        TStreamWatch::Step();
+      }
+      ++componentsRead_;
       ReadComponent(nullptr);
     }
     ReadListEnd();
@@ -1260,7 +1287,7 @@ namespace {
 
 class BinaryToText {
 public:
-  BinaryToText(TStream& in, String& out) : r_(in), out_(out) {}
+  BinaryToText(TStream& in, String& out, int64_t maxObjects) : r_(in), out_(out), max_(maxObjects) {}
 
   void Convert() {
     r_.ReadSignature();
@@ -1270,9 +1297,17 @@ public:
 private:
   void nl() { out_ += "\r\n"; }
   void indent(int n) { out_.append(size_t(n), ' '); }
+  void step() {
+    if (currentWatch && out_.size() >= nextStep_) {
+      nextStep_ = out_.size() + size_t(kStepBytes);
+      TStreamWatch::Step();
+    }
+  }
 
   void convertObject(int ind) {
     if (++depth_ > kMaxDepth) r_.FormatError("Objects nested too deeply");
+    if (max_ >= 0 && objects_++ > max_) tooManyObjects(max_);
+    step();
     int flags, childPos;
     r_.ReadPrefix(flags, childPos);
     String cls = r_.ReadStr();
@@ -1299,6 +1334,7 @@ private:
     out_ += name + " = ";
     convertValue(ind);
     nl();
+    step();
   }
 
   void writeQuoted(const String& s, int ind) {
@@ -1318,6 +1354,7 @@ private:
         nl();
         indent(ind + 2);
         count = 0;
+        step();
       }
       if (c < 32 || c == 127) {
         if (quoted) out_ += '\'';
@@ -1381,6 +1418,7 @@ private:
           if (i % 32 == 0) {
             nl();
             indent(ind + 2);
+            step();
           }
           unsigned char c = static_cast<unsigned char>(b[i]);
           out_ += hex[c >> 4];
@@ -1429,6 +1467,9 @@ private:
 
   TReader r_;
   String& out_;
+  int64_t max_;
+  int64_t objects_ = 0;  // the root's included: more than max_ + 1 is one too many
+  size_t nextStep_ = 0;
   int depth_ = 0;
 };
 
@@ -1436,7 +1477,7 @@ private:
 
 class TextToBinary {
 public:
-  explicit TextToBinary(std::string_view text) : s_(text) {}
+  explicit TextToBinary(std::string_view text, int64_t maxObjects = -1) : s_(text), max_(maxObjects) {}
 
   // Converts the first object of the text; returns the number of bytes consumed.
   size_t Convert(String& out) {
@@ -1473,7 +1514,15 @@ private:
   static bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
   static bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+  void step() {
+    if (currentWatch && pos_ >= nextStep_) {
+      nextStep_ = pos_ + size_t(kStepBytes);
+      TStreamWatch::Step();
+    }
+  }
+
   void next() {
+    step();
     while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= ' ') {
       if (s_[pos_] == '\n') ++line_;
       ++pos_;
@@ -1509,17 +1558,20 @@ private:
         ++pos_;
         String run;
         for (;;) {
-          if (pos_ >= s_.size() || s_[pos_] == '\r' || s_[pos_] == '\n') error("Unterminated string");
-          if (s_[pos_] == '\'') {
-            if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '\'') {
-              run += '\'';
-              pos_ += 2;
-              continue;
-            }
-            ++pos_;
-            break;
+          // Up to the next quote or line end in one piece.
+          size_t stop = pos_;
+          while (stop < s_.size() && s_[stop] != '\'' && s_[stop] != '\r' && s_[stop] != '\n') ++stop;
+          run.append(s_, pos_, stop - pos_);
+          pos_ = stop;
+          step();
+          if (pos_ >= s_.size() || s_[pos_] != '\'') error("Unterminated string");
+          if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '\'') {
+            run += '\'';
+            pos_ += 2;
+            continue;
           }
-          run += s_[pos_++];
+          ++pos_;
+          break;
         }
         result += Utf8Valid(run) ? run : latin1ToUtf8(run);
       } else {
@@ -1627,6 +1679,7 @@ private:
 
   void convertObject(String& out) {
     enter();
+    if (max_ >= 0 && objects_ > max_) tooManyObjects(max_);
     ++objects_;
     int flags = 0;
     if (isSymbol("inherited")) flags |= ffInherited;
@@ -1667,20 +1720,26 @@ private:
     }
     putShortStr(out, cls);
     putShortStr(out, name);
-    // Properties come before children in the binary form; a stray property after a child is
-    // still taken in its place.
-    String children;
+    // Properties come before children in the binary form. Children are written in place, so
+    // nesting copies nothing; a stray property after a child is still taken in its place, moved
+    // in front of the children once the object ends.
+    size_t propsEnd = String::npos;
+    String stray;
     for (;;) {
       if (isSymbol("end")) break;
       if (isSymbol("object") || isSymbol("inherited") || isSymbol("inline")) {
-        convertObject(children);
+        if (propsEnd == String::npos) {
+          propsEnd = out.size();
+          putU8(out, 0);
+        }
+        convertObject(out);
         continue;
       }
       if (tok_ == tEOF) expected("'end'");
-      convertProperty(out);
+      convertProperty(propsEnd == String::npos ? out : stray);
     }
-    putU8(out, 0);
-    out += children;
+    if (propsEnd == String::npos) putU8(out, 0);
+    else if (!stray.empty()) out.insert(propsEnd, stray);
     putU8(out, 0);
     // The text after the root's "end" may be the next tree: it is not read here.
     if (--depth_ > 0) next();
@@ -1696,15 +1755,29 @@ private:
   void convertValue(String& out) {
     switch (tok_) {
       case tString: {
-        String s = text_;
+        // The pieces joined by "+" go straight into out behind room for the tag and length,
+        // so a long text is copied once.
+        const size_t head = out.size();
+        out.append(5, '\0');
+        bool ascii = isAscii(text_);
+        out += text_;
         next();
         while (isChar('+')) {
           next();
           if (tok_ != tString) expected("A string");
-          s += text_;
+          ascii = ascii && isAscii(text_);
+          out += text_;
           next();
         }
-        putString(out, s);
+        const size_t n = out.size() - head - 5;
+        if (ascii && n <= 255) {
+          out[head] = char(vaString);
+          out[head + 1] = char(uint8_t(n));
+          out.erase(head + 2, 3);
+        } else {
+          out[head] = char(ascii ? vaLString : vaUTF8String);
+          for (int i = 0; i < 4; ++i) out[head + 1 + size_t(i)] = char(uint8_t(uint64_t(n) >> (8 * i)));
+        }
         return;
       }
       case tInteger: putInteger(out, int_); next(); return;
@@ -1756,7 +1829,10 @@ private:
         if (pos_ >= s_.size()) error("Unterminated binary data");
         char c = s_[pos_++];
         if (c == '}') break;
-        if (c == '\n') ++line_;
+        if (c == '\n') {
+          ++line_;
+          step();
+        }
         if (static_cast<unsigned char>(c) <= ' ') continue;
         if (!std::isxdigit(static_cast<unsigned char>(c))) error("Invalid binary data");
         int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
@@ -1811,12 +1887,14 @@ private:
   double float_ = 0;
   char floatType_ = 0;
   int depth_ = 0;
-  int64_t objects_ = 0;
+  int64_t max_;
+  int64_t objects_ = 0;  // the root's included: more than max_ + 1 is one too many
+  size_t nextStep_ = 0;
   String rootClass_;
 };
 
 // Converts one text tree from the stream's position; returns the root class name.
-String textToBinary(TStream& input, String& out) {
+String textToBinary(TStream& input, String& out, int64_t maxObjects = -1) {
   int64_t start = input.Position();
   // A memory stream is read in place: a copy of the rest for every tree would make reading
   // many trees one after the other (a paste) quadratic.
@@ -1830,43 +1908,92 @@ String textToBinary(TStream& input, String& out) {
     copy = input.ReadAll();
     text = copy;
   }
-  TextToBinary conv(text);
+  TextToBinary conv(text, maxObjects);
   size_t used = conv.Convert(out);
   input.SetPosition(start + int64_t(used));
   return conv.RootClass();
 }
 
+// Walks the object at the reader's position, counting it and those below it into n (the root's
+// included: more than max + 1 is one too many).
+void countObject(TReader& r, int64_t& n, int64_t max, int depth) {
+  if (depth > kMaxDepth) r.FormatError("Objects nested too deeply");
+  if (max >= 0 && n > max) tooManyObjects(max);
+  ++n;
+  int flags, childPos;
+  r.ReadPrefix(flags, childPos);
+  r.ReadStr();
+  r.ReadStr();
+  while (!r.EndOfList()) {
+    if (r.ReadStr().empty()) r.FormatError("Property name expected");
+    r.SkipValue();
+  }
+  r.ReadListEnd();
+  while (!r.EndOfList()) countObject(r, n, max, depth + 1);
+  r.ReadListEnd();
+}
+
 }  // namespace
 
-TTextObjectCount CountTextObjects(std::string_view text) {
+TTextObjectCount CountTextObjects(std::string_view text, int64_t max) {
   TTextObjectCount n;
   size_t at = 0;
   String scratch;
   for (;;) {
     while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ') ++at;
     if (at >= text.size()) break;
-    TextToBinary conv(text.substr(at));
+    // Below this root at most as many as keep all within max.
+    TextToBinary conv(text.substr(at), max < 0 ? -1 : std::max<int64_t>(0, max - n.all - 1));
     scratch.clear();
     try {
       at += conv.Convert(scratch);
     } catch (const EParserError&) {
       break;
+    } catch (const EComponentLimit&) {
+      n.all = max + 1;
+      ++n.roots;
+      break;
     }
     n.all += conv.Objects();
     ++n.roots;
+    if (max >= 0 && n.all > max) break;
   }
   return n;
 }
 
-void ObjectTextToBinary(TStream& input, TStream& output) {
+int64_t CountBinaryObjects(TStream& input, int64_t maxObjects) {
+  const int64_t start = input.Position();
+  auto back = ScopeExit([&] { input.SetPosition(start); });
+  TReader r(input);
+  r.ReadSignature();
+  int64_t n = 0;
+  countObject(r, n, maxObjects, 0);
+  return n - 1;
+}
+
+TStreamWatch::TStreamWatch(std::function<void()> step) : step_(std::move(step)), outer_(currentWatch) {
+  currentWatch = this;
+}
+
+TStreamWatch::~TStreamWatch() { currentWatch = outer_; }
+
+void TStreamWatch::Step() {
+  // A read started by a message the step handles belongs to the same wait.
+  if (!currentWatch || inWatchStep || !currentWatch->step_) return;
+  inWatchStep = true;
+  auto done = ScopeExit([] { inWatchStep = false; });
+  currentWatch->step_();
+}
+
+void ObjectTextToBinary(TStream& input, TStream& output, int64_t maxObjects) {
   String out;
-  textToBinary(input, out);
+  textToBinary(input, out, maxObjects);
   output.WriteBuffer(out.data(), int64_t(out.size()));
 }
 
-void ObjectBinaryToText(TStream& input, TStream& output) {
+void ObjectBinaryToText(TStream& input, TStream& output, int64_t maxObjects) {
   String out;
-  BinaryToText conv(input, out);
+  BinaryToText conv(input, out, maxObjects);
   conv.Convert();
   output.WriteBuffer(out.data(), int64_t(out.size()));
 }
@@ -1907,21 +2034,34 @@ uint32_t ReadResHeader(TStream& s) {
   return size;
 }
 
-void ObjectResourceToText(TStream& input, TStream& output) {
+void ObjectResourceToText(TStream& input, TStream& output, int64_t maxObjects) {
   uint32_t size = ReadResHeader(input);
   int64_t end = input.Position() + size;
   String data(size, '\0');
   input.ReadBuffer(data.data(), size);
   TMemoryStream m(data);
-  ObjectBinaryToText(m, output);
+  ObjectBinaryToText(m, output, maxObjects);
   input.SetPosition(end);
 }
 
-void ObjectTextToResource(TStream& input, TStream& output) {
-  String out;
-  String cls = textToBinary(input, out);
-  WriteResHeader(output, cls, uint32_t(out.size()));
-  output.WriteBuffer(out.data(), int64_t(out.size()));
+void ObjectTextToResource(TStream& input, TStream& output, int64_t maxObjects) {
+  // Converted behind room for the header, which then moves up against the data: an empty
+  // memory stream takes the whole record without another copy of it.
+  constexpr size_t room = 80;
+  String out(room, '\0');
+  String cls = textToBinary(input, out, maxObjects);
+  TMemoryStream header;
+  WriteResHeader(header, cls, uint32_t(out.size() - room));
+  const String& h = header.Bytes();
+  std::copy(h.begin(), h.end(), out.begin() + std::ptrdiff_t(room - h.size()));
+  out.erase(0, room - h.size());
+  auto* m = dynamic_cast<TMemoryStream*>(&output);
+  if (m && m->Size() == 0) {
+    m->Bytes() = std::move(out);
+    m->SetPosition(m->Size());
+  } else {
+    output.WriteBuffer(out.data(), int64_t(out.size()));
+  }
 }
 
 // ---------------------------------------------------------------- component helpers

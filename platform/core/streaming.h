@@ -27,6 +27,13 @@ enum TFilerFlag { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 class TReader;
 class TWriter;
 
+// A read stopped whole (a limit passed, the user cancelled): no error handler of the reader
+// skips it, as it does a property that cannot be read.
+QM_EXCEPTION(EReadStopped, EReadError)
+// A tree holding more objects than its read allows. Raised as soon as the one too many is met,
+// before it is made.
+QM_EXCEPTION(EComponentLimit, EReadStopped)
+
 using TReaderProc = std::function<void(TReader*)>;
 using TWriterProc = std::function<void(TWriter*)>;
 using TStreamProc = std::function<void(TStream&)>;
@@ -72,8 +79,11 @@ public:
   TReaderError OnError;
   TSetNameEvent OnSetName;
   TReferenceNameEvent OnReferenceName;
-  // More children than this in one object raise EReadError before the next is made (0: any).
-  int MaxChildren = 0;
+  // More components than this below the root, at any depth, raise EComponentLimit before the
+  // one too many is made (negative: any number).
+  int64_t MaxComponents = -1;
+  // The components read below the root so far.
+  int64_t ComponentsRead() const { return componentsRead_; }
 
   // The owner of the components read (default: the root) and the parent given to them.
   TComponent* Owner() const { return owner_; }
@@ -160,6 +170,8 @@ private:
   int64_t size_ = 0;
   int depth_ = 0;
   bool raising_ = false;
+  int64_t componentsRead_ = 0;
+  int64_t nextStep_ = 0;  // the stream position of the next watch step
 };
 
 // ---------------------------------------------------------------- TWriter
@@ -229,18 +241,44 @@ void ResetStoredProperties(TComponent* Root, TPersistent* Instance);
 
 // Each converts exactly one tree and leaves input positioned just after it; text input is
 // consumed through the blanks and line ends that follow the closing "end".
-// EParserError names the line for text; EReadError names the position for binary.
-void ObjectTextToBinary(TStream& input, TStream& output);
-void ObjectBinaryToText(TStream& input, TStream& output);
-void ObjectResourceToText(TStream& input, TStream& output);
-void ObjectTextToResource(TStream& input, TStream& output);
+// EParserError names the line for text; EReadError names the position for binary. With
+// maxObjects not negative, a tree of more objects below its root raises EComponentLimit as soon
+// as the one too many is met.
+void ObjectTextToBinary(TStream& input, TStream& output, int64_t maxObjects = -1);
+void ObjectBinaryToText(TStream& input, TStream& output, int64_t maxObjects = -1);
+void ObjectResourceToText(TStream& input, TStream& output, int64_t maxObjects = -1);
+void ObjectTextToResource(TStream& input, TStream& output, int64_t maxObjects = -1);
+
+// The objects below the root of the binary tree ("TPF0") at the stream's position, counted
+// without making anything; the position is kept. More than maxObjects (when not negative) raise
+// EComponentLimit at once; a malformed tree raises EReadError as a read would.
+int64_t CountBinaryObjects(TStream& input, int64_t maxObjects = -1);
 
 // The objects of component text as the reader takes them, tree after tree from its start: all
-// of them and the trees' roots. Counting ends where a tree does not parse, as a read would.
+// of them and the trees' roots. Counting ends where a tree does not parse, as a read would, and
+// once all passes max (when not negative), so a count past a limit costs no more than the limit.
 struct TTextObjectCount {
   int64_t all = 0, roots = 0;
 };
-TTextObjectCount CountTextObjects(std::string_view text);
+TTextObjectCount CountTextObjects(std::string_view text, int64_t max = -1);
+
+// While one lives on a thread, the conversions and reads of component streams there call its
+// step now and then (about every 64 KB they take in, and every few hundred components made), so
+// that a long load can show a window and be stopped. A step that raises stops the read; an
+// EReadStopped passes every error handler of the reader.
+class TStreamWatch {
+public:
+  explicit TStreamWatch(std::function<void()> step);
+  ~TStreamWatch();
+  TStreamWatch(const TStreamWatch&) = delete;
+  TStreamWatch& operator=(const TStreamWatch&) = delete;
+  // Calls the step of the innermost watch of this thread, if any (for long work near a read).
+  static void Step();
+
+private:
+  std::function<void()> step_;
+  TStreamWatch* outer_;
+};
 
 // The resource record around a binary tree: $FF, type 10, upper-case name, flags $1030, size.
 void WriteResHeader(TStream& s, const String& name, uint32_t dataSize);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/core/moneyformat.h"
 #include "platform/core/scopeguard.h"
@@ -11,6 +12,7 @@
 #include "platform/forms/forms.h"
 #include "report/runtime/componentstorage.h"
 #include "report/runtime/designreport.h"
+#include "report/runtime/loadwatch.h"
 #include "report/runtime/properties.h"
 #include "report/runtime/qrdhlpprocs.h"
 #include "report/designer/qrepdesigner.h"
@@ -132,19 +134,18 @@ String FilterFormTextString(const String& Text, bool Wrap) {
   }
   static const char* const handlerKeys[] = {"BEFOREPRINT = ", "ONCREATE = ", "ONDESTROY = ", "ONPREVIEW = ",
                                             "ONNEEDDATA = "};
-  for (size_t i = lines.size(); i-- > 0;) {
+  // Each line on its own, so they are taken in order and the dropped ones left out (no erasing
+  // in the middle of many).
+  String out;
+  out.reserve(Text.size() + 64);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i % 4096 == 0) TStreamWatch::Step();
     const String upper = UpperCase(lines[i]);
     bool handler = false;
     for (const char* key : handlerKeys) handler = handler || upper.find(key) != String::npos;
-    if (handler) {
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
+    if (handler) continue;
     for (const TClassNamePair& pair : FormClassNameTable()) ReplaceClassName(lines[i], pair.OldName, pair.NewName);
-  }
-  String out;
-  for (const String& line : lines) {
-    out += line;
+    out += lines[i];
     out += '\n';
   }
   return out;
@@ -176,7 +177,7 @@ bool IsBinaryFormFile(const String& FileName) {
 void FormFileToText(const String& Source, const String& Target) {
   TFileStream in(Source, fmOpenRead | fmShareDenyWrite);
   TMemoryStream text;
-  ObjectResourceToText(in, text);
+  ObjectResourceToText(in, text, MaxReportElements);
   TFileStream out(Target, fmCreate);
   text.SetPosition(0);
   out.CopyFrom(text, text.Size());
@@ -185,7 +186,7 @@ void FormFileToText(const String& Source, const String& Target) {
 void FormTextToFile(const String& Source, const String& Target) {
   TFileStream in(Source, fmOpenRead | fmShareDenyWrite);
   TMemoryStream resource;
-  ObjectTextToResource(in, resource);
+  ObjectTextToResource(in, resource, MaxReportElements);
   TFileStream out(Target, fmCreate);
   resource.SetPosition(0);
   out.CopyFrom(resource, resource.Size());
@@ -198,7 +199,7 @@ void ReadFormFile(const String& FileName, TComponent* Root) {
   data.CopyFrom(file, size);
   data.SetPosition(0);
   TReader reader(data);
-  reader.MaxChildren = MaxElementsOnParent;
+  reader.MaxComponents = MaxReportElements;
   TReaderErrorClass* handler = new TReaderErrorClass(nullptr);
   auto freeHandler = ScopeExit([&] { handler->Free(); });
   reader.OnError = [handler](TReader* r, const String& m, bool& handled) { handler->_ReaderError(r, m, handled); };
@@ -413,6 +414,28 @@ void KeepFieldFormats(TComponent* Form) {
   }
 }
 
+namespace {
+
+// A form without a report: its message names the form already.
+QM_EXCEPTION(ENothingToConvert, Exception)
+
+// Counts the source's elements as far as the limit: EComponentLimit past it.
+void checkElementLimit(const String& SourceFile) {
+  TMemoryStream source;
+  {
+    TFileStream in(SourceFile, fmOpenRead | fmShareDenyWrite);
+    source.LoadFromStream(in);
+  }
+  if (!source.Bytes().empty() && uint8_t(source.Bytes()[0]) == 0xFF) {
+    ReadResHeader(source);
+    CountBinaryObjects(source, MaxReportElements);
+  } else if (CountTextObjects(source.Bytes(), int64_t(MaxReportElements) + 1).all > int64_t(MaxReportElements) + 1) {
+    throw EComponentLimit(ReportElementLimitText());
+  }
+}
+
+}  // namespace
+
 bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, bool Wrap) {
   TCursorGuard hourglass(crHourGlass);
   const String target = TargetFile.empty() ? ChangeFileExt(SourceFile, ".QR2") : TargetFile;
@@ -428,6 +451,11 @@ bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, boo
     if (form) form->Free();
   });
   try {
+    // Reading the form may take long: a window with Cancel stands then, until the report is
+    // saved (a failure's message comes after it).
+    std::optional<TLoadWatch> watch(std::in_place, ExtractFileName(SourceFile), "Converting form");
+    // A form past the limit is refused before any of it is converted or made.
+    checkElementLimit(SourceFile);
     textFile = CreateTempFile("qmconvert");
     formFile = CreateTempFile("qmconvert");
     if (IsBinaryFormFile(SourceFile)) {
@@ -441,7 +469,7 @@ bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, boo
     form = new TForm(Application);
     ReadFormFile(formFile, form);
     if (form->ComponentCount() == 0 || !DynamicAs<TQuillRep>(form->Components(0)))
-      throw Exception(Format("The form %s holds no report: there is nothing to convert.", {SourceFile}));
+      throw ENothingToConvert(Format("The form %s holds no report: there is nothing to convert.", {SourceFile}));
 
     auto* designer = new TQRepDesigner(form);
     CopyOutsideDataComponents(form);
@@ -466,9 +494,18 @@ bool ConvertFormToReport(const String& SourceFile, const String& TargetFile, boo
       main->SetComponentIndex(0);
     }
     designer->UseDatamodules = true;
+    watch.reset();
     return designer->SaveReportFile(target);
-  } catch (const std::exception& e) {
+  } catch (const ENothingToConvert& e) {
     MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  } catch (const EComponentLimit&) {
+    MessageDlg(Format("The form %s could not be converted: %s.", {SourceFile, ReportElementLimitText()}), mtError,
+               TMsgDlgButtons{mbOK}, 0);
+    return false;
+  } catch (const std::exception& e) {
+    MessageDlg(Format("The form %s could not be converted: %s", {SourceFile, String(e.what())}), mtError,
+               TMsgDlgButtons{mbOK}, 0);
     return false;
   }
 }

@@ -706,7 +706,9 @@ void TReportDesignerForm::NewClick(TObject*) {
 
 void TReportDesignerForm::OpenClick(TObject*) {
   if (!confirmLeave()) return;
-  if (QRepDesigner1->OpenReportFile("")) setCaptionToFile();
+  const String before = QRepDesigner1->FileName;
+  // A file that could not be read leaves the report untitled.
+  if (QRepDesigner1->OpenReportFile("") || QRepDesigner1->FileName != before) setCaptionToFile();
 }
 
 void TReportDesignerForm::SaveClick(TObject*) {
@@ -742,7 +744,11 @@ void TReportDesignerForm::ExitClick(TObject*) { Close(); }
 
 void TReportDesignerForm::OpenFileHistoryFileSelected(const String& FileName) {
   if (!confirmLeave()) return;
-  if (!QRepDesigner1->OpenReportFile(FileName)) return;
+  if (!QRepDesigner1->OpenReportFile(FileName)) {
+    // A file that could not be read leaves the report untitled.
+    setCaptionToFile();
+    return;
+  }
   // The chosen file is the open one now; the one open before is not added.
   historyUpdate(FileName, "");
   setCaptionToFile();

@@ -332,6 +332,7 @@ void TQRepDesigner::AfterDatamoduleRead(TObject* Owner) {
 }
 
 void TQRepDesigner::Clear() {
+  ++clears_;
   ClearSelection();
   if (TDesignQuillReport* r = QReport()) r->ResetReport();
   TRuntimeComponentEditor::Clear();
@@ -365,6 +366,7 @@ bool TQRepDesigner::OpenReportFile(const String& FileName) {
   }
   // Where a save's file cannot stay nameless, a killed save leaves one behind: gone from here on.
   RemoveDeadSaveLeftovers(ExtractFileDir(SaveTargetPath(name)));
+  const int clears = clears_;
   try {
     LoadFromFile(name);
     this->FileName = name;
@@ -372,7 +374,11 @@ bool TQRepDesigner::OpenReportFile(const String& FileName) {
   } catch (const EQRDOlderFormat&) {
     return false;  // its message was shown already
   } catch (const std::exception& e) {
-    return reportFailure(e);
+    // What was read of it stays, but not under the name of the report open before: a save
+    // would put it in that file's place.
+    if (clears_ != clears) this->FileName.clear();
+    // Like the report dialog, the message says which file and why.
+    return reportFailure(Exception(Format("The report file '%s' could not be read: %s", {name, String(e.what())})));
   }
 }
 

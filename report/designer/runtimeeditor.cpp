@@ -720,18 +720,33 @@ void TRuntimeComponentEditor::PasteFromClipboard() {
   if (text.size() < 6 || text.compare(0, 6, "object") != 0) return;
   TWinControl* parent = ParentWinControl();
   if (!parent) return;
-  TWinControl* target = GetPasteTarget();
-  // Counted as the reader will read them, whatever the line ends.
-  const TTextObjectCount count = CountTextObjects(text);
-  if (count.all > MaxPastedElements || target->ControlCount() + count.roots > MaxPastedElements) {
-    MessageDlg(Format("The clipboard holds %d elements. At most %d can be pasted at once, and a band "
-                         "holds at most %d (this one has %d).",
-                         {int64_t(count.all), int64_t(MaxPastedElements), int64_t(MaxPastedElements),
-                          int64_t(target->ControlCount())}),
-                  mtError, {mbOK}, 0);
+  // Counted as the reader will read them, whatever the line ends, and only as far as the limit.
+  const int64_t has = ReportElementCount();
+  const TTextObjectCount count = CountTextObjects(text, std::max<int64_t>(0, MaxPastedElements - has));
+  if (has + count.all > MaxPastedElements) {
+    MessageDlg(Format("Nothing was pasted: a report holds at most %d elements. This one has %d, so at most %d "
+                      "more can be pasted, and the clipboard holds more.",
+                      {int64_t(MaxPastedElements), has, std::max<int64_t>(0, MaxPastedElements - has)}),
+               mtError, {mbOK}, 0);
     return;
   }
   Edit([&] { pasteObjects(text, parent); });
+}
+
+int64_t TRuntimeComponentEditor::ReportElementCount() const {
+  int64_t n = 0;
+  std::function<void(TComponent*)> below = [&](TComponent* c) {
+    std::vector<TComponent*> children;
+    c->GetChildControls(children);
+    for (TComponent* child : children) {
+      if (IsSelectionFrame(child)) continue;
+      ++n;
+      below(child);
+    }
+  };
+  if (parentControl_) below(parentControl_);
+  if (DatamoduleCount() > 0) n += GetDatamodule(0)->ComponentCount();
+  return n;
 }
 
 void TRuntimeComponentEditor::pasteObjects(const String& text, TWinControl* parent) {

@@ -24,9 +24,10 @@
 class TMouseClickCatcher;
 class TRuntimeComponentMover;
 
-// The most elements one paste brings, and the most a band or report may hold after it, as a
-// report file may. A larger paste is refused with a message before anything is read.
-constexpr int MaxPastedElements = MaxElementsOnParent;
+// The most elements a report holds after a paste, as a report file may (MaxReportElements): its
+// elements at every depth and its data module's. A larger paste is refused with a message before
+// anything is read.
+constexpr int MaxPastedElements = MaxReportElements;
 
 // An element's box in its band before a change, and by how much the change made it taller.
 struct TGrownBox {
@@ -174,6 +175,9 @@ public:
   virtual void EditDone();
   virtual void CopyToClipboard();
   virtual void PasteFromClipboard();
+  // The elements a save of the report writes, as a read of its file counts them: the report's
+  // at every depth and its data module's.
+  int64_t ReportElementCount() const;
   virtual void CutToClipboard();
   virtual void DeleteSelection();
   virtual void GroupSelection();

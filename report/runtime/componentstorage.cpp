@@ -140,8 +140,15 @@ void TComponentSaver::SaveComponent(TComponent* Component, TStream* Stream) {
   Stream->CopyFrom(text, 0);
 }
 
+String ReportElementLimitText() {
+  return Format("it holds more than %d elements (bands, printable elements, datasets, fields and data "
+                "sources together), the most one report or form may hold",
+                {int64_t(MaxReportElements)});
+}
+
 void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
   if (!Root || !Stream) return;
+  LastElements = 0;
   TMemoryStream a, b;
   int64_t start = Stream->Position();
   uint8_t first = 0;
@@ -157,8 +164,12 @@ void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
     b.SetSize(dataStart - start + size);
     Stream->ReadBuffer(b.Memory(), b.Size());
   } else {
-    ObjectTextToResource(*Stream, b);
+    // Counted while converted: a tree past the limit stops there.
+    ObjectTextToResource(*Stream, b, MaxElements);
   }
+  b.SetPosition(0);
+  ReadResHeader(b);
+  LastElements = CountBinaryObjects(b, MaxElements);
   bool rewrite = BeforeComponentRead && (!ReadRewriteNeeded || ReadRewriteNeeded(b.Bytes()));
   if (rewrite) {
     // Text goes through the binary form once, so the handler sees the canonical text.
@@ -170,13 +181,13 @@ void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
     }
     a.SetPosition(0);
     b.Clear();
-    ObjectTextToResource(a, b);
+    ObjectTextToResource(a, b, MaxElements);
   }
   b.SetPosition(0);
   ReadResHeader(b);
 
   TReader reader(b);
-  reader.MaxChildren = MaxElementsOnParent;
+  reader.MaxComponents = MaxElements;
   if (OnError) reader.OnError = [this](TReader* r, const String& m, bool& h) { OnError(r, m, h); };
   if (OnSetName) reader.OnSetName = [this](TReader* r, TComponent* c, String& n) { OnSetName(r, c, n); };
   if (OnReferenceName) reader.OnReferenceName = [this](TReader* r, String& n) { OnReferenceName(r, n); };

@@ -25,10 +25,15 @@ public:
   void SaveComponent(TComponent* Component, TStream* Stream);
 };
 
-// The most elements a band or report holds when a tree is read into it (a report file, a layout
-// form, a paste): the window system paints a parent's children one inside the other, and tens of
-// thousands of them exhaust its stack.
-constexpr int MaxElementsOnParent = 10000;
+// The most elements one report or layout form holds, counted at every depth over its trees (a
+// report file's header, data module and report; a form's whole tree): bands, printable elements,
+// datasets, fields, data sources. A file past it is refused while it is read, before anything of
+// it is made; the designer pastes no more than keeps a report within it. Beyond the time and
+// memory tens of thousands take, the window system paints a parent's children one inside the
+// other, and so many exhaust its stack.
+constexpr int MaxReportElements = 10000;
+// The cause a refusal names ("... could not be read: <cause>").
+String ReportElementLimitText();
 
 class TComponentLoader : public TComponent {
   QM_CLASS(TComponentLoader, TComponent)
@@ -43,9 +48,13 @@ public:
   // it answers false the tree is read without the round trip through text.
   std::function<bool(std::string_view record)> ReadRewriteNeeded;
   TEvent<TReader*, String&> OnReferenceName;
+  // The most components the next tree may hold below its root, at every depth (negative: any).
+  int64_t MaxElements = MaxReportElements;
+  // The components below the root of the tree read last (counted before it was read).
+  int64_t LastElements = 0;
   // Reads one tree (text or resource record, told apart by the first byte) into Root and leaves
-  // the stream just after it. Root keeps its class; a parent of more than MaxElementsOnParent
-  // children is a read error.
+  // the stream just after it. Root keeps its class. A tree of more than MaxElements components
+  // is refused with EComponentLimit before any of them is made.
   void LoadComponent(TComponent* Root, TStream* Stream);
 };
 

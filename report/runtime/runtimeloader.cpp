@@ -5,7 +5,9 @@
 
 #include "platform/data/datasource.h"
 #include "platform/data/dbtables.h"
+#include "platform/core/scopeguard.h"
 #include "platform/forms/forms.h"
+#include "report/runtime/loadwatch.h"
 #include "report/runtime/qrdhlpprocs.h"
 
 // ---------------------------------------------------------------- header
@@ -161,11 +163,25 @@ void TRuntimeComponentLoader::Clear() {
   RecreateDatamodules();
 }
 
+void TRuntimeComponentLoader::loadTree(TComponent* Root, TStream* Stream, bool Element) {
+  // A report file's trees share one limit; a tree read alone (the report of a snapshot or of a
+  // components file) has it to itself. Element flags, one per element at most, have their own.
+  const bool shared = Element && elementsLeft_ >= 0;
+  componentLoader_->MaxElements = shared ? elementsLeft_ : MaxReportElements;
+  try {
+    componentLoader_->LoadComponent(Root, Stream);
+  } catch (const EComponentLimit&) {
+    throw EComponentLimit(ReportElementLimitText());
+  }
+  if (shared) elementsLeft_ -= componentLoader_->LastElements;
+  TStreamWatch::Step();
+}
+
 void TRuntimeComponentLoader::LoadHeader(TStream* Stream) {
   TCursorGuard cursor;
   componentLoader_->AfterComponentRead = nullptr;
   componentLoader_->BeforeComponentRead = nullptr;
-  componentLoader_->LoadComponent(header_, Stream);
+  loadTree(header_, Stream, true);
   if (OnLoadUserData && header_->UserData()->Size() > 0) {
     header_->UserData()->SetPosition(0);
     OnLoadUserData(header_->UserData());
@@ -178,7 +194,7 @@ void TRuntimeComponentLoader::LoadDatamodule(TStream* Stream) {
   m->SetName(String());
   componentLoader_->BeforeComponentRead = [this](TStream* s) { LoadRewrite(s); };
   componentLoader_->AfterComponentRead = [this](TObject* o) { AfterDatamoduleRead(o); };
-  componentLoader_->LoadComponent(m, Stream);
+  loadTree(m, Stream, true);
 }
 
 void TRuntimeComponentLoader::AfterDatamoduleRead(TObject* Owner) {
@@ -229,7 +245,7 @@ void TRuntimeComponentLoader::LoadComponents(TStream* Stream) {
   componentLoader_->BeforeComponentRead = [this](TStream* s) { LoadRewrite(s); };
   componentLoader_->AfterComponentRead = nullptr;
   renamed_.clear();
-  if (parentControl_) componentLoader_->LoadComponent(parentControl_, Stream);
+  if (parentControl_) loadTree(parentControl_, Stream, true);
   propertyAddons_->ClearAddons();
   if (onlyBlanksRemain(Stream)) return;
   componentLoader_->AfterComponentRead = [this](TObject* o) { RedirectReferences(o); };
@@ -245,7 +261,7 @@ void TRuntimeComponentLoader::LoadComponents(TStream* Stream) {
           return;
         }
     };
-  componentLoader_->LoadComponent(propertyAddons_, Stream);
+  loadTree(propertyAddons_, Stream, false);
   propertyAddons_->RemoveUnresolved();
   // References that stayed pending would otherwise wait for a window of that name forever.
   RemoveFixupReferences(propertyAddons_, String());
@@ -336,12 +352,16 @@ void TRuntimeComponentLoader::SettleDatamoduleName() {
 }
 
 void TRuntimeComponentLoader::LoadFromStream(TStream* Stream) {
+  TLoadWatch watch(LoadingFileName.empty() ? String("report") : ExtractFileName(LoadingFileName));
   Clear();
+  TValueRollback<int64_t> shared(elementsLeft_, MaxReportElements);
   LoadHeader(Stream);
   try {
     LoadDatamodule(Stream);
   } catch (const EDatabaseCancelled&) {
     throw;  // the user stopped a query of the file: the load stops too
+  } catch (const EReadStopped&) {
+    throw;  // the file is refused whole, or its loading was cancelled
   } catch (...) {
     // A data module that cannot be read leaves the report to load without its data.
   }
@@ -361,17 +381,42 @@ String resolvePath(const String& FileName) { return ResolvePathIgnoringCase(Nati
 
 }  // namespace
 
-void TRuntimeComponentLoader::LoadFromFile(const String& Name) {
+namespace {
+
+// The file's bytes in memory, read once: each tree would otherwise copy the rest of the file.
+// Read in pieces, so a loading window can stand up meanwhile.
+void readWhole(const String& Name, TMemoryStream& into) {
   TFileStream fs(resolvePath(Name), fmOpenRead | fmShareDenyWrite);
+  String& bytes = into.Bytes();
+  const size_t size = size_t(std::max<int64_t>(0, fs.Size()));
+  bytes.clear();
+  bytes.reserve(size);
+  constexpr size_t piece = 4 << 20;
+  for (size_t at = 0; at < size; at += piece) {
+    TStreamWatch::Step();
+    const size_t n = std::min(piece, size - at);
+    bytes.resize(at + n);
+    fs.ReadBuffer(bytes.data() + at, int64_t(n));
+  }
+  into.SetPosition(0);
+}
+
+}  // namespace
+
+void TRuntimeComponentLoader::LoadFromFile(const String& Name) {
   LoadingName loading(LoadingFileName, Name);
-  LoadFromStream(&fs);
+  TLoadWatch watch(ExtractFileName(Name));
+  TMemoryStream ms;
+  readWhole(Name, ms);
+  LoadFromStream(&ms);
   FileName = Name;
 }
 
 void TRuntimeComponentLoader::LoadComponentsFromFile(const String& Name) {
-  TFileStream fs(resolvePath(Name), fmOpenRead | fmShareDenyWrite);
   LoadingName loading(LoadingFileName, Name);
-  LoadComponents(&fs);
+  TMemoryStream ms;
+  readWhole(Name, ms);
+  LoadComponents(&ms);
   FileName = Name;
 }
 

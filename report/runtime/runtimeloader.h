@@ -112,6 +112,9 @@ protected:
   void RedirectReferences(TObject* Sender);
   void SettleDatamoduleName();
   void writeTree(TComponent* c, TStream* Stream);
+  // Reads one tree through the component loader within the limit of elements: the file's
+  // shared one for its header, data module and report (Element), the tree's own otherwise.
+  void loadTree(TComponent* Root, TStream* Stream, bool Element);
 
   TComponent* parentControl_ = nullptr;
   TPropertyAddons* propertyAddons_;
@@ -122,6 +125,8 @@ protected:
   // Elements renamed while the report tree was read (upper-cased stored name -> new name), so
   // that their flags still find them.
   std::vector<std::pair<String, String>> renamed_;
+  // The elements a report file being read may still hold (negative: no file is being read).
+  int64_t elementsLeft_ = -1;
 };
 
 // A report's datasets and databases only read: every component a report file creates is marked

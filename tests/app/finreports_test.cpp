@@ -7,6 +7,8 @@
 #include "report/designer/designersettings.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/engine/qrpreview.h"
+#include "report/runtime/componentstorage.h"
+#include "report/runtime/loadwatch.h"
 #include "tests/app/inv_fixture.h"
 
 namespace {
@@ -29,6 +31,17 @@ protected:
     for (int i = 0; i < count; ++i) sql += " AND Inv_Number <> :p" + IntToStr(int64_t(i));
     q->SQL()->SetText(sql);
     return q;
+  }
+  // Closes the preview windows standing; how many there were.
+  static int closePreviews() {
+    int n = 0;
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
+      if (auto* p = DynamicAs<TQRStandardPreview>(Screen->Forms(i)); p && p->Visible()) {
+        p->Close();
+        ++n;
+      }
+    Application->ProcessMessages();
+    return n;
   }
   void params(TQuery* q) {
     bool cancel = false;
@@ -463,6 +476,140 @@ TEST_F(FinReportsTest, AReportQueryThatNeverAnswersIsCancelledNamingTheFile) {
   }
   EXPECT_EQ(ui.Messages().size(), 2u);
   EXPECT_FALSE(designerShown);
+  w->Hide();
+}
+
+// A report file or layout form past the element limit (counted over the whole document, not per
+// band) is refused as it is read by "Preview Existing Reports", "Edit Report" and the form
+// conversion, with a message naming the file and the cause; nothing opens and nothing is written.
+TEST_F(FinReportsTest, AReportOrFormPastTheElementLimitIsRefusedNamingTheFile) {
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  auto labels = [](const char* cls, int bands, int each, const char* band) {
+    String s;
+    for (int b = 1; b <= bands; ++b) {
+      s += "    object Band" + IntToStr(int64_t(b)) + ": " + band + "\r\n";
+      for (int i = 1; i <= each; ++i) s += "      object L" + IntToStr(int64_t(b * 10000 + i)) + ": " + cls + "\r\n      end\r\n";
+      s += "    end\r\n";
+    }
+    return s;
+  };
+  const String report = dir.file("Many.qr2"), form = dir.file("Many.dfm");
+  SafeWriteFile(report, "object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+                        "object RuntimeDatamodule: TRuntimeDatamodule\r\nend\r\n"
+                        "object QuillReport: TDesignQuillReport\r\n" +
+                            labels("TQRDesignLabel", 3, 3400, "TQRDesignBand") + "end\r\n");
+  // Panels on the form, each under the limit, beside the report.
+  SafeWriteFile(form, "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n  end\r\n" +
+                          labels("TQRLabel", 3, 3400, "TPanel") + "end\r\n");
+  TfrmFinReports* w = frmFinReports;
+  TUiScript ui;
+  bool designerShown = false;
+  ui.AnswerModal("TReportDesignerForm", [&](TCustomForm& f) {
+    designerShown = true;
+    f.Close();
+  });
+  for (auto click : {&TfrmFinReports::btnPreviewReportClick, &TfrmFinReports::btnEditReportClick}) {
+    ui.AnswerFile(report);
+    (w->*click)(nullptr);
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_NE(ui.LastMessage().find("'" + report + "' could not be read: it holds more than 10000 elements"), String::npos)
+        << ui.LastMessage();
+  }
+  ui.AnswerFile(form).AnswerFile(dir.file("Converted.qr2"));
+  w->Button1Click(nullptr);
+  EXPECT_NE(ui.LastMessage().find("The form " + form + " could not be converted: it holds more than 10000 elements"),
+            String::npos)
+      << ui.LastMessage();
+  EXPECT_EQ(ui.Messages().size(), 3u);
+  EXPECT_FALSE(FileExists(dir.file("Converted.qr2")));
+  EXPECT_FALSE(designerShown);
+  EXPECT_EQ(closePreviews(), 0);
+}
+
+// A loading that runs long stands up a window naming the file with Cancel, while the other
+// windows wait; Cancel stops it, and the user learns which file. A quick one shows nothing.
+TEST_F(FinReportsTest, ALongLoadingShowsItsWindowAndCancelStopsIt) {
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  // Each look at the clock is a tenth of a second later.
+  static uint32_t fakeNow = 0;
+  static uint32_t stepMs = 0;
+  SetTickCountOverride([]() -> uint32_t { return fakeNow += stepMs; });
+  auto restoreClock = ScopeExit([] { SetTickCountOverride(nullptr); });
+  String memo;
+  for (int i = 0; i < 60000; ++i) memo += "      'invoice ledger balance payment customer total VAT quill ' +\r\n";
+  const String report = dir.file("Memo.qr2"), form = dir.file("Memo.dfm");
+  const String band = "    object Title: TQRDesignBand\r\n      Height = 200\r\n      BandType = rbTitle\r\n"
+                      "      object Memo1: TQRDesignMemo\r\n        Lines.Strings = (\r\n" + memo +
+                      "      'end')\r\n      end\r\n    end\r\n";
+  SafeWriteFile(report, "object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+                        "object RuntimeDatamodule: TRuntimeDatamodule\r\nend\r\n"
+                        "object QuillReport: TDesignQuillReport\r\n" + band + "end\r\n");
+  SafeWriteFile(form, "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n" +
+                          StringReplace(StringReplace(band, "TQRDesignBand", "TQRBand", rfReplaceAll), "TQRDesignMemo",
+                                        "TQRMemo", rfReplaceAll) +
+                          "  end\r\nend\r\n");
+  TfrmFinReports* w = frmFinReports;
+  w->Show();
+  String caption, info;
+  bool othersWaited = false;
+  auto* cancel = new TTimer(nullptr);
+  auto freeTimer = ScopeExit([cancel] { cancel->Free(); });
+  cancel->SetInterval(1);
+  cancel->OnTimer = [&](TObject*) {
+    TQRProgressForm* window = TLoadWatch::Window();
+    if (!window || !window->Visible()) return;
+    caption = window->Caption();
+    info = window->Info->Caption();
+    othersWaited = !w->Enabled();
+    ClickControl(window->CancelButton);
+  };
+  TUiScript ui;
+  bool designerShown = false;
+  ui.AnswerModal("TReportDesignerForm", [&](TCustomForm& f) {
+    designerShown = true;
+    f.Close();
+  });
+  struct Case {
+    void (TfrmFinReports::*click)(TObject*);
+    String file, said;
+  };
+  const Case cases[] = {
+      {&TfrmFinReports::btnPreviewReportClick, report, "'" + report + "' could not be read: the loading was cancelled"},
+      {&TfrmFinReports::btnEditReportClick, report, "'" + report + "' could not be read: the loading was cancelled"},
+      {&TfrmFinReports::Button1Click, form, "The form " + form + " could not be converted: the loading was cancelled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    caption.clear();
+    othersWaited = false;
+    // Quick: no window (the clock stands still), the file opens.
+    stepMs = 0;
+    ui.AnswerFile(c.file);
+    if (c.click == &TfrmFinReports::Button1Click) ui.AnswerFile(dir.file("Converted.qr2"));
+    cancel->SetEnabled(true);
+    (w->*c.click)(nullptr);
+    EXPECT_EQ(caption, "");
+    // Long: the window, and Cancel.
+    stepMs = 100;
+    const size_t said = ui.Messages().size();
+    ui.AnswerFile(c.file);
+    if (c.click == &TfrmFinReports::Button1Click) ui.AnswerFile(dir.file("Cancelled.qr2"));
+    (w->*c.click)(nullptr);
+    cancel->SetEnabled(false);
+    EXPECT_EQ(caption, c.click == &TfrmFinReports::Button1Click ? "Converting form" : "Loading report");
+    EXPECT_EQ(info, ExtractFileName(c.file));
+    EXPECT_TRUE(othersWaited);
+    EXPECT_EQ(TLoadWatch::Window(), nullptr);
+    EXPECT_TRUE(w->Enabled());
+    ASSERT_EQ(ui.Messages().size(), said + 1);
+    EXPECT_NE(ui.LastMessage().find(c.said), String::npos) << ui.LastMessage();
+    closePreviews();
+  }
+  EXPECT_FALSE(FileExists(dir.file("Cancelled.qr2")));
+  EXPECT_TRUE(FileExists(dir.file("Converted.qr2")));
+  EXPECT_TRUE(designerShown);  // the quick one
   w->Hide();
 }
 

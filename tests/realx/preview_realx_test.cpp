@@ -16,6 +16,7 @@
 #include "report/engine/qrmessages.h"
 #include "report/engine/qrpreview.h"
 #include "report/engine/qrprogress.h"
+#include "report/runtime/loadwatch.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
 #include "tests/support/designwindow.h"
@@ -360,6 +361,54 @@ TEST_F(RealXPreview, AQueryThatNeverAnswersIsCancelledFromItsProgressWindow) {
   EXPECT_EQ(ui.UnansweredCount(), 0);  // "Edit Report" asked for no file
   EXPECT_TRUE(openPreviews().empty());
   EXPECT_TRUE(WaitXGone(QRMessage(SqrQueryRunning)));
+  EXPECT_TRUE(frmFinReports->Enabled());
+}
+
+// A report file that takes long to load (a memo of megabytes): the loading window naming the
+// file is on the screen while "Preview Existing Reports" waits, the Financial
+// Reports window takes no click meanwhile, and its Cancel clicked through the X server stops the
+// loading; the message names the file and nothing opens.
+TEST_F(RealXPreview, ALongLoadingIsCancelledFromItsWindow) {
+  const String file = dir.file("Long.qr2");
+  {
+    String text = "object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+                  "object RuntimeDatamodule: TRuntimeDatamodule\r\nend\r\n"
+                  "object QuillReport: TDesignQuillReport\r\n  object Title: TQRDesignBand\r\n"
+                  "    Height = 200\r\n    BandType = rbTitle\r\n    object Memo1: TQRDesignMemo\r\n"
+                  "      Lines.Strings = (\r\n";
+    const String piece = "        'invoice ledger balance payment customer total VAT quill invoice ledger ' +\r\n";
+    text.reserve(text.size() + 400000 * piece.size());
+    for (int i = 0; i < 400000; ++i) text += piece;
+    SafeWriteFile(file, text + "        'end')\r\n    end\r\n  end\r\nend\r\n");
+  }
+  frmFinReports->Show();
+  ASSERT_TRUE(WaitXActive(frmFinReports));
+  bool shown = false;
+  auto* script = new TTimer(nullptr);
+  auto freeScript = ScopeExit([script] { script->Free(); });
+  script->SetInterval(20);
+  script->OnTimer = [&](TObject*) {
+    TQRProgressForm* window = TLoadWatch::Window();
+    if (!window || !XWindowShown("Loading report")) return;
+    script->SetEnabled(false);
+    shown = true;
+    EXPECT_EQ(window->Info->Caption(), "Long.qr2");
+    TControl* edit = frmFinReports->btnEditReport;
+    XClickBlind(edit->ClientToScreen({edit->Width() / 2, edit->Height() / 2}));
+    XClick(window->CancelButton);
+  };
+  TUiScript ui;
+  ui.AnswerFile(file);
+  script->SetEnabled(true);
+  frmFinReports->btnPreviewReportClick(nullptr);
+  EXPECT_TRUE(shown) << "no loading window came up";
+  EXPECT_EQ(TLoadWatch::Window(), nullptr);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.LastMessage().find("'" + file + "' could not be read: the loading was cancelled"), String::npos)
+      << ui.LastMessage();
+  EXPECT_EQ(ui.UnansweredCount(), 0);  // "Edit Report" asked for no file
+  EXPECT_TRUE(openPreviews().empty());
+  EXPECT_TRUE(WaitXGone("Loading report"));
   EXPECT_TRUE(frmFinReports->Enabled());
 }
 

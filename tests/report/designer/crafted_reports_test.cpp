@@ -7,6 +7,7 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/forms/clipbrd.h"
+#include "report/designer/qrepdesigner.h"
 #include "report/designer/runtimeeditor.h"
 #include "tests/report/designer/design_support.h"
 
@@ -145,6 +146,61 @@ TEST_F(CraftedReports, EveryFailureNamesTheFileAndTheCause) {
   EXPECT_NE(error.find("nodb.QR2' could not be run: "), String::npos) << error;
   EXPECT_NE(error.find("NoSuchAlias"), String::npos) << error;
   EXPECT_TRUE(Previews().Shown.empty());
+}
+
+// A report file holds at most MaxReportElements elements, counted at every depth over its data
+// module and report together: one past it is refused as it is read, whichever way its elements
+// are spread and in either form, and the cause names the file; one at the limit opens, and the
+// designer counts it as full, so nothing it saves is refused when read back.
+TEST_F(CraftedReports, AFilePastTheElementLimitIsRefusedAndOneAtItOpens) {
+  auto labels = [](int bands, int each) {
+    String s;
+    for (int b = 1; b <= bands; ++b) {
+      s += "  object Band" + IntToStr(int64_t(b)) + ": TQRDesignBand\r\n    Height = 40\r\n    BandType = rbDetail\r\n";
+      for (int i = 1; i <= each; ++i)
+        s += "    object L" + IntToStr(int64_t(b)) + "_" + IntToStr(int64_t(i)) + ": TQRDesignLabel\r\n    end\r\n";
+      s += "  end\r\n";
+    }
+    return s;
+  };
+  auto file = [](int sources, const String& report) {
+    String s = "object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+               "object RuntimeDatamodule: TRuntimeDatamodule\r\n";
+    for (int i = 1; i <= sources; ++i) s += "  object DataSource" + IntToStr(int64_t(i)) + ": TDataSource\r\n  end\r\n";
+    return s + "end\r\nobject QuillReport: TDesignQuillReport\r\n" + report + "end\r\n";
+  };
+  auto binary = [](const String& text) {
+    TMemoryStream in(text), out;
+    for (int tree = 0; tree < 3; ++tree) ObjectTextToResource(in, out);
+    return out.Bytes();
+  };
+  // Every band under the limit, the report past it; the data module and the report together.
+  const String overBands = file(0, labels(4, 2600)), withModule = file(6000, labels(1, 4500));
+  const struct {
+    const char* name;
+    String bytes;
+  } refused[] = {{"Bands.QR2", overBands}, {"Module.QR2", withModule}, {"Binary.QR2", binary(overBands)}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    bool loaded = true;
+    String error = preview(c.name, c.bytes, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(error.find("The report file '" + dir_.file(c.name) + "' could not be read: it holds more than 10000 elements"),
+              String::npos)
+        << error;
+  }
+  // At the limit: 4 data sources, 3 bands of 3,331 labels.
+  const String full = dir_.file("Full.QR2");
+  SafeWriteFile(full, file(4, labels(3, 3331)));
+  bool loaded = false;
+  EXPECT_EQ(previewFile(full, &loaded), "");
+  EXPECT_TRUE(loaded);
+  NewWindow();
+  auto* designer = new TQRepDesigner(Form);
+  designer->SetQReport(Report);
+  ASSERT_TRUE(designer->OpenReportFile(full));
+  EXPECT_EQ(designer->ReportElementCount(), MaxReportElements);
+  CloseWindow();
 }
 
 // What the designer's clipboard and undo read is a report's too: a query among it that writes is

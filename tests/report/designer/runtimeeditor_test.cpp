@@ -362,8 +362,9 @@ TEST_F(EditorTest, APasteOfManyElementsSelectsThemAllInOrder) {
   }
 
   // Past the limit nothing is read, counted as the reader reads: whatever ends the lines (any
-  // control byte is a blank to it), and objects inside others. A message says why, and the
-  // report stays as it was.
+  // control byte is a blank to it), and objects inside others; the limit is the whole report's,
+  // so a paste spread over bands that each stay under it is refused too. A message says why,
+  // and the report stays as it was.
   auto repeated = [](const String& one, int n) {
     String all;
     for (int i = 0; i < n; ++i) all += one;
@@ -378,7 +379,10 @@ TEST_F(EditorTest, APasteOfManyElementsSelectsThemAllInOrder) {
       {"one line", repeated("object : TQRDesignShape Left = 1 end ", MaxPastedElements + 1)},
       {"control bytes", repeated("object : TQRDesignShape\x01Left = 1\x1f" "end\x0b", MaxPastedElements + 1)},
       {"inside a band", "object : TQRDesignBand\n" + repeated("object : TQRDesignShape end\n", MaxPastedElements) + "end\n"},
+      {"with the report's own", repeated("object : TQRDesignBand\n" + repeated("object : TQRDesignShape end\n", 2399) + "end\n", 4)},
   };
+  const int64_t has = editor->ReportElementCount();
+  ASSERT_GT(has + 4 * 2400, MaxPastedElements);
   int undo = editor->UndoCount(), onDetail = detail->ControlCount();
   for (const auto& c : tooMany) {
     SCOPED_TRACE(c.shape);
@@ -386,7 +390,8 @@ TEST_F(EditorTest, APasteOfManyElementsSelectsThemAllInOrder) {
     TUiScript ui;
     editor->PasteFromClipboard();
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_NE(ui.LastMessage().find("10001 elements"), String::npos) << ui.LastMessage();
+    EXPECT_NE(ui.LastMessage().find("at most 10000 elements. This one has " + IntToStr(has)), String::npos)
+        << ui.LastMessage();
     EXPECT_EQ(editor->UndoCount(), undo);
     EXPECT_EQ(detail->ControlCount(), onDetail);
     EXPECT_EQ(selection().size(), 120u);

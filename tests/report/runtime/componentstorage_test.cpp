@@ -413,29 +413,58 @@ TEST(ComponentStorage, ErrorsReachTheCallerAfterTheRelease) {
   form->Free();
 }
 
-// A band or report read holds at most MaxElementsOnParent elements: one more is a read error
-// that names it, and what was read before stays with the form.
-TEST(ComponentStorage, AParentOfMoreElementsThanTheLimitIsAReadError) {
-  for (int extra : {0, 1}) {
-    SCOPED_TRACE(extra);
-    String text = "object Report: TPanelT\n object Band1: TBandT\n";
-    for (int i = 0; i < MaxElementsOnParent + extra; ++i) text += "  object TShapeT end\n";
-    text += " end\nend\n";
-    auto* form = new TComponent(nullptr);
-    auto* root = new TPanelT(form);
-    auto loader = std::make_unique<TComponentLoader>(nullptr);
-    TMemoryStream in(text);
-    try {
-      loader->LoadComponent(root, &in);
-      EXPECT_FALSE(extra) << "read past the limit";
-    } catch (const EReadError& e) {
-      EXPECT_TRUE(extra) << e.what();
-      EXPECT_NE(String(e.what()).find("Band1 holds more than 10000 components"), String::npos) << e.what();
+// A tree read holds at most MaxElements components below its root, counted at every depth
+// however they are spread over bands, in text and in binary form: one more is refused before
+// any component of the tree is made.
+TEST(ComponentStorage, ATreePastTheElementLimitIsRefusedBeforeAnythingIsMade) {
+  auto shapes = [](int n) {
+    String s;
+    for (int i = 0; i < n; ++i) s += "  object TShapeT end\n";
+    return s;
+  };
+  auto bands = [&](int count, int each) {
+    String s;
+    for (int b = 0; b < count; ++b) s += " object TBandT\n" + shapes(each) + " end\n";
+    return s;
+  };
+  const struct {
+    const char* shape;
+    int64_t limit;
+    String body;
+    bool refused;
+  } cases[] = {
+      {"at the limit, over bands", 50, bands(5, 9), false},
+      {"one more, over bands", 50, bands(5, 9) + shapes(1), true},
+      {"nested bands", 50, " object TBandT\n object TBandT\n object TBandT\n" + shapes(48) + " end\n end\n end\n", true},
+      {"every band under the stated limit", MaxReportElements, bands(3, 3334), true},
+      {"the stated limit", MaxReportElements, bands(4, 2499), false},
+  };
+  for (const auto& c : cases) {
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(String(c.shape) + (binary ? " (binary)" : " (text)"));
+      TMemoryStream in("object Report: TPanelT\n" + c.body + "end\n");
+      if (binary) {
+        TMemoryStream record;
+        ObjectTextToResource(in, record);
+        in.Clear();
+        in.WriteString(record.Bytes());
+        in.SetPosition(0);
+      }
+      auto* form = new TComponent(nullptr);
+      auto* root = new TPanelT(form);
+      auto loader = std::make_unique<TComponentLoader>(nullptr);
+      loader->MaxElements = c.limit;
+      bool refused = false;
+      try {
+        loader->LoadComponent(root, &in);
+      } catch (const EComponentLimit&) {
+        refused = true;
+      }
+      EXPECT_EQ(refused, c.refused);
+      if (refused) EXPECT_EQ(form->ComponentCount(), 1) << "made before the refusal";
+      else EXPECT_EQ(loader->LastElements, form->ComponentCount() - 1);
+      form->Free();
     }
-    auto* band = static_cast<TBandT*>(form->FindComponent("Band1"));
-    ASSERT_NE(band, nullptr);
-    EXPECT_EQ(band->children.size(), size_t(MaxElementsOnParent));
-    form->Free();
   }
 }
 
