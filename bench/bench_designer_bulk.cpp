@@ -16,6 +16,7 @@
 //             memo of the title band, word-wrapped, then auto-sized.
 //   bench_designer_bulk [paste|free|convert|memo ...]   (default all)
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -48,11 +49,21 @@
 #include "report/runtime/designctrls.h"
 #include "report/runtime/designreport.h"
 #include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/reportdialog.h"
+#include "report/dialogs/registerdialogs.h"
+#include "report/runtime/reportdialog.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+// The processor time of the process so far, in milliseconds (on a loaded machine the wall time
+// of a short case is mostly waiting).
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 String folder;
 
@@ -155,9 +166,11 @@ void convertCase(int n, bool onForm) {
   String said;
   THookRegistration answer = answerMessages(said);
   auto t = Clock::now();
+  const double cpu = cpuMs();
   bool ok = ConvertFormToReport(source, target, false);
-  std::printf("convert a form of %7d labels %-8s %9.1f ms (%5.2f us each)%s%s\n", n, onForm ? "on it" : "in a band",
-              ms(t), ms(t) * 1000 / n, ok ? "" : " refused: ", ok ? "" : said.substr(0, 100).c_str());
+  std::printf("convert a form of %7d labels %-8s %9.1f ms (%5.2f us each, %.1f ms processor)%s%s\n", n,
+              onForm ? "on it" : "in a band", ms(t), ms(t) * 1000 / n, cpuMs() - cpu, ok ? "" : " refused: ",
+              ok ? "" : said.substr(0, 100).c_str());
 }
 
 // Text of about the given size: words in paragraphs of about 600 characters, or all in one.
@@ -266,6 +279,215 @@ void memoCase(double megabytes, MemoShape shape) {
   w->Free();
 }
 
+// ---------------------------------------------------------------- report files and forms past the limits
+
+// Starts the peak resident memory anew from the current one (what was made before does not
+// count); returns that figure in KiB.
+long resetPeakKiB() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return ProcStatusKiB("VmRSS:");
+}
+
+// The text of a quoted string as a save writes it: segments of 64 characters joined by " +".
+String quotedText(const String& text, const String& indent) {
+  String out;
+  out.reserve(text.size() + text.size() / 64 * (8 + indent.size()) + 8);
+  for (size_t i = 0; i < text.size(); i += 64) {
+    if (i) out += " +\r\n" + indent;
+    out += "'";
+    for (char c : std::string_view(text).substr(i, 64)) {
+      if (c == '\'') out += "''";
+      else out += c;
+    }
+    out += "'";
+  }
+  return out.empty() ? String("''") : out;
+}
+
+// A report file whose title band holds a memo of one paragraph of the given size, word-wrapped
+// and stretching, as the designer saves it.
+void writeMemoReport(const String& file, double megabytes) {
+  {
+    TReportDesignerForm* w = OpenDesignerWindow("");
+    TQRepDesigner* d = w->QRepDesigner1;
+    TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 200);
+    TQRMemo* memo = d->CtrlFactory()->AddMemo(band, 10, 10);
+    memo->SetBounds(10, 10, 400, 150);
+    memo->SetAutoStretch(true);
+    memo->SetWordWrap(true);
+    memo->Lines()->SetText("QMPLACEHOLDER");
+    d->SaveReportFile(file);
+    d->SetModified(false);
+    w->Free();
+  }
+  TFileStream in(file, fmOpenRead);
+  String text = in.ReadAll();
+  const size_t at = text.find("'QMPLACEHOLDER'");
+  const size_t lineStart = text.rfind('\n', at) + 1;
+  const String indent(text.find_first_not_of(' ', lineStart) - lineStart + 2, ' ');
+  String out = text.substr(0, at) + quotedText(memoText(size_t(megabytes * 1024 * 1024), true), indent) +
+               text.substr(at + 15);
+  std::ofstream(NativePath(file), std::ios::binary) << out;
+}
+
+// A report file of bands x labels, as the designer saves it (text form).
+void writeLabelsReport(const String& file, int bands, int labels) {
+  std::ofstream f(NativePath(file), std::ios::binary);
+  f << "object Header: TComponentFileHeader\r\n  ReportTitle = 'Many'\r\n  UserData = {}\r\nend\r\n"
+       "object RuntimeDatamodule: TRuntimeDatamodule\r\nend\r\n"
+       "object QuillReport: TDesignQuillReport\r\n  Width = 794\r\n  Height = 1123\r\n";
+  for (int b = 1; b <= bands; ++b) {
+    f << "  object Band" << b << ": TQRDesignBand\r\n    Height = 200\r\n    BandType = rbDetail\r\n";
+    for (int i = 1; i <= labels; ++i)
+      f << "    object Label" << b << "_" << i << ": TQRDesignLabel\r\n      Left = " << (i % 600)
+        << "\r\n      Top = " << (i % 180) << "\r\n      Width = 40\r\n      Height = 17\r\n      Caption = 'L" << i
+        << "'\r\n    end\r\n";
+    f << "  end\r\n";
+  }
+  f << "end\r\n";
+}
+
+struct TLoadShape {
+  const char* name;
+  std::function<void(const String&)> write;
+};
+
+// A report file loaded as "Preview Existing Reports" and "Edit Report" load it: when the first
+// window (or message) appears, when the loading is over (the preview or designer window shown,
+// or the refusal said), and the peak memory meanwhile.
+void loadCase(const TLoadShape& shape, bool edit) {
+  const String file = folder + "Load.QR2";
+  shape.write(file);
+  RegisterDesignerDialogs();
+  const int64_t bytes = FileSizeOf(file);
+  auto* owner = new TForm(nullptr);
+  auto* dialog = new TReportDesignerDialog(owner);
+  String said, firstWindow;
+  double first = -1, done = -1;
+  auto t = Clock::now();
+  auto seen = [&](const String& what) {
+    if (first < 0) {
+      first = ms(t);
+      firstWindow = what;
+    }
+  };
+  THookRegistration answer = AddDialogHook([&](TDialogRequest& r) {
+    // Without a window manager the designer is shown modally as a request: it stands now.
+    if (r.Kind == dkModalForm && r.Form && r.Form->ClassName() == "TReportDesignerForm") {
+      seen("TReportDesignerForm");
+      done = ms(t);
+      r.Result = mrCancel;
+      r.Answered = true;
+      return;
+    }
+    if (r.Kind != dkMessage) return;
+    seen("message");
+    said = r.Text;
+    r.Result = mrOk;
+    r.Answered = true;
+  });
+  auto* watch = new TTimer(nullptr);
+  watch->SetInterval(1);
+  watch->OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TCustomForm* f = Screen->Forms(i);
+      if (!f->Visible() || f == owner) continue;
+      const String cls = f->ClassName();
+      seen(cls);
+      if (done < 0 && (cls == "TReportDesignerForm" || cls == "TQRStandardPreview")) {
+        done = ms(t);
+        if (cls == "TReportDesignerForm") static_cast<TForm*>(f)->SetModalResult(mrCancel);
+      }
+    }
+  };
+  const long before = resetPeakKiB();
+  t = Clock::now();
+  const double cpu = cpuMs();
+  bool ok = edit ? dialog->EditReport(file) : dialog->Preview(file);
+  const double returned = ms(t), processor = cpuMs() - cpu;
+  if (ok && !edit)
+    while (done < 0 && ms(t) < 600000) Application->ProcessMessages();
+  const long peak = (ProcStatusKiB("VmHWM:") - before) / 1024;
+  if (!ok && said.empty()) said = dialog->LastError().empty() ? String("(not loaded, no error)") : dialog->LastError();
+  std::printf("load %-26s %8.1f MB for %-7s: first window %-20s %8.1f ms, loaded %8.1f ms, returned %8.1f ms "
+              "(%.1f ms processor), +%ld MB peak%s%s\n",
+              shape.name, bytes / 1048576.0, edit ? "edit" : "preview", firstWindow.c_str(), first, done, returned,
+              processor, peak, said.empty() ? "" : "; refused: ", said.substr(0, 160).c_str());
+  watch->Free();
+  for (int i = Screen->FormCount() - 1; i >= 0; --i)
+    if (Screen->Forms(i)->ClassName() == "TQRStandardPreview") Screen->Forms(i)->Close();
+  Application->ProcessMessages();
+  owner->Free();
+}
+
+// A layout form of panels, each holding labels, beside (after) its report: chains of nested panels
+// (depth 1: every panel directly on the form).
+void nestedFormCase(int panels, int depth, int labels) {
+  const String source = folder + "Nested.txt", target = folder + "Nested.QR2";
+  {
+    std::ofstream f(NativePath(source));
+    f << "object Form1: TForm\n";
+    int made = 0;
+    while (made < panels) {
+      const int chain = std::min(depth, panels - made);
+      for (int d = 0; d < chain; ++d) {
+        const String ind(size_t(2 + 2 * d), ' ');
+        f << ind << "object Panel" << ++made << ": TPanel\n" << ind << "  Width = 600\n" << ind << "  Height = 400\n";
+        for (int i = 1; i <= labels; ++i)
+          f << ind << "  object Label" << made << "_" << i << ": TQRLabel\n" << ind << "    Left = " << (i % 500)
+            << "\n" << ind << "    Caption = 'L" << i << "'\n" << ind << "  end\n";
+      }
+      for (int d = chain - 1; d >= 0; --d) f << String(size_t(2 + 2 * d), ' ') << "end\n";
+    }
+    f << "  object QuillRep1: TQuillRep\n    Width = 794\n    Height = 1123\n  end\nend\n";
+  }
+  String said;
+  THookRegistration answer = answerMessages(said);
+  const long before = resetPeakKiB();
+  auto t = Clock::now();
+  const double cpu = cpuMs();
+  bool ok = ConvertFormToReport(source, target, false);
+  std::printf("convert a form of %5d panels (nested %3d deep) x %d labels %9.1f ms (%.1f ms processor), +%ld MB peak%s%s\n",
+              panels, depth, labels, ms(t), cpuMs() - cpu, (ProcStatusKiB("VmHWM:") - before) / 1024,
+              ok ? "" : "; refused: ", ok ? "" : said.substr(0, 160).c_str());
+}
+
+// A layout form of bands x labels converted, and the report file it makes loaded in the designer.
+void bandsFormCase(int bands, int labels) {
+  const String source = folder + "Bands.txt", target = folder + "Bands.QR2";
+  {
+    std::ofstream f(NativePath(source));
+    f << "object Form1: TForm\n  object QuillRep1: TQuillRep\n    Width = 794\n    Height = 1123\n";
+    for (int b = 1; b <= bands; ++b) {
+      f << "    object Band" << b << ": TQRBand\n      Height = 200\n      BandType = rbDetail\n";
+      for (int i = 1; i <= labels; ++i)
+        f << "      object QRLabel" << b << "_" << i << ": TQRLabel\n        Left = " << (i % 600)
+          << "\n        Top = " << (i % 180) << "\n        Caption = 'L" << i << "'\n      end\n";
+      f << "    end\n";
+    }
+    f << "  end\nend\n";
+  }
+  String said;
+  THookRegistration answer = answerMessages(said);
+  long before = resetPeakKiB();
+  auto t = Clock::now();
+  const double cpu = cpuMs();
+  bool ok = ConvertFormToReport(source, target, false);
+  std::printf("convert a form of %d bands x %d labels %9.1f ms (%.1f ms processor), +%ld MB peak%s%s\n", bands, labels,
+              ms(t), cpuMs() - cpu, (ProcStatusKiB("VmHWM:") - before) / 1024, ok ? "" : "; refused: ",
+              ok ? "" : said.substr(0, 160).c_str());
+  if (!ok) return;
+  said.clear();
+  before = resetPeakKiB();
+  t = Clock::now();
+  TReportDesignerForm* w = OpenDesignerWindow(target);
+  std::printf("  its report file (%.1f MB) opened in the designer %9.1f ms, +%ld MB peak%s%s\n",
+              FileSizeOf(target) / 1048576.0, ms(t), (ProcStatusKiB("VmHWM:") - before) / 1024,
+              said.empty() ? "" : "; refused: ", said.substr(0, 160).c_str());
+  w->QRepDesigner1->SetModified(false);
+  w->Free();
+}
+
 void inChild(const std::function<void()>& run) {
   std::fflush(stdout);
   // For a debugger: QM_BENCH_SIZE picks one size and runs it here.
@@ -316,7 +538,22 @@ int main(int argc, char** argv) {
       for (int n : sizes({10000, 20000, 40000, 200000})) inChild([n, onForm] { freeCase(n, onForm); });
   if (wanted("convert"))
     for (bool onForm : {false, true})
-      for (int n : sizes({MaxElementsOnParent, 20000, 40000, 200000})) inChild([n, onForm] { convertCase(n, onForm); });
+      for (int n : sizes({5000, 9000, 20000, 40000, 200000})) inChild([n, onForm] { convertCase(n, onForm); });
+  if (wanted("load")) {
+    const TLoadShape shapes[] = {
+        {"memo of one paragraph", [](const String& f) { writeMemoReport(f, 100); }},
+        {"40 bands x 5,000 labels", [](const String& f) { writeLabelsReport(f, 40, 5000); }},
+    };
+    const char* only = std::getenv("QM_BENCH_SHAPE");  // a part of the shape's name
+    for (const TLoadShape& shape : shapes)
+      if (!only || String(shape.name).find(only) != String::npos)
+        for (bool edit : {false, true}) inChild([&shape, edit] { loadCase(shape, edit); });
+  }
+  if (wanted("forms")) {
+    inChild([] { nestedFormCase(1000, 1, 200); });
+    inChild([] { nestedFormCase(1000, 100, 200); });
+    inChild([] { bandsFormCase(40, 5000); });
+  }
   if (wanted("memo"))
     for (MemoShape shape : {MemoShape::Paragraphs, MemoShape::OneParagraph, MemoShape::OneAutoSized})
       for (double mb : {0.0, 10.0}) inChild([mb, shape] { memoCase(mb, shape); });
