@@ -929,6 +929,7 @@ void TDataSet::SetRecNo(int v) {
 }
 
 void TDataSet::ReopenKeeping(int64_t key) {
+  CheckReopen();
   int oldCur = d_->cur;
   InternalClose();
   d_->clearRows();

@@ -70,7 +70,7 @@ std::vector<ColumnInfo> tableColumns(TDatabase* db, const String& table) {
   std::vector<ColumnInfo> cols;
   sqlite3_stmt* st = nullptr;
   String q = "PRAGMA table_info(" + quoteIdent(table) + ")";
-  db->CheckResult(sqlite3_prepare_v2(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading table " + table);
+  db->CheckResult(PrepareStatement(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading table " + table);
   struct Raw { String name, decl, dflt; bool notnull; int pk; };
   std::vector<Raw> raw;
   int rc;
@@ -241,7 +241,7 @@ String withoutEnd(String sql) {
 int64_t dataVersion(sqlite3* h) {
   sqlite3_stmt* st = nullptr;
   int64_t v = -1;
-  if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && StepStatement(st) == SQLITE_ROW)
+  if (PrepareStatement(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && StepStatement(st) == SQLITE_ROW)
     v = sqlite3_column_int64(st, 0);
   sqlite3_finalize(st);
   return v;
@@ -257,7 +257,7 @@ int countInDatabase(TDatabase* db, const String& sql, const std::function<void(s
   sqlite3* h = db->Handle();
   sqlite3_stmt* st = nullptr;
   int n = -1;
-  if (sqlite3_prepare_v2(h, sql.c_str(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
+  if (PrepareStatement(h, sql.c_str(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
       sqlite3_stmt_readonly(st)) {
     try {
       bind(st);
@@ -354,6 +354,10 @@ void TDBDataSet::ReleaseResources() {
   // A count is remembered while the dataset stays open.
   countMemo_.clear();
   CloseDatabase();
+}
+
+void TDBDataSet::CheckReopen() {
+  if (database_ && database_->Connected()) CheckConnectionFree(database_->Handle());
 }
 
 // ---------------------------------------------------------------- TTable
@@ -514,7 +518,7 @@ void TTable::UpdateIndexDefs() {
       if (columnTypes_[i] == ftAutoInc) indexDefs_->Add("", columnNames_[i], {ixPrimary, ixUnique});
     sqlite3_stmt* st = nullptr;
     String q = "PRAGMA index_list(" + quoteIdent(storedName_) + ")";
-    db->CheckResult(sqlite3_prepare_v2(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading indexes");
+    db->CheckResult(PrepareStatement(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading indexes");
     struct Idx { String name; bool unique; String origin; };
     std::vector<Idx> list;
     while (StepStatement(st) == SQLITE_ROW) {
@@ -528,7 +532,7 @@ void TTable::UpdateIndexDefs() {
     std::reverse(list.begin(), list.end());
     for (auto& ix : list) {
       String q2 = "PRAGMA index_xinfo(" + quoteIdent(ix.name) + ")";
-      db->CheckResult(sqlite3_prepare_v2(db->Handle(), q2.c_str(), -1, &st, nullptr), "Reading indexes");
+      db->CheckResult(PrepareStatement(db->Handle(), q2.c_str(), -1, &st, nullptr), "Reading indexes");
       String fields;
       bool nocase = true, desc = false, anyText = false;
       while (StepStatement(st) == SQLITE_ROW) {
@@ -685,7 +689,7 @@ void TTable::InternalOpen() {
     // The filter is the file's text inside our statement.
     stmt_ = db->PrepareReading(sql, StatementOwnerName());
   } else {
-    int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, nullptr);
+    int rc = PrepareStatement(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(stmt_);
       stmt_ = nullptr;
@@ -773,7 +777,7 @@ void TTable::InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inse
     sql = "UPDATE " + quoteIdent(storedName_) + " SET " + sets + " WHERE rowid = ?";
   }
   sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr);
+  int rc = PrepareStatement(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
     db->RaiseError(rc, "Posting to " + tableName_);
@@ -793,7 +797,7 @@ void TTable::InternalDelete(int64_t key) {
   db->FinishPendingReads();
   String sql = "DELETE FROM " + quoteIdent(storedName_) + " WHERE rowid = ?";
   sqlite3_stmt* st = nullptr;
-  db->CheckResult(sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &st, nullptr), "Deleting from " + tableName_);
+  db->CheckResult(PrepareStatement(db->Handle(), sql.c_str(), -1, &st, nullptr), "Deleting from " + tableName_);
   sqlite3_bind_int64(st, 1, key);
   int rc = StepStatement(st);
   sqlite3_finalize(st);
@@ -850,7 +854,7 @@ void TTable::PlacePostedRow(int64_t key) {
   sql = sql.substr(0, sql.find(" FROM ")) + " FROM " + quoteIdent(storedName_);
   for (size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + where[i];
   sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr);
+  int rc = PrepareStatement(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
     ReopenKeeping(key);
@@ -1049,7 +1053,7 @@ void TQuery::prepareStatement(bool forOpen) {
   if (readOnlyStatements_) {
     stmt_ = db->PrepareReading(sql, StatementOwnerName(), &tail);
   } else {
-    int rc = sqlite3_prepare_v2(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, &tail);
+    int rc = PrepareStatement(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, &tail);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(stmt_);
       stmt_ = nullptr;

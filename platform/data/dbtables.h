@@ -34,6 +34,8 @@ protected:
   String StatementOwnerName() const;
   bool readOnlyStatements_ = false;
   void ReleaseResources() override;
+  // A connection inside a step of its own cannot run the statement again (EDatabaseBusy).
+  void CheckReopen() override;
   String databaseName_, sessionName_;
   TDatabase* database_ = nullptr;
   // The last row count taken in the database, and what it was taken over.

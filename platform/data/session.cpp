@@ -70,64 +70,7 @@ void callSQLFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
-THookChain<bool(uint32_t, bool)>& statementWatchers() {
-  static THookChain<bool(uint32_t, bool)> chain;
-  return chain;
-}
-
-// The step running on this thread (steps nest when a watcher handles window messages); its
-// start is taken at its first progress call, so a quick step reads no clock.
-struct TRunningStep {
-  uint32_t start = 0;
-  bool started = false;
-  bool watched = false;
-};
-thread_local TRunningStep* runningStep = nullptr;
-
-constexpr int kProgressInstructions = 1000;  // virtual machine steps between progress calls
-
-int onStatementProgress(void*) {
-  TRunningStep* step = runningStep;
-  if (!step) return 0;
-  const uint32_t now = GetTickCount();
-  if (!step->started) {
-    step->started = true;
-    step->start = now;
-    return 0;
-  }
-  if (uint32_t(now - step->start) < kStatementWatchMs) return 0;
-  TStatementWatcher watcher = statementWatchers().Newest();
-  if (!watcher) return 0;
-  step->watched = true;
-  // Nothing may unwind through the database engine; a watcher that fails stops the statement.
-  try {
-    return watcher(now - step->start, false) ? 1 : 0;
-  } catch (...) {
-    return 1;
-  }
-}
-
 }  // namespace
-
-THookRegistration WatchStatements(TStatementWatcher watcher) {
-  THookId id = statementWatchers().Add(std::move(watcher));
-  return THookRegistration([id] { statementWatchers().Remove(id); });
-}
-
-int StepStatement(sqlite3_stmt* st) {
-  TRunningStep step;
-  TRunningStep* outer = std::exchange(runningStep, &step);
-  int rc = sqlite3_step(st);
-  runningStep = outer;
-  if (step.watched)
-    if (TStatementWatcher watcher = statementWatchers().Newest()) {
-      try {
-        watcher(GetTickCount() - step.start, true);
-      } catch (...) {
-      }
-    }
-  return rc;
-}
 
 void RegisterSQLFunction(const String& name, int argCount, TSQLNumberFunction fn) {
   sqlFunctions().push_back({name, argCount, std::move(fn)});
@@ -217,7 +160,7 @@ void TDatabase::SetConnected(bool v) {
     }
     sqlite3_busy_timeout(db, Session() ? Session()->LockWaitMs : kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_progress_handler(db, kProgressInstructions, onStatementProgress, nullptr);
+    WatchConnection(db);
     for (const TSQLFunctionEntry& f : sqlFunctions())
       sqlite3_create_function_v2(db, f.Name.c_str(), f.ArgCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                  const_cast<TSQLFunctionEntry*>(&f), callSQLFunction, nullptr, nullptr, nullptr);
@@ -235,6 +178,8 @@ void TDatabase::SetConnected(bool v) {
       throw;
     }
   } else {
+    // Not from inside a step of this connection: the statement running would lose it.
+    CheckConnectionFree(db_);
     for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->Close();
     if (inTransaction_) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -298,6 +243,7 @@ int authorizeReading(void* ctx, int action, const char* a1, const char* a2, cons
 
 sqlite3_stmt* TDatabase::PrepareReading(const String& sql, const String& what, const char** tail) {
   Open();
+  CheckConnectionFree(db_);
   String why;
   sqlite3_stmt* st = nullptr;
   sqlite3_set_authorizer(db_, authorizeReading, &why);
@@ -368,6 +314,7 @@ void TDatabase::FinishPendingReads() {
 void TDatabase::StartTransaction() {
   Open();
   if (inTransaction_) throw EDatabaseError("A transaction is already active");
+  CheckConnectionFree(db_);
   FinishPendingReads();
   // IMMEDIATE takes the write lock now, so a locked database is reported before any change.
   CheckResult(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "Start transaction");
@@ -376,12 +323,14 @@ void TDatabase::StartTransaction() {
 
 void TDatabase::Commit() {
   if (!inTransaction_) throw EDatabaseError("No transaction is active");
+  CheckConnectionFree(db_);
   CheckResult(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), "Commit");
   inTransaction_ = false;
 }
 
 void TDatabase::Rollback() {
   if (!inTransaction_) throw EDatabaseError("No transaction is active");
+  CheckConnectionFree(db_);
   inTransaction_ = false;
   // A failed write (a full disk, a trigger's ROLLBACK) may have ended the transaction already;
   // then there is nothing left to roll back.
@@ -401,7 +350,7 @@ int TDatabase::Execute(const String& sql) {
   String mapped = MapTableNamesInSQL(sql, this);
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
-  CheckResult(sqlite3_prepare_v2(db_, mapped.c_str(), int(mapped.size()), &st, &tail), "");
+  CheckResult(PrepareStatement(db_, mapped.c_str(), int(mapped.size()), &st, &tail), "");
   // Only the first statement would run; refuse the text rather than skip the rest unseen.
   if (!st || (tail && !Trim(tail).empty() && Trim(tail) != ";")) {
     sqlite3_finalize(st);
@@ -422,7 +371,7 @@ const std::vector<String>& TDatabase::TableList() {
   tables_.clear();
   sqlite3_stmt* st = nullptr;
   const char* q = "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
-  CheckResult(sqlite3_prepare_v2(db_, q, -1, &st, nullptr), "Reading the table list");
+  CheckResult(PrepareStatement(db_, q, -1, &st, nullptr), "Reading the table list");
   int rc;
   while ((rc = StepStatement(st)) == SQLITE_ROW)
     tables_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));

@@ -11,6 +11,7 @@
 
 #include "platform/core/classes.h"
 #include "platform/core/hooks.h"
+#include "platform/data/statements.h"
 
 class TDBDataSet;
 class TSession;
@@ -24,19 +25,6 @@ enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 using TSQLNumberFunction = std::function<double(const std::vector<double>& args)>;
 void RegisterSQLFunction(const String& name, int argCount, TSQLNumberFunction fn);
 
-// A statement stopped while it ran because its watcher asked (the user's Cancel).
-QM_EXCEPTION(EDatabaseCancelled, EDatabaseError)
-
-// Watches statements that run long, so that none runs beyond the user's reach. Once a step of a
-// statement has run for kStatementWatchMs, the newest watcher is called now and then, on the
-// thread that runs it, with the milliseconds since the step began, and once more with finished
-// set when the step has ended; returning true stops the statement, which then fails with
-// EDatabaseCancelled. The report engine shows a window with Cancel here.
-constexpr uint32_t kStatementWatchMs = 100;
-using TStatementWatcher = std::function<bool(uint32_t elapsedMs, bool finished)>;
-THookRegistration WatchStatements(TStatementWatcher watcher);
-// One step of a statement under the watch; every step of the dataset layer goes through here.
-int StepStatement(sqlite3_stmt* st);
 
 class TDatabase : public TComponent {
   QM_CLASS(TDatabase, TComponent)

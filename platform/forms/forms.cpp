@@ -20,6 +20,7 @@
 #include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
 #include "platform/core/weakref.h"
+#include "platform/data/statements.h"
 #include "platform/forms/designmode.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_p.h"
@@ -30,6 +31,19 @@
 
 // ---------------------------------------------------------------- Qt application
 
+namespace {
+// A window message handled in the middle of a work that reads (a report run pumping messages,
+// a statement's wait) is not part of that work: its statements do not honour the work's Cancel.
+class TQmApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    TStatementCancelScope notPartOfTheWork(nullptr);
+    return QApplication::notify(receiver, event);
+  }
+};
+}  // namespace
+
 void EnsureQtApplication() {
   if (QCoreApplication::instance()) return;
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -37,7 +51,7 @@ void EnsureQtApplication() {
   static int argc = 1;
   static char name[] = "quillmere";
   static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
+  auto* app = new TQmApplication(argc, argv);
   // A write past the file-size limit then fails as any write does and is reported; by default
   // the signal would end the program with the edits unsaved.
   std::signal(SIGXFSZ, SIG_IGN);

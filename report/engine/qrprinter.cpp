@@ -523,21 +523,45 @@ void TQRPrinter::SetPageNumber(int n) {
   pageNumber_ = n;
 }
 
+void TQRPrinter::SetClient(TComponent* value) {
+  std::lock_guard<std::mutex> lock(clientLock_);
+  client_ = value;
+  clientRef_ = value;
+}
+
+void TQRPrinter::postToClient(uint32_t msg, intptr_t wparam) {
+  if (IsMainThread()) {
+    if (client_) PostMessage(client_, msg, wparam, 0);
+    return;
+  }
+  // A report thread hands the message to the UI thread, which posts it if the window is still
+  // there: a window freed before it took a message posted from here would be read after.
+  TWeakRef<TComponent> client;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    client = clientRef_;
+  }
+  if (!client) return;
+  TThread::Queue([client, msg, wparam] {
+    if (TComponent* c = client.Get()) PostMessage(c, msg, wparam, 0);
+  });
+}
+
 void TQRPrinter::SetAvailablePages(int count) {
   availablePages_ = count;
-  if (client_) PostMessage(client_, CM_QRPAGEAVAILABLE, count, 0);
+  postToClient(CM_QRPAGEAVAILABLE, count);
 }
 
 void TQRPrinter::SetProgress(int percent) {
   progress_ = percent;
-  if (client_) PostMessage(client_, CM_QRPROGRESSUPDATE, percent, 0);
+  postToClient(CM_QRPROGRESSUPDATE, percent);
 }
 
 void TQRPrinter::SetShowingPreview(bool value) {
   bool closing = showingPreview_ && !value;
   showingPreview_ = value;
   if (!closing) return;
-  if (status_ == mpBusy) aborted_ = true;
+  if (status_ == mpBusy) MarkAborted();
   if (AfterPreviewEvent) AfterPreviewEvent(this);
 }
 
@@ -571,7 +595,7 @@ void TQRPrinter::PreviewClosed() {
 void TQRPrinter::PrintDone(const String& sentTo) {
   printRequested_ = false;
   lastJobPrinter_ = sentTo;
-  if (client_) PostMessage(client_, CM_QRPRINTDONE, 0, 0);
+  postToClient(CM_QRPRINTDONE, 0);
 }
 
 void TQRPrinter::Print() {
@@ -692,7 +716,7 @@ void TQRPrinter::ExportToFilter(TQRExportFilter* filter) {
 }
 
 void TQRPrinter::Cleanup() {
-  if (status_ == mpBusy) aborted_ = true;
+  if (status_ == mpBusy) MarkAborted();
   canvas_ = nullptr;
   metafileCanvas_.reset();
   pageMetafile_.reset();

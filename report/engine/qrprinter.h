@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/core/classes.h"
 #include "platform/core/weakref.h"
+#include "platform/data/statements.h"
 #include "platform/forms/printers.h"
 #include "report/engine/qrpage.h"
 
@@ -179,7 +181,7 @@ public:
   void SetMaster(TComponent* value) { master_ = value; }
   // The window that follows the run (receives 1024 and 1025).
   TComponent* Client() const { return client_; }
-  void SetClient(TComponent* value) { client_ = value; }
+  void SetClient(TComponent* value);
 
   TQRAfterPrintEvent AfterPrintEvent;
   TQRAfterPreviewEvent AfterPreviewEvent;
@@ -232,8 +234,14 @@ public:
   void PrinterEndDoc();
   // Ends a run cut short; the pages drawn so far stay readable.
   void PrinterAbortDoc();
-  // The run stops at its next record (the cancel button, closing the preview).
-  void MarkAborted() { aborted_ = true; }
+  // The run stops at its next record (the cancel button, closing the preview), and so does the
+  // statement it is waiting for: the run's Cancel is cancelled too.
+  void MarkAborted() {
+    aborted_ = true;
+    if (runCancel_) runCancel_->Cancel();
+  }
+  // The Cancel of the run into this object; set before the run starts.
+  void SetRunCancel(TStatementCancelRef cancel) { runCancel_ = std::move(cancel); }
   bool Aborted() const { return aborted_; }
   // Why the page store refused a page ("" when it took them all). The run stops at its next
   // record, the pages stored before stay readable, and the user is told once when it ends.
@@ -325,6 +333,11 @@ private:
   TCanvas* canvas_ = nullptr;
   TComponent* master_ = nullptr;
   TComponent* client_ = nullptr;
+  // The client as a report thread reads it: the window may go before the UI thread takes a
+  // message the thread sends it.
+  std::mutex clientLock_;
+  TWeakRef<TComponent> clientRef_;
+  void postToClient(uint32_t msg, intptr_t wparam);
   TWeakRef<TComponent> previewResult_;
   String title_;
   String lastJobPrinter_;
@@ -336,6 +349,7 @@ private:
   std::atomic<int> availablePages_{0};
   std::atomic<int> pageCount_{0};
   std::atomic<bool> aborted_{false};
+  TStatementCancelRef runCancel_;
   int pageNumber_ = 0;
   int firstPage_ = 0;
   int lastPage_ = 0;

@@ -1,5 +1,6 @@
 #include "report/engine/qrprogress.h"
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
 #include "platform/core/weakref.h"
 #include "platform/data/session.h"
@@ -53,6 +54,28 @@ void TQRProgressForm::CancelButtonClick(TObject*) {
   if (QRPrinter) QRPrinter->MarkAborted();
 }
 
+void TQRProgressForm::DoClose(TCloseAction& action) {
+  TForm::DoClose(action);
+  if (CancelButton && CancelButton->OnClick.Assigned()) CancelButton->OnClick(CancelButton);
+  action = caNone;
+}
+
+void TQRProgressForm::FitCaption() {
+  // Title bars show the caption in a bold face, beside the window's icon and its buttons.
+  constexpr int kTitleBarButtons = 120;
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(Font());
+  measure.Canvas()->Font()->SetSize(std::max(Font()->Size(), 10));
+  measure.Canvas()->Font()->SetStyle({fsBold});
+  const int need = measure.Canvas()->TextWidth(GetText()) + kTitleBarButtons;
+  if (ClientWidth() >= need) return;
+  SetClientWidth(need);
+  Info->SetBounds(4, Info->Top(), need - 8, Info->Height());
+  Gauge->SetBounds((need - Gauge->Width()) / 2, Gauge->Top(), Gauge->Width(), Gauge->Height());
+  CancelButton->SetBounds((need - CancelButton->Width()) / 2, CancelButton->Top(), CancelButton->Width(),
+                          CancelButton->Height());
+}
+
 void TQRProgressForm::WndProc(TMessage& m) {
   if (m.Msg != CM_QRPROGRESSUPDATE) {
     TForm::WndProc(m);
@@ -69,47 +92,81 @@ void TQRProgressForm::WndProc(TMessage& m) {
 
 namespace {
 
-// The window of a statement running long, and what it switched off meanwhile.
+// The window of one statement running long: its Cancel (and closing it) cancels the statement's
+// work.
+struct TQueryWait {
+  TWeakRef<TQRProgressForm> Form;
+  TStatementCancelRef Cancel;
+  uint64_t Id = 0;
+
+  void Open(const TLongStatement& s) {
+    Cancel = s.Cancel;
+    Id = s.Id;
+    auto* form = static_cast<TQRProgressForm*>(CreateInstance(TQRProgressForm::StaticClass(), Application));
+    form->SetCaption(QRMessage(SqrQueryRunning));
+    form->Info->SetCaption(QRMessage(SqrQueryWaiting));
+    form->Gauge->SetVisible(false);
+    form->CancelButton->Cancel = true;
+    form->CancelButton->OnClick = [cancel = Cancel](TObject*) { cancel->Cancel(); };
+    form->FitCaption();
+    Form = form;
+    form->Show();
+  }
+  void Close() {
+    if (TQRProgressForm* form = Form.Get()) {
+      Form = nullptr;
+      form->Free();
+    }
+    Cancel = nullptr;
+    Id = 0;
+  }
+};
+
+// The statements running long and their windows. Called on the thread that steps.
 class TRunningQuery {
 public:
-  bool Watch(uint32_t elapsedMs, bool finished) {
-    if (!IsMainThread() || !Application || !Screen) return false;
-    // A statement run by a message handled meanwhile belongs to this wait.
-    if (pumping_) return cancelled_;
-    if (finished) {
-      close();
-      return false;
-    }
-    if (scopeCancelled_) return true;
-    if (!form_ && elapsedMs >= kQueryWindowAfterMs) open();
-    if (!form_) return false;
-    const uint32_t now = GetTickCount();
-    if (uint32_t(now - lastPump_) >= kQueryPumpMs) {
-      lastPump_ = now;
-      pumping_ = true;
-      try {
-        Application->ProcessMessages();
-      } catch (...) {
-        pumping_ = false;
-        throw;
-      }
-      pumping_ = false;
-    }
-    return cancelled_;
+  void Watch(const TLongStatement& s) {
+    if (!Application || !Screen) return;
+    if (IsMainThread()) watchHere(s);
+    else watchElsewhere(s);
+  }
+  TQRProgressForm* Form() const {
+    if (TQRProgressForm* f = here_.Form.Get()) return f;
+    for (auto it = elsewhere_.rbegin(); it != elsewhere_.rend(); ++it)
+      if (TQRProgressForm* f = it->Form.Get()) return f;
+    return nullptr;
   }
   void Cancel() {
-    cancelled_ = form_.Get() != nullptr;
-    scopeCancelled_ = cancelled_ && scopes_ > 0;
+    if (here_.Form) here_.Cancel->Cancel();
+    else
+      for (auto it = elsewhere_.rbegin(); it != elsewhere_.rend(); ++it)
+        if (it->Form) {
+          it->Cancel->Cancel();
+          return;
+        }
   }
-  void EnterScope() { ++scopes_; }
-  void LeaveScope() {
-    if (--scopes_ == 0) scopeCancelled_ = false;
-  }
-  TQRProgressForm* Form() const { return form_.Get(); }
 
 private:
-  void open() {
-    cancelled_ = false;
+  // A step on the UI thread, which is inside it: window messages are handled from here.
+  void watchHere(const TLongStatement& s) {
+    // A statement run by a message handled meanwhile belongs to this wait.
+    if (pumping_) {
+      if (here_.Cancel && here_.Cancel->Cancelled()) s.Cancel->Cancel();
+      return;
+    }
+    if (s.Finished) {
+      closeHere();
+      return;
+    }
+    if (!here_.Form && s.ElapsedMs >= kQueryWindowAfterMs) openHere(s);
+    if (!here_.Form) return;
+    const uint32_t now = GetTickCount();
+    if (uint32_t(now - lastPump_) < kQueryPumpMs) return;
+    lastPump_ = now;
+    TValueRollback<bool> pumping(pumping_, true);
+    Application->ProcessMessages();
+  }
+  void openHere(const TLongStatement& s) {
     lastPump_ = GetTickCount() - kQueryPumpMs;
     // Other windows wait: a click there would start work on the database that is busy here.
     for (int i = 0; i < Screen->FormCount(); ++i)
@@ -117,31 +174,53 @@ private:
         f->SetEnabled(false);
         disabled_.emplace_back(f);
       }
-    auto* form = static_cast<TQRProgressForm*>(CreateInstance(TQRProgressForm::StaticClass(), Application));
-    form->SetCaption(QRMessage(SqrQueryRunning));
-    form->Info->SetCaption(QRMessage(SqrQueryWaiting));
-    form->Gauge->SetVisible(false);
-    form->CancelButton->OnClick = [this](TObject*) { Cancel(); };
-    form_ = form;
-    form->Show();
+    here_.Open(s);
   }
-  void close() {
-    if (TQRProgressForm* form = form_.Get()) {
-      form_ = nullptr;
-      form->Free();
-    }
+  void closeHere() {
+    here_.Close();
     for (TWeakRef<TCustomForm>& f : disabled_)
       if (f) f->SetEnabled(true);
     disabled_.clear();
-    cancelled_ = false;
   }
-  TWeakRef<TQRProgressForm> form_;
+
+  // A step on another thread: its window is the UI thread's, told through its queue.
+  void watchElsewhere(const TLongStatement& s) {
+    thread_local uint64_t shown = 0;
+    thread_local std::shared_ptr<std::atomic<bool>> running;
+    if (s.Finished) {
+      if (shown != s.Id) return;
+      *running = false;
+      TThread::Queue([this, id = s.Id] { closeElsewhere(id); });
+      shown = 0;
+      running = nullptr;
+      return;
+    }
+    if (shown == s.Id || s.ElapsedMs < kQueryWindowAfterMs) return;
+    shown = s.Id;
+    running = std::make_shared<std::atomic<bool>>(true);
+    TThread::Queue([this, s, running = running] {
+      if (*running && Application && Screen) openElsewhere(s);
+    });
+  }
+  void openElsewhere(const TLongStatement& s) {
+    elsewhere_.emplace_back();
+    elsewhere_.back().Open(s);
+  }
+  void closeElsewhere(uint64_t id) {
+    for (auto it = elsewhere_.begin(); it != elsewhere_.end(); ++it)
+      if (it->Id == id) {
+        TQueryWait wait = *it;
+        elsewhere_.erase(it);
+        wait.Close();
+        return;
+      }
+  }
+
+  TQueryWait here_;
   std::vector<TWeakRef<TCustomForm>> disabled_;
-  bool cancelled_ = false;
   bool pumping_ = false;
-  int scopes_ = 0;
-  bool scopeCancelled_ = false;
   uint32_t lastPump_ = 0;
+  std::vector<TQueryWait> elsewhere_;
 };
 
 TRunningQuery& runningQuery() {
@@ -149,8 +228,7 @@ TRunningQuery& runningQuery() {
   return *q;
 }
 
-const THookRegistration queryWatch =
-    WatchStatements([](uint32_t elapsedMs, bool finished) { return runningQuery().Watch(elapsedMs, finished); });
+const THookRegistration queryWatch = WatchStatements([](const TLongStatement& s) { runningQuery().Watch(s); });
 
 }  // namespace
 
@@ -158,5 +236,5 @@ TQRProgressForm* RunningQueryWindow() { return runningQuery().Form(); }
 
 void CancelRunningQuery() { runningQuery().Cancel(); }
 
-TQueryCancelScope::TQueryCancelScope() { runningQuery().EnterScope(); }
-TQueryCancelScope::~TQueryCancelScope() { runningQuery().LeaveScope(); }
+TQueryCancelScope::TQueryCancelScope()
+    : scope_(CurrentStatementCancel() ? CurrentStatementCancel() : NewStatementCancel()) {}

@@ -624,8 +624,10 @@ void TCustomQuillRep::PreviewThreaded(bool modal) {
     ReportThread = nullptr;
   }
   TQRPrinter* p = NewPagePrinter();
-  // Busy before the thread starts, so that nothing else starts a run meanwhile.
+  // Busy before the thread starts, so that nothing else starts a run meanwhile; its Cancel is
+  // there before it too, so that a preview closed at once stops it.
   Available = false;
+  startRunCancel();
   threadOwnsRun_ = true;
   ReportThread = new TQRCreateReportThread(this);
   if (modal) p->PreviewModal();
@@ -662,6 +664,13 @@ void TCustomQuillRep::Cancel() {
   if (Available) return;
   Cancelled = true;
   if (QRPrinter) QRPrinter->MarkAborted();
+  // The statement the run waits for stops too, on whichever thread it runs.
+  if (TStatementCancelRef c = runCancel_) c->Cancel();
+}
+
+void TCustomQuillRep::startRunCancel() {
+  runCancel_ = NewStatementCancel();
+  if (QRPrinter) QRPrinter->SetRunCancel(runCancel_);
 }
 
 void TCustomQuillRep::WndProc(TMessage& m) {
@@ -735,8 +744,12 @@ void TCustomQuillRep::setVariable(TQREvElement* v, int value) {
 void TCustomQuillRep::ExecuteController() { FController->Execute(); }
 
 void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
-  // A threaded preview marks the report busy before its thread runs.
-  if (!threadOwnsRun_.exchange(false) && !Available) return;
+  // A threaded preview marks the report busy, and makes the run's Cancel, before its thread runs.
+  const bool threaded = threadOwnsRun_.exchange(false);
+  if (!threaded && !Available) return;
+  if (!threaded) startRunCancel();
+  // Every statement this run steps on this thread honours the run's Cancel.
+  TStatementCancelScope statements(runCancel_);
   const bool composite = job != nullptr;
   // A run of its own starts afresh in place (the window may read it meanwhile); in a composite
   // job the report works on the job's state and reads its own again afterwards.
@@ -757,7 +770,8 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
     FPage->SetUnits(units);
   }
   Available = false;
-  Cancelled = false;
+  // A Cancel that came before the thread took the run is kept.
+  Cancelled = runCancel_->Cancelled();
   run_->FinalPage = false;
   run_->PageBreakSkip = false;
   run_->ColumnBreakSkipped = false;
@@ -785,6 +799,8 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
     Available = true;
   };
   auto finishRun = [&](bool failed) {
+    // A run that fails once its Cancel is set (a statement it waited for was stopped) was cancelled.
+    if (failed && runCancel_->Cancelled()) Cancelled = true;
     // Whatever happened: units back, printables and expressions released, the printer run ended.
     if (beforePrinted) ForEachPrintable(this, [](TQRPrintable* p) { p->AfterPrint(); });
     if (prepared) {
@@ -802,96 +818,102 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
     }
   };
   auto release = ScopeExit(releaseRun);
-  collectDataSets();
-  if (BeforePrint.Assigned() && !Designing()) BeforePrint(this, printReport);
-  if (printReport) {
-    bool completed = false;
-    auto endRun = ScopeExit([&] { finishRun(!completed); });
-    SetUnits(TQRUnit::Native);
-    unitsChanged = true;
-    TQRPrinter* p = QRPrinter;
-    if (!composite) {
-      p->SetPrinterIndex(FPrinterSettings->PrinterIndex);
-      p->SetPaperSize(FPage->PaperSize());
-      if (FPage->PaperSize() == TQRPaperSize::Custom) {
-        p->SetPaperWidth(rnd(FPage->NativeWidth()));
-        p->SetPaperLength(rnd(FPage->NativeLength()));
+  try {
+    collectDataSets();
+    if (BeforePrint.Assigned() && !Designing()) BeforePrint(this, printReport);
+    if (printReport) {
+      bool completed = false;
+      auto endRun = ScopeExit([&] { finishRun(!completed); });
+      SetUnits(TQRUnit::Native);
+      unitsChanged = true;
+      TQRPrinter* p = QRPrinter;
+      if (!composite) {
+        p->SetPrinterIndex(FPrinterSettings->PrinterIndex);
+        p->SetPaperSize(FPage->PaperSize());
+        if (FPage->PaperSize() == TQRPaperSize::Custom) {
+          p->SetPaperWidth(rnd(FPage->NativeWidth()));
+          p->SetPaperLength(rnd(FPage->NativeLength()));
+        }
+        p->SetOrientation(FPage->Orientation());
+        p->SetCopies(storedCopies(FPrinterSettings->Copies));
+        p->SetOutputBin(FPrinterSettings->OutputBin);
+        // The report's duplex choice reaches the job, like its bin.
+        p->SetDuplex(FPrinterSettings->Duplex);
+        p->SetFirstPage(FPrinterSettings->FirstPage);
+        p->SetLastPage(FPrinterSettings->LastPage);
+        p->SetTitle(ReportTitle);
+        p->SetCompression(Options.Contains(Compression));
+        p->PrinterBeginDoc();
+        docOpen = true;
+        run_->CurrentY = -1;
+        run_->PageNumber = 0;
+        run_->CurrentColumn = FPage->Columns();
+      } else {
+        docOpen = true;
+        if (p->PaperSize() != FPage->PaperSize() && p->PaperSize() != TQRPaperSize::Default)
+          FPage->SetPaperSize(p->PaperSize());
+        if (p->Orientation() != FPage->Orientation()) FPage->SetOrientation(p->Orientation());
+        run_->CurrentColumn = 1;
       }
-      p->SetOrientation(FPage->Orientation());
-      p->SetCopies(storedCopies(FPrinterSettings->Copies));
-      p->SetOutputBin(FPrinterSettings->OutputBin);
-      // The report's duplex choice reaches the job, like its bin.
-      p->SetDuplex(FPrinterSettings->Duplex);
-      p->SetFirstPage(FPrinterSettings->FirstPage);
-      p->SetLastPage(FPrinterSettings->LastPage);
-      p->SetTitle(ReportTitle);
-      p->SetCompression(Options.Contains(Compression));
-      p->PrinterBeginDoc();
-      docOpen = true;
-      run_->CurrentY = -1;
-      run_->PageNumber = 0;
-      run_->CurrentColumn = FPage->Columns();
-    } else {
-      docOpen = true;
-      if (p->PaperSize() != FPage->PaperSize() && p->PaperSize() != TQRPaperSize::Default)
-        FPage->SetPaperSize(p->PaperSize());
-      if (p->Orientation() != FPage->Orientation()) FPage->SetOrientation(p->Orientation());
-      run_->CurrentColumn = 1;
-    }
-    if (Exporting && !ExportFilter->Active)
-      ExportFilter->Start(rnd(FPage->NativeWidth()), rnd(FPage->NativeLength()), Font());
-    run_->FooterHeight = 0;
-    for (TControl* c : ControlList()) {
-      auto* b = DynamicAs<TQRCustomBand>(c);
-      if (!b || b->BandType() != rbPageFooter || !b->Enabled()) continue;
-      run_->FooterHeight += b->Size()->NativeHeight();
-      for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) run_->FooterHeight += ch->Size()->NativeHeight();
-    }
-    reportPrintables_.clear();
-    for (TControl* c : ControlList()) {
-      if (auto* b = DynamicAs<TQRCustomBand>(c)) {
-        b->SetParentReport(this);
-        TQRBandRun& run = run_->Band(b, b->RunSlot());
-        run.Printables.clear();
-        b->GetPrintables(run.Printables);
-        run.Child = b->ChildBand();
-      } else if (auto* pr = DynamicAs<TQRPrintable>(c)) {
-        pr->ParentReport = this;
-        reportPrintables_.push_back(pr);
+      if (Exporting && !ExportFilter->Active)
+        ExportFilter->Start(rnd(FPage->NativeWidth()), rnd(FPage->NativeLength()), Font());
+      run_->FooterHeight = 0;
+      for (TControl* c : ControlList()) {
+        auto* b = DynamicAs<TQRCustomBand>(c);
+        if (!b || b->BandType() != rbPageFooter || !b->Enabled()) continue;
+        run_->FooterHeight += b->Size()->NativeHeight();
+        for (TQRCustomBand* ch = b->ChildBand(); ch; ch = ch->ChildBand()) run_->FooterHeight += ch->Size()->NativeHeight();
       }
-    }
-    run_->CurrentX = rnd(FPage->NativeLeftMargin());
-    FController->ParentReport = this;
-    FController->BuildLists();
-    prepared = true;
-    QRGlobalEnvironment()->Prepare();
-    FFunctions->SetDataSets(AllDataSets);
-    FFunctions->Prepare();
-    PageNumberVariable = FFunctions->GetConstant("PAGENUMBER");
-    ColumnNumberVariable = FFunctions->GetConstant("COLUMNNUMBER");
-    ReportTitleVariable = FFunctions->GetConstant("REPORTTITLE");
-    if (ReportTitleVariable) FFunctions->SetStringValue(ReportTitleVariable, ReportTitle);
-    FController->Prepare();
-    ForEachPrintable(this, [this](TQRPrintable* p) {
-      if (!p->ParentReport) p->ParentReport = this;
-      p->BeforePrint();
-    });
-    beforePrinted = true;
-    ExecuteController();
-    if (!composite) {
+      reportPrintables_.clear();
+      for (TControl* c : ControlList()) {
+        if (auto* b = DynamicAs<TQRCustomBand>(c)) {
+          b->SetParentReport(this);
+          TQRBandRun& run = run_->Band(b, b->RunSlot());
+          run.Printables.clear();
+          b->GetPrintables(run.Printables);
+          run.Child = b->ChildBand();
+        } else if (auto* pr = DynamicAs<TQRPrintable>(c)) {
+          pr->ParentReport = this;
+          reportPrintables_.push_back(pr);
+        }
+      }
       run_->CurrentX = rnd(FPage->NativeLeftMargin());
-      run_->FinalPage = true;
-      if (!Cancelled) EndPage();
-      if (Exporting) ExportFilter->Finish();
-      if (!Cancelled && !deferredPrints_.empty()) {
-        deferredTexts_.FinalCaption = std::move(deferred.FinalCaption);
-        fillDeferredTexts();
+      FController->ParentReport = this;
+      FController->BuildLists();
+      prepared = true;
+      QRGlobalEnvironment()->Prepare();
+      FFunctions->SetDataSets(AllDataSets);
+      FFunctions->Prepare();
+      PageNumberVariable = FFunctions->GetConstant("PAGENUMBER");
+      ColumnNumberVariable = FFunctions->GetConstant("COLUMNNUMBER");
+      ReportTitleVariable = FFunctions->GetConstant("REPORTTITLE");
+      if (ReportTitleVariable) FFunctions->SetStringValue(ReportTitleVariable, ReportTitle);
+      FController->Prepare();
+      ForEachPrintable(this, [this](TQRPrintable* p) {
+        if (!p->ParentReport) p->ParentReport = this;
+        p->BeforePrint();
+      });
+      beforePrinted = true;
+      ExecuteController();
+      if (!composite) {
+        run_->CurrentX = rnd(FPage->NativeLeftMargin());
+        run_->FinalPage = true;
+        if (!Cancelled) EndPage();
+        if (Exporting) ExportFilter->Finish();
+        if (!Cancelled && !deferredPrints_.empty()) {
+          deferredTexts_.FinalCaption = std::move(deferred.FinalCaption);
+          fillDeferredTexts();
+        }
+      } else if (endsJob) {
+        run_->FinalPage = true;
+        EndPage();
       }
-    } else if (endsJob) {
-      run_->FinalPage = true;
-      EndPage();
+      completed = true;
     }
-    completed = true;
+  } catch (const EDatabaseCancelled&) {
+    // Stopped by the run's own Cancel: the run ends cancelled, as by any Cancel, not failed.
+    if (!runCancel_->Cancelled()) throw;
+    Cancelled = true;
   }
 }
 
@@ -1257,7 +1279,8 @@ void TQuillRep::Notification(TComponent* c, TOperation op) {
 
 // ---------------------------------------------------------------- the report thread
 
-TQRCreateReportThread::TQRCreateReportThread(TCustomQuillRep* report) : Report(report), Printer(report->QRPrinter) {
+TQRCreateReportThread::TQRCreateReportThread(TCustomQuillRep* report)
+    : Report(report), Printer(report->QRPrinter), alive_(report) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, StackSize);
@@ -1295,7 +1318,12 @@ void* TQRCreateReportThread::body(void* self) {
     std::lock_guard<std::mutex> lock(rep->threadErrorLock_);
     rep->threadError_ = t->Error;
   }
-  if (rep->Cancelled || t->Error) PostMessage(rep, CM_QRTHREADDONE, 0, reinterpret_cast<intptr_t>(t->Printer));
+  // The UI thread hears of it only while the report lives: it may be freed before it would take a
+  // message posted from here.
+  if (rep->Cancelled || t->Error)
+    TThread::Queue([report = t->alive_, printer = reinterpret_cast<intptr_t>(t->Printer)] {
+      if (TCustomQuillRep* r = report.Get()) PostMessage(r, CM_QRTHREADDONE, 0, printer);
+    });
   t->finished_ = true;
   return nullptr;
 }

@@ -260,6 +260,11 @@ private:
   void measureWith(TFont* font);
   bool destroying_ = false;
   std::atomic<bool> threadOwnsRun_{false};
+  // The Cancel of the run under way (else of the last run): the report's Cancel, the printer
+  // object's abort and the window of a statement running long all cancel it, and every statement
+  // the run steps honours it, on the UI thread or the report thread alike.
+  TStatementCancelRef runCancel_;
+  void startRunCancel();
   String printedTo_;  // the printer that took the last job of Print
   std::mutex threadErrorLock_;
   std::exception_ptr threadError_;
@@ -321,6 +326,8 @@ public:
 
 private:
   static void* body(void* self);
+  // Made on the UI thread: the run's end is told to the report only while it lives.
+  TWeakRef<TCustomQuillRep> alive_;
   std::atomic<bool> finished_{false};
   unsigned long thread_ = 0;
   bool joined_ = false;

@@ -428,6 +428,7 @@ TEST_F(FinReportsTest, DesignedReportIsSavedAndPreviews) {
 }  // namespace
 
 #include "report/engine/qrprogress.h"
+#include "tests/support/statementwatchdog.h"
 
 namespace {
 
@@ -610,6 +611,103 @@ TEST_F(FinReportsTest, ALongLoadingShowsItsWindowAndCancelStopsIt) {
   EXPECT_FALSE(FileExists(dir.file("Cancelled.qr2")));
   EXPECT_TRUE(FileExists(dir.file("Converted.qr2")));
   EXPECT_TRUE(designerShown);  // the quick one
+// While the "Reading the database" window waits, window messages are handled inside the query's
+// own step; one that would read the books again on that connection (a timer refreshing a list)
+// is refused with a clear error and never reaches the database engine, the list keeps its rows,
+// and once the query is cancelled the connection serves again.
+TEST_F(FinReportsTest, NothingReadsOnTheConnectionWhileTheQueryWindowWaits) {
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  const String file = dir.file("Endless.qr2");
+  SafeWriteFile(file, EndlessQueryReport());
+  TfrmFinReports* w = frmFinReports;
+  w->Show();
+  dm->tblCustomer->Open();
+  const int customers = dm->tblCustomer->RecordCount();
+  std::vector<String> refused;
+  auto* timer = new TTimer(nullptr);
+  auto freeTimer = ScopeExit([timer] { timer->Free(); });
+  timer->SetInterval(20);
+  timer->OnTimer = [&](TObject*) {
+    TQRProgressForm* progress = RunningQueryWindow();
+    if (!progress || !progress->Visible()) return;
+    timer->SetEnabled(false);
+    auto* q = new TQuery(nullptr);
+    auto freeQuery = ScopeExit([q] { q->Free(); });
+    q->SetDatabaseName(dm->tblCustomer->DatabaseName());
+    q->SQL()->SetText("SELECT count(*) FROM Customer");
+    for (const std::function<void()>& read : std::vector<std::function<void()>>{
+             [&] { dm->tblCustomer->Refresh(); }, [&] { q->Open(); }}) {
+      try {
+        read();
+        refused.push_back("read");
+      } catch (const EDatabaseError& e) {
+        refused.push_back(e.Message());
+      }
+    }
+    ClickControl(progress->CancelButton);
+  };
+  TUiScript ui;
+  ui.AnswerFile(file);
+  timer->SetEnabled(true);
+  {
+    TStatementWatchdog watchdog(dm->tblCustomer->Database()->Handle(), 10000);
+    w->btnPreviewReportClick(nullptr);
+  }
+  ASSERT_EQ(refused.size(), 2u);
+  for (const String& r : refused) EXPECT_NE(r.find("still running a query"), String::npos) << r;
+  EXPECT_EQ(dm->tblCustomer->RecordCount(), customers);
+  dm->tblCustomer->Refresh();
+  EXPECT_EQ(dm->tblCustomer->RecordCount(), customers);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.LastMessage().find("cancelled"), String::npos) << ui.LastMessage();
+  w->Hide();
+}
+
+// Closing the "Reading the database" window is its Cancel whichever way it is closed (its title
+// bar button, Alt+F4 and the like ask it to close; Escape): the query stops, the windows it
+// disabled take input again and the user learns which file. Its title fits its window.
+TEST_F(FinReportsTest, ClosingTheQueryWindowCancelsTheQuery) {
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  const String file = dir.file("Endless.qr2");
+  SafeWriteFile(file, EndlessQueryReport());
+  TfrmFinReports* w = frmFinReports;
+  w->Show();
+  std::vector<sqlite3*> connections;
+  for (int i = 0; i < Session()->DatabaseCount(); ++i) connections.push_back(Session()->Databases(i)->Handle());
+  enum Way { Close, Escape };
+  for (Way way : {Close, Escape}) {
+    SCOPED_TRACE(way == Close ? "closed" : "Escape");
+    bool closed = false;
+    auto* timer = new TTimer(nullptr);
+    auto freeTimer = ScopeExit([timer] { timer->Free(); });
+    timer->SetInterval(20);
+    timer->OnTimer = [&](TObject*) {
+      TQRProgressForm* progress = RunningQueryWindow();
+      if (!progress || !progress->Visible() || closed) return;
+      closed = true;
+      TBitmap measure;
+      measure.Canvas()->Font()->Assign(progress->Font());
+      measure.Canvas()->Font()->SetStyle({fsBold});
+      EXPECT_GT(progress->Width(), measure.Canvas()->TextWidth(progress->Caption()) + 60);
+      if (way == Close) progress->Close();
+      else PressKey(progress, VK_ESCAPE);
+    };
+    TUiScript ui;
+    ui.AnswerFile(file);
+    timer->SetEnabled(true);
+    {
+      TStatementWatchdog watchdog(connections, 10000);
+      w->btnPreviewReportClick(nullptr);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(RunningQueryWindow(), nullptr);
+    EXPECT_TRUE(w->Enabled());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    for (const char* part : {"Endless.qr2", "cancelled"})
+      EXPECT_NE(ui.LastMessage().find(part), String::npos) << ui.LastMessage();
+  }
   w->Hide();
 }
 

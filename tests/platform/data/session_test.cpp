@@ -4,6 +4,15 @@
 
 #include "tests/platform/data/fixture.h"
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/scopeguard.h"
+#include "platform/core/threads.h"
+
 namespace {
 
 class ConfigTest : public ::testing::Test {
@@ -397,26 +406,34 @@ TEST_F(TransactionTest, AWriteConflictIsReportedAndLosesNothing) {
 
 namespace {
 
+const char* const kNoRowEver = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n WHERE i < 0";
+// A query that gives its first row at once and then never the next.
+const char* const kFirstRowThenNothing =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n WHERE i = 1 OR i < 0";
+
 // A statement that gives no row for ever (an endless recursive WITH) is watched once it runs long
-// and stops when its watcher says so; quick statements never reach the watcher.
-TEST_F(TransactionTest, AStatementRunningLongIsWatchedAndStopsWhenItsWatcherSays) {
-  std::vector<std::pair<uint32_t, bool>> calls;
-  THookRegistration watch = WatchStatements([&](uint32_t elapsedMs, bool finished) {
-    calls.emplace_back(elapsedMs, finished);
-    return elapsedMs >= 2 * kStatementWatchMs;
+// and stops when its Cancel is cancelled; quick statements never reach the watcher.
+TEST_F(TransactionTest, AStatementRunningLongIsWatchedAndStopsWhenCancelled) {
+  std::vector<TLongStatement> calls;
+  THookRegistration watch = WatchStatements([&](const TLongStatement& s) {
+    calls.push_back(s);
+    if (s.ElapsedMs >= 2 * kStatementWatchMs) s.Cancel->Cancel();
   });
   TQuery* quick = query("SELECT * FROM Customer");
   quick->Open();
   EXPECT_TRUE(calls.empty());
-  TQuery* endless = query("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n WHERE i < 0");
+  TQuery* endless = query(kNoRowEver);
   EXPECT_THROW(endless->Open(), EDatabaseCancelled);
   EXPECT_FALSE(endless->Active());
   ASSERT_GE(calls.size(), 2u);
-  EXPECT_GE(calls.front().first, kStatementWatchMs);
-  EXPECT_FALSE(calls.front().second);
-  EXPECT_TRUE(calls.back().second);  // told once it has ended
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.second; }), 1);
-  // The connection goes on serving.
+  EXPECT_GE(calls.front().ElapsedMs, kStatementWatchMs);
+  EXPECT_FALSE(calls.front().Finished);
+  EXPECT_TRUE(calls.back().Finished);  // told once it has ended
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.Finished; }), 1);
+  EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [&](const auto& c) {
+    return c.Id == calls.front().Id && c.Cancel == calls.front().Cancel;
+  }));
+  // The connection goes on serving, and the step's Cancel was its own: the next one runs.
   quick->Close();
   quick->Open();
   EXPECT_TRUE(quick->Active());
@@ -427,6 +444,119 @@ TEST_F(TransactionTest, AStatementRunningLongIsWatchedAndStopsWhenItsWatcherSays
   } catch (const EDatabaseCancelled& e) {
     EXPECT_NE(e.Message().find("cancelled"), String::npos) << e.Message();
   }
+}
+
+
+// The Cancel of a work is honoured by every thread stepping for it: a statement waiting on a
+// worker thread stops when another thread cancels, the watcher hears of it on the worker with
+// the work's Cancel, and the work starts no step after that; a step outside the work runs.
+TEST_F(TransactionTest, AWorksCancelStopsItsStatementOnAnyThread) {
+  TStatementCancelRef work = NewStatementCancel();
+  std::mutex lock;
+  std::vector<std::pair<uint64_t, TStatementCancelRef>> watched;  // thread, Cancel
+  THookRegistration watch = WatchStatements([&](const TLongStatement& s) {
+    std::lock_guard<std::mutex> g(lock);
+    watched.emplace_back(CurrentThreadID(), s.Cancel);
+  });
+  TQuery* waiting = query(kFirstRowThenNothing);
+  TQuery* after = query("SELECT * FROM Customer");
+  std::atomic<bool> done{false};
+  String first, stopped, later;
+  uint64_t worker = 0;
+  std::thread t([&] {
+    worker = CurrentThreadID();
+    TStatementCancelScope scope(work);
+    try {
+      waiting->Open();
+      first = waiting->FieldByName("i")->AsString();
+      waiting->Next();
+    } catch (const EDatabaseCancelled& e) {
+      stopped = e.Message();
+    }
+    try {
+      after->Open();
+    } catch (const EDatabaseCancelled& e) {
+      later = e.Message();
+    }
+    done = true;
+  });
+  auto watching = [&] {
+    std::lock_guard<std::mutex> g(lock);
+    return !watched.empty();
+  };
+  const uint32_t start = GetTickCount();
+  while (!watching() && GetTickCount() - start < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  work->Cancel();
+  while (!done && GetTickCount() - start < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // A test that fails must not hang the suite: the connection is interrupted from here.
+  if (!done) sqlite3_interrupt(Session()->OpenDatabase("QMTest")->Handle());
+  t.join();
+  ASSERT_TRUE(done) << "the cancelled statement went on";
+  EXPECT_EQ(first, "1");
+  EXPECT_NE(stopped.find("cancelled"), String::npos) << stopped;
+  EXPECT_NE(later.find("cancelled"), String::npos) << later;
+  EXPECT_FALSE(after->Active());
+  {
+    std::lock_guard<std::mutex> g(lock);
+    ASSERT_FALSE(watched.empty());
+    EXPECT_EQ(watched.front().first, worker);
+    EXPECT_EQ(watched.front().second, work);
+  }
+  after->Open();
+  EXPECT_TRUE(after->Active());
+}
+
+// Nothing is prepared, stepped or executed on a connection from inside a step of its own (a
+// window message handled while a statement is watched): each is refused with a clear error and
+// the statement under way goes on; another connection serves meanwhile.
+TEST_F(TransactionTest, NothingRunsOnAConnectionFromInsideItsOwnStep) {
+  const String otherFile = dir.file("other.sqlite");
+  SetupQuillmereDatabase(otherFile);
+  Session()->AddAlias("QMOther", otherFile);
+  auto dropAlias = ScopeExit([] { Session()->DeleteAlias("QMOther"); });
+  TTable* open = table("tblCustomer", "Customer.DB");
+  open->Open();
+  TDatabase* db = open->Database();
+  TQuery* other = query("SELECT count(*) FROM Customer");
+  other->SetDatabaseName("QMOther");
+  const std::vector<std::pair<const char*, std::function<void()>>> nested = {
+      {"a query opened", [&] { query("SELECT 1")->Open(); }},
+      {"a table read again", [&] { open->Refresh(); }},
+      {"a statement executed", [&] { db->Execute("UPDATE Customer SET Cus_Name = 'x'"); }},
+      {"a transaction", [&] { db->StartTransaction(); }},
+      {"the connection closed", [&] { db->Close(); }},
+  };
+  std::vector<String> refused;
+  bool otherServed = false;
+  bool tried = false;
+  THookRegistration watch = WatchStatements([&](const TLongStatement& s) {
+    if (s.Finished) return;
+    if (!tried) {
+      tried = true;
+      for (const auto& [what, run] : nested) {
+        try {
+          run();
+          refused.push_back(String(what) + ": ran");
+        } catch (const EDatabaseBusy& e) {
+          refused.push_back(e.Message());
+        }
+      }
+      other->Open();
+      otherServed = other->Active() && other->Fields().Fields(0)->AsInteger() == 0;
+    }
+    s.Cancel->Cancel();
+  });
+  EXPECT_THROW(query(kNoRowEver)->Open(), EDatabaseCancelled);
+  ASSERT_EQ(refused.size(), nested.size());
+  for (size_t i = 0; i < refused.size(); ++i)
+    EXPECT_NE(refused[i].find("still running a query"), String::npos) << nested[i].first << ": " << refused[i];
+  EXPECT_TRUE(otherServed);
+  EXPECT_TRUE(db->Connected());
+  EXPECT_FALSE(db->InTransaction());
+  // Once the step has ended, the connection serves again.
+  open->Refresh();
+  EXPECT_TRUE(open->Active());
+  EXPECT_EQ(db->Execute("UPDATE Customer SET Cus_Name = 'x'"), 0);
 }
 
 }  // namespace

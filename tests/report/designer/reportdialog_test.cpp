@@ -9,7 +9,10 @@
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
 #include "report/runtime/properties.h"
+#include "report/engine/qrprogress.h"
 #include "tests/report/designer/design_support.h"
+#include "tests/report/runtime/print_support.h"
+#include "tests/support/statementwatchdog.h"
 
 namespace {
 
@@ -152,6 +155,45 @@ TEST_F(InvoiceReport, ModalPreviewShowsTheSamePages) {
   ExpectRowsAndSums(Joined(Previews().Shown[0]));
   EXPECT_EQ(dialog->CurrentForm(), nullptr);
   EXPECT_TRUE(PreparedReports().empty());
+}
+
+// A dialog component with UseModalPreview runs the report on a report thread. Over a query that
+// gives its first row at once and never the next, the window of the waiting statement comes up
+// over the preview, each way of stopping stops the run, and the preview returns with nothing
+// shown as an error; nothing hangs.
+TEST_F(DesignTest, AModalPreviewWaitingForItsQueryStopsEachWay) {
+  const String file = dir_.file("waits.QR2");
+  SafeWriteFile(file, String("object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+                             "object RuntimeDatamodule: TRuntimeDatamodule\r\n  object Query1: TQuery\r\n"
+                             "    DatabaseName = 'DesignRun'\r\n    SQL.Strings = (\r\n      '") +
+                          kFirstRowThenNothing +
+                          "')\r\n  end\r\nend\r\n"
+                          "object QuillReport: TDesignQuillReport\r\n  DataSet = RuntimeDatamodule.Query1\r\n"
+                          "  object DetailBand1: TQRDesignBand\r\n    BandType = rbDetail\r\n    Height = 40\r\n"
+                          "  end\r\nend\r\n");
+  TDatabase* db = Session()->OpenDatabase("DesignRun");
+  for (TStopWay way : {TStopWay::QueryCancel, TStopWay::QueryClose, TStopWay::QueryEscape, TStopWay::PreviewClose}) {
+    SCOPED_TRACE(StopWayName(way));
+    TOwnerForm owner;
+    auto* dialog = new TReportPrinterDialog(owner.get());
+    dialog->UseModalPreview = true;
+    TUiScript ui;
+    TStoppedRun seen;
+    AnswerPreviewByStopping(ui, way, seen);
+    {
+      TStatementWatchdog watchdog(db->Handle());
+      EXPECT_TRUE(dialog->Preview(file));
+    }
+    EXPECT_TRUE(seen.QueryWindowShown);
+    if (way != TStopWay::PreviewClose) {
+      EXPECT_TRUE(seen.EndedWithPreviewUp);
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(RunningQueryWindow(), nullptr);
+    EXPECT_EQ(dialog->LastError(), "");
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    EXPECT_EQ(ui.PendingAnswers(), 0);
+  }
 }
 
 TEST_F(InvoiceReport, PreviewIntoTheCallersPreviewControl) {

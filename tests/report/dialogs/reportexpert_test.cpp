@@ -18,8 +18,10 @@
 #include "report/dialogs/reportcreator.h"
 #include "report/dialogs/reportexpert.h"
 #include "report/engine/qrctrls.h"
+#include "report/engine/qrprogress.h"
 #include "tests/report/designer/design_support.h"
 #include "tests/support/designwindow.h"
+#include "tests/support/statementwatchdog.h"
 
 namespace {
 
@@ -166,6 +168,44 @@ TEST_F(ExpertTest, ListReportPageByPageToFinishAndPreview) {
   std::vector<std::string> texts = Joined(Previews().Shown.back());
   for (const char* row : {"Item1", "Item2", "Item3", "Item list", "name"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), row), texts.end()) << row;
+}
+
+// The expert's Preview runs the report on a report thread. Over a query that gives its first row
+// at once and never the next, the window of the waiting statement comes up over the preview, and
+// its Cancel or closing the preview stops the run; the expert goes on, and nothing hangs.
+TEST_F(ExpertTest, PreviewWaitingForItsQueryStops) {
+  TDatabase* db = items->Database();
+  designer->OnNewReport = [&](TForm*, TComponent*, bool&, TDataSet*& ds) {
+    auto* waiting = new TQuery(designer->GetDatamodule(0));
+    waiting->SetDatabaseName("DesignRun");
+    waiting->SQL()->SetText(kFirstRowThenNothing);
+    ds = waiting;
+  };
+  for (TStopWay way : {TStopWay::QueryCancel, TStopWay::PreviewClose}) {
+    SCOPED_TRACE(StopWayName(way));
+    TUiScript ui;
+    TStoppedRun seen;
+    bool previewed = false;
+    TStatementWatchdog watchdog(db->Handle());
+    ASSERT_TRUE(Run(ui, [&](TQRExpertBaseForm& e) {
+      ClickControl(e.ListRadioButton);
+      Next(e);
+      ClickControl(e.Button3);  // ">>"
+      while (e.PageIndex() != epFinish) Next(e);
+      AnswerPreviewByStopping(ui, way, seen);
+      ClickControl(e.Button1);  // "&Preview..."
+      previewed = true;
+      ClickControl(e.FinishButton);
+    }));
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(seen.QueryWindowShown);
+    if (way != TStopWay::PreviewClose) {
+      EXPECT_TRUE(seen.EndedWithPreviewUp);
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(RunningQueryWindow(), nullptr);
+    EXPECT_TRUE(report->Available);
+  }
 }
 
 TEST_F(ExpertTest, GoingBackRebuildsAndCancelKeepsTheLastBuild) {

@@ -9,6 +9,13 @@
 #include "platform/graphics/metafile.h"
 #include "report/engine/qrprinter.h"
 #include "report/engine/quillrep.h"
+#include "report/engine/qrpreview.h"
+#include "report/engine/qrprogress.h"
+#include "platform/forms/testdriver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
 
 PreviewLog& Previews() {
   static PreviewLog log;
@@ -102,3 +109,48 @@ ScopedTestPreview::ScopedTestPreview() : previous(QRPreviewInterfaceClass()) {
 }
 
 ScopedTestPreview::~ScopedTestPreview() { SetQRPreviewInterfaceClass(previous); }
+
+const char* const kFirstRowThenNothing =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i AS id, i AS name, i AS amount "
+    "FROM n WHERE i = 1 OR i < 0";
+
+const char* StopWayName(TStopWay way) {
+  switch (way) {
+    case TStopWay::QueryCancel: return "the statement window's Cancel";
+    case TStopWay::QueryClose: return "closing the statement window";
+    case TStopWay::QueryEscape: return "Escape in the statement window";
+    case TStopWay::PreviewClose: return "closing the preview";
+  }
+  return "";
+}
+
+namespace {
+bool pumpUntil(const std::function<bool()>& done, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+}  // namespace
+
+void AnswerPreviewByStopping(TUiScript& ui, TStopWay way, TStoppedRun& seen) {
+  ui.AnswerModal("TQRStandardPreview", [way, &seen](TCustomForm& f) {
+    auto& preview = dynamic_cast<TQRStandardPreview&>(f);
+    TWeakRef<TCustomQuillRep> report(preview.QRPrinter() ? DynamicAs<TCustomQuillRep>(preview.QRPrinter()->Master())
+                                                         : nullptr);
+    seen.QueryWindowShown = pumpUntil([] { return RunningQueryWindow() && RunningQueryWindow()->Visible(); }, 10000);
+    if (!seen.QueryWindowShown) return;
+    TQRProgressForm* query = RunningQueryWindow();
+    switch (way) {
+      case TStopWay::QueryCancel: ClickControl(query->CancelButton); break;
+      case TStopWay::QueryClose: query->Close(); break;
+      case TStopWay::QueryEscape: PressKey(query, VK_ESCAPE); break;
+      case TStopWay::PreviewClose: f.Close(); return;
+    }
+    seen.EndedWithPreviewUp = pumpUntil([&] { return !report || report->Available; }, 10000);
+    f.Close();
+  });
+}
