@@ -412,14 +412,16 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
           eaten = true;
           break;
         }
-        if (!c->Enabled()) break;
+        // A window disabled meanwhile (behind the window of a statement running long) takes no
+        // click, though its controls are enabled: the filter sees the event before Qt drops it.
+        if (!c->Enabled() || !w->isEnabled()) break;
         eaten = routeMouse(c, w, static_cast<QMouseEvent*>(e));
         break;
       case QEvent::Wheel: {
         // Offered to the control as WM_MOUSEWHEEL first; what it leaves scrolls as Qt does.
         auto* we = static_cast<QWheelEvent*>(e);
         int delta = we->angleDelta().y();
-        if (delta == 0 || !c->Enabled()) break;
+        if (delta == 0 || !c->Enabled() || !w->isEnabled()) break;
         QPoint pos = we->position().toPoint();
         uint32_t keys = ShiftStateToKeys(ShiftStateFromQt(we->modifiers(), we->buttons()));
         TMsg m{c, WM_MOUSEWHEEL, intptr_t((uint32_t(uint16_t(int16_t(std::clamp(delta, -32768, 32767)))) << 16) | keys),
@@ -432,6 +434,7 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
         break;
       }
       case QEvent::KeyPress:
+        if (!w->isEnabled()) break;
         if (auto* wc = DynamicAs<TWinControl>(c)) eaten = routeKeyPress(wc, w, static_cast<QKeyEvent*>(e));
         break;
       case QEvent::KeyRelease:
@@ -504,7 +507,9 @@ bool TEventRouter::eventFilter(QObject* o, QEvent* e) {
       case QEvent::Close:
         if (auto* f = DynamicAs<TCustomForm>(c); f && w == c->Impl()->widget) {
           e->ignore();
-          f->Close();
+          // A disabled window waits (for a statement running long, say): the window manager's
+          // close does not reach it, as a modal window's owner's does not.
+          if (w->isEnabled()) f->Close();
           eaten = true;
         }
         break;

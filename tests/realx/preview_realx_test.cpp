@@ -19,6 +19,7 @@
 #include "report/runtime/loadwatch.h"
 #include "tests/app/inv_fixture.h"
 #include "tests/realx/xsession.h"
+#include "tests/support/statementwatchdog.h"
 #include "tests/support/designwindow.h"
 
 namespace {
@@ -326,42 +327,77 @@ TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
 }
 
 // A report whose query never answers (an endless recursive WITH): the progress window is on the
-// screen while "Preview Existing Reports" waits, the Financial Reports window takes no click
-// meanwhile, and its Cancel clicked through the X server stops the query; the message names the
-// file and nothing else opens.
+// screen while "Preview Existing Reports" waits, its title whole, and the Financial Reports window
+// takes no click and does not close meanwhile. Each way a hand stops it through the X server stops
+// the query: its Cancel, the title bar's close button, Alt+F4, Escape; the message names the file,
+// nothing else opens and the Financial Reports window takes input again.
 TEST_F(RealXPreview, AQueryThatNeverAnswersIsCancelledFromItsProgressWindow) {
   const String file = dir.file("Endless.qr2");
   SafeWriteFile(file, EndlessQueryReport());
   frmFinReports->Show();
   ASSERT_TRUE(WaitXActive(frmFinReports));
-  bool shown = false;
-  auto* script = new TTimer(nullptr);
-  auto freeScript = ScopeExit([script] { script->Free(); });
-  script->SetInterval(50);
-  script->OnTimer = [&](TObject*) {
-    TQRProgressForm* progress = RunningQueryWindow();
-    if (!progress || !XWindowShown(QRMessage(SqrQueryRunning))) return;
-    script->SetEnabled(false);
-    shown = true;
-    // A click meant for the window below does nothing while the query runs; the X server hands
-    // the program that click before the one on Cancel.
-    TControl* edit = frmFinReports->btnEditReport;
-    XClickBlind(edit->ClientToScreen({edit->Width() / 2, edit->Height() / 2}));
-    XClick(progress->CancelButton);
-  };
-  TUiScript ui;
-  ui.AnswerFile(file);
-  script->SetEnabled(true);
-  frmFinReports->btnPreviewReportClick(nullptr);
-  EXPECT_TRUE(shown) << "no progress window came up";
-  EXPECT_EQ(RunningQueryWindow(), nullptr);
-  ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_NE(ui.LastMessage().find("Endless.qr2"), String::npos) << ui.LastMessage();
-  EXPECT_NE(ui.LastMessage().find("cancelled"), String::npos) << ui.LastMessage();
-  EXPECT_EQ(ui.UnansweredCount(), 0);  // "Edit Report" asked for no file
-  EXPECT_TRUE(openPreviews().empty());
-  EXPECT_TRUE(WaitXGone(QRMessage(SqrQueryRunning)));
-  EXPECT_TRUE(frmFinReports->Enabled());
+  std::vector<sqlite3*> connections;
+  for (int i = 0; i < Session()->DatabaseCount(); ++i) connections.push_back(Session()->Databases(i)->Handle());
+  const String title = QRMessage(SqrQueryRunning);
+  enum Way { CancelButton, CloseButton, AltF4, Escape };
+  const std::pair<Way, const char*> ways[] = {
+      {CancelButton, "Cancel"}, {CloseButton, "the title bar's close button"}, {AltF4, "Alt+F4"}, {Escape, "Escape"}};
+  for (auto [way, name] : ways) {
+    SCOPED_TRACE(name);
+    bool shown = false;
+    auto* script = new TTimer(nullptr);
+    auto freeScript = ScopeExit([script] { script->Free(); });
+    script->SetInterval(50);
+    script->OnTimer = [&, way = way](TObject*) {
+      TQRProgressForm* progress = RunningQueryWindow();
+      if (!progress || !XWindowShown(title)) return;
+      script->SetEnabled(false);
+      shown = true;
+      // The title bar shows the whole title: the window is wider than the title in the window
+      // manager's bold face with the title bar's buttons beside it.
+      TBitmap measure;
+      measure.Canvas()->Font()->SetName("DejaVu Sans");
+      measure.Canvas()->Font()->SetSize(8);
+      measure.Canvas()->Font()->SetStyle({fsBold});
+      EXPECT_GT(XWindowWidth(title), measure.Canvas()->TextWidth(title) + 4 * 20);
+      // A click meant for the window below does nothing while the query runs; the X server hands
+      // the program that click before the one that stops the query.
+      TControl* below = frmFinReports->btnNewReport;
+      XClickBlind(below->ClientToScreen({below->Width() / 2, below->Height() / 2}));
+      switch (way) {
+        case CancelButton: XClick(progress->CancelButton); break;
+        case CloseButton: EXPECT_TRUE(XClickCloseButton(title)); break;
+        case AltF4:
+        case Escape:
+          // The click below made that window the window manager's active one: a hand clicks
+          // the statement's window first.
+          XClick(progress->Info);
+          EXPECT_TRUE(WaitXActive(progress));
+          XKey(way == AltF4 ? "alt+F4" : "Escape");
+          break;
+      }
+    };
+    TUiScript ui;
+    ui.AnswerFile(file);
+    script->SetEnabled(true);
+    bool rescued = false;
+    {
+      TStatementWatchdog watchdog(connections, 15000);
+      frmFinReports->btnPreviewReportClick(nullptr);
+      rescued = watchdog.Fired();
+    }
+    EXPECT_FALSE(rescued) << "the query went on";
+    EXPECT_TRUE(shown) << "no progress window came up";
+    EXPECT_EQ(RunningQueryWindow(), nullptr);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.LastMessage().find("Endless.qr2"), String::npos) << ui.LastMessage();
+    EXPECT_NE(ui.LastMessage().find("cancelled"), String::npos) << ui.LastMessage();
+    EXPECT_EQ(ui.UnansweredCount(), 0);  // "Create New Report" opened nothing
+    EXPECT_TRUE(openPreviews().empty());
+    EXPECT_TRUE(WaitXGone(title));
+    EXPECT_TRUE(frmFinReports->Enabled());
+    EXPECT_TRUE(WaitXActive(frmFinReports));
+  }
 }
 
 // A report file that takes long to load (a memo of megabytes): the loading window naming the

@@ -384,6 +384,22 @@ int XWindowWidth(const std::string& name) {
   return at == std::string::npos ? 0 : std::atoi(g.c_str() + at + 10);
 }
 
+bool XClickCloseButton(const std::string& name) {
+  uint64_t id = number(output("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null | head -1"));
+  if (!id) return false;
+  XWindowState w = xWindowState(id);
+  // The frame around the window: left, right, top (the title bar) and bottom.
+  std::string extents = output("xprop -id " + std::to_string(id) + " _NET_FRAME_EXTENTS");
+  size_t eq = extents.find('=');
+  int left = 0, right = 0, top = 0, bottom = 0;
+  if (eq == std::string::npos ||
+      std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) != 4 || top <= 0)
+    return false;
+  // The close button is the title bar's last, a title bar's height square at its right end.
+  XClickBlind({w.bounds.Right + right - top / 2 - 1, w.bounds.Top - top / 2});
+  return true;
+}
+
 bool ScriptWhileModal(const std::function<void()>& show, const std::function<void()>& script,
                       const std::function<void()>& rescue, int watchdogMs) {
   bool ran = false;

@@ -88,6 +88,9 @@ bool XWindowShown(const std::string& name);
 bool XActivate(const std::string& name);
 // The width in pixels of the shown window whose title contains name (0 when there is none).
 int XWindowWidth(const std::string& name);
+// Clicks the window manager's close button in the title bar of the shown window whose title
+// contains name, with no wait for the program; false when there is no such window.
+bool XClickCloseButton(const std::string& name);
 
 // Runs script from a timer once show() runs its modal loop (show returns when its windows
 // close); when the windows stop responding, a watchdog fails the test and calls rescue, which
