@@ -994,6 +994,26 @@ void TDataSet::Refresh() {
   DataEvent(deDataSetChange, 0);
 }
 
+void TDataSet::ReadAgain() {
+  CheckActive();
+  CheckBrowseMode();
+  displayRec_ = 0;
+  bool any;
+  try {
+    TDataSetImpl::restart(this);
+    any = QM_ENSURE(0);
+  } catch (...) {
+    // Half read again is no state to show: the dataset closes with the error.
+    Close();
+    throw;
+  }
+  d_->cur = any ? 0 : -1;
+  bof_ = true;
+  eof_ = !any;
+  AfterScroll(this);
+  DataEvent(deDataSetChange, 0);
+}
+
 // ---------------------------------------------------------------- editing
 
 void TDataSet::CheckBrowseMode() {

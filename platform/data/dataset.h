@@ -757,6 +757,9 @@ public:
   void SetRecNo(int v);
   void Refresh();  // re-reads the rows and keeps the current one when it is still there
   void Resync() { Refresh(); }
+  // Runs the statement again and reads from its first row, as opening would, but keeps the
+  // fields and what was set on them (labels, formats, events); the cursor is on the first row.
+  void ReadAgain();
 
   // Editing.
   void Insert();

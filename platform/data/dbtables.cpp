@@ -336,7 +336,8 @@ TDatabase* TDBDataSet::OpenDatabase() {
   if (database_ && database_->Connected()) return database_;
   if (database_) CloseDatabase();
   if (Trim(databaseName_).empty()) DatabaseError("No database name given");
-  TDatabase* db = readOnlyStatements_ ? DBSession()->OpenDatabaseForReading(databaseName_)
+  // A report's datasets read through a connection of their report's own.
+  TDatabase* db = readOnlyStatements_ ? DBSession()->OpenDatabaseForReading(databaseName_, Owner())
                                       : DBSession()->OpenDatabase(databaseName_);
   db->AttachDataSet(this);
   database_ = db;
@@ -697,6 +698,8 @@ void TTable::InternalOpen() {
     }
   }
   for (size_t i = 0; i < masterCells.size(); ++i) bindRaw(stmt_, int(i) + 1, masterCells[i]);
+  // Its first step follows at once.
+  rowsRead_ = db->ReadStarting();
 }
 
 int TTable::CountRows() {
@@ -1093,7 +1096,8 @@ void TQuery::UnPrepare() {
   stmt_ = nullptr;
 }
 
-void TQuery::bindParams(sqlite3_stmt* st) {
+std::vector<TQuery::TBinding> TQuery::bindings(sqlite3_stmt* st) {
+  std::vector<TBinding> out;
   int n = sqlite3_bind_parameter_count(st);
   TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
   for (int i = 1; i <= n; ++i) {
@@ -1115,14 +1119,36 @@ void TQuery::bindParams(sqlite3_stmt* st) {
         TFieldType t = p->DataType != ftUnknown ? p->DataType : mf->DataType();
         if (c.kind == TDataCell::Text && (t == ftDate || t == ftTime || t == ftDateTime))
           c = TDataCell::FromReal(StoreTextToDate(c.s));
-        bindTyped(st, i, t, c, p->Name);
+        out.push_back({t, std::move(c), p->Name});
         continue;
       }
       if (p->ParamType != ptUnknown || !master)
         DatabaseError(Format("No value for parameter '%s'", {p->Name}));
     }
-    bindTyped(st, i, p->DataType, p->Cell(), p->Name);
+    out.push_back({p->DataType, p->Cell(), p->Name});
   }
+  return out;
+}
+
+void TQuery::bindParams(sqlite3_stmt* st) {
+  std::vector<TBinding> values = bindings(st);
+  for (size_t i = 0; i < values.size(); ++i) bindTyped(st, int(i) + 1, values[i].Type, values[i].Value, values[i].Name);
+  if (st == stmt_) bound_ = std::move(values);
+}
+
+bool TQuery::StatementCurrent() {
+  if (!stmt_) return false;
+  std::vector<TBinding> now;
+  try {
+    now = bindings(stmt_);
+  } catch (const Exception&) {
+    return false;
+  }
+  auto same = [](const TBinding& a, const TBinding& b) {
+    const TDataCell &x = a.Value, &y = b.Value;
+    return a.Type == b.Type && x.kind == y.kind && x.i == y.i && (x.d == y.d || (x.d != x.d && y.d != y.d)) && x.s == y.s;
+  };
+  return std::equal(now.begin(), now.end(), bound_.begin(), bound_.end(), same);
 }
 
 void TQuery::InternalOpen() {
@@ -1174,6 +1200,7 @@ void TQuery::InternalOpen() {
   }
   rowNo_ = 0;
   exhausted_ = false;
+  rowsRead_ = db->ReadStarting();
   int rc = StepStatement(stmt_);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     FieldDefs().EndUpdate();

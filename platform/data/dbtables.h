@@ -29,6 +29,13 @@ public:
   bool ReadOnlyStatements() const { return readOnlyStatements_; }
   void SetReadOnlyStatements(bool v);
 
+  // For TDatabase::BeginView: which read of the connection the rows came from, whether the
+  // statement would be bound to the same values again, and letting go of the statement (the
+  // dataset reads again right after).
+  uint64_t RowsRead() const { return rowsRead_; }
+  virtual bool StatementCurrent() { return true; }
+  void LetStatementGo() { InternalClose(); }
+
 protected:
   // What refusals call the dataset: "Query 'Query1'".
   String StatementOwnerName() const;
@@ -41,6 +48,7 @@ protected:
   // The last row count taken in the database, and what it was taken over.
   String countMemo_;
   int countMemoRows_ = -1;
+  uint64_t rowsRead_ = 0;
 };
 
 enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
@@ -163,8 +171,19 @@ protected:
   void FilterChanged() override;
   int CountRows() override;
 
+public:
+  bool StatementCurrent() override;
+
 private:
   class MasterLink;
+  // What a placeholder of the statement is bound to: a parameter's or the master field's value,
+  // typed as it is converted when bound.
+  struct TBinding {
+    TFieldType Type;
+    TDataCell Value;
+    String Name;
+  };
+  std::vector<TBinding> bindings(sqlite3_stmt* st);
   void sqlChanged();
   String statementText(TDatabase* db, bool filtered, bool unordered = false);
   void bindParams(sqlite3_stmt* st);
@@ -178,4 +197,5 @@ private:
   bool havePending_ = false;
   bool exhausted_ = false;  // every row read and the statement reset
   std::vector<TFieldType> columnTypes_;
+  std::vector<TBinding> bound_;  // what the open statement was bound to
 };

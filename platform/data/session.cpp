@@ -133,6 +133,7 @@ void TDatabase::SetSessionName(const String& v) {
 TSession* TDatabase::Session() const { return FindSession(sessionName_); }
 
 String TDatabase::FileName() const {
+  if (reader_) return readerFile_;
   TSession* s = Session();
   if (!s) throw EDatabaseError(Format("Session '%s' not found", {sessionName_}));
   String path = params_->Values("PATH");
@@ -168,10 +169,17 @@ void TDatabase::SetConnected(bool v) {
     // mode stays with the file; a file that cannot take it (read-only) keeps its journal.
     if (!readOnly_) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     db_ = db;
+    wal_ = false;
     // A file that is not a database fails on its first read; find out now.
     try {
       tablesLoaded_ = false;
       TableList();
+      if (reader_) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && StepStatement(st) == SQLITE_ROW)
+          if (const unsigned char* mode = sqlite3_column_text(st, 0)) wal_ = SameText(reinterpret_cast<const char*>(mode), "wal");
+        sqlite3_finalize(st);
+      }
     } catch (...) {
       sqlite3_close(db_);
       db_ = nullptr;
@@ -188,6 +196,9 @@ void TDatabase::SetConnected(bool v) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     tablesLoaded_ = false;
+    inView_ = false;
+    if (probe_) sqlite3_close_v2(probe_);
+    probe_ = nullptr;
   }
 }
 
@@ -309,6 +320,85 @@ void TDatabase::CheckResult(int rc, const String& context) const {
 void TDatabase::FinishPendingReads() {
   for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_))
     if (ds->Active() && ds->Fetching()) ds->FetchAll();
+}
+
+uint64_t TDatabase::ReadStarting() {
+  if (reader_ && db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_NONE) {
+    ++readNumber_;
+    // Taken before the snapshot is: a commit in between only makes the read look older.
+    readStamp_ = commitStamp();
+  }
+  return readNumber_;
+}
+
+int64_t TDatabase::commitStamp() {
+  if (!reader_) return -1;
+  if (!probe_ && sqlite3_open_v2(readerFile_.c_str(), &probe_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                     SQLITE_OK) {
+    sqlite3_close_v2(probe_);
+    probe_ = nullptr;
+    return -1;
+  }
+  sqlite3_busy_timeout(probe_, Session() ? Session()->LockWaitMs : kBusyTimeoutMs);
+  // The number changes with every commit by a connection other than the one asking, and the
+  // probe never writes.
+  int64_t v = -1;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(probe_, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    v = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return v;
+}
+
+void TDatabase::BeginView() {
+  Open();
+  EndView();
+  // The snapshot a statement still stepping holds is the books as they are when nobody has
+  // committed since the read it belongs to began.
+  const bool pinned = sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE;
+  const bool current = reader_ && pinned && readStamp_ >= 0 && readStamp_ == commitStamp();
+  std::vector<TDBDataSet*> again;
+  for (TDBDataSet* ds : dataSets_)
+    if (ds->Active() && !(current && ds->RowsRead() == readNumber_ && ds->StatementCurrent())) again.push_back(ds);
+  // Their statements let go of the old snapshot before the view takes its own.
+  for (TDBDataSet* ds : again) ds->LetStatementGo();
+  try {
+    if (reader_ && wal_) {
+      if (!current) {
+        // Only datasets step on a reader connection, and theirs are gone: nothing holds a read.
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+          if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
+      }
+      CheckResult(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), "Reading the books");
+      inView_ = true;
+      if (!current) {
+        ReadStarting();
+        // The first read takes the snapshot the view keeps.
+        CheckResult(sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr), "Reading the books");
+      }
+    }
+  } catch (...) {
+    EndView();
+    for (TDBDataSet* ds : again) ds->Close();
+    throw;
+  }
+  for (size_t i = 0; i < again.size(); ++i) {
+    try {
+      again[i]->ReadAgain();
+    } catch (...) {
+      for (size_t k = i; k < again.size(); ++k) again[k]->Close();
+      throw;
+    }
+  }
+}
+
+void TDatabase::EndView() {
+  if (!inView_) return;
+  inView_ = false;
+  // Only read: nothing to keep or lose. A statement still stepping keeps its snapshot until it
+  // is read to its end.
+  if (db_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void TDatabase::StartTransaction() {
@@ -606,34 +696,55 @@ TDatabase* TSession::openTemporary(const String& name, bool readOnly) {
   return db;
 }
 
-TDatabase* TSession::OpenDatabaseForReading(const String& name) {
-  if (TDatabase* db = FindDatabase(name)) {
-    db->Open();
-    return db;
-  }
-  String file = ResolveDatabaseFile(name);
-  auto sameFile = [&file](const String& other) {
-    std::error_code ec;
-    return !other.empty() && std::filesystem::equivalent(std::filesystem::path(file), std::filesystem::path(other), ec);
-  };
-  // The program's own file keeps its usual connection (and its journal mode).
+namespace {
+
+bool sameFile(const String& a, const String& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), ec);
+}
+
+}  // namespace
+
+bool TSession::programFile(const String& file) {
   for (TDatabase* db : databases_) {
     if (!db->Connected() || db->ReadOnly()) continue;
-    String other;
     try {
-      other = db->FileName();
+      if (sameFile(file, db->FileName())) return true;
     } catch (const Exception&) {
-      continue;
     }
-    if (sameFile(other)) return db;
   }
-  String own;
   try {
-    own = ResolveDatabaseFile("Quillmere");
+    return sameFile(file, ResolveDatabaseFile("Quillmere"));
   } catch (const Exception&) {
+    return false;
   }
-  if (sameFile(own)) return OpenDatabase("Quillmere");
-  return openTemporary(name, true);
+}
+
+TDatabase* TSession::OpenDatabaseForReading(const String& name, const void* reader) {
+  // A database component of that name only says which file, and whether only for reading.
+  TDatabase* named = FindDatabase(name);
+  const String file = named ? named->FileName() : ResolveDatabaseFile(name);
+  const bool readOnly = (named && named->ReadOnly()) || !programFile(file);
+  for (TDatabase* db : readers_)
+    if (db->readerKey_ == reader && db->ReadOnly() == readOnly && sameFile(db->readerFile_, file)) {
+      db->Open();
+      return db;
+    }
+  auto* db = new TDatabase(nullptr);
+  db->SetTemporary(true);
+  db->reader_ = true;
+  db->readerKey_ = reader;
+  db->readerFile_ = file;
+  db->SetReadOnly(readOnly);
+  db->SetSessionName(sessionName_);
+  db->SetDatabaseName(name);
+  readers_.push_back(db);
+  auto forget = ScopeFail([&] {
+    UnregisterDatabase(db);
+    db->Free();
+  });
+  db->Open();
+  return db;
 }
 
 void TSession::CloseDatabase(TDatabase* db) {
@@ -649,11 +760,16 @@ void TSession::CloseDatabase(TDatabase* db) {
 }
 
 void TSession::DropConnections() {
-  for (TDatabase* db : std::vector<TDatabase*>(databases_))
-    if (db->Temporary() && db->DataSetCount() == 0) CloseDatabase(db);
+  for (const std::vector<TDatabase*>* list : {&databases_, &readers_})
+    for (TDatabase* db : std::vector<TDatabase*>(*list))
+      if (db->Temporary() && db->DataSetCount() == 0) CloseDatabase(db);
 }
 
 void TSession::Close() {
+  for (TDatabase* db : std::vector<TDatabase*>(readers_)) {
+    for (int i = db->DataSetCount() - 1; i >= 0; --i) db->DataSets(i)->Close();
+    if (std::find(readers_.begin(), readers_.end(), db) != readers_.end()) CloseDatabase(db);
+  }
   for (TDatabase* db : std::vector<TDatabase*>(databases_)) {
     if (db->Temporary()) {
       for (int i = db->DataSetCount() - 1; i >= 0; --i) db->DataSets(i)->Close();
@@ -670,6 +786,7 @@ void TSession::RegisterDatabase(TDatabase* db) {
 
 void TSession::UnregisterDatabase(TDatabase* db) {
   databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+  readers_.erase(std::remove(readers_.begin(), readers_.end(), db), readers_.end());
 }
 
 void TSession::GetTableNames(const String& databaseName, const String& pattern, bool extensions,

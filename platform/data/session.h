@@ -99,7 +99,31 @@ public:
   // once another program has written).
   void FinishPendingReads();
 
+  // A connection the session made for the datasets of one reader alone (a report's data module,
+  // TSession::OpenDatabaseForReading): no name finds it, and it goes with its last dataset.
+  bool Reader() const { return reader_; }
+  // One view of the books for whoever reads through this connection (a report run): from
+  // BeginView until EndView every statement on it reads the database as committed when the
+  // view began, however often it runs again. An open dataset whose rows or statement are older
+  // than that, or bound to other parameter values, reads again from its first row, keeping its
+  // fields; one that already reads the books as they are now keeps its rows and its statement.
+  // A view holds a read transaction, so it needs the write-ahead journal, where readers never
+  // hold up writers: on a file in another journal mode the datasets only read again where they
+  // must, and each statement reads the books as committed when it starts. BeginView during a
+  // view begins anew.
+  void BeginView();
+  void EndView();
+  bool InView() const { return inView_; }
+  // For the dataset layer: a dataset's statement is about to take its first step. Gives the
+  // number of the read its rows come from (a new one when no statement on the connection holds
+  // a snapshot), which BeginView compares.
+  uint64_t ReadStarting();
+
 private:
+  friend class TSession;
+  // A number that changes whenever anyone commits to the file (-1 when it cannot be read),
+  // read on a second connection that never holds a snapshot.
+  int64_t commitStamp();
   String databaseName_, aliasName_, sessionName_;
   std::unique_ptr<TStringList> params_;
   sqlite3* db_ = nullptr;
@@ -110,6 +134,15 @@ private:
   bool streamedConnected_ = false;
   std::vector<String> tables_;
   std::vector<TDBDataSet*> dataSets_;
+  // A reader connection: whose datasets it serves and which file it opened.
+  bool reader_ = false;
+  const void* readerKey_ = nullptr;
+  String readerFile_;
+  bool wal_ = false;
+  bool inView_ = false;
+  sqlite3* probe_ = nullptr;
+  uint64_t readNumber_ = 0;
+  int64_t readStamp_ = -1;  // commitStamp() when the current read began
 };
 
 class TSession : public TComponent {
@@ -151,9 +184,12 @@ public:
   TDatabase* Databases(int i) const { return databases_.at(size_t(i)); }
   TDatabase* FindDatabase(std::string_view name) const;
   TDatabase* OpenDatabase(const String& name);
-  // For a dataset that only reads: a database already open under the name, or the program's own
-  // connection when the name stands for the same file, else the file opened read-only.
-  TDatabase* OpenDatabaseForReading(const String& name);
+  // For a dataset that only reads (a report's): a connection of its reader's own (the dataset's
+  // owner) to the file the name stands for, shared by that reader's datasets only, so a view of
+  // the books can be held for them (TDatabase::BeginView) and none of their statements keeps the
+  // program's lists in an old snapshot. The program's own file is opened as the program opens it
+  // (its journal mode kept), any other file read-only.
+  TDatabase* OpenDatabaseForReading(const String& name, const void* reader = nullptr);
   void CloseDatabase(TDatabase* db);
   void DropConnections();
   void Close();
@@ -165,12 +201,16 @@ private:
   void loadConfig();
   // A database of this session's own, opened at once; forgotten again when it cannot open.
   TDatabase* openTemporary(const String& name, bool readOnly);
+  // Whether the file is the one the program writes (a connection open for writing, or the
+  // alias "Quillmere").
+  bool programFile(const String& file);
   String sessionName_;
   bool configLoaded_ = false;
   String configError_;  // why the configuration could not be read; raised on every use
   std::vector<std::pair<String, String>> aliases_;
   std::vector<std::pair<String, String>> runtimeAliases_;
   std::vector<TDatabase*> databases_;
+  std::vector<TDatabase*> readers_;
 };
 
 // The default session ("Default").

@@ -462,7 +462,7 @@ void TDesignQuillReport::ReportDragDrop(TObject*, TObject* Source, int X, int Y)
 }
 
 TDesignQuillReport::~TDesignQuillReport() {
-  if (runPrepared_ || LabelsPrepared() || inPreparedList_) TDesignQuillReport::RemoveLabelHelpers();
+  if (runPrepared_ || LabelsPrepared() || inPreparedList_ || !views_.empty()) TDesignQuillReport::RemoveLabelHelpers();
   delete FScript;
   delete FDesignBackground;
 }
@@ -686,7 +686,6 @@ bool TDesignQuillReport::GetQueryParams() {
       }
     }
   }
-  readBooksAfresh(loader);
   // A dataset that still does not open would print an empty report without a word: the run
   // stops with its error (which names the dataset) instead.
   for (int m = 0; m < loader->DatamoduleCount(); ++m) {
@@ -694,47 +693,54 @@ bool TDesignQuillReport::GetQueryParams() {
     for (int c = 0; c < dm->ComponentCount(); ++c)
       if (auto* ds = DynamicAs<TDataSet>(dm->Components(c)); ds && !ds->Active()) ds->Open();
   }
+  beginViews(loader);
   return true;
 }
 
 // The run reads the books as committed when it starts, whatever changed them since the report
-// was loaded (another program, another copy of this one): the report's own datasets are opened
-// again and the program's datasets it may read are read again, after every statement that kept
-// an older snapshot of their database open has read its rows.
-void TDesignQuillReport::readBooksAfresh(TRuntimeComponentLoader* loader) {
-  std::vector<TDataSet*> own, program;
+// was loaded (another program, another copy of this one), and every pass of it (the pages
+// counted first, the pages made, a dataset read again from its first row, a detail for each
+// master row) reads that same state: the report's datasets read through connections of the
+// report's own, each holding one view of the books until the run's set-up goes
+// (RemoveLabelHelpers). What the datasets already read of that state is kept: a query is not
+// run again for nothing, and nothing set on their fields is lost. The program's own lists are
+// the program's and are left as they are.
+void TDesignQuillReport::beginViews(TRuntimeComponentLoader* loader) {
+  endViews();
+  std::vector<TDataSet*> others;
   for (int m = 0; m < loader->DatamoduleCount(); ++m) {
     TRuntimeDatamodule* dm = loader->GetDatamodule(m);
-    for (int c = 0; c < dm->ComponentCount(); ++c)
-      if (auto* ds = DynamicAs<TDataSet>(dm->Components(c)); ds && ds->Active()) own.push_back(ds);
+    for (int c = 0; c < dm->ComponentCount(); ++c) {
+      auto* ds = DynamicAs<TDataSet>(dm->Components(c));
+      if (!ds || !ds->Active()) continue;
+      auto* dbds = DynamicAs<TDBDataSet>(ds);
+      TDatabase* db = dbds ? dbds->Database() : nullptr;
+      if (db && db->Reader()) {
+        if (std::none_of(views_.begin(), views_.end(), [db](const TWeakRef<TDatabase>& v) { return v.Get() == db; }))
+          views_.emplace_back(db);
+      } else {
+        others.push_back(ds);
+      }
+    }
   }
-  TList sources;
-  loader->GetDataSources(&sources);
-  for (int i = 0; i < sources.Count(); ++i) {
-    TDataSet* ds = static_cast<TDataSource*>(sources[i])->DataSet();
-    // One being edited keeps its rows: refreshing would post the edit.
-    if (ds && ds->State() == dsBrowse && std::find(own.begin(), own.end(), ds) == own.end() &&
-        std::find(program.begin(), program.end(), ds) == program.end())
-      program.push_back(ds);
+  try {
+    // Weak: a connection made for the report's datasets alone goes when they close.
+    for (size_t i = 0; i < views_.size(); ++i)
+      if (TDatabase* db = views_[i].Get()) db->BeginView();
+    // A dataset the program made for the report reads again now.
+    for (TDataSet* ds : others)
+      if (ds->Active() && ds->State() == dsBrowse) ds->ReadAgain();
+  } catch (...) {
+    endViews();
+    throw;
   }
-  // Weak: a database the session made for the report's datasets alone goes when they close.
-  std::vector<TWeakRef<TDatabase>> databases;
-  for (const std::vector<TDataSet*>* list : {&own, &program})
-    for (TDataSet* ds : *list)
-      if (auto* dbds = DynamicAs<TDBDataSet>(ds); dbds && dbds->Database() &&
-                                                   std::none_of(databases.begin(), databases.end(), [&](const auto& db) {
-                                                     return db.Get() == dbds->Database();
-                                                   }))
-        databases.emplace_back(dbds->Database());
-  // Closed first, the report's datasets are not read to their end for nothing; they open again
-  // in the order the loader opened them.
-  for (TDataSet* ds : own) ds->Close();
-  for (const TWeakRef<TDatabase>& db : databases)
-    if (db) db->FinishPendingReads();
-  for (TDataSet* ds : program)
-    if (ds->Active() && ds->State() == dsBrowse) ds->Refresh();
-  for (auto it = own.rbegin(); it != own.rend(); ++it)
-    if (!(*it)->Active()) (*it)->Open();
+}
+
+void TDesignQuillReport::endViews() {
+  std::vector<TWeakRef<TDatabase>> views = std::move(views_);
+  views_.clear();
+  for (const TWeakRef<TDatabase>& db : views)
+    if (db) db->EndView();
 }
 
 void TDesignQuillReport::ResetReport() {
@@ -787,6 +793,7 @@ bool TDesignQuillReport::PrepareLabels() {
     inPreparedList_ = false;
     auto& list = PreparedReports();
     list.erase(std::find(list.begin(), list.end(), this));
+    endViews();
     throw;
   }
   if (!go) {
@@ -794,6 +801,7 @@ bool TDesignQuillReport::PrepareLabels() {
     inPreparedList_ = false;
     auto& list = PreparedReports();
     list.erase(std::find(list.begin(), list.end(), this));
+    endViews();
     return false;
   }
   runPrepared_ = true;
@@ -839,6 +847,7 @@ bool TDesignQuillReport::PrepareLabels() {
 
 void TDesignQuillReport::RemoveLabelHelpers() {
   TEQuillRep::RemoveLabelHelpers();
+  endViews();
   if (runPrepared_) {
     runPrepared_ = false;
     removeHooks();

@@ -7,9 +7,11 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/weakref.h"
 #include "platform/graphics/graphics.h"
 #include "report/engine/quillrep.h"
 
+class TDatabase;
 class TRuntimeComponentLoader;
 class TQRDesignBand;
 class TQRDesignGroup;
@@ -165,7 +167,8 @@ protected:
 
 private:
   void paintScriptIndicator();
-  void readBooksAfresh(TRuntimeComponentLoader* loader);
+  void beginViews(TRuntimeComponentLoader* loader);
+  void endViews();
   void runPreview(const std::function<void()>& preview);
   void enableRichTexts(bool on);
   void installHooks();
@@ -176,6 +179,8 @@ private:
   bool runPrepared_ = false;
   bool inPreparedList_ = false;
   TQRDesignBand* extraSummary_ = nullptr;
+  // The connections whose view of the books the run holds.
+  std::vector<TWeakRef<TDatabase>> views_;
   // The partner's band event found for the run with this serial (it stays for the run).
   TQRBandBeforePrintEvent* runBandEvent_ = nullptr;
   uint64_t runLoaderSerial_ = 0;

@@ -154,7 +154,9 @@ TEST_F(ReadOnlyTest, AForeignFileIsOpenedReadOnlyAndLeftByteForByte) {
   EXPECT_FALSE(FileExists(file + "-wal"));
 }
 
-TEST_F(ReadOnlyTest, TheProgramsOwnFileKeepsItsUsualConnection) {
+// A report's datasets read through a connection of their own, which opens the program's file as
+// the program does: its journal mode stays.
+TEST_F(ReadOnlyTest, TheProgramsOwnFileIsOpenedAsTheProgramOpensIt) {
   TQuery* app = query("SELECT 1");
   app->Open();
   TDatabase* usual = app->Database();
@@ -162,7 +164,9 @@ TEST_F(ReadOnlyTest, TheProgramsOwnFileKeepsItsUsualConnection) {
   TQuery* q = reading("SELECT count(*) FROM Invoice");
   q->SetDatabaseName(dir.path());
   q->Open();
-  EXPECT_EQ(q->Database(), usual);
+  ASSERT_TRUE(q->Database());
+  EXPECT_NE(q->Database(), usual);
+  EXPECT_TRUE(q->Database()->Reader());
   EXPECT_FALSE(q->Database()->ReadOnly());
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
 }
