@@ -743,6 +743,12 @@ void TCustomQuillRep::setVariable(TQREvElement* v, int value) {
 
 void TCustomQuillRep::ExecuteController() { FController->Execute(); }
 
+namespace {
+thread_local TCustomQuillRep* runningReport = nullptr;
+}  // namespace
+
+TCustomQuillRep* RunningReport() { return runningReport; }
+
 void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   // A threaded preview marks the report busy, and makes the run's Cancel, before its thread runs.
   const bool threaded = threadOwnsRun_.exchange(false);
@@ -750,6 +756,7 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   if (!threaded) startRunCancel();
   // Every statement this run steps on this thread honours the run's Cancel.
   TStatementCancelScope statements(runCancel_);
+  TValueRollback<TCustomQuillRep*> running(runningReport, this);
   const bool composite = job != nullptr;
   // A run of its own starts afresh in place (the window may read it meanwhile); in a composite
   // job the report works on the job's state and reads its own again afterwards.

@@ -334,6 +334,10 @@ private:
 };
 
 // Prints several reports as one job: their pages follow each other with continuous numbers.
+// The report whose run is under way on this thread, the innermost when runs nest; nullptr
+// outside a run. What an expression evaluated during a run belongs to.
+TCustomQuillRep* RunningReport();
+
 class TQRCompositePrinterSettings : public TQRPrinterSettings {
   QM_CLASS(TQRCompositePrinterSettings, TQRPrinterSettings)
 public:

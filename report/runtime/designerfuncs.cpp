@@ -1,6 +1,7 @@
 #include "report/runtime/designerfuncs.h"
 
 #include "platform/core/sysutils.h"
+#include "platform/core/threads.h"
 #include "platform/forms/forms.h"
 #include "report/engine/qrmessages.h"
 #include "report/runtime/datasetinterfaces.h"
@@ -39,17 +40,41 @@ TComponent* FindOwnedComponent(TComponent* Owner, const String& Name, TClass Cla
   return c;
 }
 
+namespace {
+
+TComponent* findInReport(TDesignQuillReport* r, const String& Name, TClass ClassType, const String& FieldName) {
+  if (TComponent* c = FindOwnedComponent(r->Owner(), Name, ClassType, FieldName)) return c;
+  if (TRuntimeComponentLoader* l = r->Loader()) {
+    if (l->DatamoduleCount() > 0)
+      if (TComponent* c = FindOwnedComponent(l->GetDatamodule(0), Name, ClassType, FieldName)) return c;
+    if (TComponent* c = FindOwnedComponent(l->DatabaseOwner, Name, ClassType, FieldName)) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TDesignQuillReport* RunningDesignReport() {
+  if (TCustomQuillRep* run = RunningReport()) return DynamicAs<TDesignQuillReport>(run);
+  if (!IsMainThread()) return nullptr;
+  const std::vector<TDesignQuillReport*>& prepared = PreparedReports();
+  return prepared.empty() ? nullptr : prepared.back();
+}
+
 TComponent* FindRunningComponent(const String& Name, TClass ClassType, const String& FieldName) {
-  // A copy: a lookup must not trip over a run that ends meanwhile.
-  std::vector<TDesignQuillReport*> running = PreparedReports();
-  for (auto it = running.rbegin(); it != running.rend(); ++it) {
-    TDesignQuillReport* r = *it;
-    if (TComponent* c = FindOwnedComponent(r->Owner(), Name, ClassType, FieldName)) return c;
-    if (TRuntimeComponentLoader* l = r->Loader()) {
-      if (l->DatamoduleCount() > 0)
-        if (TComponent* c = FindOwnedComponent(l->GetDatamodule(0), Name, ClassType, FieldName)) return c;
-      if (TComponent* c = FindOwnedComponent(l->DatabaseOwner, Name, ClassType, FieldName)) return c;
+  if (TCustomQuillRep* run = RunningReport()) {
+    // A run finds what belongs to its own report, never to another run under way meanwhile.
+    if (auto* r = DynamicAs<TDesignQuillReport>(run)) {
+      if (TComponent* c = findInReport(r, Name, ClassType, FieldName)) return c;
+    } else if (TComponent* c = FindOwnedComponent(run->Owner(), Name, ClassType, FieldName)) {
+      return c;
     }
+  } else if (IsMainThread()) {
+    // Outside a run (the expression builder checking an expression) the reports prepared on the
+    // UI thread, newest first. A copy: a lookup must not trip over a run that ends meanwhile.
+    std::vector<TDesignQuillReport*> prepared = PreparedReports();
+    for (auto it = prepared.rbegin(); it != prepared.rend(); ++it)
+      if (TComponent* c = findInReport(*it, Name, ClassType, FieldName)) return c;
   }
   if (!Screen) return nullptr;
   for (int i = Screen->DataModuleCount() - 1; i >= 0; --i)
@@ -61,12 +86,14 @@ TComponent* FindRunningComponent(const String& Name, TClass ClassType, const Str
 
 QM_DEFINE_CLASS(TQREvPageCountFunction) {}
 
-// Registered once: a run changing the shared library would race a threaded run reading it.
-[[maybe_unused]] static const bool pageCountRegistered = [] {
+void RegisterPageCountFunction() {
+  // The library is left alone once it has the function: a threaded run may be reading it.
+  TQRFunctionLibrary* lib = QRFunctionLibrary();
+  if (TQRLibraryEntry* e = lib->GetEntry(lib->IndexOf("PAGECOUNT")); e && e->FunctionClass == TQREvPageCountFunction::StaticClass())
+    return;
   RegisterDesignerFunction(TQREvPageCountFunction::StaticClass(), "PAGECOUNT",
                            "PAGECOUNT|Returns the total number of pages", "QRD", "7");
-  return true;
-}();
+}
 
 void TQREvPageCountFunction::Calculate(TQREvResult& result) {
   if (ArgCount() != 0) {

@@ -24,11 +24,20 @@ void UnregisterDesignerFunction(const String& Name);
 // The component Owner owns under Name (ignoring case) when it is a ClassType and, for a dataset
 // with a FieldName given, has that field; nullptr otherwise and for a nil Owner.
 TComponent* FindOwnedComponent(TComponent* Owner, const String& Name, TClass ClassType, const String& FieldName);
-// FindOwnedComponent over the running reports' own form, first run-time data module and database
-// owner (newest run first), then the application's data modules and forms, newest first.
+// FindOwnedComponent over the running report's own form, first run-time data module and
+// database owner, then the application's data modules and forms, newest first. The running
+// report is the one whose run is under way on this thread; outside a run, on the UI thread, the
+// prepared reports are searched, newest first.
 TComponent* FindRunningComponent(const String& Name, TClass ClassType, const String& FieldName);
+class TDesignQuillReport;
+// The design report whose run is under way on this thread; outside a run, on the UI thread, the
+// newest prepared one; else nullptr.
+TDesignQuillReport* RunningDesignReport();
 
-// PAGECOUNT: the page count of the report's preparatory pass (0 without one).
+// PAGECOUNT: the page count of the report's preparatory pass (0 without one). Registered by the
+// report dialog components when the library has no PAGECOUNT yet; where the designer's
+// catalogue registered it first, it keeps its place there.
+void RegisterPageCountFunction();
 class TQREvPageCountFunction : public TQREvElementFunction {
   QM_CLASS(TQREvPageCountFunction, TQREvElementFunction)
 public:

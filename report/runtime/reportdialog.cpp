@@ -5,6 +5,7 @@
 #include "platform/core/weakref.h"
 #include "platform/forms/menus.h"
 #include "report/engine/qrprogress.h"
+#include "report/runtime/designerfuncs.h"
 #include "report/runtime/designerlink.h"
 #include "report/runtime/qrdutils.h"
 
@@ -34,10 +35,7 @@ TReportPrinterDialog* ReportDialogOf(TDesignQuillReport* Report) {
   return nullptr;
 }
 
-TReportPrinterDialog* RunningReportDialog() {
-  const std::vector<TDesignQuillReport*> running = PreparedReports();
-  return running.empty() ? nullptr : ReportDialogOf(running.back());
-}
+TReportPrinterDialog* RunningReportDialog() { return ReportDialogOf(RunningDesignReport()); }
 
 // ---------------------------------------------------------------- TReportPrinterDialog
 
@@ -75,7 +73,9 @@ QM_DEFINE_CLASS(TReportPrinterDialog) {
 }
 
 TReportPrinterDialog::TReportPrinterDialog(TComponent* owner)
-    : TComponent(owner), FPrinterSettings(new TQRDPrinterSettings()), FLabelSettings(new TLabelSettings()) {}
+    : TComponent(owner), FPrinterSettings(new TQRDPrinterSettings()), FLabelSettings(new TLabelSettings()) {
+  RegisterPageCountFunction();
+}
 
 TReportPrinterDialog::~TReportPrinterDialog() {
   // The form belongs to the dialog's owner; only a preview control's printer object goes here.

@@ -104,7 +104,7 @@ private:
 };
 
 // The dialog component that configured a report's loader or designer, nullptr without one; and
-// that of the newest report being run, for report functions, which cannot name their report.
+// that of the report whose run asks (RunningDesignReport), for report functions.
 TReportPrinterDialog* ReportDialogOf(TDesignQuillReport* Report);
 TReportPrinterDialog* RunningReportDialog();
 

@@ -1,6 +1,6 @@
 // What belongs to one run: the books as committed when it starts, read alike by the pass that
-// counts its pages and the pass that makes them, and the report's fields as the program set them
-// up.
+// counts its pages and the pass that makes them; the report's fields as the program set them up;
+// and the page total of its own report, whatever other report is prepared meanwhile.
 #include <regex>
 
 #include "report/engine/qrprinter.h"
@@ -14,8 +14,7 @@ class RunViewTest : public DesignTest {
 protected:
   void SetUp() override {
     DesignTest::SetUp();
-    RegisterDesignerFunction(TQREvPageCountFunction::StaticClass(), "PAGECOUNT",
-                             "PAGECOUNT|Returns the total number of pages", "QRD", "7");
+    RegisterPageCountFunction();
   }
   TQRDesignExpr* Expr(TQRCustomBand* band, const String& name, const String& e) {
     auto* x = AddElement<TQRDesignExpr>(band, name, 0, 1500, 40);
@@ -128,6 +127,43 @@ TEST_F(RunViewTest, FieldsKeepWhatWasSetOnThemThroughRuns) {
   EXPECT_EQ(Joined(RunPages()), (std::vector<std::string>{"10.00", "20.00", "30.00"}));
   EXPECT_EQ(Query->FieldByName("amount"), amount);
   EXPECT_EQ(amount->DisplayLabel(), "Price");
+}
+
+// Two reports prepared at once, each preparing its page total: each run's PAGECOUNT is its own
+// report's.
+TEST_F(RunViewTest, EachRunReadsThePageTotalOfItsOwnReport) {
+  FillItems(3);
+  NewWindow();
+  Report->PrepareAutomatically = true;
+  Query->SetReadOnlyStatements(true);
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 40, "DetailBand");
+  detail->ForceNewPage = true;
+  Expr(detail, "Total", "'of ' + STR(PAGECOUNT)");
+  DesignWindow second;
+  second.OpenReport("SecondWindow");
+  TDesignQuillReport* other = second.Report;
+  other->PrepareAutomatically = true;
+  other->ShowProgress = false;
+  auto* title = new TQRDesignBand(second.Form);
+  title->SetName("TitleBand");
+  title->SetParent(other);
+  title->SetBandType(rbTitle);
+  auto* otherTotal = new TQRDesignExpr(second.Form);
+  otherTotal->SetName("Total");
+  otherTotal->SetParent(title);
+  otherTotal->SetExpression("'of ' + STR(PAGECOUNT)");
+
+  Query->Open();
+  ASSERT_TRUE(Report->PrepareLabels());
+  ASSERT_TRUE(other->PrepareLabels());
+  ASSERT_EQ(Report->PreparedPageCount, 3);
+  ASSERT_EQ(other->PreparedPageCount, 1);
+  Report->Prepare();
+  other->Prepare();
+  EXPECT_EQ(Joined(PrinterTexts(Report->QRPrinter)), (std::vector<std::string>{"of 3", "of 3", "of 3"}));
+  EXPECT_EQ(Joined(PrinterTexts(other->QRPrinter)), (std::vector<std::string>{"of 1"}));
+  other->RemoveLabelHelpers();
+  Report->RemoveLabelHelpers();
 }
 
 }  // namespace

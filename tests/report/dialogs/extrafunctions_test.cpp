@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/forms/controls.h"
 #include "report/runtime/qrdhlpprocs.h"
+#include "report/runtime/reportdialog.h"
 #include "report/dialogs/qrdexpr.h"
 #include "report/engine/qrexprbuilder.h"
 #include "tests/report/dialogs/dialogs_support.h"
@@ -66,6 +67,32 @@ TEST(ExtraFunctionCatalogue, TheLibraryKeepsTheCatalogueOrder) {
     EXPECT_GT(at, last) << e.Name;
     last = at;
   }
+}
+
+// As the program starts, PAGECOUNT stands in its catalogue place, after NEWPAGE, VERTPRINTPOS and
+// PAGENUMBER, in the library and in its group's list in the builder, also once a report dialog
+// component exists. Run in a process of its own: tests here withdraw and register the block.
+TEST(ExtraFunctionCatalogue, DISABLED_PageCountStandsInItsPlaceFromStartUp) {
+  (new TReportPrinterDialog(nullptr))->Free();
+  const char* const order[] = {"NEWPAGE", "VERTPRINTPOS", "PAGENUMBER", "PAGECOUNT", "COUNTER"};
+  std::vector<String> group;
+  for (TQRLibraryEntry* e : QRFunctionsOfCategory(7)) group.push_back(e->Name);
+  int last = -1;
+  size_t lastInGroup = 0;
+  for (const char* name : order) {
+    const int at = QRFunctionLibrary()->IndexOf(name);
+    EXPECT_GT(at, last) << name;
+    last = at;
+    const size_t inGroup = size_t(std::find(group.begin(), group.end(), String(name)) - group.begin());
+    ASSERT_LT(inGroup, group.size()) << name;
+    if (name != order[0]) EXPECT_GT(inGroup, lastInGroup) << name;
+    lastInGroup = inGroup;
+  }
+}
+
+TEST(ExtraFunctionCatalogue, PageCountStandsInItsPlaceFromStartUp) {
+  std::string out;
+  EXPECT_TRUE(RunTestInChild("", "ExtraFunctionCatalogue.DISABLED_PageCountStandsInItsPlaceFromStartUp", &out)) << out;
 }
 
 TEST(ExtraFunctionCatalogue, FunctionsShowInTheBuilderUnderTheirGroups) {
