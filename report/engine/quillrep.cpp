@@ -696,7 +696,19 @@ void TCustomQuillRep::WndProc(TMessage& m) {
     }
     case CM_QRPREVIEWCLOSE:
       if (!Available) {
-        Cancel();
+        // Closed once the run has made its pages (it marks its printer object finished, then
+        // lets window messages through before it is done): a finished run, not a cancelled one.
+        if (QRPrinter && QRPrinter->Status() == mpFinished && !Cancelled) {
+          closeWhenDone_ = m.LParam ? reinterpret_cast<TQRPrinter*>(m.LParam) : QRPrinter;
+          // A run on the report thread may have been done meanwhile, without seeing it.
+          if (Available)
+            if (TQRPrinter* closed = closeWhenDone_.exchange(nullptr))
+              PostMessage(this, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(closed));
+        } else {
+          Cancel();
+        }
+      } else if (m.LParam && reinterpret_cast<TQRPrinter*>(m.LParam) != QRPrinter) {
+        // The window of a printer object already replaced or freed.
       } else if (QRPrinter) {
         if (QRPrinter->ShowingPreview()) QRPrinter->SetShowingPreview(false);
         FreePrinter(QRPrinter);
@@ -804,6 +816,8 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
     PageNumberVariable = ColumnNumberVariable = ReportTitleVariable = nullptr;
     if (wasVisible != Visible() && IsMainThread()) SetVisible(wasVisible);
     Available = true;
+    if (TQRPrinter* closed = closeWhenDone_.exchange(nullptr))
+      PostMessage(this, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(closed));
   };
   auto finishRun = [&](bool failed) {
     // A run that fails once its Cancel is set (a statement it waited for was stopped) was cancelled.

@@ -265,6 +265,9 @@ private:
   // the run steps honours it, on the UI thread or the report thread alike.
   TStatementCancelRef runCancel_;
   void startRunCancel();
+  // The preview window of a run that had made all its pages closed before the run was done: the
+  // close is carried out once it is (posted again), not taken for Cancel.
+  std::atomic<TQRPrinter*> closeWhenDone_{nullptr};
   String printedTo_;  // the printer that took the last job of Print
   std::mutex threadErrorLock_;
   std::exception_ptr threadError_;

@@ -581,6 +581,29 @@ TEST_F(ReportRun, PreviewClosingDuringTheRunCancelsIt) {
   EXPECT_EQ(r->TextWidth(&f, ""), 1);
 }
 
+// The window closed once the run has made its last page, while the run still lets window
+// messages through before it is done: that run finished. It is no Cancel, AfterPreview runs, and
+// the printer object goes once the run is done.
+TEST_F(ReportRun, APreviewClosedAsItsRunFinishesClosesAFinishedRun) {
+  FillItems(3);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items ORDER BY id"));
+  AddBand(r, rbDetail, 100, "Detail");
+  // A window that shows the run's pages.
+  r->OnPreview = [](TObject* p) { static_cast<TQRPrinter*>(p)->SetShowingPreview(true); };
+  int afterPreview = 0;
+  r->AfterPreview = [&](TObject*) { ++afterPreview; };
+  r->OnEndPage = [r](TCustomQuillRep*) {
+    if (r->RunState()->FinalPage) PostMessage(r, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(r->QRPrinter));
+  };
+  r->Preview();
+  EXPECT_FALSE(r->Cancelled);
+  EXPECT_EQ(Trace().Lines.size(), 3u);
+  for (int i = 0; i < 100 && r->QRPrinter; ++i) Application->ProcessMessages();
+  EXPECT_EQ(afterPreview, 1);
+  EXPECT_EQ(r->QRPrinter, nullptr);
+}
+
 namespace {
 
 // How many progress windows the application holds now, and whether one is shown.
