@@ -8,7 +8,7 @@
 //   convert   a layout form of N labels converted into a report file, the labels in a band or
 //             directly on the form beside the report (linear in N; more than the limit on one
 //             parent refused at once);
-//   memo      a report file with a memo of M megabytes opened in the designer window, painted,
+//   memo      a report file with a memo (a short one, then 10, 30 and 100 MB) opened in the designer window, painted,
 //             dragged by the keyboard, and previewed: the preview window's appearance and its
 //             first page (target: like a short memo, under 50 ms a repaint or drag step; the
 //             preview at once, its first page within 1 s). Shapes: paragraphs of about 600
@@ -556,7 +556,7 @@ int main(int argc, char** argv) {
   }
   if (wanted("memo"))
     for (MemoShape shape : {MemoShape::Paragraphs, MemoShape::OneParagraph, MemoShape::OneAutoSized})
-      for (double mb : {0.0, 10.0}) inChild([mb, shape] { memoCase(mb, shape); });
+      for (double mb : {0.0, 10.0, 30.0, 100.0}) inChild([mb, shape] { memoCase(mb, shape); });
   std::filesystem::remove_all(folder);
   return 0;
 }
