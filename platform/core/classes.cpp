@@ -552,6 +552,11 @@ String TStringList::Get(int i) const {
   return items_[size_t(i)].s;
 }
 
+const String& TStringList::Ref(int i) const {
+  checkIndex(i);
+  return items_[size_t(i)].s;
+}
+
 void TStringList::Put(int i, const String& s) {
   if (sorted_) throw EStringListError("Operation not allowed on sorted list");
   checkIndex(i);
@@ -700,6 +705,8 @@ void TStringList::Changed() {
 }
 
 void TStringList::Changing() {
+  // Every change of the entries passes here first, inside an update too.
+  ++changes_;
   if (UpdateCount() == 0 && OnChanging) OnChanging(this);
 }
 

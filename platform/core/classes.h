@@ -282,6 +282,10 @@ public:
   ~TStringList() override;
   int Count() const override { return int(items_.size()); }
   String Get(int i) const override;
+  // Entry i itself, not a copy: it stays as it is while ChangeCount does.
+  const String& Ref(int i) const;
+  // Counts the changes of the list, so that a reader can tell that its entries are as they were.
+  uint64_t ChangeCount() const { return changes_; }
   void Put(int i, const String& s) override;
   TObject* GetObject(int i) const override;
   void PutObject(int i, TObject* o) override;
@@ -319,6 +323,7 @@ private:
     TObject* o = nullptr;
   };
   std::vector<Item> items_;
+  uint64_t changes_ = 0;
   bool sorted_ = false;
   bool caseSensitive_ = false;
   void checkIndex(int i) const;

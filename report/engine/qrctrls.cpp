@@ -61,11 +61,22 @@ bool oneParagraph(const String& s) {
 
 // The start of a line that so many pixels of width can show: what lies past it is never seen (an
 // auto-sized line of megabytes), so it is not shaped, drawn, recorded or exported.
-std::string_view visiblePart(const String& line, int pixels) {
+std::string_view visiblePart(std::string_view line, int pixels) {
   size_t most = size_t(std::max(0, pixels)) * 4 + 64;
   if (line.size() <= most) return line;
   while (most > 0 && (static_cast<unsigned char>(line[most]) & 0xC0) == 0x80) --most;
-  return std::string_view(line).substr(0, most);
+  return line.substr(0, most);
+}
+
+// Where the word going on at from ends (after its space or hyphen), no further than end.
+size_t wordEnd(std::string_view s, size_t from, size_t end) {
+  if (from >= end) return end;
+  const char* p = s.data();
+  const void* space = std::memchr(p + from, ' ', end - from);
+  const size_t upTo = space ? size_t(static_cast<const char*>(space) - p) : end;
+  const void* hyphen = std::memchr(p + from, '-', upTo - from);
+  const size_t at = hyphen ? size_t(static_cast<const char*>(hyphen) - p) : upTo;
+  return at < end ? at + 1 : end;
 }
 
 bool sameFont(const TFont* a, const TFont* b) {
@@ -234,20 +245,32 @@ void TQRCustomLabel::setPixelBounds(int left, int width, int height, const Pixel
   s->MoveTo(l);
 }
 
+// A line of megabytes is measured in pieces: the text engine would take hundreds of bytes of
+// memory per character at once, and the sum is as good for sizing.
+constexpr size_t kMeasurePiece = 16384;
+
 int TQRCustomLabel::measure(const String& s, int64_t atMost) {
-  // A line of megabytes is measured in pieces: the text engine would take hundreds of bytes of
-  // memory per character at once, and the sum is as good for sizing.
-  constexpr size_t kPiece = 16384;
-  if (s.size() > 4 * kPiece) {
-    int64_t sum = 0;
-    for (size_t at = 0; at < s.size() && sum <= atMost;) {
-      size_t end = std::min(s.size(), at + kPiece);
-      while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
-      sum += measure(s.substr(at, end - at));
-      at = end;
-    }
-    return int(std::min<int64_t>(sum, INT_MAX));
+  return s.size() > 4 * kMeasurePiece ? measurePieces(s, atMost) : measureShort(s);
+}
+
+int TQRCustomLabel::measureText(std::string_view s, int64_t atMost) {
+  return s.size() > 4 * kMeasurePiece ? measurePieces(s, atMost) : measureShort(String(s));
+}
+
+int TQRCustomLabel::measurePieces(std::string_view s, int64_t atMost) {
+  int64_t sum = 0;
+  String piece;
+  for (size_t at = 0; at < s.size() && sum <= atMost;) {
+    size_t end = std::min(s.size(), at + kMeasurePiece);
+    while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
+    piece.assign(s.substr(at, end - at));
+    sum += measureShort(piece);
+    at = end;
   }
+  return int(std::min<int64_t>(sum, INT_MAX));
+}
+
+int TQRCustomLabel::measureShort(const String& s) {
   if (MeasureWidth) return MeasureWidth(s);
   if (ParentReport) {
     const int w = ParentReport->TextWidth(Font(), s), zoom = GetZoom();
@@ -297,26 +320,34 @@ void TQRCustomLabel::LineList::clear() {
   // Keeps the storage of a few ordinary lines, not that of a long text.
   if (items.size() > 64) items = {};
   for (int i = 0; i < count - first && i < int(items.size()); ++i)
-    if (items[size_t(i)].capacity() > 4096) String().swap(items[size_t(i)]);
+    if (items[size_t(i)].own.capacity() > 4096) String().swap(items[size_t(i)].own);
   first = count = 0;
 }
 
-void TQRCustomLabel::LineList::setOne(std::string_view s) {
+void TQRCustomLabel::LineList::setOne(std::string_view s, bool refer) {
   // As clear and add would leave it, without the pass over the old lines.
-  if (count == 1 && first == 0 && items.size() <= 64 && items[0].capacity() <= 4096) {
-    items[0].assign(s);
+  if (count == 1 && first == 0 && items.size() <= 64 && items[0].own.capacity() <= 4096) {
+    count = 0;
+    add(s, refer);
     return;
   }
   clear();
-  add(s);
+  add(s, refer);
 }
 
-String& TQRCustomLabel::LineList::add(std::string_view s) {
+TQRCustomLabel::LineList::Line& TQRCustomLabel::LineList::add(std::string_view s, bool refer) {
   const size_t at = size_t(count - first);
-  if (at < items.size()) items[at].assign(s);
-  else items.emplace_back(s);
+  if (at == items.size()) items.emplace_back();
+  Line& l = items[at];
+  l.refers = refer;
+  if (refer) {
+    l.at = s.data();
+    l.size = s.size();
+  } else {
+    l.own.assign(s);
+  }
   ++count;
-  return items[at];
+  return l;
 }
 
 void TQRCustomLabel::LineList::dropBefore(int n) {
@@ -328,29 +359,57 @@ void TQRCustomLabel::LineList::dropBefore(int n) {
 }
 
 TStrings* TQRCustomLabel::FormattedLines() {
-  // A stretching run let its printed lines go: every line means formatting from the start.
-  if (lines_.first > 0) resetFormatting();
+  ensureFormatting();
   formatUntil(INT_MAX);
   FFormattedLines->Clear();
-  for (int i = 0; i < lines_.count; ++i) FFormattedLines->Add(lines_[i]);
+  for (int i = 0; i < lines_.count; ++i) FFormattedLines->Add(String(lines_[i]));
   return FFormattedLines;
 }
 
-void TQRCustomLabel::resetFormatting() {
+TQRCustomLabel::FormatKey TQRCustomLabel::formatKey() {
+  FormatKey k;
+  k.source = GetCaptionBased()       ? Source::Caption
+             : FLines->Count() > 0 ? Source::Lines
+             : Designing()         ? Source::Caption
+                                   : Source::None;
+  k.autoSize = FAutoSize;
+  k.wordWrap = FWordWrap;
+  k.measurer = bool(MeasureWidth);
+  // Auto-size takes each paragraph whole, whatever the width it then gives the control.
+  k.width = FAutoSize ? 0 : pixelBounds().Width;
+  k.zoom = GetZoom();
+  k.font = Font()->Stamp();
+  k.report = ParentReport;
+  k.linesChanged = k.source == Source::Lines ? FLines->ChangeCount() : 0;
+  return k;
+}
+
+bool TQRCustomLabel::formattingCurrent(const FormatKey& k) {
+  // A stretching run let its printed lines go: every line means formatting from the start.
+  if (!keyValid_ || lines_.first > 0 || !(k == key_)) return false;
+  return k.source != Source::Caption || captionText_ == PrintCaption;
+}
+
+void TQRCustomLabel::ensureFormatting() {
+  const FormatKey k = formatKey();
+  if (!formattingCurrent(k)) resetFormatting(k);
+}
+
+void TQRCustomLabel::resetFormatting(const FormatKey& k) {
   lines_.clear();
   // Widths depend on the font, the zoom and the measurer, any of which may have changed.
   if (!wordWidths_.empty()) wordWidths_.clear();
+  widest_ = -1;
   wrapWidth_ = pixelBounds().Width;
-  // Field by field: the text keeps its storage, unless that of a long text.
-  String text = std::move(cursor_.text);
-  text.clear();
-  if (text.capacity() > 65536) String().swap(text);
   cursor_ = FormatCursor{};
-  cursor_.text = std::move(text);
-  if (GetCaptionBased() || (FLines->Count() == 0 && Designing())) {
+  key_ = k;
+  keyValid_ = true;
+  if (k.source == Source::Caption) {
     cursor_.caption = cursor_.more = true;
-    cursor_.text = PrintCaption;
-  } else if (FLines->Count() > 0) {
+    // The copy keeps its storage, unless that of a long text.
+    if (captionText_.capacity() > 65536 && PrintCaption.size() * 2 < captionText_.capacity()) String().swap(captionText_);
+    captionText_.assign(PrintCaption);
+  } else if (k.source == Source::Lines) {
     cursor_.more = true;
     cursor_.asIs = FAutoSize;
   }
@@ -358,27 +417,22 @@ void TQRCustomLabel::resetFormatting() {
 
 // Formats on until there are the given number of lines; true while source text is left.
 bool TQRCustomLabel::formatUntil(int lines) {
+  if (linesChangedUnderneath()) resetFormatting(formatKey());
   FormatCursor& c = cursor_;
   while (c.more && lines_.count < lines) {
     if (c.caption) {
-      if (formatSource(c.text, lines)) c.more = false;
+      if (formatSource(captionText_, lines)) c.more = false;
       continue;
     }
     if (c.index < FLines->Count()) {
+      // Read in place, not copied: a paragraph may be megabytes long.
+      const String& entry = FLines->Ref(c.index);
       if (c.asIs) {
-        lines_.add(FLines->Strings(c.index++));
-      } else {
-        // The entry is copied once, not at every stop: a run stops every line, and a paragraph
-        // may be megabytes long.
-        if (!c.entryTaken) {
-          c.text = FLines->Strings(c.index);
-          c.entryTaken = true;
-        }
-        if (formatSource(c.text, lines)) {
-          ++c.index;
-          c.at = 0;
-          c.entryTaken = false;
-        }
+        lines_.add(entry, true);
+        ++c.index;
+      } else if (formatSource(entry, lines)) {
+        ++c.index;
+        c.at = 0;
       }
     }
     if (c.index >= FLines->Count()) c.more = false;
@@ -389,7 +443,7 @@ bool TQRCustomLabel::formatUntil(int lines) {
 // Formats src from the cursor: every CR starts a paragraph (LFs are dropped), every paragraph
 // gives at least one line. Stops after a word once there are enough lines; true when src is
 // used up.
-bool TQRCustomLabel::formatSource(const String& src, int lines) {
+bool TQRCustomLabel::formatSource(std::string_view src, int lines) {
   FormatCursor& c = cursor_;
   for (;;) {
     if (lines_.count >= lines && !c.inParagraph) return false;
@@ -408,23 +462,36 @@ bool TQRCustomLabel::formatSource(const String& src, int lines) {
     whole.clear();
     const bool mayFit = end - c.at <= size_t(std::max(wrapWidth_, 0)) * 4 + 64;
     if (!FAutoSize && fresh && mayFit && !MeasureWidth && ParentReport) {
-      whole.assign(src, c.at, end - c.at);
+      whole.assign(src.substr(c.at, end - c.at));
       whole.erase(std::remove(whole.begin(), whole.end(), '\n'), whole.end());
     }
     if (FAutoSize) {
-      // Taken whole straight into its line: the paragraph may be megabytes.
-      String& line = lines_.add(std::string_view(src).substr(c.at, end - c.at));
-      line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+      // Taken whole as its line, in place unless it has line feeds to drop: the paragraph may
+      // be megabytes.
+      const std::string_view paragraph = src.substr(c.at, end - c.at);
+      if (paragraph.find('\n') == std::string_view::npos) {
+        lines_.add(paragraph, true);
+      } else {
+        String& line = lines_.add(paragraph).own;
+        line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+      }
     } else if (!whole.empty() && surelyFits(Font(), GetZoom(), wrapWidth_, whole)) {
       lines_.add(whole);
       if (whole.capacity() > 4096) String().swap(whole);
     } else {
       String word;
+      // A word longer than this cannot fit (see addWord) and is cut to a line: the rest of it is
+      // skipped instead of gathered, so a word of megabytes costs a line.
+      const size_t wordCap = size_t(std::max(wrapWidth_, 0)) * 4 + 64 + 8;
       while (c.at < end && !paragraphDone_) {
         char ch = src[c.at++];
         if (ch == '\n') continue;
         word += ch;
-        if (ch != ' ' && ch != '-') continue;
+        if (ch != ' ' && ch != '-') {
+          if (word.size() <= wordCap || (c.at < end && (static_cast<unsigned char>(src[c.at]) & 0xC0) == 0x80))
+            continue;
+          c.at = wordEnd(src, c.at, end);
+        }
         addWord(std::move(word));
         word.clear();
         if (lines_.count >= lines && !paragraphDone_ && c.at < end) return false;
@@ -447,16 +514,25 @@ bool TQRCustomLabel::hasLine(int n) {
 void TQRCustomLabel::FormatLines() {
   // While loading, the bounds still arrive one by one: Loaded formats once they are all in.
   if (!Parent() || Loading()) return;
-  if (FAutoSize && GetCaptionBased() && oneParagraph(PrintCaption)) {
+  const FormatKey k = formatKey();
+  if (formattingCurrent(k)) {
+    // Kept: the same text prints or paints again without formatting it again.
+  } else if (FAutoSize && GetCaptionBased() && oneParagraph(PrintCaption)) {
     // A caption of one paragraph sized to its text is one line as it stands (most fields of a
-    // list): no cursor, no copy of the text to format from.
-    lines_.setOne(PrintCaption);
-    cursor_.more = false;
+    // list): no cursor, and the line is the caption's copy.
+    lines_.clear();
+    if (!wordWidths_.empty()) wordWidths_.clear();
+    widest_ = -1;
+    cursor_ = FormatCursor{};
+    key_ = k;
+    keyValid_ = true;
+    captionText_.assign(PrintCaption);
+    lines_.setOne(captionText_, true);
   } else {
-    resetFormatting();
-    // Auto-size takes the widest line, so it needs them all.
-    if (FAutoSize) formatUntil(INT_MAX);
+    resetFormatting(k);
   }
+  // Auto-size takes the widest line, so it needs them all.
+  if (FAutoSize) formatUntil(INT_MAX);
   sizeToLines();
 }
 
@@ -477,8 +553,16 @@ void TQRCustomLabel::sizeToLines() {
   if (FAutoSize && !AutoSizing && hasReport) {
     // No control is wider than a report length can be: a line of megabytes is measured no further.
     const int64_t widestKept = int64_t(Size()->NativeToUnits(TQRUnit::Pixels, true, QRMaxNativeLength)) + 1;
-    int widest = 0;
-    for (int i = 0; i < lines_.count; ++i) widest = std::max(widest, measure(lines_[i], widestKept));
+    // Measured once for lines that stay formatted: a control sizes itself at every paint and print.
+    int widest = widest_;
+    if (widest < 0 || cursor_.more) {
+      widest = 0;
+      for (int i = lines_.first; i < lines_.count; ++i) {
+        const LineList::Line& l = lines_.line(i);
+        widest = std::max(widest, l.refers ? measureText(l.text(), widestKept) : measure(l.own, widestKept));
+      }
+      widest_ = cursor_.more || lines_.first > 0 ? -1 : widest;
+    }
     int frameWidth = std::max(0, Frame()->Width());
     if (Frame()->DrawLeft()) widest += frameWidth;
     if (Frame()->DrawRight()) widest += frameWidth;
@@ -642,6 +726,8 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
   // would make a long memo cost its length times its pages.
   TQRPrintableRun& run = printRun();
   if (run.Finished || lines_.count == 0) FormatLines();
+  // Lines changed while the text was half printed: it goes on at the same line of the new text.
+  else if (linesChangedUnderneath()) resetFormatting(formatKey());
   double laidOut = width;
   width = Size()->NativeWidth();
   // An auto-sized control moved its left edge: the text keeps its right edge or centre.
@@ -750,14 +836,16 @@ bool TQRCustomLabel::canPrint() {
 void TQRCustomLabel::printLine(int n) {
   TQRPrinter* p = QRPrinter;
   TCustomQuillRep* rep = ParentReport;
-  const String& line = lines_[n];
+  const LineList::Line& line = lines_.line(n);
   // No more than the box or the page's width is seen of a line; one longer than that (auto-sized,
   // so its box starts where it does) is drawn from its start.
   const int paper = p->PaperWidthValue();
-  const std::string_view part = visiblePart(line, p->XSize(paper > 0 ? std::min<double>(ps_.Width, paper) : ps_.Width));
-  const bool cut = part.size() < line.size();
-  const String shortened = cut ? String(part) : String();
-  const String& text = cut ? shortened : line;
+  const std::string_view part =
+      visiblePart(line.text(), p->XSize(paper > 0 ? std::min<double>(ps_.Width, paper) : ps_.Width));
+  const bool cut = part.size() < line.text().size();
+  // A line that refers to its paragraph is copied only as far as it shows.
+  const String shortened = cut || line.refers ? String(part) : String();
+  const String& text = cut || line.refers ? shortened : line.own;
   const double x = cut ? ps_.Left : ps_.X;
   const unsigned align = ps_.Canvas->TextAlign();
   if (cut) ps_.Canvas->SetTextAlign(TA_LEFT | TA_TOP | (align & TA_RTLREADING));
@@ -790,7 +878,7 @@ void TQRCustomLabel::PaintToCanvas(TCanvas* c, const TRect& r, int lineHeight) {
   // long auto-sized one keeps the width its text gave it rather than being measured whole.
   const int shown = std::max(1, (r.Bottom - y + std::max(lineHeight, 1) - 1) / std::max(lineHeight, 1));
   if (FAutoSize) {
-    resetFormatting();
+    ensureFormatting();
     if (!formatUntil(shown + 1)) sizeToLines();
   } else {
     FormatLines();
@@ -820,11 +908,12 @@ void TQRCustomLabel::PaintToCanvas(TCanvas* c, const TRect& r, int lineHeight) {
   // box starts where it does) is drawn from its start.
   const int seen = Parent() ? std::min(r.Right - r.Left, Parent()->ClientWidth()) : r.Right - r.Left;
   for (int i = 0; i < std::min(shown, lines_.count); ++i) {
-    const String& s = lines_[i];
+    const LineList::Line& line = lines_.line(i);
+    const std::string_view s = line.text();
     if (s.empty()) continue;
     const std::string_view part = visiblePart(s, seen);
     if (part.size() == s.size()) {
-      c->TextOut(x, y + i * lineHeight, s);
+      c->TextOut(x, y + i * lineHeight, line.refers ? String(s) : line.own);
       continue;
     }
     c->SetTextAlign(TA_LEFT | TA_TOP);

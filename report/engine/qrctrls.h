@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/weakref.h"
@@ -25,9 +26,11 @@ public:
   ~TQRCustomLabel() override;
 
   virtual bool GetCaptionBased() const { return CaptionBased; }
-  // Starts FormattedLines afresh from the caption or Lines; widens the control with AutoSize.
+  // Formats FormattedLines from the caption or Lines; widens the control with AutoSize.
   // Lines are formatted as far as they are asked for (the box on the design surface, the page
   // of a run), so a text of megabytes costs what is seen of it; auto-size formats them all.
+  // Formatting is kept while the text, font, width and settings are as they were, so painting
+  // or printing the same text again formats nothing.
   virtual void FormatLines();
   // Whether the alignment mirrors (right-to-left mode) and the text reads right to left.
   virtual bool UseRightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
@@ -106,12 +109,34 @@ protected:
 private:
   // A width past atMost may come back as any width past it: a long line stops being measured there.
   int measure(const String& s, int64_t atMost = INT_MAX);
+  int measureText(std::string_view s, int64_t atMost);
+  int measurePieces(std::string_view s, int64_t atMost);
+  int measureShort(const String& s);
   // Sizes the control to its formatted lines (auto-size, the one-line height).
   void sizeToLines();
   int oneLineHeight();
-  void resetFormatting();
+  // What the formatted lines were made from.
+  enum class Source : uint8_t { None, Caption, Lines };
+  struct FormatKey {
+    Source source = Source::None;
+    bool autoSize = false, wordWrap = false, measurer = false;
+    int width = 0, zoom = 0;
+    uint64_t font = 0, linesChanged = 0;
+    const void* report = nullptr;
+    bool operator==(const FormatKey&) const = default;
+  };
+  FormatKey formatKey();
+  // Whether the lines formatted so far are those the text and settings give now.
+  bool formattingCurrent(const FormatKey& k);
+  // Keeps the formatting when it is current, else starts it afresh.
+  void ensureFormatting();
+  void resetFormatting(const FormatKey& k);
+  // Lines changed since they were formatted: their lines were read in place, so they go.
+  bool linesChangedUnderneath() const {
+    return keyValid_ && key_.source == Source::Lines && FLines->ChangeCount() != key_.linesChanged;
+  }
   bool formatUntil(int lines);
-  bool formatSource(const String& src, int lines);
+  bool formatSource(std::string_view src, int lines);
   bool hasLine(int n);
   void addWord(String w);
   bool wordFits(const String& w, int width);
@@ -125,30 +150,45 @@ private:
   bool FAutoSize = true;
   bool FAutoStretch = false;
   bool FWordWrap = true;
-  TStrings* FLines = nullptr;
+  TStringList* FLines = nullptr;
   // The formatted lines from first on (a stretching run lets the printed ones go, so a paragraph
-  // of megabytes keeps a page of lines). Entries past the count keep their storage for the next
-  // formatting: a control formats again at every print.
+  // of megabytes keeps a page of lines). A line that is a whole paragraph refers to its text
+  // where it is (an entry of Lines, the caption's copy) instead of copying it. Entries past the
+  // count keep their storage for the next formatting.
   struct LineList {
-    std::vector<String> items;
+    struct Line {
+      String own;
+      const char* at = nullptr;
+      size_t size = 0;
+      bool refers = false;
+      std::string_view text() const { return refers ? std::string_view(at, size) : std::string_view(own); }
+    };
+    std::vector<Line> items;
     int first = 0, count = 0;
     void clear();
-    String& add(std::string_view s);
-    void setOne(std::string_view s);
+    // A copy of s, or with refer s itself, which then stays as it is while the line is kept.
+    Line& add(std::string_view s, bool refer = false);
+    void setOne(std::string_view s, bool refer);
     void dropBefore(int n);
-    const String& operator[](int i) const { return items[size_t(i - first)]; }
+    const Line& line(int i) const { return items[size_t(i - first)]; }
+    std::string_view operator[](int i) const { return line(i).text(); }
   } lines_;
   // A copy of the lines for FormattedLines.
   TStrings* FFormattedLines = nullptr;
-  // Where formatting stands: the caption's copy or the entry of Lines (copied once, into text), the
+  // Where formatting stands: the caption's copy or the entry of Lines (read in place), the
   // position in it, and whether a paragraph is half done (and where it ends); more is false once
   // the source is used up.
   struct FormatCursor {
-    bool more = false, caption = false, asIs = false, inParagraph = false, entryTaken = false;
-    String text;
+    bool more = false, caption = false, asIs = false, inParagraph = false;
     int index = 0;
     size_t at = 0, end = 0;
   } cursor_;
+  // The caption the lines were formatted from (they may refer to it).
+  String captionText_;
+  FormatKey key_;
+  bool keyValid_ = false;
+  // The widest formatted line's width once every line is measured, else -1.
+  int widest_ = -1;
   // Line being built and whether its paragraph is finished; a paragraph taken whole.
   String line_, whole_;
   bool paragraphDone_ = false;

@@ -1187,6 +1187,13 @@ void TCustomQuillRep::printBandBody(TQRCustomBand* band) {
       allDone = true;
     }
     if (!allDone) {
+      // A band that goes on over many pages (a memo of megabytes) lets window messages through
+      // between them, so the preview shows its first pages, and stops when the run is cancelled.
+      pumpMessages();
+      if (Cancelled || (QRPrinter && QRPrinter->Aborted())) {
+        for (TQRPrintable* pr : run.Printables) pr->SetFinishedPrinting(true);
+        break;
+      }
       NewColumn();
       size->SetLengths(savedSize);
       run.Expansion = 0;

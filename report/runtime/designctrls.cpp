@@ -289,15 +289,19 @@ QM_DEFINE_CLASS(TQRDesignMemo) { defineFollowing(d); }
 void TQRDesignMemo::Print(int ofsX, int ofsY) {
   followBand(this, *this, ofsX, ofsY, [this](int x, int y) {
     // The expanded lines stay until the memo has finished: a page that continues it goes on
-    // from the same lines, without markers and without the deleted ones.
-    if (!expandedPending_) {
-      savedLines_.Assign(Lines());
-      expandedPending_ = true;
-      try {
-        ExpandTextPlaceholders(ParentReport, Lines());
-      } catch (...) {
-        restoreLines();
-        throw;
+    // from the same lines, without markers and without the deleted ones. Lines without
+    // placeholders are neither copied nor touched (a memo may hold megabytes).
+    if (!printed_) {
+      printed_ = true;
+      if (HasTextPlaceholders(Lines())) {
+        savedLines_.Assign(Lines());
+        expandedPending_ = true;
+        try {
+          ExpandTextPlaceholders(ParentReport, Lines());
+        } catch (...) {
+          restoreLines();
+          throw;
+        }
       }
     }
     // A memo of lines swaps its caption without formatting (TQRMemo::Print): a page that continues
@@ -320,10 +324,13 @@ void TQRDesignMemo::AfterPrint() {
 }
 
 void TQRDesignMemo::restoreLines() {
-  if (!expandedPending_) return;
-  expandedPending_ = false;
-  Lines()->Assign(&savedLines_);
-  savedLines_.Clear();
+  if (!printed_) return;
+  printed_ = false;
+  if (expandedPending_) {
+    expandedPending_ = false;
+    Lines()->Assign(&savedLines_);
+    savedLines_.Clear();
+  }
   SetText("");
 }
 

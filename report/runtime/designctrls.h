@@ -104,7 +104,8 @@ protected:
 
 private:
   void restoreLines();
-  bool expandedPending_ = false;
+  // Printed in the run under way, and whether its lines were expanded (savedLines_ the design ones).
+  bool printed_ = false, expandedPending_ = false;
   TStringList savedLines_;
 };
 

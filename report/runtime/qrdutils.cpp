@@ -99,16 +99,48 @@ String ExpandLinePlaceholders(const String& Line, const std::function<String(con
   return s;
 }
 
+namespace {
+
+// Entry i, read in place where the list keeps its entries (a memo's line may be megabytes).
+const String& entryOf(const TStrings* Lines, int i, String& copy) {
+  if (auto* list = dynamic_cast<const TStringList*>(Lines)) return list->Ref(i);
+  copy = Lines->Get(i);
+  return copy;
+}
+
+bool isDeleteMarker(std::string_view s) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s == "%DEL";
+}
+
+}  // namespace
+
+bool HasTextPlaceholders(const TStrings* Lines) {
+  if (!Lines) return false;
+  String copy;
+  for (int i = 0; i < Lines->Count(); ++i) {
+    const String& line = entryOf(Lines, i, copy);
+    for (size_t at = line.find('%'); at != String::npos; at = line.find('%', at + 1))
+      if (line.compare(at, 2, "%%") == 0 || line.compare(at, 4, "%DEL") == 0) return true;
+  }
+  return false;
+}
+
 void ExpandTextPlaceholders(TCustomQuillRep* Report, TStrings* Lines) {
   if (!Lines) return;
+  String copy;
   for (int i = 0; i < Lines->Count(); ++i) {
-    const String& line = (*Lines)[i];
+    const String& line = entryOf(Lines, i, copy);
     if (line.find("%%") != String::npos) Lines->Put(i, ExpandLinePlaceholders(Report, line));
   }
   for (int i = Lines->Count() - 1; i >= 0; --i)
-    if (Trim((*Lines)[i]) == "%DEL") Lines->Delete(i);
-  for (int i = 0; i < Lines->Count(); ++i)
-    if ((*Lines)[i].find("%DEL") != String::npos) Lines->Put(i, StringReplace((*Lines)[i], "%DEL", "", rfReplaceAll));
+    if (isDeleteMarker(entryOf(Lines, i, copy))) Lines->Delete(i);
+  for (int i = 0; i < Lines->Count(); ++i) {
+    const String& line = entryOf(Lines, i, copy);
+    if (line.find("%DEL") != String::npos) Lines->Put(i, StringReplace(line, "%DEL", "", rfReplaceAll));
+  }
 }
 
 void CalcRotatedTextRect(TControl* Element, TFont* Font, TAlignment Alignment, TRect& Rect, int Zoom, bool Printing,

@@ -30,6 +30,8 @@ void EvaluateToString(const String& Expression, TCustomQuillRep* Report, String&
 // then drops the lines that are "%DEL" and deletes the remaining "%DEL" markers. Scanning goes
 // on after each inserted value, so a value holding "%%" is not expanded again.
 void ExpandTextPlaceholders(TCustomQuillRep* Report, TStrings* Lines);
+// Whether any line holds a "%%" or "%DEL" that ExpandTextPlaceholders would act on.
+bool HasTextPlaceholders(const TStrings* Lines);
 String ExpandLinePlaceholders(TCustomQuillRep* Report, const String& Line);
 // The same with another evaluation of the expressions.
 String ExpandLinePlaceholders(const String& Line, const std::function<String(const String&)>& Evaluate);

@@ -149,6 +149,35 @@ TEST_F(ElementRun, MemoContinuingOnTheNextPageKeepsItsExpandedLines) {
   EXPECT_EQ(memo->Lines()->Text(), design);
 }
 
+// A memo without placeholders prints its lines as they are, neither copying them aside nor
+// putting them back (a memo may hold megabytes); one with placeholders still gets its own back.
+TEST_F(ElementRun, MemoWithoutPlaceholdersLeavesItsLinesUntouched) {
+  Window(1);
+  auto* memo = AddElement<TQRDesignMemo>(detail, "Memo", 0, 1000, 60);
+  memo->SetAutoStretch(true);
+  String text;
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 90; ++i) {
+    text += "Line " + IntToStr(i) + " 50% done\r\n";
+    expected.push_back("Line " + std::to_string(i) + " 50% done");
+  }
+  memo->Lines()->SetText(text);
+  int changes = 0;
+  static_cast<TStringList*>(memo->Lines())->OnChange = [&](TObject*) { ++changes; };
+  auto pages = RunPages();
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(Joined(pages), expected);
+  EXPECT_EQ(changes, 0);
+
+  memo->Lines()->Add("%%'v'%%");
+  changes = 0;
+  expected.push_back("v");
+  EXPECT_EQ(Joined(RunPages()), expected);
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(memo->Lines()->Text(), text + "%%'v'%%\r\n");
+  static_cast<TStringList*>(memo->Lines())->OnChange = nullptr;
+}
+
 // A memo of one long paragraph goes on where the last page stopped: no page formats it again from
 // its start (every word is measured about once), and every word prints once.
 TEST_F(ElementRun, MemoOfOneLongParagraphIsFormattedOnceOverItsPages) {

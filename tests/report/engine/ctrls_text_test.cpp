@@ -62,6 +62,11 @@ TEST_F(TextControls, LineBreakingWithAFixedWidthMeasurer) {
       {"abcdefgh\nijklmn", 50, true, true, "abcdefghijklmn"},
       {"abcdefghijklm\nn", 50, true, true, "abcdefghijklmn"},
       {"äöü äöü", 40, false, true, "äöü |äöü"},        // widths count characters, not bytes
+      // A word far longer than any line is cut as a shorter one would be, whatever follows it.
+      {"LONGWORD ab", 35, false, true, "LON|ab"},
+      {"LONGWORD-ab cd", 35, false, true, "LON|ab |cd"},
+      {"xy LONGWORD\nLONGWORD ab", 35, false, true, "xy |LON|ab"},
+      {"ab LONGWORD", 35, false, false, "ab "},
   };
   TQuillRep* r = NewReport();
   TQRBand* b = AddBand(r, rbDetail, 200, "Detail", false);
@@ -72,7 +77,7 @@ TEST_F(TextControls, LineBreakingWithAFixedWidthMeasurer) {
     l->SetWordWrap(c.wordWrap);
     l->SetParent(b);
     l->SetBounds(0, 0, c.width, 30);
-    l->SetCaption(c.text);
+    l->SetCaption(StringReplace(c.text, "LONGWORD", "LON" + String(3000, 'g'), rfReplaceAll));
     EXPECT_EQ(joined(l->FormattedLines()), c.lines) << c.text;
     if (c.autoSize) {
       EXPECT_EQ(l->Width(), 140) << c.text;
@@ -323,6 +328,87 @@ TEST_F(TextControls, DesignViewFormatsOnlyTheLinesItsBoxShows) {
     memo->Free();
   }
   delete bmp;
+}
+
+// The design view keeps its formatting between paints: painting the same text again measures
+// nothing, wrapped or sized to its text, and what the lines depend on formats them again.
+TEST_F(TextControls, RepaintingTheSameTextFormatsNothingAgain) {
+  TQuillRep* r = NewReport();
+  TQRBand* b = AddBand(r, rbDetail, 100, "Detail", false);
+  auto* bmp = new TBitmap();
+  bmp->SetSize(200, 60);
+  String paragraph;
+  for (int i = 0; i < 3000; ++i) paragraph += "w" + IntToStr(i) + " ";  // no word measured twice by the cache
+  struct Change {
+    const char* what;
+    std::function<void(TShownMemo*)> change;
+    bool autoSize;
+    const char* firstLine;  // of the changed memo, wrapped at 10 pixels a character
+  } changes[] = {
+      {"nothing", [](TShownMemo*) {}, false, nullptr},
+      {"nothing", [](TShownMemo*) {}, true, nullptr},
+      {"a line", [](TShownMemo* m) { m->Lines()->Put(0, "changed text"); }, false, "changed text"},
+      {"a line", [](TShownMemo* m) { m->Lines()->Add("more"); }, true, nullptr},
+      {"the width", [](TShownMemo* m) { m->SetBounds(0, 0, 100, 60); }, false, "w0 w1 w2 "},
+      {"the font", [](TShownMemo* m) { m->Font()->SetSize(20); }, false, nullptr},
+      {"word wrap", [](TShownMemo* m) { m->SetWordWrap(false); }, false, nullptr},
+      {"auto-size", [](TShownMemo* m) { m->SetAutoSize(true); }, false, nullptr},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(std::string(c.what) + (c.autoSize ? ", auto-sized" : ""));
+    auto* memo = new TShownMemo(r);
+    memo->SetAutoSize(false);
+    memo->SetParent(b);
+    memo->SetBounds(0, 0, 200, 60);
+    int measured = 0;
+    memo->MeasureWidth = [&](const String& s) {
+      ++measured;
+      return 10 * codePoints(s);
+    };
+    memo->Lines()->Add(paragraph);
+    memo->SetAutoSize(c.autoSize);
+    memo->PaintToCanvas(bmp->Canvas(), TRect{0, 0, 200, 60}, 15);
+    ASSERT_GT(measured, 0);
+    measured = 0;
+    c.change(memo);
+    memo->PaintToCanvas(bmp->Canvas(), TRect{0, 0, 200, 60}, 15);
+    memo->PaintToCanvas(bmp->Canvas(), TRect{0, 0, 200, 60}, 15);
+    // Formatted again, by the change or the paint after it.
+    if (String(c.what) == "nothing") EXPECT_EQ(measured, 0);
+    else EXPECT_GT(measured, 0);
+    if (c.firstLine) EXPECT_EQ(memo->FormattedLines()->Strings(0), c.firstLine);
+    memo->Free();
+  }
+  delete bmp;
+}
+
+// A memo's lines changed while it is half printed (here when a page starts) are taken as they
+// are then: the next page goes on at the same line of the new text.
+TEST_F(TextControls, LinesChangedBetweenPagesAreReadAsTheyAreThen) {
+  FillItems(1);
+  TQuillRep* r = NewReport();
+  r->SetDataSet(Query("SELECT * FROM Items"));
+  AddBand(r, rbTitle, 2000, "Title");
+  TQRBand* detail = AddBand(r, rbDetail, 100, "Detail");
+  auto* memo = AddControl<TQRMemo>(detail, 0, 0, 800, 100, "Memo");
+  memo->SetAutoSize(false);
+  memo->SetAutoStretch(true);
+  for (auto& s : memoLines("A", 60)) memo->Lines()->Add(s);
+  int page = 0;
+  r->OnStartPage = [&](TObject*) {
+    if (++page == 2) memo->Lines()->SetText("");
+    if (page == 2)
+      for (auto& s : memoLines("B", 60)) memo->Lines()->Add(s);
+  };
+  Run(r);
+  auto pages = PageTexts(r);
+  ASSERT_GE(pages.size(), 2u);
+  const size_t onFirst = pages[0].size();
+  ASSERT_GT(onFirst, 0u);
+  const std::vector<std::string> a = memoLines("A", 60);
+  EXPECT_EQ(pages[0], std::vector<std::string>(a.begin(), a.begin() + long(onFirst)));
+  ASSERT_FALSE(pages[1].empty());
+  EXPECT_EQ(pages[1][0], "B" + std::to_string(onFirst + 1));
 }
 
 // One paragraph over many pages in a stretching memo of the title band: each page goes on where

@@ -7,6 +7,7 @@
 #include "platform/forms/testdriver.h"
 #include "report/engine/pagestore.h"
 #include "report/engine/qrbands.h"
+#include "report/engine/qrctrls.h"
 #include "report/engine/qrprinter.h"
 #include "tests/report/engine/run_support.h"
 
@@ -54,6 +55,32 @@ TEST_F(ReportRun, ALoopOfAThousandMillionPassesStopsWithinTheIntervalOfACancel) 
   // interval (and a pass or two of slack), however long the loop.
   EXPECT_GE(passes, 100);
   EXPECT_LE(passes, 100 + 15 + 2);
+}
+
+// One band over many pages (a stretching memo of megabytes) lets the preview's messages through
+// between its pages: its Cancel stops the band within the interval, not at its end.
+TEST_F(ReportRun, ABandOverManyPagesStopsWithinTheIntervalOfACancel) {
+  TickOverride clock;
+  TQuillRep* r = NewReport();
+  TQRBand* title = AddBand(r, rbTitle, 100, "Title", false);
+  auto* memo = new TQRMemo(r);
+  memo->SetParent(title);
+  memo->Size()->SetUnits(TQRUnit::Native);
+  memo->Size()->SetWidth(1000);
+  memo->Size()->SetHeight(100);
+  memo->SetAutoSize(false);
+  memo->SetAutoStretch(true);
+  for (int i = 0; i < 20000; ++i) memo->Lines()->Add("Line " + IntToStr(i));
+  r->SetPrintIfEmpty(true);
+  int pages = 0;
+  r->OnStartPage = [&](TObject*) {
+    if (++pages == 3) PostMessage(r, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<intptr_t>(r->QRPrinter));
+  };
+  r->OnPreview = [](TObject*) {};
+  r->Preview();
+  EXPECT_TRUE(r->Cancelled);
+  EXPECT_GE(pages, 3);
+  EXPECT_LE(pages, 3 + 15 + 2);
 }
 
 TEST_F(ReportRun, AFullPageStoreEndsTheRunWithAMessageAndKeepsThePagesMade) {
