@@ -183,6 +183,9 @@ public:
   int DatabaseCount() const { return int(databases_.size()); }
   TDatabase* Databases(int i) const { return databases_.at(size_t(i)); }
   TDatabase* FindDatabase(std::string_view name) const;
+  // The connections made for readers alone (OpenDatabaseForReading).
+  int ReaderCount() const { return int(readers_.size()); }
+  TDatabase* Readers(int i) const { return readers_.at(size_t(i)); }
   TDatabase* OpenDatabase(const String& name);
   // For a dataset that only reads (a report's): a connection of its reader's own (the dataset's
   // owner) to the file the name stands for, shared by that reader's datasets only, so a view of

@@ -611,10 +611,13 @@ TEST_F(FinReportsTest, ALongLoadingShowsItsWindowAndCancelStopsIt) {
   EXPECT_FALSE(FileExists(dir.file("Cancelled.qr2")));
   EXPECT_TRUE(FileExists(dir.file("Converted.qr2")));
   EXPECT_TRUE(designerShown);  // the quick one
+  w->Hide();
+}
+
 // While the "Reading the database" window waits, window messages are handled inside the query's
-// own step; one that would read the books again on that connection (a timer refreshing a list)
-// is refused with a clear error and never reaches the database engine, the list keeps its rows,
-// and once the query is cancelled the connection serves again.
+// own step; one that would read again on that connection is refused with a clear error and never
+// reaches the database engine, while the program's own lists (on a connection of their own) still
+// read, and once the query is cancelled the connection serves again.
 TEST_F(FinReportsTest, NothingReadsOnTheConnectionWhileTheQueryWindowWaits) {
   SetDesignerSettingsFolders(dir.file(""), dir.file(""));
   auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
@@ -625,6 +628,7 @@ TEST_F(FinReportsTest, NothingReadsOnTheConnectionWhileTheQueryWindowWaits) {
   dm->tblCustomer->Open();
   const int customers = dm->tblCustomer->RecordCount();
   std::vector<String> refused;
+  int listed = -1;
   auto* timer = new TTimer(nullptr);
   auto freeTimer = ScopeExit([timer] { timer->Free(); });
   timer->SetInterval(20);
@@ -632,17 +636,19 @@ TEST_F(FinReportsTest, NothingReadsOnTheConnectionWhileTheQueryWindowWaits) {
     TQRProgressForm* progress = RunningQueryWindow();
     if (!progress || !progress->Visible()) return;
     timer->SetEnabled(false);
-    auto* q = new TQuery(nullptr);
-    auto freeQuery = ScopeExit([q] { q->Free(); });
-    q->SetDatabaseName(dm->tblCustomer->DatabaseName());
-    q->SQL()->SetText("SELECT count(*) FROM Customer");
-    for (const std::function<void()>& read : std::vector<std::function<void()>>{
-             [&] { dm->tblCustomer->Refresh(); }, [&] { q->Open(); }}) {
-      try {
-        read();
-        refused.push_back("read");
-      } catch (const EDatabaseError& e) {
-        refused.push_back(e.Message());
+    dm->tblCustomer->Refresh();
+    listed = dm->tblCustomer->RecordCount();
+    for (int i = 0; i < Session()->ReaderCount(); ++i) {
+      TDatabase* report = Session()->Readers(i);
+      for (const std::function<void()>& read : std::vector<std::function<void()>>{
+               [&] { report->Execute("UPDATE Customer SET City = City WHERE 0"); },
+               [&] { report->StartTransaction(); }}) {
+        try {
+          read();
+          refused.push_back("read");
+        } catch (const EDatabaseError& e) {
+          refused.push_back(e.Message());
+        }
       }
     }
     ClickControl(progress->CancelButton);
@@ -656,7 +662,7 @@ TEST_F(FinReportsTest, NothingReadsOnTheConnectionWhileTheQueryWindowWaits) {
   }
   ASSERT_EQ(refused.size(), 2u);
   for (const String& r : refused) EXPECT_NE(r.find("still running a query"), String::npos) << r;
-  EXPECT_EQ(dm->tblCustomer->RecordCount(), customers);
+  EXPECT_EQ(listed, customers);
   dm->tblCustomer->Refresh();
   EXPECT_EQ(dm->tblCustomer->RecordCount(), customers);
   ASSERT_EQ(ui.Messages().size(), 1u);
