@@ -229,7 +229,10 @@ void TCustomForm::BeforeDestruction() {
     createdDone_ = false;
     SafeCall([&] { DoDestroy(); });
   }
-  if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit();
+  if (modalLoop_) {
+    modalResult_ = mrCancel;
+    static_cast<QEventLoop*>(modalLoop_)->exit();
+  }
   if (Screen) Screen->formGone(this);
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
   if (shownOver_ && Visible()) {
@@ -719,6 +722,9 @@ int TCustomForm::ShowModal() {
         if (modalResult_ == mrNone && !(Application && Application->Terminated())) loop.exec();
         if (Application && Application->Terminated() && modalResult_ == mrNone) modalResult_ = mrCancel;
         if (!Visible() && modalResult_ == mrNone) modalResult_ = mrCancel;
+        // A result set and taken back before the loop saw it (a button's OnClick refusing after
+        // a message box) leaves the window open.
+        if (modalResult_ == mrNone) continue;
         TCloseAction action = caHide;
         if (!CloseQuery()) action = caNone;
         else DoClose(action);

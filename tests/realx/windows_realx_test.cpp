@@ -117,6 +117,46 @@ TEST_F(RealXWindows, ClickAfterModalClosesActsAtOnce) {
   }
 }
 
+// A dialog's OK that refuses after a message box (the query dialog's check of its statement)
+// leaves the dialog open for the correction, although the button's result was set before its
+// OnClick and the box ran its own loop meanwhile.
+TEST_F(RealXWindows, ARefusedOKKeepsTheDialogOpen) {
+  TForm* dialog = form("", "Query", 150, 150, 300, 200);
+  dialog->SetBorderStyle(bsDialog);
+  int refused = 0, cancelled = 0;
+  TButton* okButton = button(dialog, "OK", 20, 20, &refused);
+  okButton->ModalResult = mrOk;
+  okButton->OnClick = [&](TObject*) {
+    MessageDlg("Error activating query!", mtError, TMsgDlgButtons{mbOK}, 0);
+    dialog->SetModalResult(mrNone);
+    ++refused;
+  };
+  TButton* cancelButton = button(dialog, "Cancel", 150, 20, &cancelled);
+  cancelButton->ModalResult = mrCancel;
+  // The OK click and its box in one step; the Cancel click in a later one, once the dialog's own
+  // loop has run between them.
+  std::unique_ptr<TXHand> hand;
+  int stage = 0;
+  auto* step = new TTimer(dialog);
+  step->SetInterval(1);
+  step->OnTimer = [&](TObject*) {
+    step->SetEnabled(false);
+    if (!WaitXActive(dialog)) return dialog->SetModalResult(mrCancel);
+    if (stage++ > 0) return XClick(cancelButton);
+    hand = std::make_unique<TXHand>(std::vector<std::string>{"search --sync --onlyvisible --name ^Error$", "key Return"});
+    XClick(okButton);
+    if (!WaitUntil([&] { return refused == 1; })) return dialog->SetModalResult(mrCancel);
+    step->SetEnabled(true);
+  };
+  const int result = dialog->ShowModal();
+  step->SetEnabled(false);
+  ASSERT_TRUE(hand);
+  EXPECT_TRUE(hand->Finish());
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(cancelled, 1) << "the dialog closed with the box";
+  EXPECT_EQ(result, mrCancel);
+}
+
 // A tool window that stays on top (the designer's data-field list) steps below every modal
 // window or box opened over its owner and is on top again once they close.
 TEST_F(RealXWindows, StayOnTopWindowGoesBelowModalDialogs) {
