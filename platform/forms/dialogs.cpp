@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/forms/forms_p.h"
@@ -170,10 +171,19 @@ int RunDialogRequest(TDialogRequest& r) {
           const QString dir = ToQ(fileDialogStart(r.InitialDir, r.Value));
           // A save asks before replacing only when its options say so, once the default
           // extension is added (TOpenDialog::Execute), not here as well.
-          QString f = r.Kind == dkOpenFile
-                          ? QFileDialog::getOpenFileName(nullptr, ToQ(r.Caption), dir, filter, &selected)
-                          : QFileDialog::getSaveFileName(nullptr, ToQ(r.Caption), dir, filter, &selected,
-                                                         QFileDialog::DontConfirmOverwrite);
+          QFileDialog dialog(nullptr, ToQ(r.Caption), dir, filter);
+          dialog.setAcceptMode(r.Kind == dkOpenFile ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+          dialog.setFileMode(r.Kind == dkOpenFile ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+          dialog.setOption(QFileDialog::DontConfirmOverwrite);
+          // A name typed without its extension ("Invoice") is the file with the default one.
+          dialog.setDefaultSuffix(ToQ(r.DefaultExt));
+          if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+          // Wide enough that the size, type and date of a file show whole.
+          dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
+          QString f = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                          ? dialog.selectedFiles().first()
+                          : QString();
+          selected = dialog.selectedNameFilter();
           r.Result = f.isEmpty() ? mrCancel : mrOk;
           if (!f.isEmpty()) r.Value = FromQ(f);
           if (int i = int(filters.indexOf(selected)); !f.isEmpty() && i >= 0) r.FilterIndex = i + 1;

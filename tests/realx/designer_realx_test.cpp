@@ -174,7 +174,8 @@ TEST_F(RealXDesigner, EditReportTakesAReportsBareName) {
   saveElsewhere();
   EXPECT_EQ(editReportByBareName("Revenue.qr2"), NativeReportPath(revenue)) << "the first time";
   saveElsewhere();
-  EXPECT_EQ(editReportByBareName("Quote.qr2"), NativeReportPath(quote)) << "after a report was opened from it";
+  // A name typed without its extension takes the dialog's default one.
+  EXPECT_EQ(editReportByBareName("Quote"), NativeReportPath(quote)) << "after a report was opened from it";
   EXPECT_TRUE(frmFinReports->OpenDialog1->FileName.find("Quote.qr2") != String::npos);
 }
 
