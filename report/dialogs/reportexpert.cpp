@@ -1104,7 +1104,7 @@ TDataSource* prepareDefaultDataset(TQRepDesigner* Designer, TRuntimeDatamodule* 
   auto* module = DynamicAs<TDataModule>(owner);
   if (module && module != Module) {
     if (owner != Designer->DatabaseOwner) Designer->UseDatamodules = true;
-  } else if (owner && owner != Designer->DatabaseOwner && owner != Designer->Owner()) {
+  } else if (owner && owner != Module && owner != Designer->DatabaseOwner && owner != Designer->Owner()) {
     Designer->DatabaseOwner = owner;
   }
   // A closed dataset learns its columns first, so its fields can be offered.

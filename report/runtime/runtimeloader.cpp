@@ -99,7 +99,6 @@ bool TRuntimeComponentLoader::LoadRewriteNeeded(std::string_view record) const {
 TRuntimeComponentLoader::~TRuntimeComponentLoader() {
   datamodules_.Clear();
   SetParentControl(nullptr);
-  if (DatabaseOwner) DatabaseOwner->RemoveFreeNotification(this);
   delete runtimeMessages_;
   header_->Free();
 }
@@ -117,7 +116,6 @@ void TRuntimeComponentLoader::Notification(TComponent* c, TOperation op) {
   TComponent::Notification(c, op);
   if (op != opRemove) return;
   if (c == parentControl_) SetParentControl(nullptr);
-  if (c == DatabaseOwner && c->Destroying()) DatabaseOwner = nullptr;
 }
 
 void TRuntimeComponentLoader::CreateRuntimeDatamodule() {

@@ -5,6 +5,7 @@
 // its data modules and its flag container; the writing operations put the same trees out.
 
 #include "platform/core/classes.h"
+#include "platform/core/weakref.h"
 #include "platform/data/dataset.h"
 #include "report/runtime/componentstorage.h"
 #include "report/runtime/propertyaddon.h"
@@ -47,7 +48,8 @@ public:
   // The language file the settings name ("" = no translation); it translates the loader's window
   // and the dialogs that window owns (ApplyLanguageFile).
   String LanguageFile;
-  TComponent* DatabaseOwner = nullptr;
+  // Whoever sets it (the report dialog, the expert) may be freed before the loader.
+  TWeakRef<TComponent> DatabaseOwner;
   TPropertyAddons* PropertyAddons() const { return propertyAddons_; }
   String LoadingFileName;
   TStrings* RuntimeMessages() const { return runtimeMessages_; }
