@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -180,6 +182,9 @@ int RunDialogRequest(TDialogRequest& r) {
           if (!selected.isEmpty()) dialog.selectNameFilter(selected);
           // Wide enough that the size, type and date of a file show whole.
           dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
+          if (auto* files = dialog.findChild<QTreeView*>())
+            for (int column = 1; column < files->header()->count(); ++column)
+              files->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
           QString f = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                           ? dialog.selectedFiles().first()
                           : QString();
