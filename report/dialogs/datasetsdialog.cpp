@@ -25,9 +25,6 @@ namespace {
 
 TDataSet* datasetOf(TDataSource* s) { return s ? s->DataSet() : nullptr; }
 
-// The report's datasets as a report file stores them.
-String storedDatasets(TQRepDesigner* Designer) { return ComponentToText(Designer->GetDatamodule(0)); }
-
 }  // namespace
 
 TDBSetupForm::TDBSetupForm(TComponent* owner) : TForm(owner) {
@@ -284,17 +281,22 @@ void TDBSetupForm::ViewDataButtonClick() {
   ds->FreeBookmark(mark);
 }
 
-void TDBSetupForm::RefreshDataFieldCaptions() {
-  if (!Designer || !Designer->Owner()) return;
+bool TDBSetupForm::RefreshDataFieldCaptions() {
+  if (!Designer || !Designer->Owner()) return false;
+  bool changed = false;
   try {
     TComponent* owner = Designer->Owner();
     for (int i = 0; i < owner->ComponentCount(); ++i) {
       auto* text = DynamicAs<TQRDesignDBText>(owner->Components(i));
       if (!text || !text->DataSet()) continue;
-      if (TField* f = text->DataSet()->FindField(text->DataField())) text->SetCaption(f->DisplayLabel());
+      TField* f = text->DataSet()->FindField(text->DataField());
+      if (!f || text->Caption() == f->DisplayLabel()) continue;
+      text->SetCaption(f->DisplayLabel());
+      changed = true;
     }
   } catch (const Exception&) {
   }
+  return changed;
 }
 
 bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
@@ -332,11 +334,11 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
   // New, edited and deleted datasets, their fields and the main choice are one edit of the
   // report: OK keeps them as one undo step, a dialog closed otherwise puts everything back.
   int result = mrCancel;
-  const String before = storedDatasets(Designer);
+  const String before = ComponentToText(Designer->GetDatamodule(0));
   Designer->EditDialog([&] {
     result = form->ShowModal();
     if (result != mrOk) return false;
-    bool changed = storedDatasets(Designer) != before;
+    bool changed = ComponentToText(Designer->GetDatamodule(0)) != before;
     if (report) {
       const int main = form->MainDSComboBox->ItemIndex();
       TDataSet* chosen = report->DataSet();
@@ -348,7 +350,9 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
         changed = true;
       }
     }
-    form->RefreshDataFieldCaptions();
+    // What OK changes counts in full: an edit not counted would be put back as if cancelled,
+    // reading every element and dataset anew under the callers' pointers.
+    changed = form->RefreshDataFieldCaptions() || changed;
     // Closed with OK but nothing changed: no step, and the report is not marked.
     return changed;
   });

@@ -436,6 +436,9 @@ TEST_F(DatasetsDialog, FieldsClosedWithoutOKStayAsTheyWereAndTheProgramsOwnNever
       ClickControl(f.FieldButton);
       ClickControl(f.OKButton);
     });
+    // What a cancelled dialog wrote is read back anew: the dataset is the one of its name now.
+    items = DynamicAs<TTable>(Module->FindComponent("Items1"));
+    ASSERT_TRUE(items);
     if (ok) {
       EXPECT_FALSE(items->FindField("tag"));
       ASSERT_TRUE(items->FindField("extra"));
