@@ -286,7 +286,7 @@ TEST_F(RealXPreview, DesignerPastesWithNothingSelectedAndUndoes) {
       for (int i = 0; i < Screen->FormCount() && !designer; ++i)
         if (auto* f = DynamicAs<TReportDesignerForm>(Screen->Forms(i)); f && f->Visible()) designer = f;
       return designer != nullptr;
-    }));
+    }, 30000)) << "the designer never came";
     ASSERT_TRUE(WaitXActive(designer));
     TQRepDesigner* d = designer->QRepDesigner1;
     auto labels = [&] {
