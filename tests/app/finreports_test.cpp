@@ -22,6 +22,18 @@ protected:
     // The window's own hook previews through its dialog component; here the fake records.
     EXPECT_TRUE(PrintHooks().Preview);
     PrintHooks().Preview = [this](const String& f) { printed.push_back(f); };
+    // The designer's settings and recent files stay in the test's folder.
+    SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  }
+  void TearDown() override {
+    SetDesignerSettingsFolders("", "");
+    InvoicingTest::TearDown();
+  }
+  // A report file whose query never gives a row.
+  String endlessReport() {
+    const String file = dir.file("Endless.qr2");
+    SafeWriteFile(file, EndlessQueryReport());
+    return file;
   }
   // A query of a report's data module with count parameters.
   std::unique_ptr<TQuery> query(const String& name, int count) {
@@ -143,8 +155,6 @@ TEST_F(FinReportsTest, HintsAndDesignerButtons) {
   EXPECT_FALSE(w->NewReportDialog->Options.Contains(ofFileMustExist));
   // Both designer buttons open the designer window on the chosen name; it writes its settings
   // into this test's folders.
-  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
-  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   String captions;
   auto closeDesigner = [&](TCustomForm& f) {
     captions += f.Caption() + ";";
@@ -355,8 +365,6 @@ namespace {
 // One user's session: a new report designed in the designer window from the financial-reports
 // window, saved, and previewed through the window's report dialog component.
 TEST_F(FinReportsTest, DesignedReportIsSavedAndPreviews) {
-  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
-  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   TfrmFinReports* w = frmFinReports;
   w->Show();
   Screen->SetActiveForm(w);
@@ -436,10 +444,7 @@ namespace {
 // "Preview Existing Reports" nor "Edit Report": the progress window with Cancel comes up while the
 // other windows wait, Cancel stops the query, and the user learns which file; nothing opens.
 TEST_F(FinReportsTest, AReportQueryThatNeverAnswersIsCancelledNamingTheFile) {
-  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
-  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
-  const String file = dir.file("Endless.qr2");
-  SafeWriteFile(file, EndlessQueryReport());
+  const String file = endlessReport();
   TfrmFinReports* w = frmFinReports;
   w->Show();
   String seen;
@@ -484,8 +489,6 @@ TEST_F(FinReportsTest, AReportQueryThatNeverAnswersIsCancelledNamingTheFile) {
 // band) is refused as it is read by "Preview Existing Reports", "Edit Report" and the form
 // conversion, with a message naming the file and the cause; nothing opens and nothing is written.
 TEST_F(FinReportsTest, AReportOrFormPastTheElementLimitIsRefusedNamingTheFile) {
-  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
-  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   auto labels = [](const char* cls, int bands, int each, const char* band) {
     String s;
     for (int b = 1; b <= bands; ++b) {
@@ -531,8 +534,6 @@ TEST_F(FinReportsTest, AReportOrFormPastTheElementLimitIsRefusedNamingTheFile) {
 // A loading that runs long stands up a window naming the file with Cancel, while the other
 // windows wait; Cancel stops it, and the user learns which file. A quick one shows nothing.
 TEST_F(FinReportsTest, ALongLoadingShowsItsWindowAndCancelStopsIt) {
-  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
-  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
   // Each look at the clock is a tenth of a second later.
   static uint32_t fakeNow = 0;
   static uint32_t stepMs = 0;
@@ -619,10 +620,7 @@ TEST_F(FinReportsTest, ALongLoadingShowsItsWindowAndCancelStopsIt) {
 // reaches the database engine, while the program's own lists (on a connection of their own) still
 // read, and once the query is cancelled the connection serves again.
 TEST_F(FinReportsTest, NothingReadsOnTheConnectionWhileTheQueryWindowWaits) {
-  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
-  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
-  const String file = dir.file("Endless.qr2");
-  SafeWriteFile(file, EndlessQueryReport());
+  const String file = endlessReport();
   TfrmFinReports* w = frmFinReports;
   w->Show();
   dm->tblCustomer->Open();
@@ -674,10 +672,7 @@ TEST_F(FinReportsTest, NothingReadsOnTheConnectionWhileTheQueryWindowWaits) {
 // bar button, Alt+F4 and the like ask it to close; Escape): the query stops, the windows it
 // disabled take input again and the user learns which file. Its title fits its window.
 TEST_F(FinReportsTest, ClosingTheQueryWindowCancelsTheQuery) {
-  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
-  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
-  const String file = dir.file("Endless.qr2");
-  SafeWriteFile(file, EndlessQueryReport());
+  const String file = endlessReport();
   TfrmFinReports* w = frmFinReports;
   w->Show();
   std::vector<sqlite3*> connections;
