@@ -137,7 +137,8 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
       FStepChanged = outer;
       return false;
     }
-    FStepChanged = true;
+    // Confirmed as it was shown, it adds nothing to the step.
+    FStepChanged = outer || !before.Snapshot || !sameAs(before);
     return true;
   }
   const bool joins = !Dialog && !Target.Property.empty() && Target == FLastTarget;
@@ -175,6 +176,10 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
     if (!FBoundsStep) changed = makeRoomBelowGrownLabels(heights) || changed;
   }
   if (!changed) return false;
+  // A dialog confirmed without changing anything (OK on what it showed) is no step and leaves
+  // the report unmarked: an undo of it would take back nothing, and with a few levels kept it
+  // would push out a step that does.
+  if (Dialog && snapshot.Snapshot && sameAs(snapshot)) return true;
   if (FUndoEnabled && !joins) keepStep(std::move(snapshot));
   FModified = true;
   FLastTarget = Target;

@@ -73,8 +73,9 @@ public:
       return runEdit([&] { return bool(Change()); }, Target, false);
   }
   // A dialog's run as one edit of the report and its data module: Change gives whether the
-  // dialog was confirmed. Confirmed, what it wrote is one undo step; otherwise everything it wrote
-  // is put back and no step is kept, also when it runs inside another edit or dialog. Elements
+  // dialog was confirmed. Confirmed, what it wrote is one undo step (none when it changed
+  // nothing); otherwise everything it wrote is put back and no step is kept, also when it runs
+  // inside another edit or dialog. The result is whether it was confirmed. Elements
   // and datasets put back are read anew: a caller looks them up again rather than keep pointers
   // across a cancelled dialog.
   template <class F> bool EditDialog(F&& Change) { return runEdit([&] { return bool(Change()); }, {}, true); }

@@ -238,7 +238,7 @@ void TDBTextPropertyForm::Apply() {
     Element->SetText(label);
   }
   Element->SetMask(FormatEdit->Text());
-  Element->SetFont(WorkingFont());
+  ApplyWorkingFont(Element);
   Element->SetColor(WorkingColor);
   ApplyCommon(Element);
 }

@@ -118,7 +118,7 @@ void TExpressionPropertyForm::Apply(TQRDesignExpr* Element) {
   Element->SetTransparent(TransparentCheckBox->Checked());
   TAlignment alignment;
   if (ReadAlignment(AlignmentComboBox, alignment)) Element->SetAlignment(alignment);
-  Element->SetFont(WorkingFont());
+  ApplyWorkingFont(Element);
   Element->SetColor(WorkingColor);
   // Last: a rotated element does not size itself.
   ApplyDegree(DegreeEdit, Element);

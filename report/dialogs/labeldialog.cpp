@@ -74,7 +74,7 @@ void TLabelPropertyForm::Apply(TQRDesignLabel* Label) {
   Label->SetTransparent(TransparentCheckBox->Checked());
   TAlignment alignment;
   if (ReadAlignment(AlignmentComboBox, alignment)) Label->SetAlignment(alignment);
-  Label->SetFont(WorkingFont());
+  ApplyWorkingFont(Label);
   Label->SetColor(WorkingColor);
   // After AutoSize: a rotated label does not size itself.
   ApplyDegree(DegreeEdit, Label);

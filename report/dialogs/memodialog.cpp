@@ -88,7 +88,7 @@ void TMemoPropertyForm::Apply(TQRDesignMemo* Memo) {
   Memo->SetWordWrap(WordWrapCheckBox->Checked());
   TAlignment alignment;
   if (ReadAlignment(AlignmentComboBox, alignment)) Memo->SetAlignment(alignment);
-  Memo->SetFont(WorkingFont());
+  ApplyWorkingFont(Memo);
   Memo->SetColor(WorkingColor);
   Memo->SetAutoSize(AutosizeCheckBox->Checked());
   Memo->SetAutoStretch(AutoStretchCheckBox->Checked());

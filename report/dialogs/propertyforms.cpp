@@ -75,6 +75,10 @@ TLabel* TElementPropertyForm::AddLabel(TWinControl* parent, const char* name, co
   return label;
 }
 
+void TElementPropertyForm::ApplyWorkingFont(TControl* Element) {
+  if (!Element->Font()->SameAs(*WorkingFont())) Element->SetFont(WorkingFont());
+}
+
 void TElementPropertyForm::FontButtonClick(TObject*) {
   auto* dialog = new TFontDialog(this);
   auto freeDialog = ScopeExit([&] { dialog->Free(); });

@@ -28,6 +28,9 @@ public:
   ~TElementPropertyForm() override;
 
   TFont* WorkingFont() const { return FWorkingFont.get(); }
+  // The working font onto Element, unless it is the font Element has: an element left with its
+  // font keeps following its band's, and a dialog closed as it was shown changes nothing.
+  void ApplyWorkingFont(TControl* Element);
   TColor WorkingColor = clWhite;
   TButton* OKButton = nullptr;
   TButton* CancelButton = nullptr;

@@ -76,7 +76,7 @@ void TSysDataPropertyForm::Apply(TQRDesignSysdata* Element) {
   Element->SetTransparent(TransparentCheckBox->Checked());
   TAlignment alignment;
   if (ReadAlignment(AlignmentComboBox, alignment)) Element->SetAlignment(alignment);
-  Element->SetFont(WorkingFont());
+  ApplyWorkingFont(Element);
   Element->SetColor(WorkingColor);
   Element->Invalidate();
 }

@@ -591,7 +591,10 @@ TEST_F(ReportOptionsTest, PageSetUpsAsTyped) {
       EXPECT_FALSE(designer->Modified());
     } else {
       EXPECT_TRUE(messages.empty());
-      EXPECT_TRUE(designer->Modified());
+      // OK on the page the dialog showed (A4 upright, as each case starts) changes nothing.
+      const bool changed = c.size != TQRPaperSize::A4 || c.nativeWidth != 2100 || c.nativeLength != 2970 ||
+                           c.nativeTop != 100 || c.columnCount != 1;
+      EXPECT_EQ(designer->Modified(), changed);
     }
     EXPECT_EQ(page->PaperSize(), c.size);
     EXPECT_NEAR(page->NativeWidth(), c.nativeWidth, 0.5);

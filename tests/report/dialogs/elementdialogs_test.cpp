@@ -16,6 +16,7 @@
 #include "report/designer/elementdialogs.h"
 #include "report/designer/elementmenu.h"
 #include "report/designer/qrepdesigner.h"
+#include "report/dialogs/banddialogs.h"
 #include "report/dialogs/dbimagedialog.h"
 #include "report/dialogs/dbtextdialog.h"
 #include "report/dialogs/exprdialog.h"
@@ -26,6 +27,7 @@
 #include "report/dialogs/optionsdialog.h"
 #include "report/dialogs/propertyforms.h"
 #include "report/dialogs/qrdexprbuilder.h"
+#include "report/dialogs/reportoptions.h"
 #include "report/dialogs/shapedialog.h"
 #include "report/dialogs/sysdatadialog.h"
 #include "report/engine/qrframe.h"
@@ -1387,12 +1389,19 @@ protected:
     designer->SaveToStream(&ms);
     return ms.Bytes();
   }
-  // Opens an element's dialog as a double click does; the dialog gets a new colour and OK.
+  // A change in an element's dialog: a new colour, or what the dialog has that shows.
+  static void change(TCustomForm& f) {
+    if (auto* d = DynamicAs<TShapePropertyForm>(&f)) PickIndex(d->ShapeComboBox, d->ShapeComboBox->ItemIndex() == 1 ? 2 : 1);
+    else if (auto* i = DynamicAs<TImagePropertyForm>(&f)) ClickControl(i->StretchCheckbox);
+    else if (auto* b = DynamicAs<TDBImagePropertyForm>(&f)) ClickControl(b->StretchCheckbox);
+    else static_cast<TElementPropertyForm&>(f).WorkingColor = clYellow;
+  }
+  // Opens an element's dialog as a double click does; the dialog gets a change and OK.
   std::function<void()> dialog(const char* element, const char* formName) {
     return [this, element, formName] {
       TUiScript ui;
       ui.AnswerModal(formName, [](TCustomForm& f) {
-        static_cast<TElementPropertyForm&>(f).WorkingColor = clYellow;
+        change(f);
         ClickControl(static_cast<TElementPropertyForm&>(f).OKButton);
       });
       select({element});
@@ -1520,6 +1529,7 @@ TEST_F(EditStepsTest, EveryCommandAndDialogIsOneStepThatUndoAndRedoRepeat) {
       {"data field dialog for two", [this] {
          TUiScript ui;
          ui.AnswerModal("DBTextPropertyForm", [](TCustomForm& f) {
+           ClickControl(static_cast<TDBTextPropertyForm&>(f).TransparentCheckBox);
            ClickControl(static_cast<TElementPropertyForm&>(f).OKButton);
          });
          select({"Label", "Expr"});
@@ -1529,7 +1539,10 @@ TEST_F(EditStepsTest, EveryCommandAndDialogIsOneStepThatUndoAndRedoRepeat) {
       {"report options", [this] {
          TUiScript ui;
          ui.AnswerModal("ReportPropertyForm", [](TCustomForm& f) {
-           ClickControl(static_cast<TElementPropertyForm&>(f).OKButton);
+           auto& d = static_cast<TReportPropertyForm&>(f);
+           d.PageControl1->SetActivePage(d.ReportSheet);
+           TypeText(d.TitleEdit, "Stock list");
+           ClickControl(d.OKButton);
          });
          designer->ClearSelection();
          TControl* r = report;
@@ -1573,6 +1586,95 @@ TEST_F(EditStepsTest, EveryCommandAndDialogIsOneStepThatUndoAndRedoRepeat) {
     designer->Redo();
     EXPECT_EQ(FirstDifference(saved(), after), "") << "redo";
   }
+}
+
+// Each dialog closed with OK on what it showed, and closed with Cancel after a change, changes
+// nothing and keeps no step, as three undo levels of the designer's window show: the undos that
+// follow take back the actions before and after them, one each.
+TEST_F(EditStepsTest, DialogsThatChangeNothingKeepNoStepAndEachUndoTakesBackOneAction) {
+  designer->UndoLevels = 3;
+  auto colour = [](TCustomForm& f) { change(f); };
+  auto element = [this](const char* name) {
+    return [this, name] {
+      select({name});
+      TControl* c = find(name);
+      designer->EditProperties(c);
+    };
+  };
+  const struct Dialog {
+    const char* form;
+    std::function<void()> open;
+    std::function<void(TCustomForm&)> change;
+  } dialogs[] = {
+      {"LabelPropertyForm", element("Label"), colour},
+      {"DBTextPropertyForm", element("DBText"), colour},
+      {"ExpressionPropertyForm", element("Expr"), colour},
+      {"SysDataPropertyForm", element("SysData"), colour},
+      {"ShapePropertyForm", element("Shape"), colour},
+      {"MemoPropertyForm", element("Memo"), colour},
+      {"ImagePropertyForm", element("Image"), colour},
+      {"DBImagePropertyForm", element("DBImage"), colour},
+      {"RichtextPropertyForm", element("Rich"), colour},
+      {"DBRichtextPropertyForm", element("DBRich"), colour},
+      {"BandPropertyForm", element("Title"), colour},
+      {"ChildPropertyForm", element("Child"), colour},
+      {"GroupPropertyForm", element("Group"), [](TCustomForm& f) {
+         // A footer band made in the dialog goes with its Cancel.
+         ClickControl(static_cast<TGroupPropertyForm&>(f).NewHeaderButton);
+       }},
+      {"SubdetailPropertyForm", element("Sub"), colour},
+      {"DBTextPropertyForm", [this] {
+         select({"Label", "Expr"});
+         TControl* c = find("Label");
+         designer->EditProperties(c);
+       }, [](TCustomForm& f) { ClickControl(static_cast<TDBTextPropertyForm&>(f).TransparentCheckBox); }},
+      {"ReportPropertyForm", [this] {
+         designer->ClearSelection();
+         TControl* r = report;
+         designer->EditProperties(r);
+       }, [](TCustomForm& f) {
+         auto& d = static_cast<TReportPropertyForm&>(f);
+         d.PageControl1->SetActivePage(d.ReportSheet);
+         TypeText(d.TitleEdit, "Stock list");
+       }},
+      {"FramePropertyForm", [this] {
+         select({"Label"});
+         EditFrameProperties(designer);
+       }, colour},
+      {"BlockForm", [this] { EditElementOptions(designer, find("Label")); },
+       [](TCustomForm& f) { TypeText(static_cast<TBlockForm&>(f).NameEdit, "Renamed"); }},
+  };
+  TMemoryStream file;
+  designer->SaveToStream(&file);
+  designer->LoadFromStream(&file);
+  const String start = saved();
+  select({"Label", "Shape"});
+  designer->AlignTops();
+  const String aligned = saved();
+  ASSERT_NE(aligned, start);
+  designer->SetModified(false);
+  for (const Dialog& d : dialogs) {
+    for (bool ok : {true, false}) {
+      SCOPED_TRACE(String(d.form) + (ok ? " closed with OK" : " cancelled"));
+      TUiScript ui;
+      ui.AnswerModal(d.form, [&](TCustomForm& f) {
+        if (!ok) d.change(f);
+        f.SetModalResult(ok ? mrOk : mrCancel);
+      });
+      d.open();
+      EXPECT_EQ(ui.UnansweredCount(), 0);
+      EXPECT_EQ(FirstDifference(saved(), aligned), "");
+      EXPECT_EQ(designer->UndoCount(), 1);
+      EXPECT_FALSE(designer->Modified());
+    }
+  }
+  select({"Label"});
+  designer->SetFontSize(17);
+  ASSERT_NE(saved(), aligned);
+  designer->Undo();
+  EXPECT_EQ(FirstDifference(saved(), aligned), "") << "the first undo";
+  designer->Undo();
+  EXPECT_EQ(FirstDifference(saved(), start), "") << "the second undo";
 }
 
 TEST_F(EditStepsTest, CancelledDialogLeavesNoStepAndTheReportUnmarked) {
