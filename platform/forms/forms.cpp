@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QPalette>
@@ -32,17 +34,64 @@
 // ---------------------------------------------------------------- Qt application
 
 namespace {
+// A key held down repeats into the window that took its first press, not into one that came to
+// the keyboard meanwhile: the Enter that confirmed a dialog, held a moment, would go on in the
+// window the dialog uncovers (opening an element's dialog there, which its next repeat confirms).
+// The X server sends each repeat as a release and a press at the same time, which the toolkit
+// does not always mark as a repeat.
+class TKeyRepeats {
+public:
+  // True for the repeat of a key whose first press went to another window.
+  bool DropPress(QObject* receiver, const QKeyEvent* key) {
+    QWindow* window = windowOf(receiver);
+    const bool repeat =
+        key->isAutoRepeat() || (key->key() == releasedKey_ && key->timestamp() == releasedAt_ && releasedAt_ != 0);
+    if (!repeat) {
+      pressedIn_ = window;
+      pressedKey_ = key->key();
+      return false;
+    }
+    // Delivered to the window first, then to its focused widget: counted once.
+    if (qobject_cast<QWindow*>(receiver)) ++Seen;
+    return key->key() != pressedKey_ || !window || window != pressedIn_;
+  }
+  void NoteRelease(const QKeyEvent* key) {
+    releasedKey_ = key->key();
+    releasedAt_ = key->timestamp();
+  }
+  uint64_t Seen = 0;
+
+private:
+  static QWindow* windowOf(QObject* o) {
+    if (auto* w = qobject_cast<QWindow*>(o)) return w;
+    auto* w = qobject_cast<QWidget*>(o);
+    return w ? w->window()->windowHandle() : nullptr;
+  }
+  QPointer<QWindow> pressedIn_;
+  int pressedKey_ = 0;
+  int releasedKey_ = 0;
+  quint64 releasedAt_ = 0;
+};
+TKeyRepeats keyRepeats;
+
 // A window message handled in the middle of a work that reads (a report run pumping messages,
 // a statement's wait) is not part of that work: its statements do not honour the work's Cancel.
 class TQmApplication : public QApplication {
 public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
+    if (event->spontaneous()) {
+      if (event->type() == QEvent::KeyPress && keyRepeats.DropPress(receiver, static_cast<QKeyEvent*>(event)))
+        return true;
+      if (event->type() == QEvent::KeyRelease) keyRepeats.NoteRelease(static_cast<QKeyEvent*>(event));
+    }
     TStatementCancelScope notPartOfTheWork(nullptr);
     return QApplication::notify(receiver, event);
   }
 };
 }  // namespace
+
+uint64_t KeyRepeatsDelivered() { return keyRepeats.Seen; }
 
 void EnsureQtApplication() {
   if (QCoreApplication::instance()) return;

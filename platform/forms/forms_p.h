@@ -89,3 +89,5 @@ QWidget* ClientWidgetOf(const TControl* c);
 void SetControlWidget(TControl* c, QWidget* w, QWidget* viewport = nullptr);
 // The control a widget belongs to (walking up the parent chain), or nullptr.
 TControl* ControlOfWidget(QWidget* w);
+// The auto-repeated key presses the window system has delivered, those dropped included.
+uint64_t KeyRepeatsDelivered();

@@ -484,6 +484,8 @@ std::vector<String> CheckLayoutResources(bool requireRootClasses) {
   return problems;
 }
 
+uint64_t KeyRepeatsReceived() { return KeyRepeatsDelivered(); }
+
 TNativeWindowView NativeWindowView(const TControl* c) {
   TNativeWindowView v;
   QWidget* w = c ? WidgetOf(c) : nullptr;

@@ -117,6 +117,9 @@ struct TNativeWindowView {
   TRect Bounds;
 };
 TNativeWindowView NativeWindowView(const TControl* c);
+// How many repeats of held keys the window system has delivered to the program so far, also
+// those it dropped (a key's repeats reach only the window that took its first press).
+uint64_t KeyRepeatsReceived();
 // Checks the stored layouts under resources/layouts: every class named must be registered and
 // every property must exist. A layout whose root class is registered is read into an instance
 // of it (without OnCreate); otherwise only its component classes are checked, or, with

@@ -22,7 +22,9 @@
 #include "report/designer/designerform.h"
 #include "report/designer/designersettings.h"
 #include "report/designer/qrepdesigner.h"
+#include "report/dialogs/banddialogs.h"
 #include "report/dialogs/richtextdialog.h"
+#include "report/runtime/designbands.h"
 #include "report/runtime/designctrls.h"
 #include "report/runtime/properties.h"
 #include "tests/app/inv_fixture.h"
@@ -397,6 +399,90 @@ TEST_F(RealXDesigner, TheLabelDialogTakesTheFirstKeysAndCtrlSSaves) {
   std::ifstream in(file, std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(saved.find("New words"), std::string::npos);
+}
+
+// A report author places a sub-detail band and a child band and closes each dialog with Escape,
+// then places a group band, makes its footer in the dialog, types the field to group by and
+// confirms with an Enter held a moment: the held key's repeats stay with the dialog that took its
+// press, and one Ctrl+Z takes the group band and its footer back.
+TEST_F(RealXDesigner, AHeldEnterConfirmsANewGroupOnceAndOneCtrlZTakesItBack) {
+  DesignWindow win;
+  win.OpenDesignerForm();
+  TReportDesignerForm* w = win.DesignerForm;
+  TQRepDesigner* d = win.Designer;
+  d->AutoEditAfterInsert = true;
+  int groupDialogs = 0;
+  auto dispatch = d->OnEditProperties;
+  d->OnEditProperties = [&](TQRepDesigner* q, TControl*& c, bool& r) {
+    if (c && c->Is<TQRDesignGroup>()) ++groupDialogs;
+    dispatch(q, c, r);
+  };
+  auto bands = [w] {
+    int n = 0;
+    for (TControl* c : w->QuillReport->ControlList()) n += c->Is<TQRCustomBand>() ? 1 : 0;
+    return n;
+  };
+  w->Show();
+  ASSERT_TRUE(WaitXActive(w));
+  const TPoint onPage = Point(120, 150);
+  const std::string dialog = "search --sync --onlyvisible --name '^BAND[0-9]+$' windowactivate --sync";
+  auto place = [&](TSpeedButton* button, uint16_t mode) {
+    XClick(button);
+    ASSERT_TRUE(WaitUntil([&] { return d->InsertMode() == mode; }, 3000));
+    ASSERT_TRUE(XHover(w->QuillReport, onPage));
+  };
+  for (auto [button, mode] : {std::pair{w->SubdetailSpeedButton, imSubdetail}, {w->ChildSpeedbutton, imChildBand}}) {
+    place(button, mode);
+    TXHand hand({"click 1", dialog, "key Escape"});
+    EXPECT_TRUE(hand.Finish(20000));
+    ASSERT_TRUE(WaitUntil([&] { return d->InsertMode() == imNormal && Screen->ModalStack().empty(); }, 5000));
+    EXPECT_EQ(bands(), 0);
+    ASSERT_TRUE(WaitXActive(w));
+  }
+  EXPECT_EQ(d->UndoCount(), 0);
+
+  // Where the dialog's footer button and group-by box are in its window.
+  TPoint plus, groupBy;
+  {
+    auto* probe = new TGroupPropertyForm(nullptr);
+    auto at = [probe](TControl* c, int x, int y) {
+      for (; c && c != probe; c = c->Parent()) x += c->Left(), y += c->Top();
+      return Point(x, y);
+    };
+    plus = at(probe->NewHeaderButton, probe->NewHeaderButton->Width() / 2, probe->NewHeaderButton->Height() / 2);
+    groupBy = at(probe->ExpressionEdit, 20, probe->ExpressionEdit->Height() / 2);
+    probe->Free();
+  }
+  place(w->GroupSpeedButton, imGroup);
+  auto windowClick = [](TPoint p) {
+    return " mousemove --window %1 " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1";
+  };
+  // A dialog a repeat might still open after the key is up is closed, so the test goes on.
+  bool held = true;
+  auto* rescue = new TTimer(nullptr);
+  auto freeRescue = ScopeExit([rescue] { rescue->Free(); });
+  rescue->SetInterval(50);
+  rescue->OnTimer = [&](TObject*) {
+    const auto& modal = Screen->ModalStack();
+    if (!held && !modal.empty()) modal.back()->SetModalResult(mrCancel);
+  };
+  TXHand hand({"click 1", dialog + windowClick(plus) + windowClick(groupBy), "type City", "keydown Return"});
+  EXPECT_TRUE(hand.Finish(20000));
+  const uint64_t repeats = KeyRepeatsReceived();
+  EXPECT_TRUE(WaitUntil([&] { return KeyRepeatsReceived() >= repeats + 8; }, 10000)) << "the key did not repeat";
+  held = false;
+  TXHand("keyup Return").Finish();
+  ASSERT_TRUE(WaitUntil([] { return Screen->ModalStack().empty(); }, 5000));
+  EXPECT_EQ(groupDialogs, 1) << "the held Enter opened the group's dialog again";
+  auto* group = DynamicAs<TQRDesignGroup>(d->FirstSelected());
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->Expression(), "City");
+  ASSERT_TRUE(group->FooterBand());
+  EXPECT_EQ(bands(), 2);
+
+  ASSERT_TRUE(WaitXActive(w));
+  XKey("ctrl+z");
+  EXPECT_TRUE(WaitUntil([&] { return bands() == 0; }, 5000)) << "Ctrl+Z left " << bands() << " bands";
 }
 
 }  // namespace
