@@ -895,16 +895,21 @@ void TRuntimeComponentEditor::SendSelectionToBack() {
 template <class F>
 void TRuntimeComponentEditor::placeEach(size_t first, F&& place) {
   if (GetSelectionCount() < 2) return;
+  // Elements already in place make no step.
   Edit([&] {
     std::vector<TControl*> sel = GetSelectionList();
+    bool moved = false;
     for (size_t i = first; i < sel.size(); ++i) {
       TControl* c = sel[i];
       if (propertyAddons_->GetBool(c, "BlockMove")) continue;
       TPoint p = place(i, c);
+      if (p.X == c->Left() && p.Y == c->Top()) continue;
       c->SetBounds(p.X, p.Y, c->Width(), c->Height());
       c->Invalidate();
+      moved = true;
     }
-    if (TWinControl* parent = sel.front()->Parent()) parent->Invalidate();
+    if (TWinControl* parent = sel.front()->Parent(); parent && moved) parent->Invalidate();
+    return moved;
   });
 }
 
@@ -938,9 +943,11 @@ void TRuntimeComponentEditor::CenterHorizontallyInParent() {
   if (GetSelectionCount() < 1 || !FMover) return;
   TWinControl* p = GetSelected(0)->Parent();
   if (!p) return;
+  // The frame's move, when it makes one, is the change (none when already centred or blocked).
   Edit([&] {
     int left = int(std::nearbyint((p->Width() - FMover->Width()) / 2.0));
     FMover->SetBounds(left, FMover->Top(), FMover->Width(), FMover->Height());
+    return false;
   });
 }
 
@@ -951,6 +958,7 @@ void TRuntimeComponentEditor::CenterVerticallyInParent() {
   Edit([&] {
     int top = p->Height() / 2 - FMover->Height() / 2;
     FMover->SetBounds(FMover->Left(), top, FMover->Width(), FMover->Height());
+    return false;
   });
 }
 
@@ -981,14 +989,15 @@ void TRuntimeComponentEditor::SpaceVertically() { space(false); }
 template <class F>
 void TRuntimeComponentEditor::eachEditable(const String& Property, F&& apply) {
   if (!FActive) return;
+  // apply answers whether it changed the element; a value that is there already makes no step
+  // (and leaves an element following its band's font as it is).
   Edit(
       [&] {
-        if (GetSelectionCount() == 0) {
-          if (parentControl_) apply(parentControl_);
-          return;
-        }
+        if (GetSelectionCount() == 0) return parentControl_ && apply(parentControl_);
+        bool changed = false;
         for (TControl* c : GetSelectionList())
-          if (!propertyAddons_->GetBool(c, "BlockEdit")) apply(c);
+          if (!propertyAddons_->GetBool(c, "BlockEdit")) changed = apply(c) || changed;
+        return changed;
       },
       SelectionTarget(Property));
 }
@@ -997,9 +1006,14 @@ void TRuntimeComponentEditor::SetTextAlignment(int Alignment) {
   if (GetSelectionCount() == 0) return;
   Edit(
       [&] {
+        bool changed = false;
         for (TControl* c : GetSelectionList())
-          if (!propertyAddons_->GetBool(c, "BlockEdit") && HasProperty(c, "Alignment"))
+          if (!propertyAddons_->GetBool(c, "BlockEdit") && HasProperty(c, "Alignment") &&
+              GetOrdProperty(c, "Alignment") != Alignment) {
             SetOrdProperty(c, "Alignment", Alignment);
+            changed = true;
+          }
+        return changed;
       },
       SelectionTarget("Alignment"));
 }
@@ -1012,7 +1026,7 @@ void TRuntimeComponentEditor::SetFontStyle(int Bold, int Underline, int Italic) 
   // Style buttons add up rather than replace a value: each press is a step of its own.
   eachEditable("", [&](TComponent* c) {
     TFont* f = fontOf(c);
-    if (!f) return;
+    if (!f) return false;
     TFontStyles s = f->Style();
     auto apply = [&](int change, TFontStyle style) {
       if (change > 0) s.Include(style);
@@ -1021,26 +1035,41 @@ void TRuntimeComponentEditor::SetFontStyle(int Bold, int Underline, int Italic) 
     apply(Bold, fsBold);
     apply(Italic, fsItalic);
     apply(Underline, fsUnderline);
+    if (s == f->Style()) return false;
     f->SetStyle(s);
+    return true;
   });
 }
 
 void TRuntimeComponentEditor::SetFontName(const String& Name) {
   eachEditable("Font.Name", [&](TComponent* c) {
-    if (TFont* f = fontOf(c)) f->SetName(Name);
+    TFont* f = fontOf(c);
+    if (!f || f->Name() == Name) return false;
+    f->SetName(Name);
+    return true;
   });
 }
 
 void TRuntimeComponentEditor::SetFontSize(int Size) {
   eachEditable("Font.Size", [&](TComponent* c) {
-    if (TFont* f = fontOf(c)) f->SetSize(Size);
+    TFont* f = fontOf(c);
+    if (!f || f->Size() == Size) return false;
+    f->SetSize(Size);
+    return true;
   });
 }
 
 void TRuntimeComponentEditor::SetFontColor(TColor Color) {
   eachEditable("Font.Color", [&](TComponent* c) {
     // A shape draws with its pen; its font never shows.
-    if (auto* pen = DynamicAs<TPen>(GetObjectProperty(c, "Pen"))) pen->SetColor(Color);
-    else if (TFont* f = fontOf(c)) f->SetColor(Color);
+    if (auto* pen = DynamicAs<TPen>(GetObjectProperty(c, "Pen"))) {
+      if (pen->Color() == Color) return false;
+      pen->SetColor(Color);
+      return true;
+    }
+    TFont* f = fontOf(c);
+    if (!f || f->Color() == Color) return false;
+    f->SetColor(Color);
+    return true;
   });
 }

@@ -10,6 +10,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 #include "platform/forms/testdriver.h"
+#include "report/designer/commandbindings.h"
 #include "report/designer/compmover.h"
 #include "report/designer/ctrlfactory.h"
 #include "report/designer/editorcontrols.h"
@@ -17,6 +18,7 @@
 #include "report/designer/elementmenu.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/dialogs/banddialogs.h"
+#include "report/dialogs/datasetsdialog.h"
 #include "report/dialogs/dbimagedialog.h"
 #include "report/dialogs/dbtextdialog.h"
 #include "report/dialogs/exprdialog.h"
@@ -1464,9 +1466,9 @@ TEST_F(EditStepsTest, EveryCommandAndDialogIsOneStepThatUndoAndRedoRepeat) {
          select({"Title"});
          designer->PasteFromClipboard();
        }},
-      {"text left", command({"Label"}, &D::AlignTextLeft)},
       {"text right", command({"Label"}, &D::AlignTextRight)},
       {"text centred", command({"Label"}, &D::AlignTextCenter)},
+      {"text left", command({"Label"}, &D::AlignTextLeft)},
       {"editor's text alignment", [this] {
          select({"Expr"});
          designer->SetTextAlignment(1);
@@ -1643,6 +1645,7 @@ TEST_F(EditStepsTest, DialogsThatChangeNothingKeepNoStepAndEachUndoTakesBackOneA
        }, colour},
       {"BlockForm", [this] { EditElementOptions(designer, find("Label")); },
        [](TCustomForm& f) { TypeText(static_cast<TBlockForm&>(f).NameEdit, "Renamed"); }},
+      {"DBSetupForm", [this] { EditReportDatasets(designer, report); }, [](TCustomForm&) {}},
   };
   TMemoryStream file;
   designer->SaveToStream(&file);
@@ -1667,6 +1670,22 @@ TEST_F(EditStepsTest, DialogsThatChangeNothingKeepNoStepAndEachUndoTakesBackOneA
       EXPECT_EQ(designer->UndoCount(), 1);
       EXPECT_FALSE(designer->Modified());
     }
+  }
+  // Commands that find what they would set already there are no step either: the colour
+  // dialog's OK on the colour the label has, the tops aligned again, the size it has.
+  {
+    SCOPED_TRACE("commands");
+    TUiScript ui;
+    select({"Label"});
+    ui.AnswerColor(find("Label")->Font()->Color());
+    designer->SpeedButtons()->OnFontColor(nullptr);
+    EXPECT_EQ(ui.UnansweredCount(), 0);
+    designer->SetFontSize(find("Label")->Font()->Size());
+    designer->AlignTextLeft();
+    select({"Label", "Shape"});
+    designer->AlignTops();
+    EXPECT_EQ(FirstDifference(saved(), aligned), "");
+    EXPECT_EQ(designer->UndoCount(), 1);
   }
   select({"Label"});
   designer->SetFontSize(17);
