@@ -86,6 +86,13 @@ bool RunDecode(DecodeJob& job) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
+  // Huffman coding spends at least a bit on each block of a component, and no block covers more
+  // than 32 x 32 pixels: a bigger picture is not in these bytes, only the decoder's padding.
+  if (!cinfo.arith_code && int64_t(cinfo.image_width) * cinfo.image_height > int64_t(job.size) * 8 * 1024) {
+    std::snprintf(job.message, sizeof job.message, "picture larger than its data");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   cinfo.scale_num = 1;
   cinfo.scale_denom = unsigned(job.scaleDenom);
   job.cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;

@@ -344,7 +344,13 @@ TEST(Jpeg, TruncatedOrGarbageRaises) {
   TJPEGImage j;
   j.Assign(src.get());
   String bytes = j.Bytes();
-  for (const String& bad : {String(), String("not a jpeg"), bytes.substr(0, bytes.size() / 2), bytes.substr(0, 20)}) {
+  // The same bytes claiming 63248 x 1032 pixels: the decoder would pad them out for seconds.
+  String huge = bytes;
+  const size_t frame = huge.find("\xFF\xC0");
+  ASSERT_NE(frame, String::npos);
+  huge.replace(frame + 5, 4, "\x04\x08\xF7\x10");
+  for (const String& bad :
+       {String(), String("not a jpeg"), bytes.substr(0, bytes.size() / 2), bytes.substr(0, 20), huge}) {
     TMemoryStream ms(bad);
     TJPEGImage x;
     try {
