@@ -511,14 +511,17 @@ TEST_F(DatasetsDialog, ADialogComponentWithoutDatasetEditingLeavesOnlyTheMainCho
   });
 }
 
+// OK keeps what the dialog wrote, here only the captions it refreshed, on the elements and
+// datasets as they are: none is freed and read anew as a cancelled dialog's would be, which a
+// caller's pointer would outlive.
 TEST_F(DatasetsDialog, TheDesignersCommandOpensItAndDataFieldsShowTheirLabels) {
-  TTable* items = AddTable("Items1", "Items.DB");
+  TWeakRef<TTable> items = AddTable("Items1", "Items.DB");
   Report->SetDataSet(items);
   auto* band = new TQRDesignBand(Win);
   band->SetName("Detail");
   band->SetParent(Report);
   band->SetBandType(rbDetail);
-  auto* text = new TQRDesignDBText(Win);
+  TWeakRef<TQRDesignDBText> text = new TQRDesignDBText(Win);
   text->SetName("NameText");
   text->SetParent(band);
   text->SetDataSet(items);
@@ -531,8 +534,11 @@ TEST_F(DatasetsDialog, TheDesignersCommandOpensItAndDataFieldsShowTheirLabels) {
   });
   Designer->EditDatasets(Report);
   EXPECT_EQ(ui.PendingAnswers(), 0);
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(items);
   EXPECT_EQ(text->Caption(), "Item name");
-  EXPECT_EQ(Report->DataSet(), items);
+  EXPECT_EQ(Report->DataSet(), items.Get());
+  EXPECT_TRUE(Designer->Modified());  // the captions it refreshed are its change
 }
 
 }  // namespace
