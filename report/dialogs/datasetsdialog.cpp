@@ -281,22 +281,18 @@ void TDBSetupForm::ViewDataButtonClick() {
   ds->FreeBookmark(mark);
 }
 
-bool TDBSetupForm::RefreshDataFieldCaptions() {
-  if (!Designer || !Designer->Owner()) return false;
-  bool changed = false;
+void TDBSetupForm::RefreshDataFieldCaptions() {
+  if (!Designer || !Designer->Owner()) return;
   try {
     TComponent* owner = Designer->Owner();
     for (int i = 0; i < owner->ComponentCount(); ++i) {
       auto* text = DynamicAs<TQRDesignDBText>(owner->Components(i));
       if (!text || !text->DataSet()) continue;
-      TField* f = text->DataSet()->FindField(text->DataField());
-      if (!f || text->Caption() == f->DisplayLabel()) continue;
-      text->SetCaption(f->DisplayLabel());
-      changed = true;
+      if (TField* f = text->DataSet()->FindField(text->DataField()); f && text->Caption() != f->DisplayLabel())
+        text->SetCaption(f->DisplayLabel());
     }
   } catch (const Exception&) {
   }
-  return changed;
 }
 
 bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
@@ -332,29 +328,22 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
   form->ListBox1Change();
 
   // New, edited and deleted datasets, their fields and the main choice are one edit of the
-  // report: OK keeps them as one undo step, a dialog closed otherwise puts everything back.
+  // report: OK keeps them as one undo step (none when nothing changed), a dialog closed
+  // otherwise puts everything back.
   int result = mrCancel;
-  const String before = ComponentToText(Designer->GetDatamodule(0));
   Designer->EditDialog([&] {
     result = form->ShowModal();
     if (result != mrOk) return false;
-    bool changed = ComponentToText(Designer->GetDatamodule(0)) != before;
     if (report) {
       const int main = form->MainDSComboBox->ItemIndex();
       TDataSet* chosen = report->DataSet();
       if (main <= 0) chosen = nullptr;
       else if (main - 1 < form->DataSources.Count())
         chosen = datasetOf(static_cast<TDataSource*>(form->DataSources.Get(main - 1)));
-      if (chosen != report->DataSet()) {
-        report->SetDataSet(chosen);
-        changed = true;
-      }
+      if (chosen != report->DataSet()) report->SetDataSet(chosen);
     }
-    // What OK changes counts in full: an edit not counted would be put back as if cancelled,
-    // reading every element and dataset anew under the callers' pointers.
-    changed = form->RefreshDataFieldCaptions() || changed;
-    // Closed with OK but nothing changed: no step, and the report is not marked.
-    return changed;
+    form->RefreshDataFieldCaptions();
+    return true;
   });
   auto giveCalcHandler = [Designer](TComponent* owner) {
     if (!owner) return;

@@ -39,8 +39,7 @@ public:
   void DeleteBitBtnClick();
   void ViewDataButtonClick();
   void ListBox1Change();
-  // Whether a caption changed.
-  bool RefreshDataFieldCaptions();
+  void RefreshDataFieldCaptions();
   // Fills the lists again from the report's data sources, keeping the main choice and the
   // selected line: after an editor or the field list was cancelled, its datasets are read anew.
   void Reload();
