@@ -510,7 +510,7 @@ void TStrings::DefineProperties(TFiler* filer) {
         BeginUpdate();
         try {
           Clear();
-          while (!r->EndOfList()) Add(r->ReadString());
+          while (!r->EndOfList()) AddTaken(r->ReadString());
         } catch (...) {
           EndUpdate();
           throw;
@@ -588,6 +588,14 @@ void TStringList::InsertObject(int i, const String& s, TObject* o) {
 }
 
 int TStringList::Add(const String& s) { return AddObject(s, nullptr); }
+
+int TStringList::AddTaken(String&& s) {
+  if (sorted_) return AddObject(s, nullptr);
+  Changing();
+  items_.push_back(Item{std::move(s), nullptr});
+  Changed();
+  return Count() - 1;
+}
 
 int TStringList::AddObject(const String& s, TObject* o) {
   int i = Count();

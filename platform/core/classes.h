@@ -228,6 +228,9 @@ public:
   virtual void Delete(int i) = 0;
   virtual void Clear() = 0;
   virtual int Add(const String& s);
+  // As Add, taking the text's storage where the list keeps it as it is (a line of megabytes read
+  // from a stream is not copied).
+  virtual int AddTaken(String&& s) { return Add(s); }
   virtual int AddObject(const String& s, TObject* o);
   void AddStrings(const TStrings& other);
   void Append(const String& s) { Add(s); }
@@ -292,6 +295,7 @@ public:
   void Insert(int i, const String& s) override;
   void InsertObject(int i, const String& s, TObject* o) override;
   int Add(const String& s) override;
+  int AddTaken(String&& s) override;
   int AddObject(const String& s, TObject* o) override;
   void Delete(int i) override;
   void Clear() override;

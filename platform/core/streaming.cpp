@@ -20,6 +20,8 @@ constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
 // Bytes taken in, and components made, between two steps of a stream watch.
 constexpr int64_t kStepBytes = 64 * 1024;
 constexpr int kStepComponents = 128;
+// A text read longer than this is given its room ahead.
+constexpr size_t kLongText = 1 << 20;
 
 thread_local TStreamWatch* currentWatch = nullptr;
 thread_local bool inWatchStep = false;
@@ -447,7 +449,8 @@ String TReader::ReadString() {
         s.resize(size_t(n));
         readBytes(s.data(), n);
       }
-      if (t == vaLString) return isAscii(s) ? s : latin1ToUtf8(s);
+      // Returned as it is, not through a conditional expression, which would copy it.
+      if (t == vaLString && !isAscii(s)) return latin1ToUtf8(s);
       if (t == vaWString) return utf16leToUtf8(s);
       return s;
     }
@@ -1766,6 +1769,10 @@ private:
           next();
           if (tok_ != tString) expected("A string");
           ascii = ascii && isAscii(text_);
+          // A text of megabytes takes room at once for what the rest of the input can still
+          // give: grown by doubling it would be copied again and again and held twice meanwhile.
+          if (out.size() - head > kLongText && out.capacity() - out.size() < text_.size())
+            out.reserve(out.size() + text_.size() + (s_.size() - pos_));
           out += text_;
           next();
         }
