@@ -419,18 +419,52 @@ namespace {
 // A form without a report: its message names the form already.
 QM_EXCEPTION(ENothingToConvert, Exception)
 
-// Counts the source's elements as far as the limit: EComponentLimit past it.
+// Where the tree of a binary form starts behind its resource header, the record's length
+// unchecked (only a part of the file may be read yet); npos for no such header.
+size_t binaryTreeStart(std::string_view bytes) {
+  if (bytes.size() < 3 || bytes.substr(0, 3) != std::string_view("\xFF\x0A\x00", 3)) return String::npos;
+  const size_t nameEnd = bytes.find('\0', 3);
+  if (nameEnd == String::npos || nameEnd + 7 > bytes.size()) return String::npos;
+  return nameEnd + 7;
+}
+
+// Counts the source's elements as far as the limit: EComponentLimit past it. The file is read
+// in growing parts, each counted: a form past the limit is refused once so much of it is read,
+// however much follows.
 void checkElementLimit(const String& SourceFile) {
+  TFileStream in(SourceFile, fmOpenRead | fmShareDenyWrite);
+  const int64_t size = std::max<int64_t>(0, in.Size());
   TMemoryStream source;
-  {
-    TFileStream in(SourceFile, fmOpenRead | fmShareDenyWrite);
-    source.LoadFromStream(in);
-  }
-  if (!source.Bytes().empty() && uint8_t(source.Bytes()[0]) == 0xFF) {
-    ReadResHeader(source);
-    CountBinaryObjects(source, MaxReportElements);
-  } else if (CountTextObjects(source.Bytes(), int64_t(MaxReportElements) + 1).all > int64_t(MaxReportElements) + 1) {
-    throw EComponentLimit(ReportElementLimitText());
+  String& bytes = source.Bytes();
+  for (int64_t part = int64_t(4) << 20;; part *= 4) {
+    TStreamWatch::Step();
+    const size_t had = bytes.size(), now = size_t(std::min(part, size));
+    bytes.resize(now);
+    in.ReadBuffer(bytes.data() + had, int64_t(now - had));
+    const bool whole = int64_t(now) >= size;
+    if (!bytes.empty() && uint8_t(bytes[0]) == 0xFF) {
+      if (whole) {
+        source.SetPosition(0);
+        ReadResHeader(source);
+        CountBinaryObjects(source, MaxReportElements);
+        return;
+      }
+      const size_t tree = binaryTreeStart(bytes);
+      if (tree == String::npos) continue;
+      source.SetPosition(int64_t(tree));
+      try {
+        CountBinaryObjects(source, MaxReportElements);
+        return;
+      } catch (const EComponentLimit&) {
+        throw;
+      } catch (const EReadError&) {
+        // The part read ends inside the tree.
+      }
+    }
+    // A text cut short counts the trees it holds whole, and the one it ends in as far as the limit.
+    if (CountTextObjects(bytes, int64_t(MaxReportElements) + 1).all > int64_t(MaxReportElements) + 1)
+      throw EComponentLimit(ReportElementLimitText());
+    if (whole) return;
   }
 }
 

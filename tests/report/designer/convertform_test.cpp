@@ -276,6 +276,51 @@ TEST_F(ConvertForm, ABrokenFormLeavesTheTargetAsItWasAndNoTemporaryFile) {
   }
 }
 
+// The element limit is counted as the form is read, a part at a time: a form that passes it only
+// after megabytes of text is refused all the same, text or binary, and a long form within it
+// converts whole.
+TEST_F(ConvertForm, TheElementLimitHoldsWhereverALongFormPassesIt) {
+  auto form = [](int labels) {
+    String s = "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n    object Detail: TQRBand\r\n"
+               "      BandType = rbDetail\r\n      object Memo1: TQRMemo\r\n        Lines.Strings = (\r\n";
+    for (int i = 0; i < 70000; ++i) s += "          'invoice ledger balance payment customer total VAT quill'\r\n";
+    s += "          'end')\r\n      end\r\n";
+    for (int i = 1; i <= labels; ++i) s += "      object L" + IntToStr(int64_t(i)) + ": TQRLabel\r\n      end\r\n";
+    return s + "    end\r\n  end\r\nend\r\n";
+  };
+  // The report, its band and memo count too: 9,998 labels make one element too many.
+  const String past = dir_.file("Past.dfm"), pastBinary = dir_.file("PastBin.dfm"), within = dir_.file("Within.dfm");
+  SafeWriteFile(past, form(9998));
+  SafeWriteFile(within, form(20));
+  ASSERT_GT(FileSizeOf(within), 4 << 20);
+  {
+    // The binary form written without the limit, as another program may have.
+    TFileStream in(past, fmOpenRead);
+    TFileStream out(pastBinary, fmCreate);
+    ObjectTextToResource(in, out);
+  }
+  ASSERT_TRUE(IsBinaryFormFile(pastBinary));
+  for (const String& path : {past, pastBinary, within}) {
+    SCOPED_TRACE(path);
+    messages.clear();
+    const String target = ChangeFileExt(path, ".QR2");
+    const bool converted = ConvertFormToReport(path, target, false);
+    if (path != within) {
+      EXPECT_FALSE(converted);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("The form " + path + " could not be converted: it holds more than 10000 elements"),
+                String::npos)
+          << messages[0];
+      EXPECT_FALSE(FileExists(target));
+    } else {
+      EXPECT_TRUE(converted);
+      EXPECT_TRUE(messages.empty()) << messages[0];
+      EXPECT_TRUE(FileExists(target));
+    }
+    EXPECT_EQ(leftovers(), 0);
+  }
+}
+
 TEST_F(ConvertForm, MovingKeepsReferencesAndReopensLookupOwners) {
   buildSource();
   auto* itemsSource = new TDataSource(source);
