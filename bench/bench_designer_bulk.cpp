@@ -14,7 +14,16 @@
 //             preview at once, its first page within 1 s). Shapes: paragraphs of about 600
 //             characters in a detail band; one paragraph (words, no line breaks) in a stretching
 //             memo of the title band, word-wrapped, then auto-sized.
-//   bench_designer_bulk [paste|free|convert|memo ...]   (default all)
+//   load      a report file holding a memo of one 100 MB paragraph, and one of 40 bands of 5,000
+//             labels, loaded as "Preview Existing Reports" and "Edit Report" load them: when the
+//             first window (the loading window with Cancel, or a message) shows, when the report's
+//             window stands, and the peak memory (target: a window within a second; a file past
+//             the element limit refused at once, with a message naming it);
+//   forms     layout forms of 1,000 panels of 200 labels, flat and nested 100 deep, and of 40
+//             bands of 5,000 labels, converted (target: refused at once, before anything is made).
+//   bench_designer_bulk [paste|free|convert|memo|load|forms ...]   (default all)
+//   QM_BENCH_SHAPE picks the load shapes whose name holds it; QM_BENCH_SIZE one size, run in
+//   this process (for a debugger: its peak memory then is not the case's own).
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
