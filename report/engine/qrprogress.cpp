@@ -16,7 +16,10 @@ QM_DEFINE_CLASS(TQRProgressForm) {
 }
 
 TQRProgressForm::TQRProgressForm(TComponent* owner) : TForm(owner) {
-  SetName("QRProgressForm");
+  // A run's, a loading's and a query's window may stand at once, owned alike.
+  String name = "QRProgressForm";
+  for (int i = 1; owner && owner->FindComponent(name); ++i) name = "QRProgressForm_" + IntToStr(i);
+  SetName(name);
   SetCaption("Printing progress");
   SetBorderStyle(bsDialog);
   SetFormStyle(fsStayOnTop);

@@ -615,6 +615,48 @@ TEST_F(FinReportsTest, ALongLoadingShowsItsWindowAndCancelStopsIt) {
   w->Hide();
 }
 
+// A loading whose window already stands and then a query of the file that runs long as well: the
+// query's window stands beside the loading's and the report opens, rather than the query being
+// stopped as if cancelled.
+TEST_F(FinReportsTest, AQueryRunningLongWhileTheLoadingWindowStandsFinishes) {
+  SetDesignerSettingsFolders(dir.file(""), dir.file(""));
+  auto restoreFolders = ScopeExit([] { SetDesignerSettingsFolders("", ""); });
+  static uint32_t fakeNow = 0;
+  SetTickCountOverride([]() -> uint32_t { return fakeNow += 100; });
+  auto restoreClock = ScopeExit([] { SetTickCountOverride(nullptr); });
+  String memo;
+  for (int i = 0; i < 2000; ++i) memo += "        'invoice ledger balance payment customer total VAT' +\r\n";
+  const String file = dir.file("Counted.qr2");
+  SafeWriteFile(file, "object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+                      "object RuntimeDatamodule: TRuntimeDatamodule\r\n  object Query1: TQuery\r\n"
+                      "    DatabaseName = 'Quillmere'\r\n    SQL.Strings = (\r\n"
+                      "      'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                      "SELECT max(i) AS m FROM n')\r\n  end\r\nend\r\n"
+                      "object QuillReport: TDesignQuillReport\r\n  DataSet = RuntimeDatamodule.Query1\r\n"
+                      "  object Title: TQRDesignBand\r\n    Height = 200\r\n    BandType = rbTitle\r\n"
+                      "    object Memo1: TQRDesignMemo\r\n      Lines.Strings = (\r\n" + memo +
+                      "        'end')\r\n    end\r\n  end\r\nend\r\n");
+  TfrmFinReports* w = frmFinReports;
+  w->Show();
+  bool both = false;
+  auto* look = new TTimer(nullptr);
+  auto freeTimer = ScopeExit([look] { look->Free(); });
+  look->SetInterval(1);
+  look->OnTimer = [&](TObject*) { both = both || (TLoadWatch::Window() && RunningQueryWindow()); };
+  TUiScript ui;
+  ui.AnswerFile(file);
+  look->SetEnabled(true);
+  w->btnPreviewReportClick(nullptr);
+  look->SetEnabled(false);
+  EXPECT_TRUE(both);
+  EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+  EXPECT_EQ(closePreviews(), 1);
+  EXPECT_EQ(RunningQueryWindow(), nullptr);
+  EXPECT_EQ(TLoadWatch::Window(), nullptr);
+  EXPECT_TRUE(w->Enabled());
+  w->Hide();
+}
+
 // While the "Reading the database" window waits, window messages are handled inside the query's
 // own step; one that would read again on that connection is refused with a clear error and never
 // reaches the database engine, while the program's own lists (on a connection of their own) still
