@@ -33,8 +33,12 @@ TDecimal toDecimal(double v, int precision = 15) {
   TDecimal d;
   precision = std::clamp(precision, 1, 15);
   d.Negative = std::signbit(v);
+  // As printf's "%.*e" (the same digits, rounded the same), without the weight of printf in
+  // every number a report formats.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(v));
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, precision - 1);
+  *r.ptr = '\0';
   int e10 = 0;
   for (const char* p = buf; *p; ++p) {
     if (*p >= '0' && *p <= '9') d.Digits += *p;
