@@ -204,6 +204,27 @@ struct TDataSetImpl {
     }
   }
 
+  // The cell i of an encoded row as it is stored.
+  void view(const TRow& row, int i, TCellView& v) const {
+    const char* base = blocks[row.block].data.get() + row.offset;
+    uint32_t off;
+    std::memcpy(&off, base + 4 * i, 4);
+    const char* p = base + off;
+    v.kind = TDataCell::Kind(uint8_t(*p++));
+    switch (v.kind) {
+      case TDataCell::Int: std::memcpy(&v.i, p, 8); break;
+      case TDataCell::Real: std::memcpy(&v.d, p, 8); break;
+      case TDataCell::Text:
+      case TDataCell::Blob: {
+        uint32_t len;
+        std::memcpy(&len, p, 4);
+        v.s = std::string_view(p + 4, len);
+        break;
+      }
+      default: break;
+    }
+  }
+
   // The cell i of a row; for an encoded row, decoded into the cache (valid until another
   // encoded row is read).
   TDataCell* cell(TRow& row, int i) {
@@ -762,6 +783,26 @@ const TDataCell* TDataSet::ActiveCell(const TField* f) const {
     }
     default: return nullptr;
   }
+}
+
+bool TDataSet::ActiveValue(const TField* f, TCellView& v) const {
+  if (f->fieldKind_ == fkData && state_ != dsInactive && state_ != dsOpening) {
+    TRow* r = activeRow(const_cast<TDataSet*>(this), *d_, state_, displayRec_);
+    if (!r) return false;
+    const int i = f->fieldNo_ - 1;
+    if (i < 0 || i >= r->n) return false;
+    if (!r->cells) {
+      d_->view(*r, i, v);
+      return true;
+    }
+    const TDataCell& c = r->cells[i];
+    v = {c.kind, c.i, c.d, c.s};
+    return true;
+  }
+  const TDataCell* c = ActiveCell(f);
+  if (!c) return false;
+  v = {c->kind, c->i, c->d, c->s};
+  return true;
 }
 
 void TDataSet::SetFieldCell(TField* f, const TDataCell& v) {

@@ -78,6 +78,15 @@ struct TDataCell {
   static TDataCell FromBlob(String v) { TDataCell c; c.kind = Blob; c.s = std::move(v); return c; }
 };
 
+// A cell's value as it lies in the dataset's store, read without copying it; the text stays valid
+// until the dataset reads or changes rows.
+struct TCellView {
+  TDataCell::Kind kind = TDataCell::Null;
+  int64_t i = 0;
+  double d = 0;
+  std::string_view s;
+};
+
 // One fetched row in the form the dataset keeps it: a table of cell offsets, then a kind byte
 // and the value of each cell. A row source writes the cells of a row in column order, so
 // values go from the database into the dataset's store with one copy.
@@ -394,6 +403,9 @@ protected:
   // Converts a cell to what this field stores (cut to size and so on).
   virtual TDataCell Normalize(const TDataCell& v) const;
   const TDataCell* Data() const;  // nullptr when no active record
+  // The cell as it lies in the dataset's store (see TDataSet::ActiveValue); false when no
+  // active record.
+  bool value(TCellView& v) const;
   [[noreturn]] void AccessError(const char* type) const;
   void SetDataType(TFieldType t) { dataType_ = t; }
 
@@ -847,6 +859,9 @@ public:
 
   // Used by fields, links and subclasses.
   const TDataCell* ActiveCell(const TField* f) const;
+  // The same cell read in place (no decoded copy): every field read of every row comes here.
+  // False where ActiveCell gives none.
+  bool ActiveValue(const TField* f, TCellView& v) const;
   void SetFieldCell(TField* f, const TDataCell& v);
   void AddField(TField* f);
   void RemoveField(TField* f);

@@ -784,9 +784,11 @@ TDataCell TField::Cell() const {
 }
 
 bool TField::IsNull() const {
-  const TDataCell* c = Data();
-  return !c || c->IsNull();
+  TCellView v;
+  return !value(v) || v.kind == TDataCell::Null;
 }
+
+bool TField::value(TCellView& v) const { return dataSet_ && dataSet_->ActiveValue(this, v); }
 
 static bool isDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp; }
 static bool isIntType(TFieldType t) {
@@ -798,18 +800,19 @@ bool IsTextFieldType(TFieldType t) {
   return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid || t == ftMemo || t == ftFmtMemo;
 }
 
-static double cellDate(const TDataCell& c) {
+static double cellDate(const TCellView& c) {
   switch (c.kind) {
     case TDataCell::Int: return double(c.i);
     case TDataCell::Real: return c.d;
     case TDataCell::Text: {
       TDateTime d;
       if (tryStoreTextToDate(c.s, d)) return d;
-      return StrToDateTime(c.s);
+      return StrToDateTime(String(c.s));
     }
     default: return 0;
   }
 }
+static double cellDate(const TDataCell& c) { return cellDate(TCellView{c.kind, c.i, c.d, c.s}); }
 
 static bool parseBool(std::string_view text, const String& displayValues, bool& v) {
   String t = Trim(text);
@@ -827,9 +830,16 @@ static bool parseBool(std::string_view text, const String& displayValues, bool& 
 }
 
 String TField::AsString() const {
+  TCellView v;
+  if (!value(v) || v.kind == TDataCell::Null) return {};
+  TFieldType t = dataType_;
+  // Text and whole numbers of their own type, the most of what is read, as they lie in the store.
+  if (!isDateType(t)) {
+    if (v.kind == TDataCell::Text || v.kind == TDataCell::Blob) return String(v.s);
+    if (v.kind == TDataCell::Int && t != ftBoolean && !isFloatType(t)) return IntToStr(v.i);
+  }
   const TDataCell* c = Data();
   if (!c || c->IsNull()) return {};
-  TFieldType t = dataType_;
   if (isDateType(t)) {
     double d = cellDate(*c);
     if (t == ftDate) return DateToStr(d);
@@ -863,29 +873,29 @@ String TField::AsString() const {
 }
 
 int64_t TField::AsInteger() const {
-  const TDataCell* c = Data();
-  if (!c) return 0;
-  switch (c->kind) {
+  TCellView c;
+  if (!value(c)) return 0;
+  switch (c.kind) {
     case TDataCell::Null: return 0;
-    case TDataCell::Int: return c->i;
-    case TDataCell::Real: return Round(c->d);
+    case TDataCell::Int: return c.i;
+    case TDataCell::Real: return Round(c.d);
     case TDataCell::Text:
-      if (isDateType(dataType_)) return Trunc(cellDate(*c));
-      return StrToInt64(Trim(c->s));
+      if (isDateType(dataType_)) return Trunc(cellDate(c));
+      return StrToInt64(Trim(c.s));
     default: AccessError("Integer");
   }
 }
 
 double TField::AsFloat() const {
-  const TDataCell* c = Data();
-  if (!c) return 0;
-  switch (c->kind) {
+  TCellView c;
+  if (!value(c)) return 0;
+  switch (c.kind) {
     case TDataCell::Null: return 0;
-    case TDataCell::Int: return double(c->i);
-    case TDataCell::Real: return c->d;
+    case TDataCell::Int: return double(c.i);
+    case TDataCell::Real: return c.d;
     case TDataCell::Text:
-      if (isDateType(dataType_)) return cellDate(*c);
-      return StrToFloat(Trim(c->s));
+      if (isDateType(dataType_)) return cellDate(c);
+      return StrToFloat(Trim(c.s));
     default: AccessError("Float");
   }
 }
@@ -893,10 +903,10 @@ double TField::AsFloat() const {
 double TField::AsCurrency() const { return AsFloat(); }
 
 TDateTime TField::AsDateTime() const {
-  const TDataCell* c = Data();
-  if (!c) return 0;
-  if (c->kind == TDataCell::Blob) AccessError("DateTime");
-  return cellDate(*c);
+  TCellView c;
+  if (!value(c)) return 0;
+  if (c.kind == TDataCell::Blob) AccessError("DateTime");
+  return cellDate(c);
 }
 
 bool TField::AsBoolean() const {
