@@ -153,9 +153,7 @@ public:
     rop2(pmCopy);
     selectStockPen(NULL_PEN);
     brushState(c);
-    Rec rec(records_, EMR_RECTANGLE);
-    rec.rect({r.Left, r.Top, r.Right, r.Bottom});
-    put(rec);
+    putRect(EMR_RECTANGLE, {r.Left, r.Top, r.Right, r.Bottom});
     addRect(r);
   }
 
@@ -549,10 +547,19 @@ private:
   void box(TCanvas& c, uint32_t type, const TRect& r) {
     penState(c);
     brushState(c);
-    Rec rec(records_, type);
-    rec.rect(Inclusive(r));
-    put(rec);
+    putRect(type, Inclusive(r));
     addRect(r);
+  }
+
+  // A record of a rectangle alone (24 bytes) put at once: a report fills a rectangle for every
+  // field and band it prints.
+  void putRect(uint32_t type, const TRect& r) {
+    const uint32_t v[6] = {type, 24, uint32_t(r.Left), uint32_t(r.Top), uint32_t(r.Right), uint32_t(r.Bottom)};
+    char bytes[24];
+    for (int i = 0; i < 6; ++i)
+      for (int k = 0; k < 4; ++k) bytes[4 * i + k] = char((v[i] >> (8 * k)) & 0xFF);
+    records_.append(bytes, sizeof bytes);
+    ++nRecords_;
   }
 
   void stretchDib(TCanvas& c, const TRect& dest, TBitmap& bmp, TCopyMode rop) {

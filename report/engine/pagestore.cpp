@@ -359,23 +359,28 @@ void TQRPageList::AddPageBytes(std::string_view metafile) {
     writeFileHeader(1);
   }
 
-  String body;
-  if (bodiesCoded_) {
-    appendInt32(body, int32_t(metafile.size()));
-    body += QRCompressBytes(metafile);
-  } else {
-    body.assign(metafile);
-  }
+  // The record is put together in a buffer kept from page to page: pages of a run are alike in
+  // size, and a buffer of a page's size made and dropped for every page would have the allocator
+  // give memory back to the system and take it again page after page.
+  String coded;
+  if (bodiesCoded_) coded = QRCompressBytes(metafile);
+  const size_t bodySize = bodiesCoded_ ? 4 + coded.size() : metafile.size();
   int64_t p = stream_->Seek(0, soEnd);
-  int64_t e = p + 8 + int64_t(body.size()) + 4;
+  int64_t e = p + 8 + int64_t(bodySize) + 4;
   if (e > INT32_MAX || metafile.size() > size_t(INT32_MAX))
     throw EWriteError("The report is too large to store: a saved report holds at most 2 GB");
 
-  String record;
-  record.reserve(body.size() + 12);
+  String& record = recordBuffer_;
+  record.clear();
+  record.reserve(bodySize + 12);
   appendInt32(record, pageCount_ + 1);
   appendInt32(record, int32_t(e));
-  record += body;
+  if (bodiesCoded_) {
+    appendInt32(record, int32_t(metafile.size()));
+    record += coded;
+  } else {
+    record += metafile;
+  }
   appendInt32(record, int32_t(p));
   try {
     stream_->WriteBuffer(record.data(), int64_t(record.size()));
@@ -390,6 +395,8 @@ void TQRPageList::AddPageBytes(std::string_view metafile) {
   }
   positions_.push_back(int32_t(p));
   ++pageCount_;
+  // A page of megabytes (a long memo) is not held on to.
+  if (record.capacity() > (4u << 20)) String().swap(record);
 }
 
 bool TQRPageList::GetPageBytes(int n, String& metafile) {

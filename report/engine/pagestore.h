@@ -176,4 +176,5 @@ private:
   TQRStream* stream_ = nullptr;
   bool ownsStream_ = false;
   std::vector<int32_t> positions_;  // record start of every page
+  String recordBuffer_;             // the page record being written (see AddPageBytes)
 };

@@ -4,9 +4,8 @@
 
 void TQRPageList::AddPage(TMetafile* metafile) {
   if (!metafile) throw EInvalidOperation("No page to store");
-  TMemoryStream bytes;
-  metafile->SaveToStream(bytes);
-  AddPageBytes(bytes.Bytes());
+  // What SaveToStream writes, read where it is.
+  AddPageBytes(metafile->Enhanced() ? metafile->EnhancedBytes() : metafile->Bytes());
 }
 
 TMetafile* TQRPageList::GetPage(int n) {
