@@ -551,15 +551,27 @@ void TQRCustomLabel::sizeToLines() {
     }
   }
   if (FAutoSize && !AutoSizing && hasReport) {
-    // No control is wider than a report length can be: a line of megabytes is measured no further.
-    const int64_t widestKept = int64_t(Size()->NativeToUnits(TQRUnit::Pixels, true, QRMaxNativeLength)) + 1;
     // Measured once for lines that stay formatted: a control sizes itself at every paint and print.
     int widest = widest_;
     if (widest < 0 || cursor_.more) {
+      // No control is wider than a report length can be: a line of megabytes is measured no
+      // further (worked out only for such a line: every field of every row comes here).
+      int64_t widestKept = -1;
+      auto kept = [&] {
+        if (widestKept < 0)
+          widestKept = int64_t(Size()->NativeToUnits(TQRUnit::Pixels, true, QRMaxNativeLength)) + 1;
+        return widestKept;
+      };
       widest = 0;
       for (int i = lines_.first; i < lines_.count; ++i) {
         const LineList::Line& l = lines_.line(i);
-        widest = std::max(widest, l.refers ? measureText(l.text(), widestKept) : measure(l.own, widestKept));
+        const std::string_view text = l.text();
+        const int64_t atMost = text.size() > 4 * kMeasurePiece ? kept() : INT64_MAX;
+        // The caption's one line is the caption's copy itself: measured without copying it.
+        const String& whole = l.refers && text.data() == captionText_.data() && text.size() == captionText_.size()
+                                  ? captionText_
+                                  : l.own;
+        widest = std::max(widest, l.refers && &whole != &captionText_ ? measureText(text, atMost) : measure(whole, atMost));
       }
       widest_ = cursor_.more || lines_.first > 0 ? -1 : widest;
     }
@@ -725,6 +737,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
   // A text continued on the next page keeps its lines: formatting it again for every page
   // would make a long memo cost its length times its pages.
   TQRPrintableRun& run = printRun();
+  if (run.Finished && printOneLine(canvas, p, left, top, width, height, lineHeight, run)) return;
   if (run.Finished || lines_.count == 0) FormatLines();
   // Lines changed while the text was half printed: it goes on at the same line of the new text.
   else if (linesChangedUnderneath()) resetFormatting(formatKey());
@@ -792,6 +805,94 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
   }
 }
 
+// Most prints of a report are a field's caption of one short paragraph, sized to its text and
+// shown whole in its box: formatted, sized and printed here as FormatLines, sizeToLines and the
+// line loop would, without keeping the formatting (the next paint or print formats afresh) and
+// without measuring again the text measured last. Each row of a list comes here for every field,
+// so the way is kept short. False, with nothing done, for any other print.
+bool TQRCustomLabel::printOneLine(TCanvas* canvas, TQRPrinter* p, double left, double top, double width,
+                                  double height, double lineHeight, TQRPrintableRun& run) {
+  TCustomQuillRep* rep = ParentReport;
+  const String& text = PrintCaption;
+  // Past 64 bytes a line may be cut to what the page shows (visiblePart).
+  if (!FAutoSize || AutoSizing || !rep || !rep->PrinterOutput || (rep->Exporting && rep->ExportFilter) || MeasureWidth ||
+      BiDiMode != bdLeftToRight || text.empty() || text.size() > 64 || Frame()->AnyFrame() || !Parent() || Loading() ||
+      !GetCaptionBased() || !oneParagraph(text))
+    return false;
+  // A line that does not fit the box stretches the band first (canPrint).
+  if (!(top + height + 1 >= top + lineHeight)) return false;
+
+  // As sizeToLines sizes the control to its one line.
+  PixelBounds now = pixelBounds();
+  const int one = oneLineHeight();
+  struct Sizing {
+    bool& on;
+    explicit Sizing(bool& v) : on(v) { on = true; }
+    ~Sizing() { on = false; }
+  };
+  if (now.Height < one) {
+    {
+      Sizing sizing(AutoSizing);
+      setPixelBounds(now.Left, now.Width, one, now);
+    }
+    now = pixelBounds();
+  }
+  const int zoom = GetZoom();
+  const uint64_t font = Font()->Stamp();
+  LastMeasure& m = lastMeasure_;
+  if (!(m.valid && m.font == font && m.zoom == zoom && m.report == rep && m.text == text)) {
+    m.valid = false;
+    m.width = measure(text);
+    m.text = text;
+    m.font = font;
+    m.zoom = zoom;
+    m.report = rep;
+    m.valid = true;
+  }
+  const int widest = m.width;
+  const TAlignment align = Alignment();
+  int newLeft = now.Left;
+  if (align == taRightJustify) newLeft += now.Width - widest;
+  else if (align == taCenter) newLeft += (now.Width - widest) / 2;
+  {
+    Sizing sizing(AutoSizing);
+    setPixelBounds(newLeft, widest, now.Height < one ? one : now.Height, now);
+  }
+  // The formatting is not kept: whatever asks for the lines next formats them from the caption.
+  keyValid_ = false;
+  widest_ = -1;
+  if (lines_.count > 0) lines_.clear();
+
+  // As PrintToCanvas prints the line.
+  const double laidOut = width;
+  width = Size()->NativeWidth();
+  if (align == taRightJustify) left -= width - laidOut;
+  else if (align == taCenter) left -= (width - laidOut) / 2;
+  if (!Transparent()) {
+    canvas->Pen()->SetWidth(0);
+    canvas->Brush()->SetColor(Color());
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(Rect(p->XPos(left), p->YPos(top), p->XPos(left + width), p->YPos(top + height)));
+  }
+  canvas->SetBkMode(bkTransparent);
+  double x = left;
+  unsigned textAlign = TA_LEFT | TA_TOP;
+  if (align == taRightJustify) {
+    textAlign = TA_RIGHT | TA_TOP;
+    x += width;
+  } else if (align == taCenter) {
+    textAlign = TA_CENTER | TA_TOP;
+    x += width / 2;
+  }
+  canvas->SetTextAlign(textAlign);
+  canvas->ExtTextOut(p->XPos(x), p->YPos(top), 0, nullptr, text);
+  run.Position = 1;
+  run.Finished = true;
+  run.Progressed = true;
+  if (canvas->HasClip()) canvas->RemoveClip();
+  return true;
+}
+
 bool TQRCustomLabel::canPrint() {
   if (ps_.Bottom >= ps_.Y + ps_.LineHeight) return true;
   if (!ps_.MayStretch || ps_.Clipped) return false;
@@ -837,15 +938,21 @@ void TQRCustomLabel::printLine(int n) {
   TQRPrinter* p = QRPrinter;
   TCustomQuillRep* rep = ParentReport;
   const LineList::Line& line = lines_.line(n);
+  const std::string_view whole = line.text();
   // No more than the box or the page's width is seen of a line; one longer than that (auto-sized,
-  // so its box starts where it does) is drawn from its start.
-  const int paper = p->PaperWidthValue();
-  const std::string_view part =
-      visiblePart(line.text(), p->XSize(paper > 0 ? std::min<double>(ps_.Width, paper) : ps_.Width));
-  const bool cut = part.size() < line.text().size();
-  // A line that refers to its paragraph is copied only as far as it shows.
-  const String shortened = cut || line.refers ? String(part) : String();
-  const String& text = cut || line.refers ? shortened : line.own;
+  // so its box starts where it does) is drawn from its start. A line of a few dozen characters
+  // is seen whole whatever the width (see visiblePart).
+  std::string_view part = whole;
+  if (whole.size() > 64) {
+    const int paper = p->PaperWidthValue();
+    part = visiblePart(whole, p->XSize(paper > 0 ? std::min<double>(ps_.Width, paper) : ps_.Width));
+  }
+  const bool cut = part.size() < whole.size();
+  // A line that refers to its paragraph is copied only as far as it shows; the caption's one
+  // line shown whole is the caption's copy itself.
+  const bool caption = line.refers && !cut && whole.data() == captionText_.data() && whole.size() == captionText_.size();
+  const String shortened = (cut || line.refers) && !caption ? String(part) : String();
+  const String& text = caption ? captionText_ : cut || line.refers ? shortened : line.own;
   const double x = cut ? ps_.Left : ps_.X;
   const unsigned align = ps_.Canvas->TextAlign();
   if (cut) ps_.Canvas->SetTextAlign(TA_LEFT | TA_TOP | (align & TA_RTLREADING));

@@ -145,6 +145,8 @@ private:
   size_t fittingPrefix(const String& w, int width, bool strict);
   bool canPrint();
   void printLine(int n);
+  bool printOneLine(TCanvas* canvas, TQRPrinter* p, double left, double top, double width, double height,
+                    double lineHeight, TQRPrintableRun& run);
   void takeFont(TCanvas* c);
 
   bool FAutoSize = true;
@@ -232,6 +234,14 @@ private:
   struct {
     uint64_t own = 0, canvas = 0;
   } fontMatch_;
+  // The text printOneLine measured last and its width, with what the width depends on.
+  struct LastMeasure {
+    String text;
+    uint64_t font = 0;
+    int zoom = 0, width = 0;
+    const void* report = nullptr;
+    bool valid = false;
+  } lastMeasure_;
 };
 
 class TQRLabel : public TQRCustomLabel {
