@@ -1043,6 +1043,9 @@ QM_DEFINE_CLASS(TQRMemo) {
 TQRMemo::TQRMemo(TComponent* owner) : TQRCustomLabel(owner) { CaptionBased = false; }
 
 void TQRMemo::Paint() {
+  // Not while a run prints it: clearing the caption formats the lines again, and the run would go
+  // on from their start at every page the window repaints between.
+  if (IsPrinting) return;
   if (Lines()->Count() > 0 && !GetText().empty()) SetText("");
   TQRCustomLabel::Paint();
 }

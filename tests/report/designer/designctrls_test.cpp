@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
@@ -198,6 +199,41 @@ TEST_F(ElementRun, MemoOfOneLongParagraphIsFormattedOnceOverItsPages) {
   ASSERT_GE(pages.size(), 3u);
   String printed;
   for (const std::string& line : Joined(pages)) printed += line;
+  EXPECT_EQ(printed, text);
+  EXPECT_LT(measured, 2 * 3000);
+}
+
+// Previewed while its window stands, the memo is repainted there between the pages; those paints
+// leave the run where it stands, so no page formats the paragraph again from its start.
+TEST_F(ElementRun, MemoPreviewedBesideItsWindowIsFormattedOnceOverItsPages) {
+  Window(1);
+  DesignTest::Window.Show();
+  auto* memo = AddElement<TQRDesignMemo>(detail, "Memo", 0, 1000, 60);
+  memo->SetAutoSize(false);
+  memo->SetAutoStretch(true);
+  int measured = 0;
+  memo->MeasureWidth = [&](const String& s) {
+    ++measured;
+    return 8 * int(s.size());
+  };
+  String text;
+  for (int i = 0; i < 3000; ++i) text += "w" + IntToStr(i) + " ";
+  memo->Lines()->SetText(text);
+  Application->ProcessMessages();
+  // Every look at the clock a second later: the run lets window messages through at every page.
+  static uint32_t now = 0;
+  SetTickCountOverride([]() -> uint32_t { return now += 1000; });
+  auto restoreClock = ScopeExit([] { SetTickCountOverride(nullptr); });
+  measured = 0;
+  ScopedTestPreview shown;
+  Previews() = {};
+  Query->Open();
+  Report->DesignPreview(false);
+  SettlePreviews();
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  ASSERT_GE(Previews().Shown[0].size(), 3u);
+  String printed;
+  for (const std::string& line : Joined(Previews().Shown[0])) printed += line;
   EXPECT_EQ(printed, text);
   EXPECT_LT(measured, 2 * 3000);
 }
