@@ -201,6 +201,13 @@ String memoText(size_t bytes, bool oneParagraph) {
   return s;
 }
 
+// Starts the peak resident memory anew from the current one (what was made before does not
+// count); returns that figure in KiB.
+long resetPeakKiB() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return ProcStatusKiB("VmRSS:");
+}
+
 enum class MemoShape { Paragraphs, OneParagraph, OneAutoSized };
 
 void memoCase(double megabytes, MemoShape shape) {
@@ -222,7 +229,7 @@ void memoCase(double megabytes, MemoShape shape) {
     d->SetModified(false);
     w->Free();
   }
-  long before = ProcStatusKiB("VmRSS:");
+  long before = resetPeakKiB();
   auto t = Clock::now();
   TReportDesignerForm* w = OpenDesignerWindow(file);
   double open = ms(t);
@@ -265,7 +272,7 @@ void memoCase(double megabytes, MemoShape shape) {
       if (Screen->Forms(i)->ClassName() == "TQRStandardPreview" && Screen->Forms(i)->Visible()) shown = ms(t);
     if (firstPage < 0 && report->QRPrinter && report->QRPrinter->AvailablePages() >= 1) firstPage = ms(t);
   };
-  long beforePreview = ProcStatusKiB("VmHWM:");
+  long beforePreview = resetPeakKiB();
   t = Clock::now();
   report->DesignPreview(false);
   double returned = ms(t);
@@ -289,13 +296,6 @@ void memoCase(double megabytes, MemoShape shape) {
 }
 
 // ---------------------------------------------------------------- report files and forms past the limits
-
-// Starts the peak resident memory anew from the current one (what was made before does not
-// count); returns that figure in KiB.
-long resetPeakKiB() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return ProcStatusKiB("VmRSS:");
-}
 
 // The text of a quoted string as a save writes it: segments of 64 characters joined by " +".
 String quotedText(const String& text, const String& indent) {
