@@ -3,6 +3,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <tuple>
 
@@ -472,7 +473,9 @@ private:
       st_.haveBrushKey_ = false;
       return;
     }
-    BrushKey k{b.Style(), ColorRef(b.Color()), pattern};
+    // A report fills every field in its colour: the colour's RGB is looked up once per change.
+    if (b.Color() != brushColor_.raw || !brushColor_.valid) brushColor_ = {b.Color(), ColorRef(b.Color()), true};
+    BrushKey k{b.Style(), brushColor_.rgb, pattern};
     if (st_.haveBrushKey_ && k == st_.brushKey_ && !pattern) return;
     uint32_t h = newHandle();
     if (pattern) {
@@ -556,8 +559,12 @@ private:
   void putRect(uint32_t type, const TRect& r) {
     const uint32_t v[6] = {type, 24, uint32_t(r.Left), uint32_t(r.Top), uint32_t(r.Right), uint32_t(r.Bottom)};
     char bytes[24];
-    for (int i = 0; i < 6; ++i)
-      for (int k = 0; k < 4; ++k) bytes[4 * i + k] = char((v[i] >> (8 * k)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(bytes, v, sizeof bytes);
+    } else {
+      for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 4; ++k) bytes[4 * i + k] = char((v[i] >> (8 * k)) & 0xFF);
+    }
     records_.append(bytes, sizeof bytes);
     ++nRecords_;
   }
@@ -602,6 +609,11 @@ private:
 
   TSize device_;
   int ppi_;
+  struct {
+    TColor raw;
+    uint32_t rgb;
+    bool valid;
+  } brushColor_{};
   std::string records_;
   uint32_t nRecords_ = 0;
   State st_;

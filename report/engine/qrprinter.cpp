@@ -26,7 +26,8 @@ const int kBinCodes[QRBinCount] = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 14}
 
 int QRRoundIntWide(double v) {
   if (!std::isfinite(v)) return 0;
-  return int(std::clamp<int64_t>(Round(v), INT32_MIN, INT32_MAX));
+  // Held to the range before rounding: rounding a value past 64 bits raises an error.
+  return int(Round(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
 }
 
 const TEnumInfo& QRBinEnum() {

@@ -54,8 +54,13 @@ bool QRBinFromCode(int code, TQRBin& bin);
 // Half to even into the int range; a non-finite value gives 0. Device sizes and positions.
 // Inline: a run converts a few positions for every text it prints.
 int QRRoundIntWide(double v);
-inline int QRRoundInt(double v) {
-  if (v > -1e9 && v < 1e9) return int(std::nearbyint(v));
+// Within the range: adding and taking away 1.5 * 2^52 leaves v rounded half to even in the
+// default rounding mode, as nearbyint would, without a call into the maths library.
+[[gnu::always_inline]] inline int QRRoundInt(double v) {
+  if (v > -1e9 && v < 1e9) {
+    const double shifted = v + 0x1.8p52;
+    return int(shifted - 0x1.8p52);
+  }
   return QRRoundIntWide(v);
 }
 

@@ -485,7 +485,14 @@ void TCustomQuillRep::PaintColumns() {
 // The measuring canvas keeps its font while labels of the same font measure one after another:
 // setting it again would cost more than the measure, and give it a new stamp each time.
 void TCustomQuillRep::measureWith(TFont* font) {
+  auto& m = measureMatch_;
+  const uint64_t stamp = font->Stamp();
+  if (MeasureDC->Font()->Stamp() == m.dc)
+    for (uint64_t f : m.fonts)
+      if (f == stamp) return;
   if (!MeasureDC->Font()->SameAs(*font)) MeasureDC->SetFont(font);
+  if (MeasureDC->Font()->Stamp() != m.dc) m = {MeasureDC->Font()->Stamp(), {}, 0};
+  m.fonts[m.next++ % std::size(m.fonts)] = stamp;
 }
 
 int TCustomQuillRep::TextHeight(TFont* font, const String&) {

@@ -258,6 +258,14 @@ private:
   TQREvElement* ReportTitleVariable = nullptr;
   std::unique_ptr<TCanvas> MeasureDC;
   void measureWith(TFont* font);
+  // The stamps of the fonts last found to match the measuring font, and that font's stamp then:
+  // equal stamps say the fonts still match without comparing their values (every field of every
+  // row measures, each with a font of its own).
+  struct {
+    uint64_t dc = 0;
+    uint64_t fonts[8] = {};
+    unsigned next = 0;
+  } measureMatch_;
   bool destroying_ = false;
   std::atomic<bool> threadOwnsRun_{false};
   // The Cancel of the run under way (else of the last run): the report's Cancel, the printer

@@ -4,6 +4,7 @@
 
 #include "report/engine/qrmessages.h"
 #include "report/engine/qrpage.h"
+#include "report/engine/qrprinter.h"
 
 namespace {
 
@@ -53,6 +54,20 @@ TEST(QRUnits, ConversionsFromNative) {
     EXPECT_NEAR(u.NativeToUnits(c.unit, c.horizontal, c.native), c.units, 1e-9);
     EXPECT_NEAR(u.UnitsToNative(c.unit, c.horizontal, c.units), c.native, 1e-9);
   }
+}
+
+// Device positions round half to even, as the platform's rounding does, inside and past the range
+// the quick rounding covers; what is not a number gives 0.
+TEST(QRUnits, DevicePositionsRoundHalfToEven) {
+  const double cases[] = {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 0.49999999999999994, 2.5000000000000004,
+                          123.456, -123.456, 999999999.5, -999999998.5, 1e9 - 0.5, 1e9, -1e9, 3e9, -3e9, 1e300};
+  for (double v : cases) {
+    const double r = std::nearbyint(v);
+    const int want = r >= 2147483647.0 ? INT32_MAX : r <= -2147483648.0 ? INT32_MIN : int(r);
+    EXPECT_EQ(QRRoundInt(v), want) << v;
+  }
+  EXPECT_EQ(QRRoundInt(std::nan("")), 0);
+  EXPECT_EQ(QRRoundInt(INFINITY), 0);
 }
 
 TEST(QRUnits, CharactersWithoutAReportOrFontSizeStayFinite) {
