@@ -787,12 +787,21 @@ const TDataCell* TDataSet::ActiveCell(const TField* f) const {
 
 bool TDataSet::ActiveValue(const TField* f, TCellView& v) const {
   if (f->fieldKind_ == fkData && state_ != dsInactive && state_ != dsOpening) {
-    TRow* r = activeRow(const_cast<TDataSet*>(this), *d_, state_, displayRec_);
-    if (!r) return false;
+    const TDataSetImpl& d = *d_;
+    const TRow* r;
+    // The cursor's row while browsing, nearly every read, without weighing the other rows.
+    if (state_ == dsBrowse && displayRec_ == 0 && !d.filterRow && !d.calcRow) {
+      const size_t k = size_t(d.cur - d.base);
+      if (k >= d.rows.size()) return false;
+      r = &d.rows[k];
+    } else {
+      r = activeRow(const_cast<TDataSet*>(this), *d_, state_, displayRec_);
+      if (!r) return false;
+    }
     const int i = f->fieldNo_ - 1;
     if (i < 0 || i >= r->n) return false;
     if (!r->cells) {
-      d_->view(*r, i, v);
+      d.view(*r, i, v);
       return true;
     }
     const TDataCell& c = r->cells[i];

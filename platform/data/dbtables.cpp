@@ -124,7 +124,7 @@ TDataCell defaultCell(const String& dflt, TFieldType type) {
 // mutexes, so the column's value object may be read directly (three column calls per cell cost
 // more than the copy).
 template <class Sink>
-void readColumn(sqlite3_stmt* st, int col, Sink& sink, bool real = false) {
+[[gnu::always_inline]] inline void readColumn(sqlite3_stmt* st, int col, Sink& sink, bool real = false) {
   sqlite3_value* v = sqlite3_column_value(st, col);
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:

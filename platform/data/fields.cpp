@@ -149,6 +149,14 @@ static bool parseStoreTime(std::string_view s, size_t& i, TDateTime& t) {
 
 // Reads "yyyy-mm-dd[ hh:mm[:ss[.zzz]]]" or "hh:mm[:ss]"; false for anything else.
 static bool tryStoreTextToDate(std::string_view s, TDateTime& out) {
+  // A date alone, what a date column holds, read at once.
+  if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
+    auto digit = [&](int k) { return unsigned(s[size_t(k)] - '0'); };
+    const unsigned y = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m = digit(5), m1 = digit(6),
+                   d = digit(8), d1 = digit(9);
+    if ((y > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m > 9) | (m1 > 9) | (d > 9) | (d1 > 9)) return false;
+    return TryEncodeDate(int(y * 1000 + y1 * 100 + y2 * 10 + y3), int(m * 10 + m1), int(d * 10 + d1), out);
+  }
   size_t i = 0;
   int y, m, d;
   if (s.size() >= 5 && s[2] == ':') {
@@ -1035,11 +1043,7 @@ void TField::SetTextValue(const String& v) { SetAsString(v); }
 
 String TField::Text() const {
   String s = GetText(false);
-  if (OnGetText) {
-    String t = s;
-    OnGetText(const_cast<TField*>(this), t, false);
-    return t;
-  }
+  if (OnGetText) OnGetText(const_cast<TField*>(this), s, false);
   return s;
 }
 
@@ -1050,11 +1054,7 @@ void TField::SetText(const String& v) {
 
 String TField::DisplayText() const {
   String s = GetText(true);
-  if (OnGetText) {
-    String t = s;
-    OnGetText(const_cast<TField*>(this), t, true);
-    return t;
-  }
+  if (OnGetText) OnGetText(const_cast<TField*>(this), s, true);
   return s;
 }
 

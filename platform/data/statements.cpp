@@ -6,7 +6,17 @@
 
 namespace {
 
-thread_local TStatementCancelScope* currentScope = nullptr;
+struct TRunningStep;
+
+// What this thread is stepping and for which work, kept together: every step reads both, and
+// each thread-local costs a lookup in a shared library.
+struct TThreadSteps {
+  TStatementCancelScope* scope = nullptr;
+  TRunningStep* step = nullptr;
+};
+thread_local TThreadSteps threadSteps;
+// The compiler looks a thread-local up again at every use; a step takes its address once.
+[[gnu::noinline]] TThreadSteps& thisThreadSteps() { return threadSteps; }
 
 // Watchers are called on every thread that steps, so the chain is looked at under a lock.
 std::mutex& watchersLock() {
@@ -40,7 +50,6 @@ struct TRunningStep {
 
   const TStatementCancelRef& cancel() const { return scope && scope->Cancel() ? scope->Cancel() : own; }
 };
-thread_local TRunningStep* runningStep = nullptr;
 
 constexpr int kProgressInstructions = 1000;  // virtual machine steps between progress calls
 
@@ -50,7 +59,7 @@ void busy() {
 }
 
 int onStatementProgress(void* connection) {
-  TRunningStep* step = runningStep;
+  TRunningStep* step = threadSteps.step;
   // Only the step this thread is in; anything else on the connection is not watched here.
   if (!step || step->db != connection) return 0;
   if (const TStatementCancelRef& c = step->cancel(); c && c->Cancelled()) return 1;
@@ -80,13 +89,16 @@ int onStatementProgress(void* connection) {
 }  // namespace
 
 TStatementCancelScope::TStatementCancelScope(TStatementCancelRef cancel)
-    : cancel_(std::move(cancel)), outer_(currentScope) {
-  currentScope = this;
+    : cancel_(std::move(cancel)), outer_(threadSteps.scope) {
+  threadSteps.scope = this;
 }
 
-TStatementCancelScope::~TStatementCancelScope() { currentScope = outer_; }
+TStatementCancelScope::~TStatementCancelScope() { threadSteps.scope = outer_; }
 
-TStatementCancelRef CurrentStatementCancel() { return currentScope ? currentScope->Cancel() : nullptr; }
+TStatementCancelRef CurrentStatementCancel() {
+  TStatementCancelScope* scope = threadSteps.scope;
+  return scope ? scope->Cancel() : nullptr;
+}
 
 THookRegistration WatchStatements(TStatementWatcher watcher) {
   std::lock_guard<std::mutex> lock(watchersLock());
@@ -97,22 +109,27 @@ THookRegistration WatchStatements(TStatementWatcher watcher) {
   });
 }
 
-void CheckConnectionFree(sqlite3* db) {
-  for (TRunningStep* s = runningStep; s; s = s->outer)
+namespace {
+void checkConnectionFree(const TThreadSteps& steps, sqlite3* db) {
+  for (TRunningStep* s = steps.step; s; s = s->outer)
     if (s->db == db) busy();
 }
+}  // namespace
+
+void CheckConnectionFree(sqlite3* db) { checkConnectionFree(threadSteps, db); }
 
 int StepStatement(sqlite3_stmt* st) {
+  TThreadSteps& steps = thisThreadSteps();
   TRunningStep step;
   step.db = sqlite3_db_handle(st);
-  CheckConnectionFree(step.db);
-  step.scope = currentScope;
+  checkConnectionFree(steps, step.db);
+  step.scope = steps.scope;
   // A cancelled work starts no step.
   if (const TStatementCancelRef& c = step.cancel(); c && c->Cancelled()) return SQLITE_INTERRUPT;
-  step.outer = runningStep;
-  runningStep = &step;
+  step.outer = steps.step;
+  steps.step = &step;
   int rc = sqlite3_step(st);
-  runningStep = step.outer;
+  steps.step = step.outer;
   if (step.watched)
     if (TStatementWatcher watcher = newestWatcher()) {
       try {

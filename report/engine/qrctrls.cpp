@@ -1147,11 +1147,12 @@ TQRDBText::FieldKind TQRDBText::kindOf(TField* f) {
   return kind_;
 }
 
-String TQRDBText::FieldText() { return fieldText(liveField()); }
+String TQRDBText::FieldText() {
+  TField* f = liveField();
+  return f ? fieldText(f, kindOf(f)) : String();
+}
 
-String TQRDBText::fieldText(TField* f) {
-  if (!f) return {};
-  const FieldKind kind = kindOf(f);
+String TQRDBText::fieldText(TField* f, FieldKind kind) {
   if (kind == FieldKind::Blob) return f->AsString();
   // A null value has no number or date to format.
   if (kind == FieldKind::String || FMask.empty() || f->IsNull()) return f->DisplayText();
@@ -1169,19 +1170,28 @@ void TQRDBText::Print(int ofsX, int ofsY) {
   // A stretching field continuing on a new page keeps the text it started with.
   if (FinishedPrinting()) {
     TField* f = nullptr;
-    String text;
     try {
       f = liveField();
-      text = fieldText(f);
     } catch (...) {
-      text.clear();
     }
-    IsMemo = f && kindOf(f) == FieldKind::Blob;
+    const FieldKind kind = f ? kindOf(f) : FieldKind::Other;
+    IsMemo = kind == FieldKind::Blob;
     if (IsMemo) {
       PrintCaption.clear();
+      String text;
+      try {
+        text = f->AsString();
+      } catch (...) {
+      }
       Lines()->SetText(text);
     } else {
-      PrintCaption = std::move(text);
+      // Straight into the caption: a field's text is made once a record and not moved about.
+      try {
+        if (f) PrintCaption = fieldText(f, kind);
+        else PrintCaption.clear();
+      } catch (...) {
+        PrintCaption.clear();
+      }
       if (Lines()->Count() > 0) Lines()->Clear();
     }
   }

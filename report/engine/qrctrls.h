@@ -292,8 +292,8 @@ public:
 private:
   // The live field of the open dataset, found again by name when the dataset's fields changed.
   TField* liveField();
-  String fieldText(TField* f);
   enum class FieldKind : uint8_t { Blob, String, Integer, Float, DateTime, Other };
+  String fieldText(TField* f, FieldKind kind);
   FieldKind kindOf(TField* f);
   TDataSet* FDataSet = nullptr;
   String FDataField;

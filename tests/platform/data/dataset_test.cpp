@@ -387,6 +387,27 @@ TEST(FieldTypes, NumbersAreEveryIntegerFloatCurrencyAndBcdKind) {
     EXPECT_EQ(IsNumericFieldType(TFieldType(k)), numeric.count(TFieldType(k)) > 0) << FieldTypeEnum().Names[k];
 }
 
+TEST(StoreDates, StoredTextsReadAsTheirDateAndAnythingElseAsZero) {
+  const TDateTime march5 = EncodeDate(2024, 3, 5);
+  struct Case {
+    const char* text;
+    TDateTime date;
+  } cases[] = {
+      {"2024-03-05", march5},
+      {"2028-02-29", EncodeDate(2028, 2, 29)},
+      {"0001-01-01", EncodeDate(1, 1, 1)},
+      {"9999-12-31", EncodeDate(9999, 12, 31)},
+      {"2024-03-05 13:05:00", march5 + (13 * 60 + 5) / 1440.0},
+      {"2024-03-05T13:05", march5 + (13 * 60 + 5) / 1440.0},
+      {"13:05:00", (13 * 60 + 5) / 1440.0},
+      // Not a day of the calendar, or not a stored date at all.
+      {"2027-02-29", 0}, {"2024-13-01", 0}, {"2024-00-10", 0}, {"0000-01-01", 0}, {"2024-03-32", 0},
+      {"2024-1a-01", 0}, {"2024/03/05", 0}, {"+024-03-05", 0}, {" 2024-03-5", 0}, {"2024-03-05 ", 0},
+      {"20\xc2\xb2-03-05", 0}, {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(StoreTextToDate(c.text), c.date) << c.text;
+}
+
 TEST_F(DataSetTest, OneRuleForTextTypesAndUntypedFieldsKeepTheirValues) {
   for (TFieldType k : {ftString, ftFixedChar, ftWideString, ftGuid, ftMemo, ftFmtMemo})
     EXPECT_TRUE(IsTextFieldType(k)) << int(k);
