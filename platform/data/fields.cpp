@@ -1149,10 +1149,11 @@ QM_DEFINE_CLASS(TNumericField) {
 TNumericField::TNumericField(TComponent* owner) : TField(owner) { alignment_ = taRightJustify; }
 
 String TNumericField::GetText(bool displayText) const {
-  if (IsNull()) return {};
   const String& fmt = (displayText || EditFormat.empty()) ? DisplayFormat : EditFormat;
-  if (!fmt.empty()) return FormatFloat(fmt, AsFloat());
-  return AsString();
+  // Without a format the value reads once: a null's text is empty.
+  if (fmt.empty()) return AsString();
+  if (IsNull()) return {};
+  return FormatFloat(fmt, AsFloat());
 }
 
 QM_DEFINE_CLASS(TIntegerField) {
