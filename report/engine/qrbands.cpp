@@ -692,22 +692,22 @@ void TQRGroup::Check() {
   TQRGroupRun& run = groupRun();
   run.Break = false;
   if (!run.HasValue) {
-    run.LastValue = Evaluator->Value();
+    Evaluator->Value(run.LastValue);
     run.Break = true;
     run.HasValue = true;
     return;
   }
-  TQREvResult v = Evaluator->Value();
-  if (v.Kind == resError) return;  // an error never breaks
-  if (!sameValue(v, run.LastValue)) {
+  Evaluator->Value(checked_);
+  if (checked_.Kind == resError) return;  // an error never breaks
+  if (!sameValue(checked_, run.LastValue)) {
     run.Break = true;
-    run.LastValue = std::move(v);
+    std::swap(run.LastValue, checked_);
   }
 }
 
 void TQRGroup::Force() {
   TQRGroupRun& run = groupRun();
-  run.LastValue = Evaluator->Value();
+  Evaluator->Value(run.LastValue);
   run.Break = true;
   run.HasValue = true;
 }

@@ -295,6 +295,7 @@ private:
   TQRGroupRun& groupRun() const;
   mutable TQRGroupRun ownRun_;
   mutable TQRRunSlot groupSlot_;
+  TQREvResult checked_;  // the value Check read last, its text storage reused row after row
   String FExpression;
   TWeakRef<TQRCustomBand> FFooterBand;
   TWeakRef<TComponent> FMaster;

@@ -337,6 +337,7 @@ void TQRController::Execute() {
   }
   CheckGroups();
   bool reportDataSet = quill && hasData && quill->DataSet() == FDataSet;
+  int shownPercent = -1;
   while (moreData) {
     rep->pumpMessages();
     if (rep->Cancelled || (rep->QRPrinter && rep->QRPrinter->Aborted())) return;
@@ -358,8 +359,15 @@ void TQRController::Execute() {
       PrintGroupFooters();
       if (hasData) FDataSet->Next();
     }
-    if (reportDataSet && recordCount != 0 && rep->QRPrinter)
-      rep->QRPrinter->SetProgress(int(int64_t(RecordNumber) * 100 / recordCount));
+    // Told only when the percentage moves: each telling posts to the preview (from a report
+    // thread through the UI thread's queue).
+    if (reportDataSet && recordCount != 0 && rep->QRPrinter) {
+      int percent = int(int64_t(RecordNumber) * 100 / recordCount);
+      if (percent != shownPercent) {
+        shownPercent = percent;
+        rep->QRPrinter->SetProgress(percent);
+      }
+    }
   }
   if (rep->Cancelled || (rep->QRPrinter && rep->QRPrinter->Aborted())) return;
   for (TQRGroup* g : Groups) g->SetBreak(!g->Break());

@@ -54,10 +54,7 @@ TQREvResult TQREvResult::Error(std::string_view message) {
   return r;
 }
 
-void TQREvResult::CutString() {
-  // A text of at most 255 bytes has at most 255 characters: the common case costs nothing.
-  if (StrResult.size() > size_t(QRMaxResultLength)) StrResult = Utf8Truncate(StrResult, QRMaxResultLength);
-}
+void TQREvResult::CutLongString() { StrResult = Utf8Truncate(StrResult, QRMaxResultLength); }
 
 String QRResultToString(const TQREvResult& r) {
   switch (r.Kind) {
@@ -308,6 +305,28 @@ void TQREvaluator::Prepare(std::string_view expression) {
     Append(new TQREvElementError(e.what()));
   }
   prepared_ = true;
+  findSoleTotal();
+}
+
+void TQREvaluator::findSoleTotal() {
+  soleTotal_ = nullptr;
+  int n = fifo_->Count();
+  if (n < 2 || !fifo_->Items(n - 1)->EndsArguments) return;
+  // Only built-ins, whose value is worked out without side effects; a registered total may
+  // count on being asked for it.
+  TClass cls = fifo_->Items(0)->ClassType();
+  if (cls != TQREvSumFunction::StaticClass() && cls != TQREvAverageFunction::StaticClass() &&
+      cls != TQREvMaxFunction::StaticClass() && cls != TQREvMinFunction::StaticClass() &&
+      cls != TQREvCountFunction::StaticClass())
+    return;
+  // Arguments that take no other element from the list.
+  for (int i = 1; i < n - 1; ++i) {
+    TClass a = fifo_->Items(i)->ClassType();
+    if (a != TQREvElementDataField::StaticClass() && a != TQREvElementConstant::StaticClass() &&
+        a != TQREvElementString::StaticClass())
+      return;
+  }
+  soleTotal_ = static_cast<TQREvElementFunction*>(fifo_->Items(0));
 }
 
 void TQREvaluator::Unprepare() {
@@ -315,34 +334,51 @@ void TQREvaluator::Unprepare() {
   ForgetWatched();
   delete fifo_;
   fifo_ = nullptr;
+  soleTotal_ = nullptr;
   prepared_ = false;
   QRGlobalEnvironment()->Unprepare();
 }
 
 namespace {
-thread_local int evaluationDepth = 0;
-thread_local int64_t variableSteps = 0;
+struct TEvaluationBudget {
+  int depth = 0;
+  int64_t variableSteps = 0;
+};
+// Every evaluation counts its depth here. The library is linked, never loaded later, so this
+// lies at a fixed offset from the thread pointer: a load, not a call to find it.
+thread_local TEvaluationBudget budget __attribute__((tls_model("initial-exec")));
 }  // namespace
 
 bool qrexpr::ChargeVariableSteps(int steps) {
+  TEvaluationBudget& b = budget;
   // Asked outside any evaluation (a variable computed on its own): that is the outermost one.
-  if (evaluationDepth == 0) variableSteps = 0;
-  variableSteps += steps;
-  return variableSteps <= VariableStepBudget;
+  if (b.depth == 0) b.variableSteps = 0;
+  b.variableSteps += steps;
+  return b.variableSteps <= VariableStepBudget;
 }
 
 TQREvResult TQREvaluator::Value() {
+  TQREvResult result;
+  Value(result);
+  return result;
+}
+
+void TQREvaluator::Value(TQREvResult& result) {
   if (!prepared_) throw Exception(QRMessage(SqrEvaluatorNotPrepared));
   struct Depth {
-    Depth() {
-      if (evaluationDepth++ == 0) variableSteps = 0;
+    explicit Depth(TEvaluationBudget& b) : b(b) {
+      if (b.depth++ == 0) b.variableSteps = 0;
     }
-    ~Depth() { --evaluationDepth; }
-  } depth;
-  TQREvResult result;
+    ~Depth() { --b.depth; }
+    TEvaluationBudget& b;
+  } depth(budget);
+  result.Clear();
   fifo_->Start();
   TQREvElement* first = fifo_->Get();
-  if (!first) return TQREvResult::Error(qrexpr::EmptyExpression);
+  if (!first) {
+    result = TQREvResult::Error(qrexpr::EmptyExpression);
+    return;
+  }
   try {
     first->Value(fifo_, result);
   } catch (const EQREvaluationStopped&) {
@@ -352,7 +388,6 @@ TQREvResult TQREvaluator::Value() {
     result = TQREvResult::Error(e.what());
   }
   result.CutString();
-  return result;
 }
 
 void TQREvaluator::Reset() {
@@ -363,7 +398,21 @@ void TQREvaluator::Reset() {
 void TQREvaluator::DoAggregate() {
   if (!prepared_) return;
   fifo_->Aggregate = true;
-  Value();
+  if (soleTotal_) {
+    // As the evaluation below, without the value it would work out and drop.
+    fifo_->Start();
+    fifo_->Get();
+    try {
+      soleTotal_->TakeRecord(fifo_);
+    } catch (const EQREvaluationStopped&) {
+      throw;
+    } catch (const std::exception&) {
+      // A field that cannot be read: the record is not taken, as by the evaluation.
+    }
+  } else {
+    TQREvResult ignored;
+    Value(ignored);
+  }
   fifo_->Aggregate = false;
 }
 

@@ -15,6 +15,7 @@ class TDataSet;
 class TField;
 class TQRFiFo;
 class TQREvEnvironment;
+class TQREvElementFunction;
 
 enum TQREvResultType : uint8_t { resInt, resDouble, resString, resBool, resError };
 
@@ -38,8 +39,20 @@ struct TQREvResult {
   static TQREvResult Str(std::string_view v);  // cut to QRMaxResultLength characters
   static TQREvResult Bool(bool v);
   static TQREvResult Error(std::string_view message);
-  // Cuts StrResult to QRMaxResultLength characters without splitting a UTF-8 sequence.
-  void CutString();
+  // Cuts StrResult to QRMaxResultLength characters without splitting a UTF-8 sequence. A text of
+  // at most that many bytes has at most that many characters: the common case is one test.
+  void CutString() {
+    if (StrResult.size() > size_t(QRMaxResultLength)) CutLongString();
+  }
+  void CutLongString();
+  // As a new result (the integer 0), keeping the text's storage.
+  void Clear() {
+    Kind = resInt;
+    IntResult = 0;
+    DblResult = 0;
+    StrResult.clear();
+    BooResult = false;
+  }
   // In-place setters for the evaluation path: they leave the text storage alone.
   void SetInt(int32_t v) {
     Kind = resInt;
@@ -145,7 +158,10 @@ public:
   explicit TQREvElementDataField(TField* field, TComponent* watcher = nullptr);
   void Value(TQRFiFo* fifo, TQREvResult& result) override;
   // The field object went; the next read finds the field again by name.
-  void FieldGone() { Field = nullptr; }
+  void FieldGone() {
+    Field = nullptr;
+    kindOf_ = nullptr;
+  }
   const String& FieldName() const { return name_; }
   TDataSet* DataSet = nullptr;
   int FieldNo = -1;  // index in the dataset's field list when last bound
@@ -157,7 +173,7 @@ private:
   enum Kind : uint8_t { fkUnknownKind, fkStr, fkInt, fkFloat, fkBool, fkDate };
   static Kind KindOf(TField* f);
   String name_;  // for messages: the field object may be gone
-  TClass kindOf_ = nullptr;  // the field class kind_ was worked out for
+  TField* kindOf_ = nullptr;  // the field kind_ was worked out for (its class is fixed)
   Kind kind_ = fkUnknownKind;
 };
 
@@ -243,6 +259,8 @@ public:
   bool Prepared() const { return prepared_; }
   // Raises Exception "Evaluator not prepared" when not prepared.
   TQREvResult Value();
+  // The same into result, whose text storage is reused (a value compared row after row).
+  void Value(TQREvResult& result);
   void Reset();
   // Evaluates once in aggregate mode so that aggregate functions take the current record.
   void DoAggregate();
@@ -275,6 +293,11 @@ private:
   TComponent* Watcher();
   void ForgetWatched();
   void ComponentGone(TComponent* c);
+
+  // The expression's one element when it is a built-in total over fields and constants alone
+  // (SUM(X), COUNT): an aggregate pass hands it the record without working out any value.
+  TQREvElementFunction* soleTotal_ = nullptr;
+  void findSoleTotal();
 
   TComponent* watcher_ = nullptr;
   TList* ownDataSets_ = nullptr;

@@ -69,6 +69,7 @@ TQREvElementDataField::TQREvElementDataField(TField* field, TComponent* watcher)
 
 void TQREvElementDataField::bind(TField* f) {
   Field = f;
+  kindOf_ = nullptr;
   FieldNo = f && DataSet ? DataSet->Fields().IndexOf(f) : -1;
   if (f && watcher_) static_cast<TQRWatcher*>(watcher_)->Watch(f);
 }
@@ -94,10 +95,9 @@ void TQREvElementDataField::Value(TQRFiFo*, TQREvResult& result) {
     result = TQREvResult::Error(Format(qrexpr::FieldUnavailable, {name_}));
     return;
   }
-  TClass cls = f->ClassType();
-  if (cls != kindOf_) {
+  if (f != kindOf_) {
     kind_ = KindOf(f);
-    kindOf_ = cls;
+    kindOf_ = f;
   }
   switch (kind_) {
     case fkStr:

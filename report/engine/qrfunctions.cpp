@@ -34,14 +34,19 @@ QM_DEFINE_CLASS(TQREvCountFunction) {}
 // ---------------------------------------------------------------- base function
 
 void TQREvElementFunction::GetArguments(TQRFiFo* fifo) {
-  ArgList.clear();
+  // The entries of the last evaluation are cleared and written over, so no result is made and
+  // freed per argument and record.
+  size_t n = 0;
   for (;;) {
     TQREvElement* e = fifo ? fifo->Get() : nullptr;
     if (!e || e->EndsArguments) break;
-    // Nested functions fill lists of their own, so the new entry stays in place.
-    ArgList.emplace_back();
-    e->Value(fifo, ArgList.back());
+    // Nested functions fill lists of their own, so the entry stays in place.
+    if (n == ArgList.size()) ArgList.emplace_back();
+    else ArgList[n].Clear();
+    e->Value(fifo, ArgList[n]);
+    ++n;
   }
+  if (n < ArgList.size()) ArgList.resize(n);
 }
 
 void TQREvElementFunction::Value(TQRFiFo* fifo, TQREvResult& result) {
@@ -49,7 +54,11 @@ void TQREvElementFunction::Value(TQRFiFo* fifo, TQREvResult& result) {
   if (fifo && fifo->Aggregate) Aggregate();
   Calculate(result);
   result.CutString();
-  FreeArguments();
+}
+
+void TQREvElementFunction::TakeRecord(TQRFiFo* fifo) {
+  GetArguments(fifo);
+  Aggregate();
 }
 
 void TQREvElementFunction::Calculate(TQREvResult& result) {
@@ -429,7 +438,11 @@ void TQREvCountFunction::Value(TQRFiFo* fifo, TQREvResult& result) {
     result = TQREvResult::Error(String("COUNT - ") + QRMessage(SqrTooManyArguments));
   } else {
     if (fifo && fifo->Aggregate) Count = int32_t(uint32_t(Count) + 1);
-    result = TQREvResult::Int(Count);
+    result.SetInt(Count);
   }
-  FreeArguments();
+}
+
+void TQREvCountFunction::TakeRecord(TQRFiFo* fifo) {
+  GetArguments(fifo);
+  if (ArgCount() == 0) Count = int32_t(uint32_t(Count) + 1);
 }

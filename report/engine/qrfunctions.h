@@ -13,6 +13,8 @@ public:
   void Value(TQRFiFo* fifo, TQREvResult& result) override;
   // Takes the current record (aggregate functions).
   virtual void Aggregate() {}
+  // An aggregate pass's evaluation without the value: the arguments, then Aggregate.
+  virtual void TakeRecord(TQRFiFo* fifo);
   virtual void Calculate(TQREvResult& result);
   int ArgCount() const { return int(ArgList.size()); }
   // A copy of argument i (from 0); an error result when there is no such argument.
@@ -21,7 +23,7 @@ public:
 protected:
   void GetArguments(TQRFiFo* fifo);
   void FreeArguments() { ArgList.clear(); }
-  // Filled only while the element is evaluated; the storage is kept between evaluations.
+  // The arguments of the element's last evaluation, written over by the next.
   std::vector<TQREvResult> ArgList;
 };
 
@@ -156,6 +158,7 @@ class TQREvCountFunction : public TQREvElementFunction {
 public:
   TQREvCountFunction() { IsAggreg = true; }
   void Value(TQRFiFo* fifo, TQREvResult& result) override;
+  void TakeRecord(TQRFiFo* fifo) override;
   void Reset() override { Count = 0; }
 
 private:

@@ -169,6 +169,44 @@ TEST_F(ExprData, AggregatesTakeOneValuePerRecord) {
   EXPECT_EQ(Dump(ev.Value()), "S:Ann");
 }
 
+// A total standing alone over fields and constants is handed each record without its value
+// being worked out; it must take the records exactly as the same total inside an expression.
+TEST_F(ExprData, ATotalAloneTakesTheRecordsAsInsideAnExpression) {
+  // A text in a FLOAT column cannot be read as a number: that record is not taken.
+  Exec("INSERT INTO Customer (Cust_No, Cust_Name, Balance) VALUES (9, 'Cy', 'abc')");
+  Exec("INSERT INTO Customer (Cust_No, Cust_Name, Balance) VALUES (10, 'Di', 4)");
+  customer_->Close();
+  customer_->Open();
+  const std::pair<const char*, String> cases[] = {
+      {"SUM(Balance)", "F:6.5"},
+      {"sum(Cust_No)", "I:34"},
+      {"AVERAGE(Cust_No)", "F:8.5"},
+      {"AVERAGE(Balance)", "F:" + FloatToStr(6.5 / 3, InvariantFormatSettings())},
+      {"MAX(Cust_Name)", "S:Di"},
+      {"MIN(Balance)", "F:0"},
+      {"COUNT", "I:4"},
+      {"COUNT(Cust_No)", "E:COUNT - Too many arguments"},
+      {"SUM(2)", "I:8"},
+      {"SUM('a')", "E:Wrong arguments for SUM"},
+      {"SUM(Photo)", "E:Field Photo is of unknown type"},
+      {"SUM(Cust_No, 1)", "E:Wrong arguments for SUM"},
+      {"MAX(Since)", ""},
+  };
+  for (const auto& [expr, expected] : cases) {
+    TQREvaluator alone, inside;
+    alone.SetDataSets(&list_);
+    inside.SetDataSets(&list_);
+    alone.Prepare(expr);
+    inside.Prepare("IF(TRUE, " + String(expr) + ", 0)");
+    for (customer_->First(); !customer_->Eof(); customer_->Next()) {
+      alone.DoAggregate();
+      inside.DoAggregate();
+    }
+    EXPECT_EQ(Dump(alone.Value()), Dump(inside.Value())) << expr;
+    if (!expected.empty()) EXPECT_EQ(Dump(alone.Value()), expected) << expr;
+  }
+}
+
 TEST_F(ExprData, EnvironmentVariablesSeeTheEnvironmentDataSets) {
   TQREvEnvironment env;
   env.SetDataSets(&list_);
