@@ -24,9 +24,7 @@
 //   bench_designer_bulk [paste|free|convert|memo|load|forms ...]   (default all)
 //   QM_BENCH_SHAPE picks the load shapes whose name holds it; QM_BENCH_SIZE one size, run in
 //   this process (for a debugger: its peak memory then is not the case's own).
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -75,7 +73,6 @@ double cpuMs() {
 }
 
 String folder;
-
 
 // Clipboard text of n labels named Pasted1..n, as a copy in the designer writes them, with the
 // given line end; at one place: every label at the same left and top.
@@ -511,18 +508,12 @@ void inChild(const std::function<void()>& run) {
     run();
     return;
   }
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    Application->Initialize();
-    SetDesignerSettingsFolders(folder, folder);
-    run();
-    std::fflush(stdout);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("a case failed (status %d)\n", status);
+  RunInChild(
+      [] {
+        Application->Initialize();
+        SetDesignerSettingsFolders(folder, folder);
+      },
+      run);
 }
 
 }  // namespace

@@ -19,9 +19,6 @@
 //   bench_memo [run] [designer] [megabytes ...]   (default: both, 10 30 100)
 //   QM_BENCH_SHAPE=name runs the designer shapes whose name starts with it.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,19 +96,12 @@ const char* kindName(TextKind k) {
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void inChild(const std::function<void()>& run) {
-  std::fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    Application->Initialize();
-    SetDesignerSettingsFolders(folder, folder);
-    run();
-    std::fflush(stdout);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("a case failed (status %d)\n", status);
+  RunInChild(
+      [] {
+        Application->Initialize();
+        SetDesignerSettingsFolders(folder, folder);
+      },
+      run);
 }
 
 // ---------------------------------------------------------------- the engine's run

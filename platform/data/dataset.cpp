@@ -185,21 +185,14 @@ struct TDataSetImpl {
   }
 
   void decode(const TRow& row, int i, TDataCell& c) const {
-    const char* base = blocks[row.block].data.get() + row.offset;
-    uint32_t off;
-    std::memcpy(&off, base + 4 * i, 4);
-    const char* p = base + off;
-    c.kind = TDataCell::Kind(uint8_t(*p++));
-    switch (c.kind) {
-      case TDataCell::Int: std::memcpy(&c.i, p, 8); break;
-      case TDataCell::Real: std::memcpy(&c.d, p, 8); break;
+    TCellView v;
+    view(row, i, v);
+    c.kind = v.kind;
+    switch (v.kind) {
+      case TDataCell::Int: c.i = v.i; break;
+      case TDataCell::Real: c.d = v.d; break;
       case TDataCell::Text:
-      case TDataCell::Blob: {
-        uint32_t len;
-        std::memcpy(&len, p, 4);
-        c.s.assign(p + 4, len);
-        break;
-      }
+      case TDataCell::Blob: c.s.assign(v.s); break;
       default: break;
     }
   }
