@@ -25,6 +25,16 @@ std::string Utf16Bytes(const std::u16string& s) {
   return out;
 }
 
+// n values little-endian at out.
+void putU32s(char* out, const uint32_t* v, size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, v, 4 * n);
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      for (int k = 0; k < 4; ++k) out[4 * i + k] = char((v[i] >> (8 * k)) & 0xFF);
+  }
+}
+
 uint32_t ColorRef(TColor c) { return uint32_t(ColorToRGB(c)) & 0xFFFFFF; }
 
 TRect Inclusive(const TRect& r) { return {r.Left, r.Top, r.Right - 1, r.Bottom - 1}; }
@@ -189,14 +199,23 @@ public:
         break;
       }
     std::u16string u;
-    if (table) u.assign(text.begin(), text.end());
-    else u = Utf16(text);
-    // Advances per UTF-16 unit, rounded so that they add up as the glyphs do.
-    std::vector<int32_t> dx(u.size(), 0);
+    if (!table) u = Utf16(text);
+    const size_t n = table ? text.size() : u.size();
+    // Advances per UTF-16 unit, rounded so that they add up as the glyphs do; a short text's in
+    // place.
+    int32_t shortDx[64];
+    std::vector<int32_t> longDx;
+    int32_t* dx = shortDx;
+    if (n > std::size(shortDx)) {
+      longDx.assign(n, 0);
+      dx = longDx.data();
+    } else {
+      std::fill_n(dx, n, 0);
+    }
     if (table) {
       int64_t cum = 0;
       int last = 0;
-      for (size_t i = 0; i < text.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         cum += table[text[i] - 0x20];
         const int now = int((cum + 32) >> 6);  // as lround, the sums being whole 64ths
         dx[i] = now - last;
@@ -231,19 +250,32 @@ public:
     TRect opts = rect ? *rect : TRect{};
     if (rect && (options & ETO_CLIPPED)) tb = IntersectRect(tb, *rect);
     if (rect && (options & ETO_OPAQUE)) tb = UnionRect(tb, *rect);
-    Rec r(records_, EMR_EXTTEXTOUTW);
-    r.rect(tb.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(tb));
-    r.u32(1);  // compatible graphics mode
+    // The record in one piece: its fixed part, the text in UTF-16 padded to four bytes, the
+    // advances.
+    const TRect bounds = tb.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(tb);
+    const uint32_t offString = 76;
+    const uint32_t offDx = offString + ((uint32_t(n) * 2 + 3) & ~3u);
+    const uint32_t size = offDx + 4 * uint32_t(n);
     float scale = float(2540.0 / ppi_);
-    r.f32(scale).f32(scale);
-    uint32_t n = uint32_t(u.size());
-    uint32_t offString = 76;
-    uint32_t offDx = offString + ((n * 2 + 3) & ~3u);
-    r.i32(x).i32(y).u32(n).u32(offString).u32(options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING));
-    r.rect(opts).u32(offDx);
-    r.bytes(Utf16Bytes(u)).pad();
-    r.i32s(dx.data(), dx.size());
-    put(r);
+    uint32_t scaleBits;
+    std::memcpy(&scaleBits, &scale, 4);
+    const uint32_t head[19] = {EMR_EXTTEXTOUTW, size, uint32_t(bounds.Left), uint32_t(bounds.Top),
+                               uint32_t(bounds.Right), uint32_t(bounds.Bottom), 1 /* compatible graphics mode */,
+                               scaleBits, scaleBits, uint32_t(x), uint32_t(y), uint32_t(n), offString,
+                               options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING), uint32_t(opts.Left),
+                               uint32_t(opts.Top), uint32_t(opts.Right), uint32_t(opts.Bottom), offDx};
+    const size_t at = records_.size();
+    records_.resize(at + size);
+    char* out = &records_[at];
+    putU32s(out, head, std::size(head));
+    char* chars = out + offString;
+    for (size_t i = 0; i < n; ++i) {
+      const char16_t ch = table ? char16_t(static_cast<unsigned char>(text[i])) : u[i];
+      chars[2 * i] = char(ch & 0xFF);
+      chars[2 * i + 1] = char(ch >> 8);
+    }
+    putU32s(out + offDx, reinterpret_cast<const uint32_t*>(dx), n);
+    ++nRecords_;
     if (!tb.IsEmpty()) addRect(tb);
   }
 
@@ -559,12 +591,7 @@ private:
   void putRect(uint32_t type, const TRect& r) {
     const uint32_t v[6] = {type, 24, uint32_t(r.Left), uint32_t(r.Top), uint32_t(r.Right), uint32_t(r.Bottom)};
     char bytes[24];
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(bytes, v, sizeof bytes);
-    } else {
-      for (int i = 0; i < 6; ++i)
-        for (int k = 0; k < 4; ++k) bytes[4 * i + k] = char((v[i] >> (8 * k)) & 0xFF);
-    }
+    putU32s(bytes, v, 6);
     records_.append(bytes, sizeof bytes);
     ++nRecords_;
   }
