@@ -798,12 +798,12 @@ bool TDataSet::ActiveValue(const TField* f, TCellView& v) const {
       return true;
     }
     const TDataCell& c = r->cells[i];
-    v = {c.kind, c.i, c.d, c.s};
+    v = TCellView::Of(c);
     return true;
   }
   const TDataCell* c = ActiveCell(f);
   if (!c) return false;
-  v = {c->kind, c->i, c->d, c->s};
+  v = TCellView::Of(*c);
   return true;
 }
 

@@ -85,6 +85,7 @@ struct TCellView {
   int64_t i = 0;
   double d = 0;
   std::string_view s;
+  static TCellView Of(const TDataCell& c) { return {c.kind, c.i, c.d, c.s}; }
 };
 
 // One fetched row in the form the dataset keeps it: a table of cell offsets, then a kind byte

@@ -820,7 +820,7 @@ static double cellDate(const TCellView& c) {
     default: return 0;
   }
 }
-static double cellDate(const TDataCell& c) { return cellDate(TCellView{c.kind, c.i, c.d, c.s}); }
+static double cellDate(const TDataCell& c) { return cellDate(TCellView::Of(c)); }
 
 static bool parseBool(std::string_view text, const String& displayValues, bool& v) {
   String t = Trim(text);

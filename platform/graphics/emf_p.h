@@ -84,20 +84,6 @@ public:
     b_.append(s);
     return *this;
   }
-  // Little-endian 32-bit values, n of them, written in one go.
-  Rec& i32s(const int32_t* v, size_t n) {
-    size_t at = b_.size();
-    b_.resize(at + 4 * n);
-    for (size_t i = 0; i < n; ++i) {
-      uint32_t u = uint32_t(v[i]);
-      char* p = &b_[at + 4 * i];
-      p[0] = char(u & 0xFF);
-      p[1] = char((u >> 8) & 0xFF);
-      p[2] = char((u >> 16) & 0xFF);
-      p[3] = char(u >> 24);
-    }
-    return *this;
-  }
   Rec& pad() {
     while ((b_.size() - start_) % 4) b_.push_back('\0');
     return *this;

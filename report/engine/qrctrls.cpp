@@ -568,10 +568,9 @@ void TQRCustomLabel::sizeToLines() {
         const std::string_view text = l.text();
         const int64_t atMost = text.size() > 4 * kMeasurePiece ? kept() : INT64_MAX;
         // The caption's one line is the caption's copy itself: measured without copying it.
-        const String& whole = l.refers && text.data() == captionText_.data() && text.size() == captionText_.size()
-                                  ? captionText_
-                                  : l.own;
-        widest = std::max(widest, l.refers && &whole != &captionText_ ? measureText(text, atMost) : measure(whole, atMost));
+        const bool caption = l.refers && isCaptionCopy(text);
+        widest = std::max(widest, l.refers && !caption ? measureText(text, atMost)
+                                                       : measure(caption ? captionText_ : l.own, atMost));
       }
       widest_ = cursor_.more || lines_.first > 0 ? -1 : widest;
     }
@@ -950,7 +949,7 @@ void TQRCustomLabel::printLine(int n) {
   const bool cut = part.size() < whole.size();
   // A line that refers to its paragraph is copied only as far as it shows; the caption's one
   // line shown whole is the caption's copy itself.
-  const bool caption = line.refers && !cut && whole.data() == captionText_.data() && whole.size() == captionText_.size();
+  const bool caption = line.refers && !cut && isCaptionCopy(whole);
   const String shortened = (cut || line.refers) && !caption ? String(part) : String();
   const String& text = caption ? captionText_ : cut || line.refers ? shortened : line.own;
   const double x = cut ? ps_.Left : ps_.X;

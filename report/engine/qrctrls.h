@@ -187,6 +187,10 @@ private:
   } cursor_;
   // The caption the lines were formatted from (they may refer to it).
   String captionText_;
+  // Whether s is captionText_ whole, where it lies (a line referring to the caption's one line).
+  bool isCaptionCopy(std::string_view s) const {
+    return s.data() == captionText_.data() && s.size() == captionText_.size();
+  }
   FormatKey key_;
   bool keyValid_ = false;
   // The widest formatted line's width once every line is measured, else -1.

@@ -22,7 +22,6 @@ public:
 
 protected:
   void GetArguments(TQRFiFo* fifo);
-  void FreeArguments() { ArgList.clear(); }
   // The arguments of the element's last evaluation, written over by the next.
   std::vector<TQREvResult> ArgList;
 };

@@ -76,6 +76,23 @@ protected:
     t->SetDataField(field);
     return t;
   }
+  // A one-row window (shown if asked) with a stretching memo of one paragraph of 3,000 words, no
+  // word twice (so no measure is saved by a cache), each measure counted; returns the text.
+  String LongParagraphMemo(int& measured, bool shown = false) {
+    Window(1);
+    if (shown) DesignTest::Window.Show();
+    auto* memo = AddElement<TQRDesignMemo>(detail, "Memo", 0, 1000, 60);
+    memo->SetAutoSize(false);
+    memo->SetAutoStretch(true);
+    memo->MeasureWidth = [&measured](const String& s) {
+      ++measured;
+      return 8 * int(s.size());
+    };
+    String text;
+    for (int i = 0; i < 3000; ++i) text += "w" + IntToStr(i) + " ";
+    memo->Lines()->SetText(text);
+    return text;
+  }
 };
 
 TEST_F(ElementRun, SuppressionAcrossPagesAndGroups) {
@@ -182,18 +199,8 @@ TEST_F(ElementRun, MemoWithoutPlaceholdersLeavesItsLinesUntouched) {
 // A memo of one long paragraph goes on where the last page stopped: no page formats it again from
 // its start (every word is measured about once), and every word prints once.
 TEST_F(ElementRun, MemoOfOneLongParagraphIsFormattedOnceOverItsPages) {
-  Window(1);
-  auto* memo = AddElement<TQRDesignMemo>(detail, "Memo", 0, 1000, 60);
-  memo->SetAutoSize(false);
-  memo->SetAutoStretch(true);
   int measured = 0;
-  memo->MeasureWidth = [&](const String& s) {
-    ++measured;
-    return 8 * int(s.size());
-  };
-  String text;
-  for (int i = 0; i < 3000; ++i) text += "w" + IntToStr(i) + " ";  // no word measured twice by the cache
-  memo->Lines()->SetText(text);
+  const String text = LongParagraphMemo(measured);
   measured = 0;
   auto pages = RunPages();
   ASSERT_GE(pages.size(), 3u);
@@ -206,19 +213,8 @@ TEST_F(ElementRun, MemoOfOneLongParagraphIsFormattedOnceOverItsPages) {
 // Previewed while its window stands, the memo is repainted there between the pages; those paints
 // leave the run where it stands, so no page formats the paragraph again from its start.
 TEST_F(ElementRun, MemoPreviewedBesideItsWindowIsFormattedOnceOverItsPages) {
-  Window(1);
-  DesignTest::Window.Show();
-  auto* memo = AddElement<TQRDesignMemo>(detail, "Memo", 0, 1000, 60);
-  memo->SetAutoSize(false);
-  memo->SetAutoStretch(true);
   int measured = 0;
-  memo->MeasureWidth = [&](const String& s) {
-    ++measured;
-    return 8 * int(s.size());
-  };
-  String text;
-  for (int i = 0; i < 3000; ++i) text += "w" + IntToStr(i) + " ";
-  memo->Lines()->SetText(text);
+  const String text = LongParagraphMemo(measured, true);
   Application->ProcessMessages();
   // Every look at the clock a second later: the run lets window messages through at every page.
   static uint32_t now = 0;
