@@ -29,6 +29,8 @@ QM_DEFINE_CLASS(TTabSheet) {
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
   SetParentColor(true);
   TControl::SetVisible(false);
+  // The page is filled in its colour, as the labels on it are, not left to the tab pane's.
+  ApplyColor();
 }
 
 TPageControl* TTabSheet::PageControl() const { return DynamicAs<TPageControl>(Parent()); }

@@ -96,6 +96,8 @@ TQRPreviewKeyAction QRPreviewKey(uint16_t key, TShiftState shift, int page, int 
 }
 
 bool QRProgressPanelText(int percent, int& lastWritten, String& text) {
+  // A run starting again (the preview's next run) counts its steps afresh.
+  if (percent == 0) lastWritten = 0;
   bool write = false;
   if (percent >= lastWritten + 5) {
     text = IntToStr(percent) + "%";

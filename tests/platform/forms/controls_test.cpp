@@ -2,6 +2,7 @@
 
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/comctrls.h"
+#include "platform/forms/dbctrls.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/grids.h"
 #include "platform/forms/mask.h"
@@ -158,6 +159,42 @@ TEST_F(ControlsTest, PageControlSwitchesPagesAndAsksFirst) {
   EXPECT_EQ(pc->ActivePage(), a);
   b->Free();
   EXPECT_EQ(pc->PageCount(), 1);
+}
+
+// A page, a scroll box and a picture fill their background in their colour from the start, as
+// labels on them paint theirs, not in whatever the toolkit draws behind them.
+TEST_F(ControlsTest, ContainersShowTheirColourFromTheStart) {
+  auto* pc = add<TPageControl>();
+  pc->SetBounds(0, 0, 200, 150);
+  auto* sheet = new TTabSheet(form_);
+  sheet->SetPageControl(pc);
+  auto* box = add<TScrollBox>();
+  box->SetBounds(210, 0, 150, 150);
+  auto* image = add<TDBImage>();
+  image->SetBounds(0, 160, 100, 100);
+  form_->Show();
+  struct Case {
+    const char* what;
+    TWinControl* control;
+  };
+  for (const Case& c : {Case{"page", sheet}, Case{"scroll box", box}, Case{"picture", image}}) {
+    auto* label = c.control == image ? nullptr : add<TLabel>(c.control);
+    if (label) {
+      label->SetBounds(5, 5, 60, 15);
+      label->SetCaption("Field:");
+    }
+    Application->ProcessMessages();
+    // As the window shows it: painted from the form down.
+    TBitmap shot;
+    shot.SetSize(form_->ClientWidth(), form_->ClientHeight());
+    form_->PaintTo(shot.Canvas(), 0, 0);
+    const TPoint at = form_->ScreenToClient(c.control->ClientToScreen(TPoint{0, 0}));
+    const TColor empty =
+        shot.Canvas()->Pixels(at.X + c.control->ClientWidth() - 10, at.Y + c.control->ClientHeight() - 10);
+    EXPECT_EQ(ColorToRGB(empty), ColorToRGB(c.control->Color())) << c.what;
+    if (label)
+      EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(at.X + 62, at.Y + 6)), ColorToRGB(empty)) << c.what << ": the label";
+  }
 }
 
 TEST_F(ControlsTest, UpDownClampsTypedTextAndSteps) {

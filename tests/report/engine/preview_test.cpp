@@ -96,6 +96,12 @@ TEST(PreviewRules, ProgressPanelMovesInStepsOfFiveAndEmptiesAtTheEnds) {
   }
   EXPECT_EQ(shown, (std::vector<String>{"0:", "5:5%", "10:10%", "17:17%", "23:23%", "99:99%", "100:"}));
   EXPECT_EQ(last, 99);  // 100 is not five above 99: only emptied
+  // The next run in the same preview shows its own steps.
+  shown.clear();
+  for (int p : {0, 3, 6, 50, 100}) {
+    if (QRProgressPanelText(p, last, text)) shown.push_back(IntToStr(p) + ":" + text);
+  }
+  EXPECT_EQ(shown, (std::vector<String>{"0:", "6:6%", "50:50%", "100:"}));
 }
 
 // ---------------------------------------------------------------- with a printer object
