@@ -525,6 +525,8 @@ TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TCustomControl(owner) {
   auto* g = new QGroupBox();
   SetControlWidget(this, g);
   SetBounds(0, 0, 185, 105);
+  // Opaque, as a group box in front of another hides it.
+  ApplyColor();
 }
 
 TRect TCustomGroupBox::AdjustClientRect() const {

@@ -252,6 +252,7 @@ public:
 
 protected:
   void Paint() override;
+  bool FillsBackground() const override { return true; }
 };
 
 class TGroupBox : public TCustomGroupBox {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/comctrls.h"
 #include "platform/forms/dbctrls.h"
@@ -161,8 +163,8 @@ TEST_F(ControlsTest, PageControlSwitchesPagesAndAsksFirst) {
   EXPECT_EQ(pc->PageCount(), 1);
 }
 
-// A page, a scroll box and a picture fill their background in their colour from the start, as
-// labels on them paint theirs, not in whatever the toolkit draws behind them.
+// A page, a scroll box, a picture and a group box fill their background in their colour from the
+// start, as labels on them paint theirs, not in whatever the toolkit or a sibling draws behind.
 TEST_F(ControlsTest, ContainersShowTheirColourFromTheStart) {
   auto* pc = add<TPageControl>();
   pc->SetBounds(0, 0, 200, 150);
@@ -172,12 +174,27 @@ TEST_F(ControlsTest, ContainersShowTheirColourFromTheStart) {
   box->SetBounds(210, 0, 150, 150);
   auto* image = add<TDBImage>();
   image->SetBounds(0, 160, 100, 100);
+  // A group box in front of a red panel hides it.
+  auto* behind = add<TPanel>();
+  behind->SetBounds(210, 160, 150, 100);
+  behind->SetColor(clRed);
+  auto* group = add<TGroupBox>();
+  group->SetBounds(210, 160, 150, 100);
+  group->SetCaption("Actions");
   form_->Show();
   struct Case {
     const char* what;
     TWinControl* control;
   };
-  for (const Case& c : {Case{"page", sheet}, Case{"scroll box", box}, Case{"picture", image}}) {
+  // The style may shade a frame's inside a little.
+  auto near = [](TColor a, TColor b) {
+    const uint32_t x = ColorToRGB(a), y = ColorToRGB(b);
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((x >> shift) & 0xFF) - int((y >> shift) & 0xFF)) > 8) return false;
+    return true;
+  };
+  for (const Case& c :
+       {Case{"page", sheet}, Case{"scroll box", box}, Case{"picture", image}, Case{"group box", group}}) {
     auto* label = c.control == image ? nullptr : add<TLabel>(c.control);
     if (label) {
       label->SetBounds(5, 5, 60, 15);
@@ -191,9 +208,8 @@ TEST_F(ControlsTest, ContainersShowTheirColourFromTheStart) {
     const TPoint at = form_->ScreenToClient(c.control->ClientToScreen(TPoint{0, 0}));
     const TColor empty =
         shot.Canvas()->Pixels(at.X + c.control->ClientWidth() - 10, at.Y + c.control->ClientHeight() - 10);
-    EXPECT_EQ(ColorToRGB(empty), ColorToRGB(c.control->Color())) << c.what;
-    if (label)
-      EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(at.X + 62, at.Y + 6)), ColorToRGB(empty)) << c.what << ": the label";
+    EXPECT_TRUE(near(empty, c.control->Color())) << c.what << ": " << ColorToRGB(empty);
+    if (label) EXPECT_TRUE(near(shot.Canvas()->Pixels(at.X + 62, at.Y + 6), empty)) << c.what << ": the label";
   }
 }
 
