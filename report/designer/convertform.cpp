@@ -458,8 +458,9 @@ void checkElementLimit(const String& SourceFile) {
       } catch (const EComponentLimit&) {
         throw;
       } catch (const EReadError&) {
-        // The part read ends inside the tree.
+        // The part read ends inside the tree: the next part goes on.
       }
+      continue;
     }
     // A text cut short counts the trees it holds whole, and the one it ends in as far as the limit.
     if (CountTextObjects(bytes, int64_t(MaxReportElements) + 1).all > int64_t(MaxReportElements) + 1)
