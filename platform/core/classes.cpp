@@ -102,8 +102,14 @@ int64_t TStream::CopyFrom(TStream& src, int64_t count) {
 
 String TStream::ReadAll() {
   String out;
-  // What is left, in one piece where the stream knows it (no regrowing a large file's copy).
-  if (const int64_t left = Size() - Position(); left > 0) out.reserve(size_t(left));
+  // What is left, in one piece where the stream knows it (no regrowing a large file's copy). A
+  // stream that cannot seek to its end (a decompression stream) is read as it comes.
+  int64_t left = 0;
+  try {
+    left = Size() - Position();
+  } catch (const EStreamError&) {
+  }
+  if (left > 0) out.reserve(size_t(left));
   char buf[65536];
   for (;;) {
     int64_t n = Read(buf, sizeof buf);

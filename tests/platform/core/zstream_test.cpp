@@ -55,3 +55,29 @@ TEST(DecompressionStream, CorruptOrCutDataRaises) {
 }
 
 }  // namespace
+
+namespace {
+
+// A decompression stream cannot tell its size: reading it to its end takes what is left as it
+// comes, from wherever the reading stands.
+TEST(DecompressionStream, ReadsToItsEndLikeAnyStream) {
+  String text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+  TMemoryStream packed;
+  {
+    TCompressionStream z(packed);
+    z.WriteString(text);
+  }
+  packed.SetPosition(0);
+  TDecompressionStream whole(packed);
+  EXPECT_EQ(whole.ReadAll(), text);
+  EXPECT_EQ(whole.ReadAll(), "");  // at its end
+
+  packed.SetPosition(0);
+  TDecompressionStream rest(packed);
+  char head[7];
+  rest.ReadBuffer(head, sizeof head);
+  EXPECT_EQ(rest.ReadAll(), text.substr(sizeof head));
+}
+
+}  // namespace
