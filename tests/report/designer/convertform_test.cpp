@@ -283,29 +283,32 @@ TEST_F(ConvertForm, TheElementLimitHoldsWhereverALongFormPassesIt) {
   auto form = [](int labels) {
     String s = "object frmLayout: TForm\r\n  object QuillRep1: TQuillRep\r\n    object Detail: TQRBand\r\n"
                "      BandType = rbDetail\r\n      object Memo1: TQRMemo\r\n        Lines.Strings = (\r\n";
-    for (int i = 0; i < 70000; ++i) s += "          'invoice ledger balance payment customer total VAT quill'\r\n";
+    for (int i = 0; i < 75000; ++i) s += "          'invoice ledger balance payment customer total VAT quill'\r\n";
     s += "          'end')\r\n      end\r\n";
     for (int i = 1; i <= labels; ++i) s += "      object L" + IntToStr(int64_t(i)) + ": TQRLabel\r\n      end\r\n";
     return s + "    end\r\n  end\r\nend\r\n";
   };
   // The report, its band and memo count too: 9,998 labels make one element too many.
-  const String past = dir_.file("Past.dfm"), pastBinary = dir_.file("PastBin.dfm"), within = dir_.file("Within.dfm");
+  const String past = dir_.file("Past.dfm"), pastBinary = dir_.file("PastBin.dfm"), within = dir_.file("Within.dfm"),
+               withinBinary = dir_.file("WithinBin.dfm");
   SafeWriteFile(past, form(9998));
   SafeWriteFile(within, form(20));
   ASSERT_GT(FileSizeOf(within), 4 << 20);
-  {
+  for (auto [text, binary] : {std::pair{past, pastBinary}, std::pair{within, withinBinary}}) {
     // The binary form written without the limit, as another program may have.
-    TFileStream in(past, fmOpenRead);
-    TFileStream out(pastBinary, fmCreate);
+    TFileStream in(text, fmOpenRead);
+    TFileStream out(binary, fmCreate);
     ObjectTextToResource(in, out);
   }
   ASSERT_TRUE(IsBinaryFormFile(pastBinary));
-  for (const String& path : {past, pastBinary, within}) {
+  // Longer than the first part read: its tree is counted again with the next part.
+  ASSERT_GT(FileSizeOf(withinBinary), 4 << 20);
+  for (const String& path : {past, pastBinary, within, withinBinary}) {
     SCOPED_TRACE(path);
     messages.clear();
     const String target = ChangeFileExt(path, ".QR2");
     const bool converted = ConvertFormToReport(path, target, false);
-    if (path != within) {
+    if (path != within && path != withinBinary) {
       EXPECT_FALSE(converted);
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_NE(messages[0].find("The form " + path + " could not be converted: it holds more than 10000 elements"),
