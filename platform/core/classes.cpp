@@ -832,8 +832,9 @@ void TCollection::insertItem(TCollectionItem* item) {
 
 void TCollection::removeItem(TCollectionItem* item) {
   Notify(item, false);
-  auto it = std::find(items_.begin(), items_.end(), item);
-  if (it != items_.end()) items_.erase(it);
+  // Looked for from the back: Clear frees the last item first, so clearing stays linear.
+  auto it = std::find(items_.rbegin(), items_.rend(), item);
+  if (it != items_.rend()) items_.erase(std::next(it).base());
   item->collection_ = nullptr;
   Changed();
 }

@@ -1,6 +1,8 @@
 // Fields, field and index definitions, parameters.
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/streaming.h"
 #include "platform/data/dataset.h"
@@ -526,8 +528,11 @@ TParam* TParams::ParamByName(std::string_view name) const {
 
 void TParams::AssignValues(TParams* src) {
   if (!src) return;
+  // Looked up by name once each: a search per parameter would make many of them quadratic.
+  std::unordered_map<String, TParam*> byName;
+  for (int i = Count() - 1; i >= 0; --i) byName[LowerCase(Items(i)->Name)] = Items(i);  // the first of a name
   for (int i = 0; i < src->Count(); ++i)
-    if (TParam* p = FindParam(src->Items(i)->Name)) p->Assign(src->Items(i));
+    if (auto it = byName.find(LowerCase(src->Items(i)->Name)); it != byName.end()) it->second->Assign(src->Items(i));
 }
 
 bool TParams::IsEqual(TParams* other) const {
@@ -539,7 +544,10 @@ bool TParams::IsEqual(TParams* other) const {
 }
 
 String TParams::ParseSQL(const String& sql, bool create) {
+  // Names are told apart ignoring case, through sets rather than searches, so that a statement or
+  // a list of many parameters takes time in proportion to its length.
   std::vector<String> names;
+  std::unordered_set<String> seen;
   size_t i = 0, n = sql.size();
   auto isIdent = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); };
   while (i < n) {
@@ -572,9 +580,7 @@ String TParams::ParseSQL(const String& sql, bool create) {
       while (j < n && isIdent(sql[j])) ++j;
       if (j > i + 1) {
         String name = sql.substr(i + 1, j - i - 1);
-        bool seen = false;
-        for (auto& x : names) seen = seen || SameText(x, name);
-        if (!seen) names.push_back(name);
+        if (seen.insert(LowerCase(name)).second) names.push_back(name);
       }
       i = j;
       continue;
@@ -582,24 +588,23 @@ String TParams::ParseSQL(const String& sql, bool create) {
     ++i;
   }
   if (create) {
-    // Keep what was set for parameters that remain.
-    struct Saved { String name; TFieldType type; TParamType ptype; bool bound; TDataCell value; };
-    std::vector<Saved> saved;
+    // Keep what was set for parameters that remain (the first of a name).
+    struct Saved { TFieldType type; TParamType ptype; bool bound; TDataCell value; };
+    std::unordered_map<String, Saved> saved;
     for (int k = 0; k < Count(); ++k) {
       TParam* p = Items(k);
-      saved.push_back({p->Name, p->DataType, p->ParamType, p->Bound, p->Cell()});
+      saved.try_emplace(LowerCase(p->Name), Saved{p->DataType, p->ParamType, p->Bound, p->Cell()});
     }
     BeginUpdate();
     Clear();
     for (auto& name : names) {
       TParam* p = CreateParam(ftUnknown, name, ptUnknown);
-      for (auto& s : saved)
-        if (SameText(s.name, name)) {
-          p->DataType = s.type;
-          p->ParamType = s.ptype;
-          if (s.bound) p->SetCell(s.value);
-          break;
-        }
+      if (auto it = saved.find(LowerCase(name)); it != saved.end()) {
+        const Saved& s = it->second;
+        p->DataType = s.type;
+        p->ParamType = s.ptype;
+        if (s.bound) p->SetCell(s.value);
+      }
     }
     EndUpdate();
   }

@@ -180,6 +180,28 @@ TEST(Collection, ItemsIndexesAndAssign) {
   }
 }
 
+// A collection of a million items is filled, copied, cleared and freed item by item in time in
+// proportion to its count (each item removed is looked for from where Clear takes it).
+TEST(Collection, AMillionItemsAreCopiedAndClearedInOnePass) {
+  constexpr int n = 1000000;
+  TUpdateCounter c;
+  c.BeginUpdate();
+  for (int i = 0; i < n; ++i) c.Add();
+  c.EndUpdate();
+  static_cast<TNoteT*>(c.Items(n - 1))->Text = "last";
+  {
+    TUpdateCounter copy;
+    copy.Add();
+    copy.Assign(&c);  // clears the one it held first
+    ASSERT_EQ(copy.Count(), n);
+    EXPECT_EQ(static_cast<TNoteT*>(copy.Items(n - 1))->Text, "last");
+  }  // freed whole
+  c.updates = 0;
+  c.Clear();
+  EXPECT_EQ(c.Count(), 0);
+  EXPECT_EQ(c.updates, 1);
+}
+
 }  // namespace
 
 QM_DEFINE_CLASS(TNoteT) { d.Str("Text", &TNoteT::Text); }

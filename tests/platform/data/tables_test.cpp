@@ -110,6 +110,35 @@ TEST_F(TablesTest, QueryParametersByPositionAndByName) {
   EXPECT_THROW(q->Open(), EDatabaseError);
 }
 
+// Many parameters: a statement naming each of them twice, in any case, lists each once, a new
+// text keeps the values of those that remain, and values go over by name, all in one pass over
+// the parameters rather than a search for each.
+TEST(QueryParameters, ManyAreListedAndKeptByNameInOnePass) {
+  constexpr int n = 100000;
+  String sql = "SELECT 1 WHERE 0";
+  for (int i = 0; i < n; ++i) sql += " OR :p" + IntToStr(int64_t(i)) + " = :P" + IntToStr(int64_t(i));
+  TParams params;
+  params.ParseSQL(sql, true);
+  ASSERT_EQ(params.Count(), n);
+  EXPECT_EQ(params.Items(n - 1)->Name, "p" + IntToStr(int64_t(n - 1)));
+  for (int i = 0; i < n; ++i) params.Items(i)->SetAsInteger(i);
+
+  // Every other one remains, in the reverse order.
+  String fewer = "SELECT 1 WHERE 0";
+  for (int i = n - 1; i >= 0; i -= 2) fewer += " OR :P" + IntToStr(int64_t(i));
+  params.ParseSQL(fewer, true);
+  ASSERT_EQ(params.Count(), n / 2);
+  EXPECT_EQ(params.Items(0)->Name, "P" + IntToStr(int64_t(n - 1)));
+  EXPECT_EQ(params.Items(0)->AsInteger(), n - 1);
+  EXPECT_EQ(params.Items(n / 2 - 1)->AsInteger(), 1);
+
+  TParams copy;
+  copy.ParseSQL(sql, true);
+  copy.AssignValues(&params);
+  EXPECT_EQ(copy.Items(n - 1)->AsInteger(), n - 1);
+  EXPECT_TRUE(copy.Items(n - 2)->IsNull());  // not in the source
+}
+
 TEST_F(TablesTest, ExecSQLCountsRowsAndAFailedStatementChangesNothing) {
   TQuery* q = query("UPDATE Invoice SET Inv_Paid = 'YES' WHERE Cus_Code = :c");
   q->Params()->Items(0)->SetAsInteger(1);
