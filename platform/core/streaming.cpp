@@ -763,6 +763,10 @@ void TReader::ReadCollection(TCollection* coll) {
   coll->Clear();
   while (!EndOfList()) {
     if (isIntTag(NextValue())) ReadInteger();  // stored order, not needed
+    if (MaxCollectionItems >= 0 && itemsRead_ >= MaxCollectionItems)
+      throw ECollectionLimit(Format("The read holds more than %d collection items", {MaxCollectionItems}));
+    if (currentWatch && itemsRead_ % kStepComponents == 0) TStreamWatch::Step();
+    ++itemsRead_;
     TCollectionItem* item = coll->Add();
     ReadListBegin();
     while (!EndOfList()) ReadProperty(item);

@@ -33,6 +33,8 @@ QM_EXCEPTION(EReadStopped, EReadError)
 // A tree holding more objects than its read allows. Raised as soon as the one too many is met,
 // before it is made.
 QM_EXCEPTION(EComponentLimit, EReadStopped)
+// A read holding more collection items than it allows, raised before the one too many is made.
+QM_EXCEPTION(ECollectionLimit, EReadStopped)
 
 using TReaderProc = std::function<void(TReader*)>;
 using TWriterProc = std::function<void(TWriter*)>;
@@ -84,6 +86,10 @@ public:
   int64_t MaxComponents = -1;
   // The components read below the root so far.
   int64_t ComponentsRead() const { return componentsRead_; }
+  // More collection items than this, all collections of the read together, raise
+  // ECollectionLimit before the one too many is made (negative: any number).
+  int64_t MaxCollectionItems = -1;
+  int64_t CollectionItemsRead() const { return itemsRead_; }
 
   // The owner of the components read (default: the root) and the parent given to them.
   TComponent* Owner() const { return owner_; }
@@ -171,6 +177,7 @@ private:
   int depth_ = 0;
   bool raising_ = false;
   int64_t componentsRead_ = 0;
+  int64_t itemsRead_ = 0;
   int64_t nextStep_ = 0;  // the stream position of the next watch step
 };
 

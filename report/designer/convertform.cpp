@@ -200,10 +200,15 @@ void ReadFormFile(const String& FileName, TComponent* Root) {
   data.SetPosition(0);
   TReader reader(data);
   reader.MaxComponents = MaxReportElements;
+  reader.MaxCollectionItems = MaxReportItems;
   TReaderErrorClass* handler = new TReaderErrorClass(nullptr);
   auto freeHandler = ScopeExit([&] { handler->Free(); });
   reader.OnError = [handler](TReader* r, const String& m, bool& handled) { handler->_ReaderError(r, m, handled); };
-  reader.ReadRootComponent(Root);
+  try {
+    reader.ReadRootComponent(Root);
+  } catch (const ECollectionLimit&) {
+    throw ECollectionLimit(ReportItemLimitText());
+  }
 }
 
 namespace {

@@ -146,9 +146,16 @@ String ReportElementLimitText() {
                 {int64_t(MaxReportElements)});
 }
 
+String ReportItemLimitText() {
+  return Format("it holds more than %d list items (a query's parameters, a table's field and index definitions "
+                "together), the most one report or form may hold",
+                {int64_t(MaxReportItems)});
+}
+
 void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
   if (!Root || !Stream) return;
   LastElements = 0;
+  LastItems = 0;
   TMemoryStream a, b;
   int64_t start = Stream->Position();
   uint8_t first = 0;
@@ -188,6 +195,7 @@ void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
 
   TReader reader(b);
   reader.MaxComponents = MaxElements;
+  reader.MaxCollectionItems = MaxItems;
   if (OnError) reader.OnError = [this](TReader* r, const String& m, bool& h) { OnError(r, m, h); };
   if (OnSetName) reader.OnSetName = [this](TReader* r, TComponent* c, String& n) { OnSetName(r, c, n); };
   if (OnReferenceName) reader.OnReferenceName = [this](TReader* r, String& n) { OnReferenceName(r, n); };
@@ -202,6 +210,7 @@ void TComponentLoader::LoadComponent(TComponent* Root, TStream* Stream) {
     reader.ReadRootComponent(Root);
   }
   release();
+  LastItems = reader.CollectionItemsRead();
   if (AfterComponentRead) AfterComponentRead(Root);
   loading.Finish();
 }

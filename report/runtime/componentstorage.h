@@ -34,6 +34,11 @@ public:
 constexpr int MaxReportElements = 10000;
 // The cause a refusal names ("... could not be read: <cause>").
 String ReportElementLimitText();
+// The most items the lists inside the elements of one report or layout form hold, all lists
+// together: a query's parameters, a table's field and index definitions, a grid's columns. A
+// file past it is refused as it is read, at the one too many.
+constexpr int MaxReportItems = 100000;
+String ReportItemLimitText();
 
 class TComponentLoader : public TComponent {
   QM_CLASS(TComponentLoader, TComponent)
@@ -52,9 +57,13 @@ public:
   int64_t MaxElements = MaxReportElements;
   // The components below the root of the tree read last (counted before it was read).
   int64_t LastElements = 0;
+  // The most list items (MaxReportItems) the next tree may hold, and those the last one held.
+  int64_t MaxItems = MaxReportItems;
+  int64_t LastItems = 0;
   // Reads one tree (text or resource record, told apart by the first byte) into Root and leaves
   // the stream just after it. Root keeps its class. A tree of more than MaxElements components
-  // is refused with EComponentLimit before any of them is made.
+  // is refused with EComponentLimit before any of them is made, one of more than MaxItems list
+  // items with ECollectionLimit at the one too many.
   void LoadComponent(TComponent* Root, TStream* Stream);
 };
 

@@ -166,12 +166,18 @@ void TRuntimeComponentLoader::loadTree(TComponent* Root, TStream* Stream, bool E
   // components file) has it to itself. Element flags, one per element at most, have their own.
   const bool shared = Element && elementsLeft_ >= 0;
   componentLoader_->MaxElements = shared ? elementsLeft_ : MaxReportElements;
+  componentLoader_->MaxItems = shared ? itemsLeft_ : MaxReportItems;
   try {
     componentLoader_->LoadComponent(Root, Stream);
   } catch (const EComponentLimit&) {
     throw EComponentLimit(ReportElementLimitText());
+  } catch (const ECollectionLimit&) {
+    throw ECollectionLimit(ReportItemLimitText());
   }
-  if (shared) elementsLeft_ -= componentLoader_->LastElements;
+  if (shared) {
+    elementsLeft_ -= componentLoader_->LastElements;
+    itemsLeft_ -= componentLoader_->LastItems;
+  }
   TStreamWatch::Step();
 }
 
@@ -352,7 +358,7 @@ void TRuntimeComponentLoader::SettleDatamoduleName() {
 void TRuntimeComponentLoader::LoadFromStream(TStream* Stream) {
   TLoadWatch watch(LoadingFileName.empty() ? String("report") : ExtractFileName(LoadingFileName));
   Clear();
-  TValueRollback<int64_t> shared(elementsLeft_, MaxReportElements);
+  TValueRollback<int64_t> shared(elementsLeft_, MaxReportElements), sharedItems(itemsLeft_, MaxReportItems);
   LoadHeader(Stream);
   try {
     LoadDatamodule(Stream);

@@ -127,8 +127,10 @@ protected:
   // Elements renamed while the report tree was read (upper-cased stored name -> new name), so
   // that their flags still find them.
   std::vector<std::pair<String, String>> renamed_;
-  // The elements a report file being read may still hold (negative: no file is being read).
+  // The elements and list items a report file being read may still hold (negative: no file is
+  // being read).
   int64_t elementsLeft_ = -1;
+  int64_t itemsLeft_ = -1;
 };
 
 // A report's datasets and databases only read: every component a report file creates is marked

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
 #include <regex>
 
 #include "platform/core/sysutils.h"
@@ -303,6 +304,59 @@ TEST(ReportFile, FailuresKeepWhatWasReadAndReportTheRest) {
     w.LoadText(StringReplace(file, "ReportWindow.DBText1", "ReportWindow.Gone1", rfReplaceAll));
     EXPECT_EQ(w.Loader->PropertyAddons()->ComponentCount(), 1);
   }
+}
+
+// The items of the data module's lists (a query's parameters) are bounded over the whole file as
+// its elements are: a file past the limit is refused at the one too many, however they are spread
+// over its queries; one within it loads with each query's parameters and their values.
+TEST(ReportFile, ListItemsAreBoundedOverTheWholeFile) {
+  auto file = [](std::vector<int> perQuery) {
+    String s = "object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+               "object RuntimeDatamodule: TRuntimeDatamodule\r\n";
+    s.reserve(size_t(std::accumulate(perQuery.begin(), perQuery.end(), 0)) * 64);
+    for (size_t q = 0; q < perQuery.size(); ++q) {
+      String names;
+      s += "  object Query" + IntToStr(int64_t(q + 1)) + ": TQuery\r\n    Params = <\r\n";
+      for (int i = 1; i <= perQuery[q]; ++i) {
+        const String n = IntToStr(int64_t(i));
+        s.append("      item\r\n        Name = 'p").append(n).append("'\r\n        Value = ").append(n).append("\r\n      end\r\n");
+        // Named in the statement, so the parameters remain once it is read; a million would be
+        // named too, but they are refused before.
+        if (perQuery[q] < MaxReportItems) names += (i > 1 ? ", :p" : " :p") + IntToStr(int64_t(i));
+      }
+      s += "    >\r\n    SQL.Strings = (\r\n      'SELECT" + names + "')\r\n  end\r\n";
+    }
+    return s + "end\r\nobject QuillReport: TDesignQuillReport\r\nend\r\n";
+  };
+  const int half = MaxReportItems / 2;
+  const struct {
+    const char* shape;
+    std::vector<int> perQuery;
+    bool refused;
+  } cases[] = {
+      {"a million in one query", {1000000}, true},
+      {"the limit over two queries", {half, MaxReportItems - half}, false},
+      {"one more over two queries", {half, MaxReportItems - half + 1}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    ReportWindow w("ReportWindow");
+    try {
+      w.LoadText(file(c.perQuery));
+      EXPECT_FALSE(c.refused);
+    } catch (const ECollectionLimit& e) {
+      EXPECT_TRUE(c.refused);
+      EXPECT_EQ(e.Message(), ReportItemLimitText());
+    }
+    if (c.refused) continue;
+    for (size_t q = 0; q < c.perQuery.size(); ++q) {
+      auto* query = w.Loader->GetDatamodule(0)->Find<TQuery>("Query" + IntToStr(int64_t(q + 1)));
+      ASSERT_NE(query, nullptr);
+      ASSERT_EQ(query->ParamCount(), c.perQuery[q]);
+      EXPECT_EQ(query->Params()->Items(c.perQuery[q] - 1)->AsInteger(), c.perQuery[q]);
+    }
+  }
+  EXPECT_NE(ReportItemLimitText().find("more than 100000 list items"), String::npos);
 }
 
 TEST(ReportFile, VersionAndDataSourcesOffered) {
