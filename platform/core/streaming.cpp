@@ -330,6 +330,11 @@ TValueType TReader::NextValue() {
 }
 
 bool TReader::EndOfList() {
+  // A long list (a memo's lines) is one value: its watch steps come between its entries.
+  if (currentWatch && stream_.Position() >= nextStep_) {
+    nextStep_ = stream_.Position() + kStepBytes;
+    TStreamWatch::Step();
+  }
   uint8_t b = readByte();  // may be an object's prefix byte, not a value tag
   back();
   return b == vaNull;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
 #include "platform/data/dataset.h"
 
@@ -580,7 +581,11 @@ String TParams::ParseSQL(const String& sql, bool create) {
       while (j < n && isIdent(sql[j])) ++j;
       if (j > i + 1) {
         String name = sql.substr(i + 1, j - i - 1);
-        if (seen.insert(LowerCase(name)).second) names.push_back(name);
+        if (seen.insert(LowerCase(name)).second) {
+          names.push_back(name);
+          // A statement read from a file may name very many: a load's Cancel is heard meanwhile.
+          if (names.size() % 1024 == 0) TStreamWatch::Step();
+        }
       }
       i = j;
       continue;
@@ -596,8 +601,10 @@ String TParams::ParseSQL(const String& sql, bool create) {
       saved.try_emplace(LowerCase(p->Name), Saved{p->DataType, p->ParamType, p->Bound, p->Cell()});
     }
     BeginUpdate();
+    auto endUpdate = ScopeExit([this] { EndUpdate(); });
     Clear();
     for (auto& name : names) {
+      if (Count() % 1024 == 1023) TStreamWatch::Step();
       TParam* p = CreateParam(ftUnknown, name, ptUnknown);
       if (auto it = saved.find(LowerCase(name)); it != saved.end()) {
         const Saved& s = it->second;
@@ -606,7 +613,6 @@ String TParams::ParseSQL(const String& sql, bool create) {
         if (s.bound) p->SetCell(s.value);
       }
     }
-    EndUpdate();
   }
   return sql;
 }

@@ -845,4 +845,33 @@ TEST(StreamLayouts, DataModuleReadsItsLayoutResource) {
   EXPECT_EQ(FindGlobalComponent("Module1"), nullptr);
 }
 
+// A read's watch steps come inside a long value too, between a list's entries and a
+// collection's items, so a Cancel is heard there: a watch that stops at its tenth step stops
+// the read of one property holding megabytes of lines, or a hundred thousand empty items.
+TEST(StreamWatch, StepsComeBetweenTheEntriesOfOneLongValue) {
+  auto lines = [](TPartT* p) {
+    for (int i = 0; i < 100000; ++i) p->Lines->Add("invoice ledger balance payment customer total VAT quill");
+  };
+  auto items = [](TPartT* p) {
+    for (int i = 0; i < 100000; ++i) p->Items->Add();
+  };
+  for (auto fill : {+lines, +items}) {
+    auto* source = new TPartT(nullptr);
+    source->SetName("P");
+    fill(source);
+    TMemoryStream stream;
+    WriteComponent(stream, source);
+    source->Free();
+    int steps = 0;
+    TStreamWatch watch([&] {
+      if (++steps == 10) throw EReadStopped("stopped");
+    });
+    auto* back = new TPartT(nullptr);
+    stream.SetPosition(0);
+    EXPECT_THROW(ReadComponent(stream, back), EReadStopped);
+    EXPECT_EQ(steps, 10);
+    back->Free();
+  }
+}
+
 }  // namespace

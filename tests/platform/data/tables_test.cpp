@@ -1,6 +1,7 @@
 // Tables with master links, queries and parameters.
 #include <vector>
 
+#include "platform/core/streaming.h"
 #include "tests/platform/data/fixture.h"
 
 namespace {
@@ -137,6 +138,18 @@ TEST(QueryParameters, ManyAreListedAndKeptByNameInOnePass) {
   copy.AssignValues(&params);
   EXPECT_EQ(copy.Items(n - 1)->AsInteger(), n - 1);
   EXPECT_TRUE(copy.Items(n - 2)->IsNull());  // not in the source
+
+  // A statement read under a watch (a report file's load) lets it stop the listing.
+  int steps = 0;
+  {
+    TStreamWatch watch([&] {
+      if (++steps == 10) throw EReadStopped("stopped");
+    });
+    EXPECT_THROW(copy.ParseSQL(sql, true), EReadStopped);
+  }
+  EXPECT_EQ(steps, 10);
+  copy.ParseSQL("SELECT :a", true);
+  EXPECT_EQ(copy.Count(), 1);
 }
 
 TEST_F(TablesTest, ExecSQLCountsRowsAndAFailedStatementChangesNothing) {
