@@ -6,6 +6,9 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
+#include "platform/data/dataset.h"
+#include "platform/data/statements.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/clipbrd.h"
 #include "platform/forms/designmode.h"
 #include "platform/forms/forms.h"
@@ -512,8 +515,12 @@ void TRuntimeComponentEditor::writeSnapshot(TUndoStep& step) {
   // About as large as the last one: written into one buffer (a report with a memo of
   // megabytes would otherwise regrow and copy it on every step).
   if (!FUndoList.empty() && FUndoList.back().Snapshot) s->Reserve(FUndoList.back().Snapshot->Size() + 4096);
-  writeTree(GetDatamodule(0), s.get());
+  TRuntimeDatamodule* module = GetDatamodule(0);
+  writeTree(module, s.get());
   step.ModuleSize = s->Size();
+  step.OpenDatasets.clear();
+  for (int i = 0; module && i < module->ComponentCount(); ++i)
+    if (auto* ds = DynamicAs<TDataSet>(module->Components(i)); ds && ds->Active()) step.OpenDatasets.push_back(ds->Name());
   writeTree(parentControl_, s.get());
   writeTree(propertyAddons_, s.get());
   step.Snapshot = std::move(s);
@@ -557,6 +564,8 @@ void TRuntimeComponentEditor::restoreSnapshot(const TUndoStep& Step, const TUndo
   for (TControl* c : GetSelectionList())
     if (!c->Name().empty()) selected.push_back(c->Name());
   ClearSelectionSilently();
+  // Reading bytes written here: a load's window standing meanwhile does not stop it half-way.
+  TStreamWatch whole([] {});
   FreeControls();
   if (module) {
     Step.Snapshot->SetPosition(0);
@@ -569,7 +578,13 @@ void TRuntimeComponentEditor::restoreSnapshot(const TUndoStep& Step, const TUndo
       componentLoader_->AfterComponentRead = nullptr;
     });
     componentLoader_->BeforeComponentRead = [this](TStream* s) { LoadRewrite(s); };
-    componentLoader_->AfterComponentRead = [this](TObject* o) { AfterDatamoduleRead(o); };
+    componentLoader_->AfterComponentRead = [this](TObject* o) {
+      AfterDatamoduleRead(o);
+      // Read as stored, still loading: none opens (runs its statement) before the report is whole.
+      auto* owner = DynamicAs<TComponent>(o);
+      for (int i = 0; owner && i < owner->ComponentCount(); ++i)
+        if (auto* ds = DynamicAs<TDataSet>(owner->Components(i)); ds && ds->Loading()) ds->SetActive(false);
+    };
     componentLoader_->LoadComponent(m, Step.Snapshot.get());
     if (m->Name() != name) m->SetName(name);
   }
@@ -579,13 +594,41 @@ void TRuntimeComponentEditor::restoreSnapshot(const TUndoStep& Step, const TUndo
   const bool modified = FModified;
   LoadComponents(Step.Snapshot.get());
   FModified = modified;
-  if (module) DatamoduleRestored();
+  std::vector<String> failed;
+  if (module) {
+    failed = reopenDatasets(Step.OpenDatasets);
+    DatamoduleRestored();
+  }
   std::vector<TControl*> again;
   for (const String& n : selected)
     if (TControl* c = namedControl(n)) again.push_back(c);
   if (FActive && !again.empty())
     if (TRuntimeComponentMover* m = Mover()) m->AddAll(again);
   DoSelectionChanged(nullptr);
+  if (!failed.empty()) {
+    String text = "The report is back as it was, but these of its datasets could not be opened and stay closed:";
+    for (const String& f : failed) text += "\n" + f;
+    MessageDlg(text, mtWarning, TMsgDlgButtons{mbOK}, 0);
+  }
+}
+
+std::vector<String> TRuntimeComponentEditor::reopenDatasets(const std::vector<String>& Names) {
+  std::vector<String> failed;
+  TRuntimeDatamodule* m = GetDatamodule(0);
+  if (!m || Names.empty()) return failed;
+  // One work: a Cancel in the window of one statement leaves the rest closed too, and a work
+  // cancelled around the put-back does not stop these.
+  TStatementCancelScope work(NewStatementCancel());
+  for (int i = 0; i < m->ComponentCount(); ++i) {
+    auto* ds = DynamicAs<TDataSet>(m->Components(i));
+    if (!ds || ds->Active() || std::find(Names.begin(), Names.end(), ds->Name()) == Names.end()) continue;
+    try {
+      ds->Open();
+    } catch (const std::exception& e) {
+      failed.push_back(ds->Name() + ": " + e.what());
+    }
+  }
+  return failed;
 }
 
 int TRuntimeComponentEditor::viewZoom() const {

@@ -206,6 +206,9 @@ private:
     // The data module's tree, then the report's tree and its element flags.
     std::unique_ptr<TMemoryStream> Snapshot;
     int64_t ModuleSize = 0;
+    // The datasets of the data module open when it was taken: a put-back opens them again once
+    // the whole report is read.
+    std::vector<String> OpenDatasets;
     std::vector<TBoundsRecord> Bounds;
     int Zoom = 0;  // the view's zoom the bounds were taken at
   };
@@ -213,8 +216,11 @@ private:
   // Whether the report and its data module are as the snapshot holds them.
   bool sameAs(const TUndoStep& Step);
   // Puts the report (and the data module when it differs from Now's) back as Step holds it.
-  // Now: the state as it is (nullptr: written here).
+  // Now: the state as it is (nullptr: written here). Everything is read before any dataset opens
+  // again; one that then fails or is cancelled stays closed, named in one message.
   void restoreSnapshot(const TUndoStep& Step, const TUndoStep* Now);
+  // Opens the named datasets of the data module as one work of its own; the failures, named.
+  std::vector<String> reopenDatasets(const std::vector<String>& Names);
   TUndoStep snapshotNow();
   // The labels' heights before a change, and, after it, what lies below the labels it made
   // taller moved down by their growth (their bands grown to hold it), so that the larger text

@@ -15,6 +15,10 @@
 #include "report/dialogs/fielddialogs.h"
 #include "report/dialogs/queryeditor.h"
 #include "report/dialogs/tableeditor.h"
+#include "report/engine/qrprogress.h"
+#include "platform/forms/extctrls.h"
+#include "platform/data/session.h"
+#include "tests/support/statementwatchdog.h"
 #include "tests/report/dialogs/dataset_fixture.h"
 
 namespace {
@@ -302,6 +306,108 @@ TEST_F(DatasetsDialog, CancelPutsBackAndUndoTakesBackWhatEachButtonDid) {
     EXPECT_TRUE(back->Active());
     EXPECT_EQ(back->ParamByName("MinAmount")->AsFloat(), 2);
     EXPECT_TRUE(back->ReadOnlyStatements());
+  }
+}
+
+// A put-back (a dialog closed without OK, an undo) reads the report and its data module whole
+// before any dataset opens again: a query cancelled in "Reading the database" then stays closed
+// and is named, and every band, element and dataset is in place, with undo on and off.
+TEST_F(DatasetsDialog, APutBackWhoseQueryIsCancelledLeavesTheReportWhole) {
+  Exec("CREATE TABLE Slow (n INTEGER)");
+  Exec("INSERT INTO Slow VALUES (1)");
+  AddTable("Items1", "Items.DB");
+  TQuery* counted = AddQuery("Counted", "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                        "WHERE i < (SELECT n FROM Slow)) SELECT max(i) AS top FROM c");
+  auto* band = new TQRDesignBand(Win);
+  band->SetName("Detail");
+  band->SetParent(Report);
+  for (const char* name : {"First", "Second", "Third"}) {
+    auto* label = new TQRDesignLabel(Win);
+    label->SetName(name);
+    label->SetParent(band);
+  }
+  auto whole = [&] {
+    String s;
+    for (const char* name : {"Detail", "First", "Second", "Third"}) s += Win->FindComponent(name) ? "+" : "-";
+    for (const char* name : {"Items1", "Items1Source", "Counted", "CountedSource"})
+      s += Designer->GetDatamodule(0)->FindComponent(name) ? "+" : "-";
+    return s;
+  };
+  ASSERT_EQ(whole(), "++++++++");
+  auto* cancel = new TTimer(nullptr);
+  auto freeTimer = ScopeExit([cancel] { cancel->Free(); });
+  cancel->SetInterval(20);
+  int cancelled = 0;
+  cancel->OnTimer = [&](TObject*) {
+    TQRProgressForm* window = RunningQueryWindow();
+    if (!window || !window->Visible()) return;
+    ++cancelled;
+    ClickControl(window->CancelButton);
+  };
+  auto deleteItems = [&](TDBSetupForm& f) {
+    for (int i = 0; i < f.ListBox1->Items()->Count(); ++i)
+      if (f.ListBox1->Items()->Strings(i).rfind("Items1", 0) == 0) PickItem(f.ListBox1, f.ListBox1->Items()->Strings(i));
+    TUiScript ui;
+    ui.AnswerMessage(mrYes, "Continue?");
+    ClickControl(f.DeleteButton);
+  };
+  const struct {
+    const char* what;
+    bool undo, ok;
+  } ways[] = {{"closed without OK, undo off", false, false},
+              {"closed without OK, undo on", true, false},
+              {"OK, then undone", true, true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    DesignerWindow.Edit(way.undo);
+    // The query opens at once and, once the report is being edited, runs until it is cancelled.
+    counted = DynamicAs<TQuery>(Designer->GetDatamodule(0)->FindComponent("Counted"));
+    ASSERT_TRUE(counted);
+    // (The open table holds its connection's view of the books: it is read again after.)
+    auto* items = DynamicAs<TTable>(Designer->GetDatamodule(0)->FindComponent("Items1"));
+    ASSERT_TRUE(items);
+    items->Close();
+    Exec("UPDATE Slow SET n = 1");
+    counted->Open();
+    items->Open();
+    Exec("UPDATE Slow SET n = 1000000000000");
+    Designer->SetModified(false);
+    const int steps = Designer->UndoCount();
+    cancelled = 0;
+    std::vector<sqlite3*> connections;
+    for (int i = 0; i < Session()->DatabaseCount(); ++i) connections.push_back(Session()->Databases(i)->Handle());
+    for (int i = 0; i < Session()->ReaderCount(); ++i) connections.push_back(Session()->Readers(i)->Handle());
+    std::vector<String> said;
+    cancel->SetEnabled(true);
+    {
+      TStatementWatchdog watchdog(connections);
+      EXPECT_EQ(run([&](TDBSetupForm& f) {
+                  deleteItems(f);
+                  if (way.ok) ClickControl(f.OKButton);
+                  else f.SetModalResult(mrCancel);
+                }),
+                way.ok);
+      said = Messages;
+      if (way.ok) {
+        EXPECT_EQ(whole(), "++++--++");
+        TUiScript ui;
+        Designer->Undo();
+        said = ui.Messages();
+      }
+    }
+    cancel->SetEnabled(false);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(whole(), "++++++++");
+    items = DynamicAs<TTable>(Designer->GetDatamodule(0)->FindComponent("Items1"));
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(items->Active());
+    auto* back = DynamicAs<TQuery>(Designer->GetDatamodule(0)->FindComponent("Counted"));
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->Active());
+    EXPECT_EQ(Designer->Modified(), way.ok);
+    EXPECT_EQ(Designer->UndoCount(), steps);
+    ASSERT_EQ(said.size(), 1u);
+    for (const char* part : {"Counted", "cancelled"}) EXPECT_NE(said.back().find(part), String::npos) << said.back();
   }
 }
 
