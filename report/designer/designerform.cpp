@@ -706,9 +706,8 @@ void TReportDesignerForm::NewClick(TObject*) {
 
 void TReportDesignerForm::OpenClick(TObject*) {
   if (!confirmLeave()) return;
-  const String before = QRepDesigner1->FileName;
-  // A file that could not be read leaves the report untitled.
-  if (QRepDesigner1->OpenReportFile("") || QRepDesigner1->FileName != before) setCaptionToFile();
+  // A file that could not be read leaves the report open before, and its caption, as they were.
+  if (QRepDesigner1->OpenReportFile("")) setCaptionToFile();
 }
 
 void TReportDesignerForm::SaveClick(TObject*) {
@@ -744,11 +743,7 @@ void TReportDesignerForm::ExitClick(TObject*) { Close(); }
 
 void TReportDesignerForm::OpenFileHistoryFileSelected(const String& FileName) {
   if (!confirmLeave()) return;
-  if (!QRepDesigner1->OpenReportFile(FileName)) {
-    // A file that could not be read leaves the report untitled.
-    setCaptionToFile();
-    return;
-  }
+  if (!QRepDesigner1->OpenReportFile(FileName)) return;
   // The chosen file is the open one now; the one open before is not added.
   historyUpdate(FileName, "");
   setCaptionToFile();

@@ -310,15 +310,19 @@ bool TQRepDesigner::reportFailure(const std::exception& e) {
 }
 
 void TQRepDesigner::LoadFromStream(TStream* Stream) {
-  auto normal = ScopeExit([this] { SetInsertMode(imNormal); });
-  ReadReportFile(
-      Stream, [] { MessageDlg(QRDOlderFormatText, mtError, TMsgDlgButtons{mbOK}, 0); },
-      [&] { TRuntimeComponentEditor::LoadFromStream(Stream); });
-  TDesignQuillReport* report = QReport();
-  PrepareDatasets(FieldDisplayLabels());
-  UpdateDatafieldList();
+  auto normal = ScopeExit([this] {
+    SetInsertMode(imNormal);
+    UpdateDatafieldList();
+  });
+  // The file is read whole, its datasets opened, before it takes the open report's place.
+  ReplaceReport([&] {
+    ReadReportFile(
+        Stream, [] { MessageDlg(QRDOlderFormatText, mtError, TMsgDlgButtons{mbOK}, 0); },
+        [&] { TRuntimeComponentEditor::LoadFromStream(Stream); });
+    PrepareDatasets(FieldDisplayLabels());
+  });
   Stream->SetPosition(0);
-  if (report) report->RestoreDesignCaptions();
+  if (TDesignQuillReport* report = QReport()) report->RestoreDesignCaptions();
 }
 
 void TQRepDesigner::LoadComponents(TStream* Stream) {
@@ -332,7 +336,6 @@ void TQRepDesigner::AfterDatamoduleRead(TObject* Owner) {
 }
 
 void TQRepDesigner::Clear() {
-  ++clears_;
   ClearSelection();
   if (TDesignQuillReport* r = QReport()) r->ResetReport();
   TRuntimeComponentEditor::Clear();
@@ -366,17 +369,14 @@ bool TQRepDesigner::OpenReportFile(const String& FileName) {
   }
   // Where a save's file cannot stay nameless, a killed save leaves one behind: gone from here on.
   RemoveDeadSaveLeftovers(ExtractFileDir(SaveTargetPath(name)));
-  const int clears = clears_;
   try {
+    // A file that fails leaves the report open before as it was, under its own name.
     LoadFromFile(name);
     this->FileName = name;
     return true;
   } catch (const EQRDOlderFormat&) {
     return false;  // its message was shown already
   } catch (const std::exception& e) {
-    // What was read of it stays, but not under the name of the report open before: a save
-    // would put it in that file's place.
-    if (clears_ != clears) this->FileName.clear();
     // Like the report dialog, the message says which file and why.
     return reportFailure(Exception(Format("The report file '%s' could not be read: %s", {name, String(e.what())})));
   }

@@ -253,7 +253,6 @@ public:
 private:
   void repaintBands();
   bool reportFailure(const std::exception& e);
-  int clears_ = 0;  // the report emptied so often (a load begun)
   bool writeReportFile(const String& FileName);
   // The report and its data module as a file holds them.
   void writeReport(TStream* Stream);

@@ -711,6 +711,49 @@ void TRuntimeComponentEditor::restoreFrom(std::vector<TUndoStep>& from, std::vec
   EndEditStep();
 }
 
+void TRuntimeComponentEditor::ReplaceReport(const std::function<void()>& Read) {
+  if (!parentControl_) return Read();
+  TUndoStep kept = snapshotNow();
+  const bool modified = FModified;
+  const String title = header_->ReportTitle;
+  const String userData = header_->UserData()->Bytes();
+  // The data modules step aside nameless, so that the new report's references never find them.
+  std::vector<std::pair<TRuntimeDatamodule*, String>> modules;
+  while (datamodules_.Count() > 0) {
+    TRuntimeDatamodule* m = datamodules_.Extract(datamodules_.At(0));
+    modules.emplace_back(m, m->Name());
+    m->SetName(String());
+  }
+  auto freeKept = ScopeExit([&] {
+    for (auto& m : modules)
+      if (m.first) m.first->Free();
+  });
+  CreateRuntimeDatamodule();
+  try {
+    Read();
+  } catch (...) {
+    ClearSelectionSilently();
+    datamodules_.Clear();
+    for (auto& [m, name] : modules) {
+      datamodules_.Add(m);
+      m->SetName(name);
+      m = nullptr;
+    }
+    header_->ReportTitle = title;
+    header_->UserData()->Bytes() = userData;
+    header_->UserData()->SetPosition(0);
+    restoreSnapshot(kept, nullptr);
+    FModified = modified;
+    EndEditStep();
+    throw;
+  }
+  // The steps of the report before would put it back under the new one's name.
+  const bool had = !FUndoList.empty() || !FRedoList.empty();
+  FUndoList.clear();
+  FRedoList.clear();
+  if (had) UndoStateChanged();
+}
+
 void TRuntimeComponentEditor::Undo() { restoreFrom(FUndoList, FRedoList); }
 
 void TRuntimeComponentEditor::Redo() { restoreFrom(FRedoList, FUndoList); }

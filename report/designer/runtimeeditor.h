@@ -193,6 +193,12 @@ public:
   void LoadComponents(TStream* Stream) override;
   void Clear() override;
 
+protected:
+  // Reads another report in this one's place through Read, all or nothing: should Read fail, the
+  // report, its flags and header are read back as they were and its data module, kept aside
+  // meanwhile with its datasets as they stood, takes its place again, so no query runs for it.
+  void ReplaceReport(const std::function<void()>& Read);
+
 private:
   // An undo step: the report and its data module as they were or, for a move or resize of named
   // elements, only their bounds (and AutoSize) and those of their children, so that a drag step

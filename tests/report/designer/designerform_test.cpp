@@ -25,7 +25,15 @@
 #include "report/designer/qrdprocs.h"
 #include "report/designer/qrepdesigner.h"
 #include "report/runtime/reportdialog.h"
+#include "platform/data/datasource.h"
+#include "platform/data/dbtables.h"
+#include "platform/data/session.h"
+#include "platform/forms/extctrls.h"
+#include "report/engine/qrprogress.h"
+#include "report/runtime/componentstorage.h"
+#include "report/runtime/runtimedatamodule.h"
 #include "tests/report/runtime/print_support.h"
+#include "tests/support/statementwatchdog.h"
 #include "tests/support/designwindow.h"
 #include "tests/support/testsupport.h"
 
@@ -444,6 +452,118 @@ TEST_F(DesignerFormTest, RecentFileChosenWhileModifiedAsksBeforeLeaving) {
   // The chosen file left the list; the one open before was not added.
   EXPECT_EQ(w->OpenFileHistory->Files(), std::vector<String>{a});
   EXPECT_EQ(ui.Messages().size(), 2u);
+}
+
+// A file that cannot be opened, chosen in the Open dialog or from the recent files, leaves the
+// report open before as it was: its elements, data module and header, its name and caption, not
+// modified, and the data-field list showing its query. The ways to fail: not a report, a file cut
+// short, one past the element limit, one whose query is cancelled in "Reading the database".
+TEST_F(DesignerFormTest, AFailedOpenLeavesTheOpenReportAsItWas) {
+  SafeWriteFile(dir.file("kept.db"), "");
+  Session()->AddAlias("KeptRun", dir.file("kept.db"));
+  auto dropAlias = ScopeExit([] {
+    Session()->Close();
+    Session()->DeleteAlias("KeptRun");
+  });
+  auto* make = new TQuery(nullptr);
+  make->SetDatabaseName("KeptRun");
+  make->SQL()->SetText("CREATE TABLE Items (id INTEGER, name VARCHAR(20))");
+  make->ExecSQL();
+  make->Free();
+  TRuntimeDatamodule* module = d->GetDatamodule(0);
+  auto* query = new TQuery(module);
+  query->SetName("Kept");
+  query->SetDatabaseName("KeptRun");
+  query->SQL()->SetText("SELECT id, name FROM Items");
+  auto* source = new TDataSource(module);
+  source->SetName("KeptSource");
+  source->SetDataSet(query);
+  w->QuillReport->ReportTitle = "Kept report";
+  const String kept = reportFile("Kept.QR2");
+  TMemoryStream keptFile;
+  keptFile.LoadFromFile(kept);
+  const String keptBytes = keptFile.Bytes();
+  String labels;
+  for (int i = 0; i <= MaxReportElements; ++i) labels += "    object L" + IntToStr(int64_t(i)) + ": TQRDesignLabel\r\n    end\r\n";
+  const struct {
+    const char* name;
+    String bytes;
+  } bad[] = {
+      {"Hello.QR2", "hello"},
+      {"Short.QR2", keptBytes.substr(0, keptBytes.size() / 2)},
+      {"Many.QR2", "object Header: TComponentFileHeader\r\nend\r\nobject RuntimeDatamodule: TRuntimeDatamodule\r\nend\r\n"
+                   "object QuillReport: TDesignQuillReport\r\n  object B: TQRDesignBand\r\n" + labels + "  end\r\nend\r\n"},
+      {"Endless.QR2",
+       "object Header: TComponentFileHeader\r\n  UserData = {}\r\nend\r\n"
+       "object RuntimeDatamodule: TRuntimeDatamodule\r\n  object Query1: TQuery\r\n    DatabaseName = 'KeptRun'\r\n"
+       "    SQL.Strings = (\r\n      'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n WHERE i < 0')\r\n"
+       "  end\r\nend\r\nobject QuillReport: TDesignQuillReport\r\n  DataSet = RuntimeDatamodule.Query1\r\nend\r\n"},
+  };
+  String history = "[History]\r\n";
+  int n = 0;
+  for (const auto& b : bad) {
+    SafeWriteFile(dir.file(b.name), b.bytes);
+    history += "History" + IntToStr(int64_t(++n)) + "=" + dir.file(b.name) + "\r\n";
+  }
+  SafeWriteFile(dir.file("config/QRDESIGNER.INI"), history);
+  win.OpenDesignerForm();
+  show();
+  TUiScript ui;
+  ui.AnswerFile(kept);
+  ClickControl(w->LoadSpeedButton);
+  ASSERT_EQ(d->FileName, kept);
+  auto state = [&] {
+    TMemoryStream file;
+    EXPECT_TRUE(d->SaveToStream(&file));
+    String list;
+    TTreeNodes* nodes = d->DatafieldListbox()->Items();
+    for (int i = 0; i < nodes->Count(); ++i) list += nodes->Item(i)->Text() + ";";
+    auto* back = DynamicAs<TDataSet>(d->GetDatamodule(0)->FindComponent("Kept"));
+    return file.Bytes() + "|" + d->FileName + "|" + w->Caption() + "|" + (d->Modified() ? "modified" : "saved") + "|" +
+           list + "|" + (back && back->Active() ? "open" : "closed");
+  };
+  const String before = state();
+  ASSERT_NE(before.find("KEPT;id;name;"), String::npos) << before;
+  auto* cancel = new TTimer(nullptr);
+  auto freeTimer = ScopeExit([cancel] { cancel->Free(); });
+  cancel->SetInterval(20);
+  cancel->OnTimer = [&](TObject*) {
+    if (TQRProgressForm* window = RunningQueryWindow(); window && window->Visible()) ClickControl(window->CancelButton);
+  };
+  cancel->SetEnabled(true);
+  for (const auto& b : bad) {
+    const String file = dir.file(b.name);
+    for (bool recent : {false, true}) {
+      SCOPED_TRACE(String(b.name) + (recent ? " from the recent files" : " through the Open dialog"));
+      const size_t said = ui.Messages().size();
+      {
+        TStatementWatchdog watchdog(std::vector<sqlite3*>{});
+        if (recent) {
+          TMenuItem* entry = nullptr;
+          for (int i = 0; i < w->FileMI->Count(); ++i)
+            if (w->FileMI->Items(i)->Caption().find(b.name) != String::npos) entry = w->FileMI->Items(i);
+          ASSERT_TRUE(entry);
+          ClickMenuItem(entry);
+        } else {
+          ui.AnswerFile(file);
+          ClickControl(w->LoadSpeedButton);
+        }
+      }
+      EXPECT_EQ(state(), before);
+      ASSERT_EQ(ui.Messages().size(), said + 1);
+      EXPECT_NE(ui.LastMessage().find("'" + file + "' could not be read"), String::npos) << ui.LastMessage();
+    }
+  }
+  // A file that opens takes the report's place whole: none of its steps can be undone into it.
+  d->SetUndoEnabled(true);
+  d->Edit([&] { w->QuillReport->ReportTitle = "Changed"; });
+  ASSERT_EQ(d->UndoCount(), 1);
+  ui.AnswerMessage(mrOk, "not saved");
+  ui.AnswerFile(kept);
+  ClickControl(w->LoadSpeedButton);
+  EXPECT_EQ(d->UndoCount(), 0);
+  d->Undo();
+  EXPECT_EQ(state(), before);
 }
 
 // A word-wrapped, stretching memo in the title band that is longer than a page goes on over the

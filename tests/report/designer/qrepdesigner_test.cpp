@@ -1064,9 +1064,8 @@ TEST_F(DesignerTest, FailedOpenAndSaveShowTheirErrorUnlessSilenced) {
   EXPECT_TRUE(ui.Messages().empty());
 }
 
-// A file that fails once its reading began names itself and its cause, and what was read of it
-// no longer bears the name of the report open before, which a save would overwrite; a file that
-// could not even be opened leaves the report as it was.
+// A file that fails names itself and its cause, whether it could not be opened or failed once
+// its reading began; either way the report open before stays, under its own name.
 TEST_F(DesignerTest, AFailedOpenNeverLeavesHalfAReportUnderTheOldName) {
   const String kept = dir.path() + "/Kept.QR2", broken = dir.path() + "/Broken.QR2";
   ASSERT_TRUE(designer->SaveReportFile(kept));
@@ -1076,7 +1075,7 @@ TEST_F(DesignerTest, AFailedOpenNeverLeavesHalfAReportUnderTheOldName) {
   EXPECT_FALSE(designer->OpenReportFile(dir.path() + "/missing.QR2"));
   EXPECT_EQ(designer->FileName, kept);
   EXPECT_FALSE(designer->OpenReportFile(broken));
-  EXPECT_EQ(designer->FileName, "");
+  EXPECT_EQ(designer->FileName, kept);
   ASSERT_EQ(ui.Messages().size(), 2u);
   EXPECT_NE(ui.LastMessage().find("The report file '" + broken + "' could not be read: "), String::npos)
       << ui.LastMessage();
