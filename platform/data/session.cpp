@@ -5,17 +5,35 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/data/dbtables.h"
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;  // how long a write waits for another process's lock
+// The write-ahead journal is cut back to this once it has been copied into the file.
+constexpr int64_t kJournalSizeLimit = 4 << 20;
+// How long the end of a view waits, at most, for a writer between two commits, another
+// checkpoint or a reader to let the journal be copied into the file and cut back.
+constexpr int kJournalWaitMs = 100;
+
+// The first column of a pragma's answer; empty when it fails.
+String pragmaAnswer(sqlite3* db, const String& sql) {
+  sqlite3_stmt* st = nullptr;
+  String answer;
+  if (PrepareStatement(db, sql.c_str(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
+      StepStatement(st) == SQLITE_ROW)
+    if (const unsigned char* t = sqlite3_column_text(st, 0)) answer = reinterpret_cast<const char*>(t);
+  sqlite3_finalize(st);
+  return answer;
+}
 
 String stripQuotes(std::string_view s) {
   String t = Trim(s);
@@ -165,21 +183,22 @@ void TDatabase::SetConnected(bool v) {
     for (const TSQLFunctionEntry& f : sqlFunctions())
       sqlite3_create_function_v2(db, f.Name.c_str(), f.ArgCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                  const_cast<TSQLFunctionEntry*>(&f), callSQLFunction, nullptr, nullptr, nullptr);
-    // Write-ahead journal: a program that is only reading never holds up another's writes. The
-    // mode stays with the file; a file that cannot take it (read-only) keeps its journal.
-    if (!readOnly_) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     db_ = db;
     wal_ = false;
     // A file that is not a database fails on its first read; find out now.
     try {
       tablesLoaded_ = false;
       TableList();
-      if (reader_) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && StepStatement(st) == SQLITE_ROW)
-          if (const unsigned char* mode = sqlite3_column_text(st, 0)) wal_ = SameText(reinterpret_cast<const char*>(mode), "wal");
-        sqlite3_finalize(st);
-      }
+      // Write-ahead journal: a program that is only reading never holds up another's writes.
+      // The mode stays with the file. The answer says whether the file took it: one that cannot
+      // (it cannot be written, or another program holds it open in another mode) keeps its own
+      // mode, and a view on it only reads again (BeginView).
+      String mode = readOnly_ ? String() : pragmaAnswer(db_, "PRAGMA journal_mode=WAL");
+      if (mode.empty()) mode = pragmaAnswer(db_, "PRAGMA journal_mode");
+      wal_ = SameText(mode, "wal");
+      // A journal a long view let grow is cut back once copied into the file, by whichever
+      // connection of the program starts it again.
+      if (wal_ && !readOnly_) pragmaAnswer(db_, "PRAGMA journal_size_limit=" + IntToStr(kJournalSizeLimit));
     } catch (...) {
       sqlite3_close(db_);
       db_ = nullptr;
@@ -399,6 +418,22 @@ void TDatabase::EndView() {
   // is read to its end.
   if (db_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  cutBackJournal();
+}
+
+// While the view held its snapshot nothing committed after it could be copied into the file,
+// so beside a program writing all the time the journal only grew, and it keeps its size once
+// grown. Now it is copied and cut back to nothing; a writer in the middle of a commit or another
+// reader is waited for a moment only, and what is left then goes at the next checkpoint.
+void TDatabase::cutBackJournal() {
+  if (!db_ || !wal_ || readOnly_ || !sqlite3_get_autocommit(db_)) return;
+  sqlite3_busy_timeout(db_, kJournalWaitMs / 5);
+  auto restore = ScopeExit([this] { sqlite3_busy_timeout(db_, Session() ? Session()->LockWaitMs : kBusyTimeoutMs); });
+  // Another connection's checkpoint under way is not waited for by the library; it is here.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJournalWaitMs);
+  while (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_BUSY &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void TDatabase::StartTransaction() {

@@ -114,6 +114,9 @@ public:
   void BeginView();
   void EndView();
   bool InView() const { return inView_; }
+  // Whether the file took the write-ahead journal this connection asked for (or, opened only
+  // for reading, has it).
+  bool WriteAheadJournal() const { return wal_; }
   // For the dataset layer: a dataset's statement is about to take its first step. Gives the
   // number of the read its rows come from (a new one when no statement on the connection holds
   // a snapshot), which BeginView compares.
@@ -124,6 +127,7 @@ private:
   // A number that changes whenever anyone commits to the file (-1 when it cannot be read),
   // read on a second connection that never holds a snapshot.
   int64_t commitStamp();
+  void cutBackJournal();
   String databaseName_, aliasName_, sessionName_;
   std::unique_ptr<TStringList> params_;
   sqlite3* db_ = nullptr;

@@ -2,8 +2,14 @@
 // the books for a run: what others commit meanwhile is not read until the view ends, however
 // often a statement runs again; what already reads the books as they are is kept; and the
 // program's own connection and lists are left alone.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include <sqlite3.h>
 
+#include "platform/core/scopeguard.h"
 #include "tests/platform/data/fixture.h"
 
 namespace {
@@ -169,3 +175,109 @@ TEST_F(ReadViewTest, AFileInAnotherJournalModeIsNotHeldByAView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program writing all the time beside this one: a connection of its own with the
+// library's settings (no limit on its journal), committing a 4 KB row at a time.
+class BusyWriter {
+public:
+  explicit BusyWriter(const String& file) {
+    sqlite3_open(file.c_str(), &db_);
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_exec(db_, "PRAGMA synchronous=OFF; CREATE TABLE IF NOT EXISTS Scratch (b BLOB)", nullptr, nullptr, nullptr);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        if (sqlite3_exec(db_, "INSERT INTO Scratch VALUES (randomblob(4000))", nullptr, nullptr, nullptr) == SQLITE_OK)
+          written_ += 4096;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+  }
+  ~BusyWriter() {
+    stop_ = true;
+    thread_.join();
+    sqlite3_close(db_);
+  }
+  int64_t Written() const { return written_; }
+
+private:
+  sqlite3* db_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> written_{0};
+  std::thread thread_;
+};
+
+int64_t fileSize(const String& f) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(std::filesystem::path(f), ec);
+  return ec ? 0 : int64_t(n);
+}
+
+}  // namespace
+
+// Twenty runs back to back, each holding its view while another program commits 1 MB: the
+// journal cannot be copied into the file past a view's snapshot, so it grows during each, but
+// once a view ends it is cut back instead of growing run after run and staying so.
+TEST_F(ReadViewTest, TheJournalIsBoundedOnceAViewEndsBesideAWriter) {
+  TQuery* q = reading(new TComponent(owner.get()), "SELECT Cus_Name FROM Customer ORDER BY Cus_Code");
+  q->Open();
+  TDatabase* db = q->Database();
+  BusyWriter writer(file);
+  int64_t largest = 0;
+  for (int run = 0; run < 20; ++run) {
+    db->BeginView();
+    ASSERT_TRUE(db->InView());
+    column(q, "Cus_Name");
+    const int64_t from = writer.Written();
+    while (writer.Written() - from < (1 << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    db->EndView();
+    largest = std::max(largest, fileSize(file + "-wal"));
+  }
+  // Left as it grew, it is 3 MB more after each run beside this writer.
+  EXPECT_LT(largest, 8 << 20);
+}
+
+// A file that cannot take the write-ahead journal when the program opens it (another program
+// holds it open in its own journal mode) is used in the mode it has: it is read and written,
+// and a report's run holds no view of it. Opened again once free, it takes the journal.
+TEST_F(ReadViewTest, AFileThatCannotTakeTheJournalKeepsItsOwnMode) {
+  TempDir other;
+  const String books = other.file("books.sqlite");
+  {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(books.c_str(), &h), SQLITE_OK);
+    sqlite3_exec(h, "CREATE TABLE Notes (x TEXT); INSERT INTO Notes VALUES ('a');", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+  }
+  Session()->AddAlias("Books", books);
+  TValueRollback<int> wait(Session()->LockWaitMs, 100);
+  auto* db = new TDatabase(owner.get());
+  db->SetDatabaseName("Books");
+  TQuery* q = reading(new TComponent(owner.get()), "SELECT x FROM Notes ORDER BY x");
+  q->SetDatabaseName("Books");
+  {
+    OtherCopy shell(books);
+    ASSERT_TRUE(shell.Started()) << "the sqlite3 shell is needed";
+    ASSERT_TRUE(shell.Run("BEGIN; SELECT count(*) FROM Notes;"));
+    db->Open();
+    EXPECT_FALSE(db->WriteAheadJournal());
+    q->Open();
+    ASSERT_NE(q->Database(), db);
+    EXPECT_FALSE(q->Database()->WriteAheadJournal());
+    q->Database()->BeginView();
+    EXPECT_FALSE(q->Database()->InView());
+    EXPECT_EQ(column(q, "x"), "a");
+    ASSERT_TRUE(shell.Run("COMMIT;"));
+  }
+  db->Execute("INSERT INTO Notes VALUES ('b')");
+  q->ReadAgain();
+  EXPECT_EQ(column(q, "x"), "a,b");
+  q->Database()->EndView();
+  q->Close();
+  db->Close();
+  db->Open();
+  EXPECT_TRUE(db->WriteAheadJournal());
+  db->Close();
+  Session()->DeleteAlias("Books");
+}
