@@ -1057,6 +1057,15 @@ void TDataSet::ReadAgain() {
   DataEvent(deDataSetChange, 0);
 }
 
+void TDataSet::Reopen() {
+  // Fields made for the rows are let go by a close; here they stay, and the open binds them.
+  const bool made = defaultFields_;
+  defaultFields_ = false;
+  auto restore = ScopeExit([&] { defaultFields_ = made; });
+  Close();
+  Open();
+}
+
 // ---------------------------------------------------------------- editing
 
 void TDataSet::CheckBrowseMode() {

@@ -773,6 +773,9 @@ public:
   // Runs the statement again and reads from its first row, as opening would, but keeps the
   // fields and what was set on them (labels, formats, events); the cursor is on the first row.
   void ReadAgain();
+  // Closes and opens again, raising what a close and an open raise (AfterOpen among them), but
+  // keeps the fields and what was set on them, as ReadAgain does.
+  void Reopen();
 
   // Editing.
   void Insert();

@@ -625,6 +625,12 @@ bool TDesignQuillReport::GetQueryParams() {
   TRuntimeComponentLoader* loader = Loader();
   if (!loader) return true;
   TQueryCancelScope cancelOnce;
+  // The queries whose parameters the handler or the user changed, in the order noted.
+  std::vector<TWeakRef<TDataSet>> reopen;
+  auto noteReopen = [&reopen](TDataSet* ds) {
+    if (std::none_of(reopen.begin(), reopen.end(), [ds](const TWeakRef<TDataSet>& r) { return r.Get() == ds; }))
+      reopen.emplace_back(ds);
+  };
   for (int m = 0; m < loader->DatamoduleCount(); ++m) {
     TRuntimeDatamodule* dm = loader->GetDatamodule(m);
     TStrings* prompts = dm->ParamPromptList();
@@ -662,7 +668,9 @@ bool TDesignQuillReport::GetQueryParams() {
         Variant v;
         qi->GetParamValue(ds, name, v);
         if (v.IsNull() || v.IsEmpty()) continue;
-        if (v.AsString() != old) answered.push_back(UpperCase(ds->Name() + "." + name));
+        if (v.AsString() == old) continue;
+        answered.push_back(UpperCase(ds->Name() + "." + name));
+        noteReopen(ds);
       }
     }
     dm->RemoveInvalidParamPrompts();
@@ -684,8 +692,24 @@ bool TDesignQuillReport::GetQueryParams() {
         qi->SetParamValue(ds, param, Variant(value));
       } catch (...) {
       }
+      noteReopen(ds);
     }
   }
+  // Read again as a close and an open, with their events; the fields keep what was set on them.
+  // A query that fails does not stop the others; the run then stops with the first failure.
+  std::exception_ptr failed;
+  for (const TWeakRef<TDataSet>& r : reopen) {
+    TDataSet* ds = r.Get();
+    if (!ds) continue;
+    try {
+      ds->Reopen();
+    } catch (const EDatabaseCancelled&) {
+      throw;
+    } catch (...) {
+      if (!failed) failed = std::current_exception();
+    }
+  }
+  if (failed) std::rethrow_exception(failed);
   // A dataset that still does not open would print an empty report without a word: the run
   // stops with its error (which names the dataset) instead.
   for (int m = 0; m < loader->DatamoduleCount(); ++m) {
@@ -693,7 +717,10 @@ bool TDesignQuillReport::GetQueryParams() {
     for (int c = 0; c < dm->ComponentCount(); ++c)
       if (auto* ds = DynamicAs<TDataSet>(dm->Components(c)); ds && !ds->Active()) ds->Open();
   }
-  beginViews(loader);
+  std::vector<TDataSet*> fresh;
+  for (const TWeakRef<TDataSet>& r : reopen)
+    if (TDataSet* ds = r.Get()) fresh.push_back(ds);
+  beginViews(loader, fresh);
   return true;
 }
 
@@ -705,7 +732,7 @@ bool TDesignQuillReport::GetQueryParams() {
 // (RemoveLabelHelpers). What the datasets already read of that state is kept: a query is not
 // run again for nothing, and nothing set on their fields is lost. The program's own lists are
 // the program's and are left as they are.
-void TDesignQuillReport::beginViews(TRuntimeComponentLoader* loader) {
+void TDesignQuillReport::beginViews(TRuntimeComponentLoader* loader, const std::vector<TDataSet*>& fresh) {
   endViews();
   std::vector<TDataSet*> others;
   for (int m = 0; m < loader->DatamoduleCount(); ++m) {
@@ -727,9 +754,10 @@ void TDesignQuillReport::beginViews(TRuntimeComponentLoader* loader) {
     // Weak: a connection made for the report's datasets alone goes when they close.
     for (size_t i = 0; i < views_.size(); ++i)
       if (TDatabase* db = views_[i].Get()) db->BeginView();
-    // A dataset the program made for the report reads again now.
+    // A dataset the program made for the report reads again now, unless it just opened.
     for (TDataSet* ds : others)
-      if (ds->Active() && ds->State() == dsBrowse) ds->ReadAgain();
+      if (ds->Active() && ds->State() == dsBrowse && std::find(fresh.begin(), fresh.end(), ds) == fresh.end())
+        ds->ReadAgain();
   } catch (...) {
     endViews();
     throw;

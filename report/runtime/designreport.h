@@ -167,7 +167,7 @@ protected:
 
 private:
   void paintScriptIndicator();
-  void beginViews(TRuntimeComponentLoader* loader);
+  void beginViews(TRuntimeComponentLoader* loader, const std::vector<TDataSet*>& fresh);
   void endViews();
   void runPreview(const std::function<void()>& preview);
   void enableRichTexts(bool on);

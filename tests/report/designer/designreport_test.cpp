@@ -165,6 +165,48 @@ TEST_P(Parameters, ScriptedPromptsHandlerAndCancel) {
 
 INSTANTIATE_TEST_SUITE_P(Regional, Parameters, ::testing::Values("en_US", "de_DE"));
 
+// A query whose parameters the handler or the user changed is closed and opened again for the
+// run, with the events of both, and its fields keep what was set on them; one left as it was
+// raises neither.
+TEST_F(DesignTest, AQueryWithNewParametersIsClosedAndOpenedAgainKeepingItsFields) {
+  FillItems(6);
+  NewWindow();
+  Query->SQL()->SetText("SELECT * FROM Items WHERE amount >= :MinAmount ORDER BY id");
+  Query->Params()->ParamByName("MinAmount")->DataType = ftFloat;
+  Query->Params()->ParamByName("MinAmount")->SetAsFloat(0);
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 40, "DetailBand");
+  auto* text = AddElement<TQRDesignDBText>(detail, "NameText", 0);
+  text->SetDataSet(Query);
+  text->SetDataField("name");
+  Query->Open();
+  TField* name = Query->FieldByName("name");
+  name->OnGetText = [](TField* f, String& t, bool) { t = "<" + f->AsString() + ">"; };
+  std::string events;
+  for (auto [e, word] : {std::pair{&TDataSet::BeforeClose, "BeforeClose "}, {&TDataSet::AfterClose, "AfterClose "},
+                         {&TDataSet::BeforeOpen, "BeforeOpen "}, {&TDataSet::AfterOpen, "AfterOpen "}})
+    Query->*e = [&events, word = std::string(word)](TDataSet*) { events += word; };
+
+  // The handler sets a new value: the query is read for the run as a close and an open.
+  Loader->BeforeGetQueryParams = [](TDataSet* ds, bool&) {
+    static_cast<TQuery*>(ds)->ParamByName("MinAmount")->SetAsFloat(50);
+  };
+  EXPECT_EQ(Joined(RunPages()), (std::vector<std::string>{"<Item5>", "<Item6>"}));
+  EXPECT_EQ(events, "BeforeClose AfterClose BeforeOpen AfterOpen ");
+  EXPECT_EQ(Query->FieldByName("name"), name);
+  // The same value again: nothing to read anew, no close or open.
+  events.clear();
+  EXPECT_EQ(Joined(RunPages()), (std::vector<std::string>{"<Item5>", "<Item6>"}));
+  EXPECT_EQ(events, "");
+  // Asked of the user: the same as set by the handler.
+  Loader->BeforeGetQueryParams = nullptr;
+  Loader->GetDatamodule(0)->AddParamPrompt(Query, "MinAmount");
+  TUiScript ui;
+  ui.AnswerInput("60");
+  EXPECT_EQ(Joined(RunPages()), (std::vector<std::string>{"<Item6>"}));
+  EXPECT_EQ(events, "BeforeClose AfterClose BeforeOpen AfterOpen ");
+  EXPECT_EQ(Query->FieldByName("name"), name);
+}
+
 TEST_F(DesignTest, SetUpEqualsTearDownAlsoAfterARunThatRaises) {
   TScopedPrinterDevices devices({std::make_shared<TRecordingPrinter>()});
   FillItems(3);
