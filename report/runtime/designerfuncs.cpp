@@ -31,13 +31,21 @@ void UnregisterDesignerFunction(const String& Name) {
   lib->Entries->Delete(i);
 }
 
+namespace {
+
+bool isWanted(TComponent* c, TClass ClassType, const String& FieldName) {
+  if (!c || !c->InheritsFrom(ClassType)) return false;
+  if (!FieldName.empty())
+    if (auto* ds = DynamicAs<TDataSet>(c); ds && !ds->FindField(FieldName)) return false;
+  return true;
+}
+
+}  // namespace
+
 TComponent* FindOwnedComponent(TComponent* Owner, const String& Name, TClass ClassType, const String& FieldName) {
   if (!Owner) return nullptr;
   TComponent* c = Owner->FindComponent(Name);
-  if (!c || !c->InheritsFrom(ClassType)) return nullptr;
-  if (!FieldName.empty())
-    if (auto* ds = DynamicAs<TDataSet>(c); ds && !ds->FindField(FieldName)) return nullptr;
-  return c;
+  return isWanted(c, ClassType, FieldName) ? c : nullptr;
 }
 
 namespace {
@@ -66,9 +74,14 @@ TComponent* FindRunningComponent(const String& Name, TClass ClassType, const Str
     // A run finds what belongs to its own report, never to another run under way meanwhile.
     if (auto* r = DynamicAs<TDesignQuillReport>(run)) {
       if (TComponent* c = findInReport(r, Name, ClassType, FieldName)) return c;
-    } else if (TComponent* c = FindOwnedComponent(run->Owner(), Name, ClassType, FieldName)) {
-      return c;
+      // Beyond that only the program's datasets taken when the run started: the program's
+      // windows and data modules change on the UI thread while a run goes on on its own.
+      for (const auto& [name, ref] : r->ProgramDatasets())
+        if (SameText(name, Name))
+          if (TComponent* c = ref.Get(); isWanted(c, ClassType, FieldName)) return c;
+      return nullptr;
     }
+    if (TComponent* c = FindOwnedComponent(run->Owner(), Name, ClassType, FieldName)) return c;
   } else if (IsMainThread()) {
     // Outside a run (the expression builder checking an expression) the reports prepared on the
     // UI thread, newest first. A copy: a lookup must not trip over a run that ends meanwhile.
@@ -76,7 +89,8 @@ TComponent* FindRunningComponent(const String& Name, TClass ClassType, const Str
     for (auto it = prepared.rbegin(); it != prepared.rend(); ++it)
       if (TComponent* c = findInReport(*it, Name, ClassType, FieldName)) return c;
   }
-  if (!Screen) return nullptr;
+  // The application's lists are read on the UI thread only.
+  if (!Screen || !IsMainThread()) return nullptr;
   for (int i = Screen->DataModuleCount() - 1; i >= 0; --i)
     if (TComponent* c = FindOwnedComponent(Screen->DataModules(i), Name, ClassType, FieldName)) return c;
   for (int i = Screen->FormCount() - 1; i >= 0; --i)

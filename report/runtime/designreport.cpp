@@ -764,6 +764,18 @@ void TDesignQuillReport::beginViews(TRuntimeComponentLoader* loader, const std::
   }
 }
 
+void TDesignQuillReport::takeProgramDatasets() {
+  programDatasets_.clear();
+  if (!Screen) return;
+  auto take = [this](TComponent* owner) {
+    if (!owner || owner == Owner()) return;
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      if (TComponent* c = owner->Components(i); c->Is<TDataSet>()) programDatasets_.emplace_back(c->Name(), c);
+  };
+  for (int i = Screen->DataModuleCount() - 1; i >= 0; --i) take(Screen->DataModules(i));
+  for (int i = Screen->FormCount() - 1; i >= 0; --i) take(Screen->Forms(i));
+}
+
 void TDesignQuillReport::endViews() {
   std::vector<TWeakRef<TDatabase>> views = std::move(views_);
   views_.clear();
@@ -810,6 +822,7 @@ bool TDesignQuillReport::PrepareLabels() {
       if (c && (GetBoolProperty(c, "FixBottomPosition") || GetBoolProperty(c, "StretchHeightWithBand")))
         c->BringToFront();
     }
+  takeProgramDatasets();
   PreparedReports().push_back(this);
   inPreparedList_ = true;
   bool go = false;
@@ -822,6 +835,7 @@ bool TDesignQuillReport::PrepareLabels() {
     auto& list = PreparedReports();
     list.erase(std::find(list.begin(), list.end(), this));
     endViews();
+    programDatasets_.clear();
     throw;
   }
   if (!go) {
@@ -830,6 +844,7 @@ bool TDesignQuillReport::PrepareLabels() {
     auto& list = PreparedReports();
     list.erase(std::find(list.begin(), list.end(), this));
     endViews();
+    programDatasets_.clear();
     return false;
   }
   runPrepared_ = true;
@@ -876,6 +891,7 @@ bool TDesignQuillReport::PrepareLabels() {
 void TDesignQuillReport::RemoveLabelHelpers() {
   TEQuillRep::RemoveLabelHelpers();
   endViews();
+  programDatasets_.clear();
   if (runPrepared_) {
     runPrepared_ = false;
     removeHooks();

@@ -149,6 +149,11 @@ public:
   // The partner loader on the same owner (the print-time loader or the designer).
   TRuntimeComponentLoader* Loader() const;
   bool RunPrepared() const { return runPrepared_; }
+  // The program's datasets a run finds by name besides its report's own, newest data module,
+  // then newest window, first: taken on the UI thread when the run starts, kept until its
+  // set-up goes, so a run on a report thread never reads the application's changing lists.
+  using TNamedDataset = std::pair<String, TWeakRef<TComponent>>;
+  const std::vector<TNamedDataset>& ProgramDatasets() const { return programDatasets_; }
   bool LastPageReached = false;
   TQRDesignBand* ExtraSummaryBand() const { return extraSummary_; }
   void Notification(TComponent* c, TOperation op) override;
@@ -181,6 +186,8 @@ private:
   TQRDesignBand* extraSummary_ = nullptr;
   // The connections whose view of the books the run holds.
   std::vector<TWeakRef<TDatabase>> views_;
+  std::vector<TNamedDataset> programDatasets_;
+  void takeProgramDatasets();
   // The partner's band event found for the run with this serial (it stays for the run).
   TQRBandBeforePrintEvent* runBandEvent_ = nullptr;
   uint64_t runLoaderSerial_ = 0;

@@ -1,12 +1,34 @@
 // What belongs to one run: the books as committed when it starts, read alike by the pass that
 // counts its pages and the pass that makes them; the report's fields as the program set them up;
 // and the page total of its own report, whatever other report is prepared meanwhile.
+#include <algorithm>
 #include <regex>
 
+#include "platform/core/threads.h"
+#include "report/engine/qrexpr.h"
 #include "report/engine/qrprinter.h"
 #include "report/runtime/designerfuncs.h"
 #include "report/runtime/runtimeloader.h"
 #include "tests/report/designer/design_support.h"
+
+// FIND('name'): whether the run finds a dataset of that name, after a data module holding
+// "LateSet" was made on the UI thread while the run went on.
+class TQREvFindProbe : public TQREvElementFunction {
+  QM_CLASS(TQREvFindProbe, TQREvElementFunction)
+public:
+  TQREvFindProbe() = default;
+  void Calculate(TQREvResult& result) override {
+    TThread::Synchronize(nullptr, [] {
+      if (Application->FindComponent("LateModule")) return;
+      auto* m = TDataModule::CreateNew(Application);
+      m->SetName("LateModule");
+      (new TTable(m))->SetName("LateSet");
+    });
+    TComponent* c = FindRunningComponent(Argument(0).StrResult, TDataSet::StaticClass(), "");
+    result = TQREvResult::Str(Argument(0).StrResult + (c ? " found" : " none"));
+  }
+};
+QM_DEFINE_CLASS(TQREvFindProbe) {}
 
 namespace {
 
@@ -127,6 +149,33 @@ TEST_F(RunViewTest, FieldsKeepWhatWasSetOnThemThroughRuns) {
   EXPECT_EQ(Joined(RunPages()), (std::vector<std::string>{"10.00", "20.00", "30.00"}));
   EXPECT_EQ(Query->FieldByName("amount"), amount);
   EXPECT_EQ(amount->DisplayLabel(), "Price");
+}
+
+// A run on a report thread finds by name its report's own datasets and the program's datasets
+// as they were when it started; a data module the program makes meanwhile is not looked into.
+TEST_F(RunViewTest, AThreadedRunFindsOnlyWhatItTookWhenItStarted) {
+  ScopedTestPreview preview;
+  FillItems(1);
+  NewWindow();
+  auto* early = TDataModule::CreateNew(Application);
+  early->SetName("EarlyModule");
+  (new TTable(early))->SetName("EarlySet");
+  RegisterQRFunction(TQREvFindProbe::StaticClass(), "ZZFIND", "ZZFIND|test", "T", "4S");
+  auto* detail = AddBand<TQRDesignBand>(rbDetail, 40, "DetailBand");
+  Expr(detail, "Late", "ZZFIND('LateSet')");
+  Expr(detail, "Early", "ZZFIND('EarlySet')")->Size()->SetTop(50);
+  Expr(detail, "Own", "ZZFIND('Query1')")->Size()->SetTop(100);
+  Query->Open();
+  Report->PreviewReportModal();
+  UnregisterDesignerFunction("ZZFIND");
+  TComponent* late = Application->FindComponent("LateModule");
+  ASSERT_TRUE(late) << "the probe did not run";
+  late->Free();
+  early->Free();
+  ASSERT_EQ(Previews().Shown.size(), 1u);
+  auto lines = Joined(Previews().Shown[0]);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"EarlySet found", "LateSet none", "Query1 found"}));
 }
 
 // Two reports prepared at once, each preparing its page total: each run's PAGECOUNT is its own
