@@ -126,6 +126,7 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
     // A dialog inside another edit (the field list of the datasets dialog): cancelled, it puts
     // back what it wrote itself, and the step being made goes on from there.
     TUndoStep before = snapshotNow();
+    const size_t kept = FKeptWrites.size();
     const bool outer = FStepChanged;
     FStepChanged = false;
     bool confirmed = false;
@@ -136,14 +137,15 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
       confirmed = Change();
     }
     if (!confirmed) {
-      if (before.Snapshot && !sameAs(before)) restoreSnapshot(before, nullptr);
-      FStepChanged = outer;
+      // What it keeps through the put-back is a change of the step being made.
+      FStepChanged = putBackKeeping(before, kept) || outer;
       return false;
     }
     // Confirmed as it was shown, it adds nothing to the step.
     FStepChanged = outer || !before.Snapshot || !sameAs(before);
     return true;
   }
+  auto forgetKept = ScopeExit([this] { FKeptWrites.clear(); });
   const bool joins = !Dialog && !Target.Property.empty() && Target == FLastTarget;
   TUndoStep snapshot;
   snapshot.Zoom = viewZoom();
@@ -168,9 +170,13 @@ bool TRuntimeComponentEditor::runEdit(const std::function<bool()>& Change, const
     });
     changed = Change();
     if (Dialog && !changed) {
-      // Cancelled: everything the dialog wrote goes back, and no step is kept.
-      if (snapshot.Snapshot && !sameAs(snapshot)) restoreSnapshot(snapshot, nullptr);
+      // Cancelled: everything the dialog wrote goes back but what it keeps, which is the step.
       FStepChanged = false;
+      if (!putBackKeeping(snapshot, 0) || sameAs(snapshot)) return false;
+      if (FUndoEnabled) keepStep(std::move(snapshot));
+      FModified = true;
+      FLastTarget = {};
+      EditDone();
       return false;
     }
     if (!Dialog) changed = changed || FStepChanged;
@@ -286,6 +292,20 @@ bool TRuntimeComponentEditor::makeRoomBelowGrownLabels(const TLabelHeights& Befo
       }
   }
   return moved;
+}
+
+void TRuntimeComponentEditor::KeepWrite(const std::function<void()>& Write) {
+  Edit(Write);
+  if (FEditDepth > 0) FKeptWrites.push_back(Write);
+}
+
+bool TRuntimeComponentEditor::putBackKeeping(const TUndoStep& Step, size_t Kept) {
+  // Unchanged, nothing is read back and what was kept is in place already.
+  if (!Step.Snapshot || sameAs(Step)) return false;
+  restoreSnapshot(Step, nullptr);
+  const size_t n = FKeptWrites.size();
+  for (size_t i = Kept; i < n; ++i) FKeptWrites[i]();
+  return n > Kept;
 }
 
 void TRuntimeComponentEditor::keepStep(TUndoStep Step) {

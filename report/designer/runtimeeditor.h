@@ -38,6 +38,23 @@ struct TGrownBox {
 // stays where it is.
 std::vector<int> ShiftsBelowGrown(const std::vector<TGrownBox>& Boxes);
 
+// A component as a kept write finds it again (TRuntimeComponentEditor::KeepWrite): itself while
+// it lives, else the one of its name in its owner, since a put-back reads the report anew.
+template <class T>
+class TFoundAgain {
+public:
+  explicit TFoundAgain(T* c) : FLive(c), FOwner(c ? c->Owner() : nullptr), FName(c ? c->Name() : String()) {}
+  T* Get() const {
+    if (T* c = FLive.Get()) return c;
+    return FOwner && !FName.empty() ? DynamicAs<T>(FOwner->FindComponent(FName)) : nullptr;
+  }
+
+private:
+  TWeakRef<T> FLive;
+  TWeakRef<TComponent> FOwner;
+  String FName;
+};
+
 class TRuntimeComponentEditor : public TReportFileLoader {
   QM_CLASS(TRuntimeComponentEditor, TReportFileLoader)
 public:
@@ -79,6 +96,12 @@ public:
   // and datasets put back are read anew: a caller looks them up again rather than keep pointers
   // across a cancelled dialog.
   template <class F> bool EditDialog(F&& Change) { return runEdit([&] { return bool(Change()); }, {}, true); }
+  // A write a dialog makes before its OK that stays whatever closes the dialog (a new data
+  // field's only dataset, the value mapping, a band made by a button): made now, as part of the
+  // edit being made, and made again after a put-back of this dialog or of one it runs in, so a
+  // cancelled dialog keeps it as one undo step and the report marked. Write finds what it
+  // changes anew each time (by name), since a put-back reads the report again.
+  void KeepWrite(const std::function<void()>& Write);
   // The next edit starts a step of its own even on the same property (the user left the edit box).
   void EndEditStep() { FLastTarget = {}; }
 
@@ -278,6 +301,10 @@ private:
   bool FForwardMouseEvents = false;
   int FEditDepth = 0;
   bool FStepChanged = false;
+  // The writes kept through a put-back within the outermost edit being made (KeepWrite).
+  std::vector<std::function<void()>> FKeptWrites;
+  // Put back to Step, then the writes kept since Kept made again; true when there were some.
+  bool putBackKeeping(const TUndoStep& Step, size_t Kept);
   TEditTarget FLastTarget;
   TWeakRef<TMouseClickCatcher> FClickCatcher;
   TWeakRef<TRuntimeComponentMover> FMover;

@@ -1,5 +1,6 @@
 #include "report/dialogs/banddialogs.h"
 
+#include <memory>
 #include <optional>
 
 #include "platform/core/scopeguard.h"
@@ -99,19 +100,26 @@ TComboBox* addList(TElementPropertyForm* form, TWinControl* parent, const char* 
 }
 
 // A new group header or footer band on Band's report, named Base and the first free number,
-// added to Combo and chosen. A cancelled dialog takes it back with the rest of what it wrote.
+// added to Combo and chosen. It is on the report at once and stays there whatever closes the
+// dialog.
 void addGroupBand(TQRepDesigner* Designer, TQRCustomBand* Band, TQRBandType Type, const char* Base,
                   TCustomComboBox* Combo) {
-  TWinControl* report = reportOf(Designer, Band);
-  if (!Designer || !report) return;
-  Designer->Edit([&] {
-    TQRBand* made = Designer->CtrlFactory()->AddBand(report, Type, -1);
+  if (!Designer || !reportOf(Designer, Band)) return;
+  auto made = std::make_shared<TWeakRef<TQRBand>>();
+  Designer->KeepWrite([Designer, Type, base = String(Base), report = TFoundAgain<TWinControl>(reportOf(Designer, Band)),
+                       made] {
+    TWinControl* on = report.Get() ? report.Get() : Designer->QReport();
+    if (!on) return;
+    TQRBand* band = Designer->CtrlFactory()->AddBand(on, Type, -1);
     String name;
-    MakeUniqueComponentName(Designer->Owner() ? Designer->Owner() : made->Owner(), Base, false, name);
-    made->SetName(name);
-    Combo->Items()->AddObject(name, made);
-    Combo->SetItemIndex(Combo->Items()->Count() - 1);
+    MakeUniqueComponentName(Designer->Owner() ? Designer->Owner() : band->Owner(), base, false, name);
+    band->SetName(name);
+    *made = band;
   });
+  if (TQRBand* band = made->Get()) {
+    Combo->Items()->AddObject(band->Name(), band);
+    Combo->SetItemIndex(Combo->Items()->Count() - 1);
+  }
 }
 
 }  // namespace

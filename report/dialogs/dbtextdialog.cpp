@@ -150,7 +150,9 @@ void TDBTextPropertyForm::Fill(TQRepDesigner* D, TQRDesignDBText* E) {
     // A new data field of a report with one dataset can only print that one.
     if (!Element->DataSet() && (!Designer || Designer->GetSelectionCount() <= 1) && FDataSources->Count() == 1) {
       if (TDataSet* only = static_cast<TDataSource*>(FDataSources->Get(0))->DataSet())
-        DialogEdit(Designer, [&] { Element->SetDataSet(only); });
+        KeptElementWrite(Designer, Element, [dataset = TFoundAgain<TDataSet>(only)](TControl* c) {
+          if (auto* e = DynamicAs<TQRDesignDBText>(c)) e->SetDataSet(dataset.Get());
+        });
     }
     DatasetCombobox->SetVisible(false);
     DataFieldComboBox->SetBounds(DatasetCombobox->Left(), DataFieldComboBox->Top(), 433, DataFieldComboBox->Height());
@@ -272,9 +274,12 @@ void TDBTextPropertyForm::MapButtonClick(TObject*) {
   map->SetMapList(Element->MapList());
   if (map->ShowModal() != mrOk) return;
   // The list is the element's at once, whatever this dialog's own OK or Cancel does later.
-  TStringList lines;
-  map->GetMapList(&lines);
-  DialogEdit(Designer, [&] { Element->SetMapList(&lines); });
+  auto lines = std::make_shared<TStringList>();
+  map->GetMapList(lines.get());
+  KeptElementWrite(Designer, Element,
+                   [lines](TControl* c) {
+                     if (auto* e = DynamicAs<TQRDesignDBText>(c)) e->SetMapList(lines.get());
+                   });
 }
 
 // ---------------------------------------------------------------- value-mapping window

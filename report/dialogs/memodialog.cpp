@@ -76,7 +76,10 @@ void TMemoPropertyForm::Fill(TQRepDesigner* D, TQRDesignMemo* Memo) {
     return;
   }
   // Only a band stretches; a memo on the report itself loses the setting at once.
-  if (Memo->AutoStretch()) DialogEdit(Designer, [&] { Memo->SetAutoStretch(false); });
+  if (Memo->AutoStretch())
+    KeptElementWrite(Designer, Memo, [](TControl* c) {
+      if (auto* m = DynamicAs<TQRDesignMemo>(c)) m->SetAutoStretch(false);
+    });
   AutoStretchCheckBox->SetChecked(false);
   AutoStretchCheckBox->SetEnabled(false);
 }

@@ -111,9 +111,14 @@ bool RunPropertyForm(TQRepDesigner* Designer, TElementPropertyForm* Form, const 
   return ok;
 }
 
-void DialogEdit(TQRepDesigner* Designer, const std::function<void()>& Write) {
-  if (Designer) Designer->Edit(Write);
-  else Write();
+void KeptElementWrite(TQRepDesigner* Designer, TControl* Element, const std::function<void(TControl*)>& Write) {
+  if (!Designer) {
+    Write(Element);
+    return;
+  }
+  Designer->KeepWrite([Write, element = TFoundAgain<TControl>(Element)] {
+    if (TControl* c = element.Get()) Write(c);
+  });
 }
 
 String RuntimeText(TQRepDesigner* Designer, const String& Key) {

@@ -67,15 +67,16 @@ private:
 
 // Translates the form from its own section, fills it, shows it modally and applies on OK; the
 // form is freed on every path, also when fill or apply raise. With a designer the whole run is
-// one edit of its report: what the dialog writes before OK (a new data field's only dataset, the
-// mapping list, a new group band) and on OK is undone in one step, and a cancelled dialog leaves
-// the report as it was, those writes put back, with no step. True when closed with OK.
+// one edit of its report: what the dialog writes is undone in one step, and a cancelled dialog
+// leaves the report as it was but for the writes it keeps (KeptElementWrite), which are then
+// the step. True when closed with OK.
 bool RunPropertyForm(TQRepDesigner* Designer, TElementPropertyForm* Form, const std::function<void()>& Fill,
                      const std::function<void()>& Apply);
 
-// A write a dialog makes while it is open, as an edit of the designer's report (plainly without
-// a designer).
-void DialogEdit(TQRepDesigner* Designer, const std::function<void()>& Write);
+// A write on Element that a dialog makes while it is open and that stays whatever closes it (a
+// new data field's only dataset, the mapping list, a memo's AutoStretch off the band): made
+// now, and again on the element of its name after a put-back (plainly without a designer).
+void KeptElementWrite(TQRepDesigner* Designer, TControl* Element, const std::function<void(TControl*)>& Write);
 
 // The designer's runtime message of Key; a missing key gives an empty text.
 String RuntimeText(TQRepDesigner* Designer, const String& Key);

@@ -11,6 +11,7 @@
 #include "report/runtime/runtimeloader.h"
 #include "report/dialogs/dbopenform.h"
 #include "report/dialogs/formbuild.h"
+#include "report/designer/runtimeeditor.h"
 
 QM_DEFINE_CLASS(TBDEQueryEditForm) {}
 QM_DEFINE_CLASS(TQueryParamEditForm) {}
@@ -144,10 +145,48 @@ void TBDEQueryEditForm::GetTableFields(const String& TableName, TqrdQueryWizardF
   AddQueryWizardFields(&temp->FieldDefs(), FieldList);
 }
 
+namespace {
+
+// The query's prompt lines ("Query.Param") of its data module.
+std::vector<String> promptLines(TQuery* Query) {
+  std::vector<String> lines;
+  auto* module = DynamicAs<TRuntimeDatamodule>(Query->Owner());
+  const String prefix = Query->Name() + ".";
+  for (int i = 0; module && i < module->ParamPromptList()->Count(); ++i)
+    if (module->ParamPromptList()->Get(i).compare(0, prefix.size(), prefix) == 0)
+      lines.push_back(module->ParamPromptList()->Get(i));
+  return lines;
+}
+
+}  // namespace
+
 void TBDEQueryEditForm::ParamsButtonClick() {
   if (!Query || !CheckMemoSQL()) return;
-  if (SQLMemo->Lines()->Text() != Query->SQL()->Text()) Query->SQL()->Assign(SQLMemo->Lines());
+  // The statement handed over and what the parameter dialog changes stay with the query, also
+  // when this editor is then cancelled.
+  auto* designer = DynamicAs<TRuntimeComponentEditor>(Editor);
+  auto keep = [designer](const std::function<void()>& write) {
+    if (designer) designer->KeepWrite(write);
+    else write();
+  };
+  keep([query = TFoundAgain<TQuery>(Query), text = SQLMemo->Lines()->Text()] {
+    if (TQuery* q = query.Get(); q && q->SQL()->Text() != text) q->SQL()->SetText(text);
+  });
   EditQueryParams(this, Query);
+  auto params = std::make_shared<TParams>();
+  params->Assign(Query->Params());
+  keep([query = TFoundAgain<TQuery>(Query), params, prompts = promptLines(Query)] {
+    TQuery* q = query.Get();
+    if (!q) return;
+    q->Params()->Assign(params.get());
+    auto* module = DynamicAs<TRuntimeDatamodule>(q->Owner());
+    if (!module || promptLines(q) == prompts) return;
+    TStrings* list = module->ParamPromptList();
+    const String prefix = q->Name() + ".";
+    for (int i = list->Count() - 1; i >= 0; --i)
+      if (list->Get(i).compare(0, prefix.size(), prefix) == 0) list->Delete(i);
+    for (const String& line : prompts) list->Add(line);
+  });
 }
 
 namespace {

@@ -1169,8 +1169,15 @@ bool RunReportExpertFor(TQRepDesigner* Designer, bool ConfirmUnsaved) {
     expert->DatasetFixed = true;
   }
   Screen->SetCursor(crDefault);
-  // What the expert builds is one step: undo gives back the report it started from.
-  Designer->Edit([&] { return expert->ShowModal() == mrOk; });
+  // What the expert builds is one step: undo gives back the report it started from. Cancelled,
+  // the last layout it built stays, one undo away, but unmarked: the user made nothing to save.
+  const int64_t before = Designer->ReportElementCount();
+  bool confirmed = false;
+  Designer->Edit([&] {
+    confirmed = expert->ShowModal() == mrOk;
+    return confirmed || Designer->ReportElementCount() != before;
+  });
+  if (!confirmed) Designer->SetModified(false);
   freeExpert.Dismiss();
   expert->Free();
   Designer->UpdateDatafieldList();

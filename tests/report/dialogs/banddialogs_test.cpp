@@ -315,9 +315,10 @@ TEST_F(BandDialogTest, ChildDialogRefusesACyclicParentAndAppliesTheRest) {
 
 // ---------------------------------------------------------------- group band
 
-// A footer made by the button shows in the list at once; a cancelled dialog takes it back with
-// the rest of what it wrote: the report as it was, unmarked, and no undo step.
-TEST_F(BandDialogTest, GroupFooterButtonThenCancelLeavesNoBand) {
+// A footer made by the button shows in the list at once and is on the report: it stays when the
+// dialog is cancelled, which keeps nothing else (the group gets no footer), and one undo takes
+// it away.
+TEST_F(BandDialogTest, GroupFooterButtonThenCancelKeepsTheBand) {
   auto* group = DynamicAs<TQRDesignGroup>(designer->CtrlFactory()->AddGroup(report, 30));
   group->SetName("GroupBand");
   auto* loop = new TQRDesignLoopband(form);
@@ -342,11 +343,15 @@ TEST_F(BandDialogTest, GroupFooterButtonThenCancelLeavesNoBand) {
   });
   TControl* c = group;
   EXPECT_FALSE(edit(c));
-  EXPECT_FALSE(form->FindComponent("Footer1"));
+  auto* kept = find<TQRDesignBand>("Footer1");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->BandType(), rbGroupFooter);
   ASSERT_TRUE(find<TQRDesignGroup>("GroupBand"));
   EXPECT_EQ(find<TQRDesignGroup>("GroupBand")->FooterBand(), nullptr);
-  EXPECT_FALSE(designer->Modified());
-  EXPECT_EQ(designer->UndoCount(), steps);
+  EXPECT_TRUE(designer->Modified());
+  ASSERT_EQ(designer->UndoCount(), steps + 1);
+  designer->Undo();
+  EXPECT_FALSE(form->FindComponent("Footer1"));
 }
 
 TEST_F(BandDialogTest, GroupDialogAppliesAndKeepsTheMasterForNone) {

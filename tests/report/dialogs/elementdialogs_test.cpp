@@ -858,8 +858,8 @@ protected:
   TQRDesignDBText* dbtext = nullptr;
 };
 
-// The only dataset is the element's at once; Cancel takes it back, with no step and no mark.
-TEST_F(DBTextDialogTest, OnlyDatasetIsTakenAtOnceAndCancelPutsItBack) {
+// The only dataset is the element's at once and stays after Cancel, one undo away.
+TEST_F(DBTextDialogTest, OnlyDatasetIsTakenAtOnceAndKeptAfterCancelUntilUndo) {
   TUiScript ui;
   ui.AnswerModal("DBTextPropertyForm", [this](TCustomForm& f) {
     auto& d = as<TDBTextPropertyForm>(f);
@@ -873,10 +873,13 @@ TEST_F(DBTextDialogTest, OnlyDatasetIsTakenAtOnceAndCancelPutsItBack) {
   });
   EXPECT_FALSE(edit(dbtext));
   ASSERT_TRUE(restored());
-  EXPECT_EQ(restored()->DataSet(), nullptr);
+  EXPECT_EQ(restored()->DataSet(), customers);
   EXPECT_EQ(restored()->DataField(), "");
-  EXPECT_FALSE(designer->Modified());
-  EXPECT_EQ(designer->UndoCount(), 0);
+  EXPECT_TRUE(designer->Modified());
+  ASSERT_EQ(designer->UndoCount(), 1);
+  designer->Undo();
+  ASSERT_TRUE(restored());
+  EXPECT_EQ(restored()->DataSet(), nullptr);
 }
 
 TEST_F(DBTextDialogTest, SeveralDatasetsAppliesTheChoiceAndUndoRestoresIt) {
@@ -1044,7 +1047,7 @@ TEST_F(DBTextDialogTest, MappingRowsRoundTripAndTheBuilderEditsTheDisplayedValue
   TUiScript ui;
   ui.AnswerModal("DBTextPropertyForm", [this](TCustomForm& f) {
     ClickControl(as<TDBTextPropertyForm>(f).Button5);
-    // Written at once; the dialog's Cancel takes it back.
+    // Written at once, whatever the dialog's own OK or Cancel does later.
     ASSERT_EQ(dbtext->MapList()->Count(), 2);
     EXPECT_EQ(dbtext->MapList()->Strings(0), "Paid\tP");
     EXPECT_EQ(dbtext->MapList()->Strings(1), "%%LOWER(x)%%\t1");
@@ -1079,9 +1082,9 @@ TEST_F(DBTextDialogTest, MappingRowsRoundTripAndTheBuilderEditsTheDisplayedValue
   });
   EXPECT_FALSE(edit(dbtext));
   ASSERT_TRUE(restored());
-  EXPECT_EQ(restored()->MapList()->Count(), 4);
-  EXPECT_FALSE(designer->Modified());
-  EXPECT_EQ(designer->UndoCount(), 0);
+  EXPECT_EQ(restored()->MapList()->Text(), "Paid\tP\r\n%%LOWER(x)%%\t1\r\n");
+  EXPECT_TRUE(designer->Modified());
+  EXPECT_EQ(designer->UndoCount(), 1);
 }
 
 TEST_F(DBTextDialogTest, MappingGridArrowsAddAndRemoveRows) {
@@ -1172,9 +1175,9 @@ TEST_F(MemoDialogTest, FillsAppliesAndUndoes) {
   EXPECT_EQ(restored()->Alignment(), taRightJustify);
 }
 
-// A memo on the report itself cannot stretch: its dialog clears AutoStretch at once, and Cancel
-// puts it back with no step.
-TEST_F(MemoDialogTest, OnTheReportItLosesAutoStretchWhileItsDialogIsOpen) {
+// A memo on the report itself cannot stretch: its dialog clears AutoStretch at once, and it stays
+// cleared after Cancel.
+TEST_F(MemoDialogTest, OnTheReportItLosesAutoStretchAtOnce) {
   memo->SetParent(report);
   memo->SetAutoStretch(true);
   TUiScript ui;
@@ -1187,9 +1190,8 @@ TEST_F(MemoDialogTest, OnTheReportItLosesAutoStretchWhileItsDialogIsOpen) {
   });
   EXPECT_FALSE(edit(memo));
   ASSERT_TRUE(restored());
-  EXPECT_TRUE(restored()->AutoStretch());
-  EXPECT_FALSE(designer->Modified());
-  EXPECT_EQ(designer->UndoCount(), 0);
+  EXPECT_FALSE(restored()->AutoStretch());
+  EXPECT_TRUE(designer->Modified());
 }
 
 TEST_F(MemoDialogTest, ExpressionReplacesTheSelectionAndRemoveLineToggles) {
@@ -1620,10 +1622,7 @@ TEST_F(EditStepsTest, DialogsThatChangeNothingKeepNoStepAndEachUndoTakesBackOneA
       {"DBRichtextPropertyForm", element("DBRich"), colour},
       {"BandPropertyForm", element("Title"), colour},
       {"ChildPropertyForm", element("Child"), colour},
-      {"GroupPropertyForm", element("Group"), [](TCustomForm& f) {
-         // A footer band made in the dialog goes with its Cancel.
-         ClickControl(static_cast<TGroupPropertyForm&>(f).NewHeaderButton);
-       }},
+      {"GroupPropertyForm", element("Group"), colour},
       {"SubdetailPropertyForm", element("Sub"), colour},
       {"DBTextPropertyForm", [this] {
          select({"Label", "Expr"});
