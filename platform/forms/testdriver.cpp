@@ -85,6 +85,7 @@ void TUiScript::handle(TDialogRequest& r) {
   if (r.Form) s.FormName = r.Form->Name();
   s.Filter = r.Filter;
   s.InitialDir = r.InitialDir;
+  s.FilterIndex = r.FilterIndex;
   TDialogKind kind = r.Kind == dkSaveFile ? dkOpenFile : r.Kind;
   for (auto it = answers_.begin(); it != answers_.end(); ++it) {
     if (it->Kind != kind) continue;

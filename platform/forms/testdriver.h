@@ -18,6 +18,7 @@ struct TShownDialog {
   TMsgDlgButtons Buttons;
   String FormName;  // modal forms
   String Filter, InitialDir;  // file dialogs
+  int FilterIndex = 0;        // the file type a file dialog offered chosen (1-based)
   int Result = mrNone;
   bool Answered = false;
 };

@@ -530,13 +530,17 @@ void TQRStandardPreview::SaveReportClick(TObject*) {
   // The user's own files: the folder of the last save, else the documents folder, never the
   // folder the program happened to start in.
   static String lastFolder;
+  // The file type last chosen is offered again, as the folder is.
+  static int lastType = 1;
   auto dlg = std::make_unique<TSaveDialog>(nullptr);
   dlg->Title = QRMessage(SqrSaveReport);
   dlg->Filter = QRExportFilterLibrary()->SaveDialogFilter();
   dlg->InitialDir = !lastFolder.empty() && DirectoryExists(lastFolder) ? lastFolder : DocumentsFolder();
+  dlg->FilterIndex = lastType;
   if (!dlg->Execute()) return;
   String name = dlg->FileName;
   lastFolder = ExtractFileDir(name);
+  lastType = dlg->FilterIndex;
   const int format = QRExportFilterLibrary()->SaveFormat(name, dlg->FilterIndex);
   if (format < 0) {
     p->Save(name);

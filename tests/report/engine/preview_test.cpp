@@ -410,7 +410,7 @@ TEST_F(PreviewTest, SaveAndLoadThroughTheWindow) {
 
 // The Save dialog offers the registered writers beside ".QRP"; the extension typed names the
 // format, else the chosen type does and lends the name its extension. It starts in the user's
-// documents folder, then in the folder of the last save.
+// documents folder, then in the folder of the last save, with the type last chosen.
 TEST_F(PreviewTest, SaveTakesItsFormatFromTheExtensionOrTheChosenType) {
   auto p = finishedRun(2);
   TQRStandardPreview* f = window(p.get());
@@ -440,6 +440,7 @@ TEST_F(PreviewTest, SaveTakesItsFormatFromTheExtensionOrTheChosenType) {
     ASSERT_EQ(ui.Shown().size(), 1u);
     EXPECT_EQ(ui.Shown()[0].Filter, "QuillReport file(*.QRP)|*.QRP|Text pages (*.txt)|*.txt");
     EXPECT_EQ(ui.Shown()[0].InitialDir, folders[std::min(n, 2)]) << c.typed;
+    if (n > 0) EXPECT_EQ(ui.Shown()[0].FilterIndex, cases[n - 1].type) << c.typed;
     EXPECT_EQ(written, *c.text ? std::vector<String>{c.text} : std::vector<String>{}) << c.typed;
     if (*c.saved) EXPECT_TRUE(FileExists(folder + "/" + c.saved)) << c.typed;
     ++n;
