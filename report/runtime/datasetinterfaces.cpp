@@ -198,15 +198,20 @@ void TqrbaseDatasetInterface::GetTableName(TDataSet* Dataset, String& Name) {
 }
 
 bool TqrbaseDatasetInterface::OpenDataset(TDataSet* Dataset, TRuntimeComponentLoader* Editor) {
+  String reason;
   try {
     if (Dataset) Dataset->Open();
     return true;
-  } catch (const EDatabaseError& e) {
-    MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+  } catch (const EAbort&) {
+    reason = "It was cancelled.";
   } catch (const Exception& e) {
-    if (Application) Application->ShowException(e);
-    ShowRuntimeMessage(Editor ? Editor->RuntimeMessages() : nullptr, "Error activating query", "");
+    reason = e.Message();
   }
+  // One box: what failed, then why (the database's error, a Cancel, a value that would not convert).
+  String text;
+  if (!FindRuntimeMessage(Editor ? Editor->RuntimeMessages() : nullptr, "Error activating query", text))
+    text = "Error activating query!";
+  MessageDlg(text + "\n" + reason, mtError, TMsgDlgButtons{mbOK}, 0);
   return false;
 }
 

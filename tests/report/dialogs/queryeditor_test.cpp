@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/sysutils.h"
+#include "platform/data/statements.h"
 #include "platform/forms/testdriver.h"
 #include "report/runtime/designerfuncs.h"
 #include "report/runtime/qrdhlpprocs.h"
@@ -83,6 +84,37 @@ TEST_F(QueryEditor, AnEditedStatementRunsAndPreviewsItsRows) {
   }));
   EXPECT_FALSE(Query->Filtered());
   EXPECT_EQ(names().size(), 3u);
+}
+
+// A query that cannot be opened after OK says so in one box, followed by why.
+TEST_F(QueryEditor, AQueryThatCannotBeOpenedSaysWhy) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    std::function<void(TDataSet*)> beforeOpen;
+    const char* reason;
+  } cases[] = {
+      {"the database's error", "SELECT * FROM NoSuchTable", nullptr, "no such table: NoSuchTable"},
+      {"a Cancel in the query's wait window", "SELECT * FROM Items",
+       [](TDataSet*) { throw EDatabaseCancelled("The query was cancelled before it finished"); },
+       "The query was cancelled before it finished"},
+      {"a Cancel that aborts", "SELECT * FROM Items", [](TDataSet*) { Abort(); }, "It was cancelled."},
+      {"a value that does not convert", "SELECT * FROM Items",
+       [](TDataSet*) { throw EConvertError("'x' is not a valid integer value"); }, "'x' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Query->BeforeOpen = c.beforeOpen;
+    EXPECT_TRUE(edit([&](TBDEQueryEditForm& f) {
+      f.SQLMemo->SetText(c.sql);
+      ClickControl(f.OKButton);
+    }));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind("Error activating query!\n", 0), 0u) << Messages[0];
+    EXPECT_NE(Messages[0].find(c.reason), String::npos) << Messages[0];
+    EXPECT_FALSE(Query->Active());
+  }
+  Query->BeforeOpen = nullptr;
 }
 
 TEST_F(QueryEditor, ANonSelectStatementIsRefusedAndStaysToBeCorrected) {
