@@ -2228,6 +2228,17 @@ void RemoveFixupReferences(TComponent* root, const String& rootName) {
 
 int PendingFixupCount() { return int(pending().size()); }
 
+String TakePendingReference(TPersistent* Instance, const String& Prop) {
+  auto& v = pending();
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->instance == Instance && it->prop && SameText(it->prop->Name, Prop)) {
+      String ref = it->reference;
+      v.erase(it);
+      return ref;
+    }
+  return String();
+}
+
 // ---------------------------------------------------------------- layouts
 
 namespace {

@@ -343,3 +343,6 @@ void GlobalFixupReferences();
 // Drops pending references of root (to rootName only, when given).
 void RemoveFixupReferences(TComponent* root, const String& rootName);
 int PendingFixupCount();
+// Takes the pending reference of Instance's property Prop off the list and gives the name it
+// waits for ("Name" or "Root.Name"); empty when none is pending.
+String TakePendingReference(TPersistent* Instance, const String& Prop);

@@ -341,6 +341,8 @@ bool EditReportDatasetsDialog(TQRepDesigner* Designer) {
       else if (main - 1 < form->DataSources.Count())
         chosen = datasetOf(static_cast<TDataSource*>(form->DataSources.Get(main - 1)));
       if (chosen != report->DataSet()) report->SetDataSet(chosen);
+      // The main choice confirmed here replaces one the file named but that was not found.
+      Designer->MissingMainDataSet.clear();
     }
     form->RefreshDataFieldCaptions();
     return true;

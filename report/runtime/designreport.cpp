@@ -983,7 +983,19 @@ void TDesignQuillReport::updatePageFooters() {
 }
 
 // A preview swallows what its run raised: the error is kept and the half-made pages freed.
+String TDesignQuillReport::missingMainDataSet() const {
+  TRuntimeComponentLoader* l = Loader();
+  if (DataSet() || !l || l->MissingMainDataSet.empty()) return String();
+  return "its main dataset \"" + l->MissingMainDataSet +
+         "\" cannot be found: neither the report's datasets nor the program's have that name. Choose the main "
+         "dataset in the Datasets dialog.";
+}
+
 void TDesignQuillReport::runPreview(const std::function<void()>& preview) {
+  if (String why = missingMainDataSet(); !why.empty()) {
+    LastRunError = why;
+    return;
+  }
   try {
     preview();
   } catch (const std::exception& e) {
@@ -1022,6 +1034,7 @@ void TDesignQuillReport::DesignPrint(bool ShowBands) {
   {
     auto restorePlacement = ScopeExit([this, saved = BandPlacement] { SetBandPlacement(saved); });
     if (ShowBands) SetBandPlacement(true);
+    if (String why = missingMainDataSet(); !why.empty()) throw EDatabaseError("The report cannot be printed: " + why);
     PrintReport();
   }
   RestoreDesignCaptions();

@@ -175,6 +175,9 @@ private:
   void beginViews(TRuntimeComponentLoader* loader, const std::vector<TDataSet*>& fresh);
   void endViews();
   void runPreview(const std::function<void()>& preview);
+  // Why a run is refused when the report file named a main dataset that was not found (it would
+  // print its title alone, with no word why); empty otherwise.
+  String missingMainDataSet() const;
   void enableRichTexts(bool on);
   void installHooks();
   void removeHooks();

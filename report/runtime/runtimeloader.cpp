@@ -369,7 +369,12 @@ void TRuntimeComponentLoader::LoadFromStream(TStream* Stream) {
   } catch (...) {
     // A data module that cannot be read leaves the report to load without its data.
   }
+  MissingMainDataSet.clear();
   LoadComponents(Stream);
+  if (parentControl_) {
+    const String ref = TakePendingReference(parentControl_, "DataSet");
+    MissingMainDataSet = ref.substr(ref.rfind('.') == String::npos ? 0 : ref.rfind('.') + 1);
+  }
   SettleDatamoduleName();
 }
 

@@ -52,6 +52,9 @@ public:
   TWeakRef<TComponent> DatabaseOwner;
   TPropertyAddons* PropertyAddons() const { return propertyAddons_; }
   String LoadingFileName;
+  // The main dataset the last report file read names but that neither its data module nor the
+  // program has (a name edited by hand); empty when it was found or none was named.
+  String MissingMainDataSet;
   TStrings* RuntimeMessages() const { return runtimeMessages_; }
   void SetRuntimeMessages(TStrings* s) { runtimeMessages_->Assign(s); }
   TOnLoadUserDataEvent OnLoadUserData;

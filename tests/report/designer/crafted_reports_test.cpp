@@ -145,6 +145,13 @@ TEST_F(CraftedReports, EveryFailureNamesTheFileAndTheCause) {
   error = preview("nodb.QR2", reportFile("NoSuchAlias", "SELECT 1 AS x", false));
   EXPECT_NE(error.find("nodb.QR2' could not be run: "), String::npos) << error;
   EXPECT_NE(error.find("NoSuchAlias"), String::npos) << error;
+  // A main dataset named by hand that the file does not hold would print a title alone.
+  error = preview("maindata.QR2", StringReplace(reportFile("DesignRun", "SELECT name AS x FROM Items", true),
+                                                "  DataSet = RuntimeDatamodule.Query1\r\n  object DetailBand",
+                                                "  DataSet = RuntimeDatamodule.Querry1\r\n  object DetailBand",
+                                                rfReplaceAll));
+  EXPECT_NE(error.find("maindata.QR2' could not be run: "), String::npos) << error;
+  EXPECT_NE(error.find("main dataset \"Querry1\" cannot be found"), String::npos) << error;
   EXPECT_TRUE(Previews().Shown.empty());
 }
 
