@@ -1427,6 +1427,11 @@ void TWinControl::WndProc(TMessage& m) {
     case CM_EXIT:
       DoExit();
       return;
+    case CM_DIALOGCHAR:
+      // A shortcut reaches the controls of containers at any depth; a hidden container's
+      // controls cannot be seen and take none.
+      if (Showing()) Broadcast(m);
+      return;
     default:
       TControl::WndProc(m);
   }

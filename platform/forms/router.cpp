@@ -274,10 +274,14 @@ bool routeKeyPress(TWinControl* c, QWidget* w, QKeyEvent* ke) {
   char32_t ch = text.toUcs4().value(0);
   if (ch == 0) return false;
   char32_t orig = ch;
-  if (shift.Contains(ssAlt) && form && ch < 128) {
-    TMessage dm{CM_DIALOGCHAR, intptr_t(ch), 0, 0};
-    form->Broadcast(dm);
-    if (dm.Result) return true;
+  // Alt and a character is a shortcut of the window, offered to every control in it; it is
+  // never typed, taken or not. Ctrl and Alt together stand for AltGr on some keyboards.
+  if (shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && ch >= 32) {
+    if (form && ch < 128) {
+      TMessage dm{CM_DIALOGCHAR, intptr_t(ch), 0, 0};
+      form->Broadcast(dm);
+    }
+    return true;
   }
   if (form && form != c && form->KeyPreview) {
     form->KeyPress(ch);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "controls/gradientcontrols.h"
 #include "platform/core/scopeguard.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/extctrls.h"
@@ -331,6 +332,48 @@ TEST_F(RealXWindows, TitlesShowWhole) {
   measure.Canvas()->Font()->SetStyle(TFontStyles{fsBold});
   int titleWidth = measure.Canvas()->TextWidth(caption);
   EXPECT_GE(width, titleWidth + 80) << "title needs " << titleWidth;
+}
+
+// Alt and a button's underlined letter, typed on the keyboard, click the button however deep it
+// sits in panels, and the letter is not typed into the field that has the keyboard; a letter no
+// button takes is not typed either.
+TEST_F(RealXWindows, AltShortcutsClickButtonsOnPanelsAndTypeNothing) {
+  TForm* f = form("Rates", "VAT", 120, 120, 320, 160);
+  auto panel = [&](TWinControl* parent, TAlign align) {
+    auto* p = new TXiPanel(f);
+    p->SetParent(parent);
+    p->SetHeight(60);
+    p->SetAlign(align);
+    return p;
+  };
+  TXiPanel* fields = panel(f, alTop);
+  TXiPanel* buttons = panel(panel(f, alClient), alClient);
+  auto* rate = new TEdit(f);
+  rate->SetParent(fields);
+  rate->SetBounds(20, 20, 100, 21);
+  int saves = 0, cancels = 0;
+  auto xiButton = [&](const char* caption, int left, int* clicks) {
+    auto* b = new TXiButton(f);
+    b->SetParent(buttons);
+    b->SetCaption(caption);
+    b->SetBounds(left, 15, 75, 25);
+    b->OnClick = [clicks](TObject*) { ++*clicks; };
+  };
+  xiButton("&Cancel", 20, &cancels);
+  xiButton("&Save", 120, &saves);
+  f->Show();
+  ASSERT_TRUE(WaitXActive(f));
+  rate->SetFocus();
+  XType("15.5");
+  ASSERT_TRUE(WaitUntil([&] { return rate->Text() == "15.5"; })) << rate->Text();
+  XKey("alt+s");
+  EXPECT_TRUE(WaitUntil([&] { return saves == 1; }, 3000)) << "Alt+S did not save";
+  // Alt+Q belongs to nobody; Alt+C, sent after it, shows when both have been handled.
+  XKey("alt+q");
+  XKey("alt+c");
+  EXPECT_TRUE(WaitUntil([&] { return cancels == 1; }, 3000)) << "Alt+C did not cancel";
+  EXPECT_EQ(rate->Text(), "15.5");
+  EXPECT_EQ(saves, 1);
 }
 
 }  // namespace

@@ -163,6 +163,49 @@ TEST_F(ControlsTest, PageControlSwitchesPagesAndAsksFirst) {
   EXPECT_EQ(pc->PageCount(), 1);
 }
 
+// Alt and a caption's underlined letter reach the controls of every container of the window,
+// however deep; a hidden page's controls take none, and a letter nobody takes is never typed.
+TEST_F(ControlsTest, AltShortcutsReachControlsAtAnyDepth) {
+  auto* outer = add<TPanel>();
+  auto* inner = add<TPanel>(outer);
+  auto* pc = add<TPageControl>(inner);
+  auto* shown = new TTabSheet(form_);
+  shown->SetPageControl(pc);
+  auto* hidden = new TTabSheet(form_);
+  hidden->SetPageControl(pc);
+  std::vector<String> clicks;
+  auto button = [&](TWinControl* parent, const char* caption) {
+    auto* b = add<TButton>(parent);
+    b->SetCaption(caption);
+    b->OnClick = [&clicks, b](TObject*) { clicks.push_back(b->Caption()); };
+    return b;
+  };
+  button(inner, "&Save");
+  button(shown, "Co&mpany");
+  button(hidden, "&Hidden");
+  auto* rate = add<TEdit>(inner);
+  auto* name = add<TEdit>(shown);
+  auto* label = add<TLabel>(shown);
+  label->SetCaption("&Name");
+  label->SetFocusControl(name);
+  form_->Show();
+  rate->SetFocus();
+  TypeText(rate, "15.5");
+  struct Case {
+    uint16_t key;
+    std::vector<String> clicked;
+  } cases[] = {{'S', {"&Save"}}, {'M', {"Co&mpany"}}, {'H', {}}, {'Q', {}}};
+  for (const Case& c : cases) {
+    clicks.clear();
+    PressKey(rate, c.key, TShiftState{ssAlt});
+    EXPECT_EQ(clicks, c.clicked) << char(c.key);
+    EXPECT_EQ(rate->Text(), "15.5") << char(c.key);
+  }
+  PressKey(rate, 'N', TShiftState{ssAlt});
+  EXPECT_TRUE(name->Focused());
+  EXPECT_EQ(name->Text(), "");
+}
+
 // A page, a scroll box, a picture and a group box fill their background in their colour from the
 // start, as labels on them paint theirs, not in whatever the toolkit or a sibling draws behind.
 TEST_F(ControlsTest, ContainersShowTheirColourFromTheStart) {
