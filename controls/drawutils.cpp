@@ -241,10 +241,19 @@ void DrawImageDisabled(const TQxImageList* images, TCanvas* canvas, int x, int y
   canvas->Brush()->SetColor(brush);
 }
 
-int EditMinHeight(TFont* font) {
+namespace {
+int fontTextHeight(TFont* font) {
   TBitmap measure;
   measure.Canvas()->SetFont(font);
-  return measure.Canvas()->TextMetrics().Height + 4 * GetSystemMetrics(SM_CYBORDER) + 1;
+  return measure.Canvas()->TextMetrics().Height;
+}
+}  // namespace
+
+int EditMinHeight(TFont* font) { return fontTextHeight(font) + 4 * GetSystemMetrics(SM_CYBORDER) + 1; }
+
+int EditAutoHeight(TFont* font, bool ctl3D) {
+  // Two pixels of room each side, inside a frame of two pixels (sunken) or one (flat).
+  return fontTextHeight(font) + (ctl3D ? 8 : 6) * GetSystemMetrics(SM_CYBORDER);
 }
 
 String FitTextWithEllipsis(const String& text, const TCanvas* canvas, int maxWidth) {

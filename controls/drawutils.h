@@ -106,6 +106,9 @@ inline TColor PaletteRGB(TColor c) { return ColorToRGB(c) | 0x02000000; }
 String FitTextWithEllipsis(const String& text, const TCanvas* canvas, int maxWidth);
 // The least height of a one-line edit showing text in font: the text and its frame.
 int EditMinHeight(TFont* font);
+// The height a one-line edit sizes itself to for font: the text with room above and below and a
+// sunken frame (ctl3D) or a flat one, so a 13-pixel font gives 21 or 19.
+int EditAutoHeight(TFont* font, bool ctl3D);
 
 // ---------------------------------------------------------------- messages
 

@@ -37,6 +37,8 @@ void TQxUpDown::SetBounds(int l, int t, int, int h) { TUpDown::SetBounds(l, t, D
 QM_DEFINE_CLASS(TQxSpinEdit) {
   d.Enum("Alignment", &TQxSpinEdit::Alignment, &TQxSpinEdit::SetAlignment, AlignmentEnum(), taLeftJustify);
   d.Bool("ArrowKeys", &TQxSpinEdit::ArrowKeys, &TQxSpinEdit::SetArrowKeys, true);
+  d.Bool("AutoSize", &TQxSpinEdit::AutoSize, &TQxSpinEdit::SetAutoSize, true);
+  d.Bool("Ctl3D", &TQxSpinEdit::GetCtl3D, &TQxSpinEdit::SetCtl3D, true);
   d.Enum("ButtonKind", &TQxSpinEdit::ButtonKind, &TQxSpinEdit::SetButtonKind, SpinButtonKindEnum(), bkDiagonal);
   d.Int("Decimal", &TQxSpinEdit::Decimal, &TQxSpinEdit::SetDecimal, 2);
   d.Bool("EditorEnabled", &TQxSpinEdit::EditorEnabled, true);
@@ -56,6 +58,7 @@ TQxSpinEdit::TQxSpinEdit(TComponent* owner) : TCustomEdit(owner) {
   SetText("0");
   changing_ = false;
   recreateButton();
+  adjustHeight();
   resizeButton();
 }
 
@@ -131,6 +134,25 @@ void TQxSpinEdit::SetAlignment(TAlignment a) {
   SetTextAlignment(a);
 }
 
+void TQxSpinEdit::SetAutoSize(bool v) {
+  if (v == autoSize_) return;
+  autoSize_ = v;
+  adjustHeight();
+}
+
+void TQxSpinEdit::SetCtl3D(bool v) {
+  if (v == Ctl3D) return;
+  Ctl3D = v;
+  adjustHeight();
+  resizeButton();
+}
+
+void TQxSpinEdit::adjustHeight() {
+  // A stored height is only a starting point: read with the window, the font decides.
+  if (!autoSize_ || BorderStyle != bsSingle || Loading() || Destroying()) return;
+  SetHeight(EditAutoHeight(Font(), Ctl3D));
+}
+
 void TQxSpinEdit::SetButtonKind(TSpinButtonKind k) {
   if (k == buttonKind_) return;
   buttonKind_ = k;
@@ -195,6 +217,7 @@ void TQxSpinEdit::Resize() {
 
 void TQxSpinEdit::FontChanged() {
   TCustomEdit::FontChanged();
+  adjustHeight();
   resizeButton();
 }
 
@@ -210,6 +233,7 @@ void TQxSpinEdit::EnabledChanged() {
 
 void TQxSpinEdit::Loaded() {
   TCustomEdit::Loaded();
+  adjustHeight();
   resizeButton();
 }
 

@@ -55,6 +55,12 @@ public:
   void SetAlignment(TAlignment a);
   TSpinButtonKind ButtonKind() const { return buttonKind_; }
   void SetButtonKind(TSpinButtonKind k);
+  // The height follows the font (EditAutoHeight) when the edit has a single border.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+  // The 3-D look decides the button's place and, sizing itself, the edit's height.
+  bool GetCtl3D() const { return Ctl3D; }
+  void SetCtl3D(bool v);
   TNotifyEvent OnTopClick;
   TNotifyEvent OnBottomClick;
 
@@ -83,6 +89,7 @@ protected:
 private:
   String format(double v) const;
   void step(bool up);
+  void adjustHeight();
   void recreateButton();
   void resizeButton();
   void upDownClick(TObject*, TUDBtnType b);
@@ -90,6 +97,7 @@ private:
   TSpinValueType valueType_ = vtInteger;
   int decimal_ = 2;
   bool arrowKeys_ = true;
+  bool autoSize_ = true;
   TAlignment alignment_ = taLeftJustify;
   TSpinButtonKind buttonKind_ = bkDiagonal;
   bool changing_ = false;

@@ -471,6 +471,9 @@ QM_DEFINE_CLASS(TControl) {
   d.Event("OnStartDock", &TControl::OnStartDock);
   d.Event("OnEndDock", &TControl::OnEndDock);
   d.Event("OnContextPopup", &TControl::OnContextPopup);
+  d.Event("OnMouseWheel", &TControl::OnMouseWheel);
+  d.Event("OnMouseWheelDown", &TControl::OnMouseWheelDown);
+  d.Event("OnMouseWheelUp", &TControl::OnMouseWheelUp);
   d.Event("OnCanResize", &TControl::OnCanResize);
   d.Event("OnConstrainedResize", &TControl::OnConstrainedResize);
 }
@@ -970,6 +973,11 @@ void TControl::WndProc(TMessage& m) {
     case WM_MOUSEMOVE:
       MouseMove(shift, x(), y());
       return;
+    case WM_MOUSEWHEEL: {
+      int delta = int(int16_t(uint16_t(uint32_t(m.WParam) >> 16)));
+      m.Result = DoMouseWheel(KeysToShiftState(uint32_t(m.WParam) & 0xFFFF), delta, ClientToScreen(Point(x(), y()))) ? 1 : 0;
+      return;
+    }
     case CM_MOUSEENTER:
       OnMouseEnter(this);
       return;
@@ -987,6 +995,32 @@ void TControl::WndProc(TMessage& m) {
 }
 
 void TControl::DefaultHandler(TMessage& m) {}
+
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  bool handled = false;
+  OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+  if (handled) return true;
+  // A fine-grained wheel turns in parts of a notch: each whole notch is offered once.
+  wheelRest_ += wheelDelta;
+  while (std::abs(wheelRest_) >= WHEEL_DELTA) {
+    bool down = wheelRest_ < 0;
+    wheelRest_ += down ? WHEEL_DELTA : -WHEEL_DELTA;
+    if (down ? DoMouseWheelDown(shift, mousePos) : DoMouseWheelUp(shift, mousePos)) handled = true;
+  }
+  return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  bool handled = false;
+  OnMouseWheelDown(this, shift, mousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  bool handled = false;
+  OnMouseWheelUp(this, shift, mousePos, handled);
+  return handled;
+}
 
 void TControl::Click() {
   if (OnClick) OnClick(this);

@@ -105,6 +105,11 @@ using TDockOverEvent = TEvent<TObject*, TDragDockObject*, int, int, TDragState, 
 using TGetSiteInfoEvent = TEvent<TObject*, TControl*, TRect&, TPoint, bool&>;
 using TUnDockEvent = TEvent<TObject*, TControl*, TWinControl*, bool&>;
 using TContextPopupEvent = TEvent<TObject*, TPoint, bool&>;
+// The wheel turned by WheelDelta (120 a notch, up positive) with the pointer at MousePos (screen
+// coordinates); a handler that sets Handled stops the control's own scrolling.
+using TMouseWheelEvent = TEvent<TObject*, TShiftState, int, TPoint, bool&>;
+// One notch of the wheel down or up, offered when OnMouseWheel left the turn unhandled.
+using TMouseWheelUpDownEvent = TEvent<TObject*, TShiftState, TPoint, bool&>;
 using TCanResizeEvent = TEvent<TObject*, int&, int&, bool&>;
 using TConstrainedResizeEvent = TEvent<TObject*, int&, int&, int&, int&>;
 
@@ -272,6 +277,9 @@ public:
   TStartDockEvent OnStartDock;
   TEndDragEvent OnEndDock;
   TContextPopupEvent OnContextPopup;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
   TCanResizeEvent OnCanResize;
   TConstrainedResizeEvent OnConstrainedResize;
 
@@ -285,6 +293,11 @@ public:
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
   virtual void DragDrop(TObject* source, int x, int y);
+  // A turn of the wheel (WM_MOUSEWHEEL): OnMouseWheel, then for each whole notch turned so far
+  // DoMouseWheelDown or DoMouseWheelUp. True when handled, so the control does not scroll itself.
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+  virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+  virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
   // Painting through a canvas (controls with csCustomPaint in ControlState).
   virtual void PaintControl(TCanvas* canvas) {}
   // Qt resized the widget (user resizing a window); brings the bounds in line.
@@ -318,6 +331,7 @@ private:
   friend class TWinControl;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int wheelRest_ = 0;  // the part of a notch turned and not yet offered
   TAlign align_ = alNone;
   TAnchors anchors_{akLeft, akTop};
   bool visible_ = true;

@@ -231,16 +231,20 @@ void TCustomGrid::MouseWheel(int notches) {
   }
 }
 
+bool TCustomGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (!TCustomControl::DoMouseWheelDown(shift, mousePos)) MouseWheel(1);
+  return true;
+}
+
+bool TCustomGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (!TCustomControl::DoMouseWheelUp(shift, mousePos)) MouseWheel(-1);
+  return true;
+}
+
 void TCustomGrid::WndProc(TMessage& m) {
-  if (m.Msg == WM_MOUSEWHEEL) {
-    wheelRest_ += int(int16_t(uint32_t(m.WParam) >> 16));
-    int notches = wheelRest_ / 120;
-    wheelRest_ -= notches * 120;
-    MouseWheel(-notches);
-    m.Result = 1;
-    return;
-  }
   TCustomControl::WndProc(m);
+  // The grid moves by whole notches only; the widget never scrolls on its own.
+  if (m.Msg == WM_MOUSEWHEEL) m.Result = 1;
 }
 
 void TCustomGrid::Resize() {

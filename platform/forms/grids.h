@@ -143,6 +143,8 @@ protected:
   void scrollIntoView();
   void placeEditor();
   void WndProc(TMessage& m) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
   void Resize() override;
   // Vertical scrolling: whether rows are left out at this client height, and the bar's range,
   // page and position; moving the bar calls VertScrolled.
@@ -168,7 +170,6 @@ private:
   int lastLeftCol(int clientWidth) const;
   TScrollStyle scrollBars_ = ssBoth;
   bool vertShown_ = false, horzShown_ = false, updatingBars_ = false;
-  int wheelRest_ = 0;
 };
 
 class TDrawGrid : public TCustomGrid {

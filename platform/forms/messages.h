@@ -83,6 +83,9 @@ enum : uint32_t {
   CM_CANCELMODE = CM_BASE + 36,
 };
 
+// One notch of the mouse wheel in WM_MOUSEWHEEL's delta.
+constexpr int WHEEL_DELTA = 120;
+
 // Sends a message to target and returns its result (0 when target takes no messages).
 intptr_t SendMessage(TComponent* target, uint32_t msg, intptr_t wparam = 0, intptr_t lparam = 0);
 // Queues a message for target; it is dropped if target is freed before it is dispatched.

@@ -298,6 +298,9 @@ void TQRPreview::WheelScroll(int notches) {
 void TQRPreview::WndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_MOUSEWHEEL: {
+      // A wheel handler of the preview's own may take the turn first.
+      TScrollBox::WndProc(m);
+      if (m.Result) return;
       // Up (away from the user) is a positive delta of 120 per notch.
       wheelDelta_ += int16_t(uint16_t(uint32_t(m.WParam) >> 16));
       int notches = wheelDelta_ / 120;

@@ -1,5 +1,5 @@
-// Every published value of the owner-drawn controls survives a stored window: set to another
-// value, written, read back equal; and each control starts at the values it is documented to
+// Every published value and event of the owner-drawn controls survives a stored window: set to
+// another value or handler, written, read back equal; and each control starts at the values it is documented to
 // start with, so a default its class does not keep shows here.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,58 @@ namespace {
 
 using TValues = std::map<String, String>;
 
+// The window the probes live in: one published handler for each kind of event the controls
+// publish, so every event can be bound in a stored window.
+class TfrmProbe : public TForm {
+  QM_CLASS(TfrmProbe, TForm)
+public:
+  explicit TfrmProbe(TComponent* owner) : TForm(owner) {}
+  template <class... A> void Handle(A...) {}
+};
+
+template <class E> struct THandlerOf;
+template <class... A> struct THandlerOf<TEvent<A...>> {
+  static constexpr auto Fn = &TfrmProbe::Handle<A...>;
+};
+
+const std::vector<String>& HandlerNames() {
+  static const std::vector<String> names = [] {
+    std::vector<String> n;
+    for (const TMethodInfo& m : TfrmProbe::StaticClass()->Methods) n.push_back(m.Name);
+    return n;
+  }();
+  return names;
+}
+
+QM_DEFINE_CLASS(TfrmProbe) {
+  d.Method("Notify", THandlerOf<TNotifyEvent>::Fn);
+  d.Method("Mouse", THandlerOf<TMouseEvent>::Fn);
+  d.Method("MouseMove", THandlerOf<TMouseMoveEvent>::Fn);
+  d.Method("MouseWheel", THandlerOf<TMouseWheelEvent>::Fn);
+  d.Method("MouseWheelUpDown", THandlerOf<TMouseWheelUpDownEvent>::Fn);
+  d.Method("Key", THandlerOf<TKeyEvent>::Fn);
+  d.Method("KeyPress", THandlerOf<TKeyPressEvent>::Fn);
+  d.Method("DragOver", THandlerOf<TDragOverEvent>::Fn);
+  d.Method("DragDrop", THandlerOf<TDragDropEvent>::Fn);
+  d.Method("StartDrag", THandlerOf<TStartDragEvent>::Fn);
+  d.Method("StartDock", THandlerOf<TStartDockEvent>::Fn);
+  d.Method("DockDrop", THandlerOf<TDockDropEvent>::Fn);
+  d.Method("DockOver", THandlerOf<TDockOverEvent>::Fn);
+  d.Method("GetSiteInfo", THandlerOf<TGetSiteInfoEvent>::Fn);
+  d.Method("UnDock", THandlerOf<TUnDockEvent>::Fn);
+  d.Method("ContextPopup", THandlerOf<TContextPopupEvent>::Fn);
+  d.Method("CanResize", THandlerOf<TCanResizeEvent>::Fn);
+  d.Method("ConstrainedResize", THandlerOf<TConstrainedResizeEvent>::Fn);
+  d.Method("DrawCell", THandlerOf<TDrawCellEvent>::Fn);
+  d.Method("SelectCell", THandlerOf<TSelectCellEvent>::Fn);
+  d.Method("SetEditText", THandlerOf<TSetEditEvent>::Fn);
+  d.Method("GetEditText", THandlerOf<TGetEditEvent>::Fn);
+  d.Method("UpDownClick", THandlerOf<TUDClickEvent>::Fn);
+  d.Method("AcceptDate", THandlerOf<TExecDateDialog>::Fn);
+  d.Method("CloseUp", THandlerOf<TCloseUpEvent>::Fn);
+}
+TClassRegistration probeReg{TfrmProbe::StaticClass()};
+
 bool IsPlain(const TPropInfo* p) {
   switch (p->Kind) {
     case tkInteger: case tkInt64: case tkChar: case tkEnumeration: case tkSet: case tkFloat: case tkString:
@@ -49,7 +101,7 @@ TPersistent* SubObject(TObject* o, const TPropInfo* p) {
 void Collect(TObject* o, const String& prefix, TValues& out, int depth = 0) {
   for (const TPropInfo* p : o->ClassType()->PropList()) {
     String path = prefix + p->Name;
-    if (IsPlain(p)) {
+    if (IsPlain(p) || p->Kind == tkMethod) {
       out[path] = GetPropValue(o, p->Name);
     } else if (p->Kind == tkClass) {
       TObject* v = GetObjectProp(o, p);
@@ -94,6 +146,9 @@ std::vector<String> Candidates(const TPropInfo* p, const String& now) {
       break;
     case tkString:
       c = {"Probe", "05/12/2024", "", "X"};
+      break;
+    case tkMethod:
+      c = HandlerNames();
       break;
     default:
       break;
@@ -168,7 +223,9 @@ const std::vector<TControlCase>& ControlCases() {
       // An empty edit meaning today would show today once read; the mask follows the regional
       // format wherever the window is read and is never stored.
       {TDateEdit::StaticClass(), {{"Text", "05/12/2024"}}, {"EditMask"}},
-      {TQxSpinEdit::StaticClass(), {}, {}},
+      // Sizing itself, the edit takes the height of its font; sized by hand it keeps its own.
+      {TQxSpinEdit::StaticClass(), {}, {"Height"}},
+      {TQxSpinEdit::StaticClass(), {{"AutoSize", "False"}}, {}},
       {TQxUpDown::StaticClass(), {}, {}},
   };
   return cases;
@@ -192,7 +249,7 @@ struct PublishedValues : ::testing::Test {
   // A window holding one control of the case named Probe1 and the components a reference may
   // name.
   static TCustomForm* Window(const TControlCase& c) {
-    TCustomForm* f = TCustomForm::CreateNew(nullptr);
+    TCustomForm* f = NewProbeForm();
     f->SetName("frmProbe");
     f->SetBounds(0, 0, 400, 300);
     auto* panel = new TPanel(f);
@@ -205,6 +262,11 @@ struct PublishedValues : ::testing::Test {
     probe->SetName("Probe1");
     if (auto* control = DynamicAs<TControl>(probe)) control->SetParent(f);
     for (auto [path, value] : c.setUp) SetPropValue(probe, path, value);
+    return f;
+  }
+  static TCustomForm* NewProbeForm() {
+    auto* f = new TfrmProbe(nullptr);
+    f->AfterConstruction();
     return f;
   }
   TFormatSettings saved;
@@ -234,7 +296,7 @@ TEST_F(PublishedValues, EveryValueReadsBackAsWritten) {
       TValues before = Values(probe);
       String text = ComponentToText(f);
       f->Free();
-      TCustomForm* g = TCustomForm::CreateNew(nullptr);
+      TCustomForm* g = NewProbeForm();
       TextToComponent(text, g);
       TValues after = Values(g->FindComponent("Probe1"));
       g->Free();
@@ -284,7 +346,7 @@ TEST_F(PublishedValues, PicturesReadBackAsWritten) {
     SetObjectProp(holder, p, glyph.get());
     String text = ComponentToText(f);
     f->Free();
-    TCustomForm* g = TCustomForm::CreateNew(nullptr);
+    TCustomForm* g = NewProbeForm();
     TextToComponent(text, g);
     TComponent* back = g->FindComponent("Probe1");
 

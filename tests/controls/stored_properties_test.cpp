@@ -2,9 +2,14 @@
 // action link, size limits and docking settings behind them.
 #include <gtest/gtest.h>
 
+#include "controls/calendar.h"
+#include "controls/dateedit.h"
+#include "controls/drawutils.h"
 #include "controls/fadingcontrols.h"
 #include "controls/gradientcontrols.h"
+#include "controls/popupcalendar.h"
 #include "controls/speedbutton.h"
+#include "controls/spinedit.h"
 #include "platform/core/scopeguard.h"
 #include "platform/core/streaming.h"
 #include "platform/forms/actions.h"
@@ -52,6 +57,28 @@ TEST(StoredProperties, EveryControlPublishesWhatAStoredWindowSets) {
         "ParentShowHint", "RepeatInterval", "ShowHint", "Spacing", "Style",       "Transparent", "WordWrap",
         "Visible",    "OnMouseEnter", "OnMouseLeave", "OnClick",   "OnDblClick",  "OnDragDrop", "OnDragOver",
         "OnEndDrag",  "OnMouseDown", "OnMouseMove", "OnMouseUp",   "OnStartDrag", "OnEndDock", "OnStartDock"}},
+      {TDateEdit::StaticClass(),
+       {"AutoSelect",  "ButtonHint",   "ButtonWidth",  "ClickKey",     "DirectInput", "Glyph",       "GlyphKind",
+        "NumGlyphs",   "PopupAlign",   "ReadOnly",     "OnButtonClick", "BlanksChar", "CalendarHints", "CalendarStyle",
+        "CheckOnExit", "DefaultToday", "DialogTitle",  "PopupColor",   "StartOfWeek", "Weekends",    "WeekendColor",
+        "YearDigits",  "OnAcceptDate", "MaxLength",    "Text",         "Color",       "Ctl3D",       "Font",
+        "Enabled",     "ParentFont",   "ShowHint",     "TabOrder",     "TabStop",     "Visible",     "DragMode",
+        "OnChange",    "OnEnter",      "OnExit",       "OnKeyDown",    "OnKeyPress",  "OnKeyUp",     "OnDragDrop"}},
+      {TQxCalendar::StaticClass(),
+       {"CalendarDate", "Day", "Month", "Year", "ReadOnly", "StartOfWeek", "UseCurrentDate", "WeekendColor",
+        "Weekends", "OnChange"}},
+      {TQxSpinButton::StaticClass(),
+       {"UpGlyph",     "DownGlyph",  "FocusControl", "OnTopClick", "OnBottomClick", "Enabled",   "Visible",
+        "ShowHint",    "ParentShowHint", "Anchors",  "Constraints", "DragCursor",  "DragKind",    "DragMode",
+        "OnDragDrop",  "OnDragOver", "OnEndDrag",    "OnStartDrag"}},
+      {TQxTimerSpeedButton::StaticClass(), {"AllowTimer", "Style"}},
+      {TQxSpinEdit::StaticClass(),
+       {"Alignment",   "ArrowKeys",  "ButtonKind",   "Decimal",    "EditorEnabled", "Increment", "MaxValue",
+        "MinValue",    "ValueType",  "Value",        "OnTopClick", "OnBottomClick", "AutoSelect", "AutoSize",
+        "BorderStyle", "Color",      "Ctl3D",        "Font",       "MaxLength",     "ReadOnly",  "OnEnter",
+        "OnExit",      "DragCursor", "DragMode",     "OnDragDrop", "OnDragOver",    "OnEndDrag", "OnStartDrag",
+        "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp", "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnChange"}},
+      {TQxUpDown::StaticClass(), {"OnClick"}},
   };
   for (const Case& c : cases)
     for (const char* name : c.names) EXPECT_NE(GetPropInfo(c.cls, name), nullptr) << c.cls->ClassName << "." << name;
@@ -327,6 +354,115 @@ TEST(StoredActions, SpeedButtonsTakeCheckedAndThePictureOfTheirAction) {
   const String written = ComponentToText(form);
   for (const char* line : {"Images = ImageList1", "Checked = True", "ImageIndex = 2"})
     EXPECT_NE(written.find(line), String::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+class TfrmSpin : public TForm {
+  QM_CLASS(TfrmSpin, TForm)
+public:
+  explicit TfrmSpin(TComponent* owner) : TForm(owner) {}
+  std::vector<String> log;
+  bool handleTurn = false, handleNotch = false;
+  void SpinWheel(TObject*, TShiftState, int delta, TPoint, bool& handled) {
+    log.push_back("turn " + IntToStr(delta));
+    handled = handleTurn;
+  }
+  void SpinWheelDown(TObject*, TShiftState, TPoint, bool& handled) {
+    log.push_back("down");
+    handled = handleNotch;
+  }
+  void SpinWheelUp(TObject*, TShiftState, TPoint, bool& handled) {
+    log.push_back("up");
+    handled = handleNotch;
+  }
+};
+QM_DEFINE_CLASS(TfrmSpin) {
+  d.Method("SpinWheel", &TfrmSpin::SpinWheel);
+  d.Method("SpinWheelDown", &TfrmSpin::SpinWheelDown);
+  d.Method("SpinWheelUp", &TfrmSpin::SpinWheelUp);
+}
+TClassRegistration spinReg{TfrmSpin::StaticClass()};
+
+// A spin edit stored with AutoSize off keeps its height; one left sizing itself takes the height
+// its font asks for, with the window and at every change of the font. The wheel events a window
+// names run as the wheel turns, and a handled turn stops what would follow.
+TEST(StoredSpinEdit, SizesToItsFontAndRaisesTheWheelEvents) {
+  Application->Initialize();
+  auto* form = new TfrmSpin(nullptr);
+  auto freeForm = ScopeExit([&] { form->Free(); });
+  form->AfterConstruction();
+  TextToComponent(
+      "object frmSpin: TfrmSpin\n"
+      "  object Fixed: TQxSpinEdit\n"
+      "    Top = 10\n"
+      "    Height = 30\n"
+      "    AutoSize = False\n"
+      "  end\n"
+      "  object Sized: TQxSpinEdit\n"
+      "    Top = 50\n"
+      "    Height = 30\n"
+      "    Ctl3D = False\n"
+      "    OnMouseWheel = SpinWheel\n"
+      "    OnMouseWheelDown = SpinWheelDown\n"
+      "    OnMouseWheelUp = SpinWheelUp\n"
+      "  end\n"
+      "end\n",
+      form);
+  EXPECT_TRUE(LastReadSkippedProperties().empty());
+  auto* fixed = DynamicAs<TQxSpinEdit>(form->FindComponent("Fixed"));
+  auto* sized = DynamicAs<TQxSpinEdit>(form->FindComponent("Sized"));
+  ASSERT_TRUE(fixed && sized);
+  EXPECT_FALSE(fixed->AutoSize());
+  EXPECT_EQ(fixed->Height(), 30);
+  const int flat = sized->Height();
+  EXPECT_EQ(flat, EditAutoHeight(sized->Font(), false));
+  // The diagonal button stays square at the edit's height; with the 3-D look the edit is higher
+  // and the button sits inside its frame.
+  EXPECT_EQ(sized->Button()->Height(), flat);
+  sized->SetCtl3D(true);
+  EXPECT_EQ(sized->Height(), flat + 2);
+  EXPECT_EQ(sized->Button()->Height(), flat + 2 - 3);
+  sized->SetCtl3D(false);
+  form->Font()->SetSize(20);
+  EXPECT_EQ(sized->Height(), EditAutoHeight(sized->Font(), false));
+  EXPECT_GT(sized->Height(), flat);
+  EXPECT_EQ(fixed->Height(), 30);
+  const String written = ComponentToText(form);
+  EXPECT_NE(written.find("AutoSize = False"), String::npos);
+  EXPECT_EQ(written.find("AutoSize = True"), String::npos);
+  EXPECT_NE(written.find("OnMouseWheelDown = SpinWheelDown"), String::npos);
+
+  form->Show();
+  struct Case {
+    bool handleTurn, handleNotch;
+    std::vector<int> turns;  // in parts of a notch, down positive
+    std::vector<String> log;
+    bool handled;  // what the last turn reports
+  } cases[] = {
+      {false, false, {120}, {"turn -120", "down"}, false},
+      {false, false, {-240}, {"turn 240", "up", "up"}, false},
+      {true, false, {120}, {"turn -120"}, true},
+      // A fine wheel: a notch is offered once its parts add up to one.
+      {false, true, {40, 40, 40}, {"turn -40", "turn -40", "turn -40", "down"}, true},
+  };
+  for (const Case& c : cases) {
+    form->log.clear();
+    form->handleTurn = c.handleTurn;
+    form->handleNotch = c.handleNotch;
+    intptr_t handled = 0;
+    for (int parts : c.turns)
+      handled = sized->Perform(WM_MOUSEWHEEL, intptr_t(uint32_t(uint16_t(int16_t(-parts))) << 16), 0);
+    EXPECT_EQ(form->log, c.log);
+    EXPECT_EQ(handled != 0, c.handled);
+  }
+  // Through the toolkit, as a turn of the wheel over the edit.
+  form->log.clear();
+  form->handleTurn = form->handleNotch = false;
+  ScrollWheel(sized, 1);
+  EXPECT_EQ(form->log, (std::vector<String>{"turn -120", "down"}));
 }
 
 }  // namespace

@@ -98,6 +98,29 @@ TEST_F(ControlsTest, StringGridEditsInPlaceAndMovesWithKeys) {
   EXPECT_EQ(g->Row(), 4);
 }
 
+// The wheel moves a grid's row a notch at a time, unless a wheel handler takes the turn or the
+// notch.
+TEST_F(ControlsTest, GridWheelMovesTheRowUnlessAHandlerTakesIt) {
+  auto* g = add<TStringGrid>();
+  g->SetBounds(0, 0, 200, 150);
+  g->SetRowCount(10);
+  form_->Show();
+  bool takeTurn = false, takeNotch = false;
+  g->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) { handled = takeTurn; };
+  g->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& handled) { handled = takeNotch; };
+  struct Case {
+    bool turn, notch;
+    int row;
+  } cases[] = {{false, false, 3}, {true, false, 1}, {false, true, 1}};
+  for (const Case& c : cases) {
+    g->SetRow(1);
+    takeTurn = c.turn;
+    takeNotch = c.notch;
+    ScrollWheel(g, 2);
+    EXPECT_EQ(g->Row(), c.row) << c.turn << c.notch;
+  }
+}
+
 TEST_F(ControlsTest, ListViewReportWithCheckBoxes) {
   auto* lv = add<TListView>();
   lv->SetViewStyle(vsReport);
