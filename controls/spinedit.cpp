@@ -39,6 +39,7 @@ QM_DEFINE_CLASS(TQxSpinEdit) {
   d.Bool("ArrowKeys", &TQxSpinEdit::ArrowKeys, &TQxSpinEdit::SetArrowKeys, true);
   d.Bool("AutoSize", &TQxSpinEdit::AutoSize, &TQxSpinEdit::SetAutoSize, true);
   d.Bool("Ctl3D", &TQxSpinEdit::GetCtl3D, &TQxSpinEdit::SetCtl3D, true);
+  d.Enum("BiDiMode", &TQxSpinEdit::GetBiDiMode, &TQxSpinEdit::SetBiDiMode, BiDiModeEnum(), bdLeftToRight);
   d.Enum("ButtonKind", &TQxSpinEdit::ButtonKind, &TQxSpinEdit::SetButtonKind, SpinButtonKindEnum(), bkDiagonal);
   d.Int("Decimal", &TQxSpinEdit::Decimal, &TQxSpinEdit::SetDecimal, 2);
   d.Bool("EditorEnabled", &TQxSpinEdit::EditorEnabled, true);
@@ -131,7 +132,20 @@ void TQxSpinEdit::SetArrowKeys(bool v) {
 void TQxSpinEdit::SetAlignment(TAlignment a) {
   if (a == alignment_) return;
   alignment_ = a;
+  applyAlignment();
+}
+
+void TQxSpinEdit::applyAlignment() {
+  TAlignment a = alignment_;
+  if (BiDiMode == bdRightToLeft && a != taCenter) a = a == taLeftJustify ? taRightJustify : taLeftJustify;
   SetTextAlignment(a);
+}
+
+void TQxSpinEdit::SetBiDiMode(TBiDiMode m) {
+  if (m == BiDiMode) return;
+  BiDiMode = m;
+  applyAlignment();
+  resizeButton();
 }
 
 void TQxSpinEdit::SetAutoSize(bool v) {
@@ -193,15 +207,18 @@ void TQxSpinEdit::recreateButton() {
 
 void TQxSpinEdit::resizeButton() {
   if (Destroying()) return;
+  const bool rtl = readsRightToLeft();
   if (upDown_) {
-    upDown_->SetBounds(Width() - DefaultSpinButtonWidth(), 0, DefaultSpinButtonWidth(), Height());
+    upDown_->SetBounds(rtl ? 0 : Width() - DefaultSpinButtonWidth(), 0, DefaultSpinButtonWidth(), Height());
   } else if (btnWindow_ && button_) {
-    TRect r = Ctl3D && BorderStyle == bsSingle ? Bounds(Width() - Height() - 1, -1, Height() - 3, Height() - 3)
-                                               : Bounds(Width() - Height(), 0, Height(), Height());
-    btnWindow_->SetBoundsRect(r);
+    const bool framed = Ctl3D && BorderStyle == bsSingle;
+    const int side = framed ? Height() - 3 : Height();
+    const int left = rtl ? (framed ? -1 : 0) : (framed ? Width() - Height() - 1 : Width() - Height());
+    btnWindow_->SetBoundsRect(Bounds(left, framed ? -1 : 0, side, side));
     button_->SetBounds(0, 0, btnWindow_->Width(), btnWindow_->Height());
   }
-  SetFormatRect(Rect(0, 0, ClientWidth() - GetButtonWidth() - 2, ClientHeight() + 1));
+  SetFormatRect(rtl ? Rect(GetButtonWidth() + 1, 0, ClientWidth() - 1, ClientHeight() + 1)
+                    : Rect(0, 0, ClientWidth() - GetButtonWidth() - 2, ClientHeight() + 1));
 }
 
 void TQxSpinEdit::Resize() {

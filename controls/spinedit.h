@@ -61,6 +61,10 @@ public:
   // The 3-D look decides the button's place and, sizing itself, the edit's height.
   bool GetCtl3D() const { return Ctl3D; }
   void SetCtl3D(bool v);
+  // Read right to left (any mode but left-to-right), the button sits at the left edge and the
+  // text keeps clear of it; bdRightToLeft also exchanges left and right alignment.
+  TBiDiMode GetBiDiMode() const { return BiDiMode; }
+  void SetBiDiMode(TBiDiMode m);
   TNotifyEvent OnTopClick;
   TNotifyEvent OnBottomClick;
 
@@ -90,6 +94,8 @@ private:
   String format(double v) const;
   void step(bool up);
   void adjustHeight();
+  void applyAlignment();
+  bool readsRightToLeft() const { return BiDiMode != bdLeftToRight; }
   void recreateButton();
   void resizeButton();
   void upDownClick(TObject*, TUDBtnType b);

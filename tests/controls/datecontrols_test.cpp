@@ -363,6 +363,36 @@ TEST_F(DateFixture, SpinEditValueTypesAndKeys) {
   EXPECT_EQ(s->AsInteger(), -42);  // equal limits: no clamping
 }
 
+// The button's place for each look and reading direction, in the invoice windows' 57 x 19.
+TEST_F(DateFixture, SpinEditPlacesItsButtonByTheLookAndReadingDirection) {
+  auto* s = add<TQxSpinEdit>();
+  s->SetAutoSize(false);
+  s->SetBounds(10, 10, 57, 19);
+  form->Show();
+  const int w = DefaultSpinButtonWidth();
+  struct Case {
+    TSpinButtonKind kind;
+    bool ctl3D;
+    TBiDiMode bidi;
+    TRect bounds;
+  } cases[] = {
+      {bkDiagonal, false, bdLeftToRight, Bounds(38, 0, 19, 19)},
+      {bkDiagonal, false, bdRightToLeft, Bounds(0, 0, 19, 19)},
+      {bkDiagonal, true, bdLeftToRight, Bounds(37, -1, 16, 16)},
+      {bkDiagonal, true, bdRightToLeftReadingOnly, Bounds(-1, -1, 16, 16)},
+      {bkStandard, true, bdLeftToRight, Bounds(57 - w, 0, w, 19)},
+      {bkStandard, false, bdRightToLeftNoAlign, Bounds(0, 0, w, 19)},
+  };
+  for (const Case& c : cases) {
+    s->SetButtonKind(c.kind);
+    s->SetCtl3D(c.ctl3D);
+    s->SetBiDiMode(c.bidi);
+    TControl* button = c.kind == bkDiagonal ? static_cast<TControl*>(s->ButtonHolder()) : s->UpDown();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->BoundsRect(), c.bounds) << c.kind << c.ctl3D << c.bidi;
+  }
+}
+
 // ---------------------------------------------------------------- date edit
 
 TEST_F(DateFixture, DateEditFollowsTheRegionalFormat) {
