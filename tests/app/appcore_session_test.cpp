@@ -305,6 +305,22 @@ TEST_F(AppSession, OneUserSession) {
     EXPECT_DOUBLE_EQ(DataModule1->tblVAT->FieldByName("VAT_Percentage")->AsFloat(), 15.0);
     EXPECT_EQ(DataModule1->tblVAT->State(), dsBrowse);
   }
+  // From the keyboard: Alt and a button's underlined letter reach the buttons on the panels of
+  // the administration window and of the rate dialog, and the letter is not typed into the rate
+  // (which would then be refused).
+  size_t shownBeforeKeys = ui.Shown().size();
+  ui.AnswerModal("frmVAT", [](TCustomForm& f) {
+    auto* rate = edit(f, "DBEdit1");
+    TypeText(rate, "15.5");
+    PressKey(rate, 'S', TShiftState{ssAlt});
+  });
+  frmAdmin->Show();
+  PressKey(frmAdmin, 'A', TShiftState{ssAlt});
+  frmAdmin->Hide();
+  ASSERT_EQ(ui.Shown().size(), shownBeforeKeys + 1);
+  EXPECT_EQ(ui.Shown().back().Kind, dkModalForm);
+  DataModule1->tblVAT->Refresh();
+  EXPECT_DOUBLE_EQ(DataModule1->tblVAT->FieldByName("VAT_Percentage")->AsFloat(), 15.5);
 
   // Export both lists and read them back; an upper-case extension works, another one is refused.
   String cusCsv = dir.file("customers.CSV"), prodCsv = dir.file("products.csv");
