@@ -42,6 +42,22 @@ String deflate(std::string_view data, int strategy = Z_DEFAULT_STRATEGY) {
 
 String pad2(int v) { return v < 10 ? "0" + IntToStr(v) : IntToStr(v); }
 
+// A number with at most the given decimals, trailing zeros dropped, and always a point (the
+// user's locale has no say in a file format).
+String number(double v, int decimals = 2) {
+  int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  int64_t units = std::llround(std::clamp(v, -1e12, 1e12) * double(scale));
+  String out = units < 0 ? "-" : "";
+  uint64_t u = units < 0 ? uint64_t(-units) : uint64_t(units);
+  out += IntToStr(int64_t(u / uint64_t(scale)));
+  String frac = IntToStr(int64_t(u % uint64_t(scale)));
+  frac = String(size_t(decimals) - std::min(frac.size(), size_t(decimals)), '0') + frac;
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!frac.empty()) out += "." + frac;
+  return out;
+}
+
 }  // namespace
 
 // A few threads that compress and stage page images while the caller draws the next pages. At
@@ -336,20 +352,26 @@ void TPrintPDF1::DrawImage(int X, int Y, TBitmap* bitmap) {
                 [rows](int r) { return static_cast<const uint8_t*>(rows->ScanLine(r)); });
 }
 
-void TPrintPDF1::TextOut(int X, int Y, const String& text, int size) {
+void TPrintPDF1::TextOut(double X, double Y, double Width, double Size, double Angle, const String& text) {
   if (!open_) throw EInvalidOperation("The PDF document has not been begun");
   // The standard fonts take WinAnsi bytes: Latin-1 code points pass, others become "?".
   String bytes;
-  std::u32string cps = Utf8ToU32(text);
-  for (char32_t c : cps) {
+  int glyphs = 0;
+  for (char32_t c : Utf8ToU32(text)) {
     char b = c < 256 ? char(c) : '?';
     if (b == '(' || b == ')' || b == '\\') bytes += '\\';
     if (b == '\r' || b == '\n') b = ' ';
     bytes += b;
+    ++glyphs;
   }
-  if (bytes.empty()) return;
-  writeLine(content_, "BT /F1 " + IntToStr(std::max(1, size)) + " Tf 3 Tr " + IntToStr(X) + " " +
-                          IntToStr(PageHeight - Y - size) + " Td (" + bytes + ") Tj ET");
+  if (glyphs == 0 || !(Width > 0) || !(Size > 0)) return;
+  // Courier, every glyph 0.6 em wide, stretched to the drawn width: the text lies over the
+  // drawn one from its first to its last character, whatever the drawn font.
+  const double scaling = 100 * Width / (0.6 * Size * glyphs);
+  const double a = Angle * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  writeLine(content_, "BT /F5 " + number(Size) + " Tf 3 Tr " + number(scaling) + " Tz " + number(c, 4) + " " +
+                          number(s, 4) + " " + number(-s, 4) + " " + number(c, 4) + " " + number(X) + " " +
+                          number(PageHeight - Y) + " Tm (" + bytes + ") Tj ET");
 }
 
 void TPrintPDF1::NewPage() {

@@ -46,9 +46,10 @@ public:
   void DrawImageRows(int X, int Y, int width, int height, const std::function<const uint8_t*(int row)>& rowBGR);
   // A grey picture from rows of width bytes, one a pixel: a third of the data of a colour one.
   void DrawGrayImageRows(int X, int Y, int width, int height, const std::function<const uint8_t*(int row)>& rowGray);
-  // Invisible text at (X, Y) points from the top of the page, Size points high: the words of a
-  // page image, so the document can be searched and its text extracted.
-  void TextOut(int X, int Y, const String& text, int size);
+  // Invisible text over a text of the page image, so the document can be searched and its text
+  // extracted as the page shows it: its baseline starts at (X, Y) points from the page's top
+  // left and runs Width points, turned Angle degrees anticlockwise; its font is Size points.
+  void TextOut(double X, double Y, double Width, double Size, double Angle, const String& text);
   void NewPage();
   // Writes the file; raises EInvalidOperation when no document was begun.
   void EndDoc();

@@ -46,6 +46,15 @@ std::unique_ptr<TBitmap> pageBitmap(TMetafile* page) {
 
 String numbered(const String& base, size_t i, const char* ext) { return base + IntToStr(int64_t(i + 1)) + ext; }
 
+// The page's texts as the document's invisible text, each over its drawing on the page image of
+// w x h pixels, which the writer fits to the page.
+void addPageTexts(TPrintPDF1& pdf, const std::vector<TDrawnText>& texts, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  const double scale = std::min(double(pdf.PageWidth) / w, double(pdf.PageHeight) / h);
+  for (const TDrawnText& t : texts)
+    pdf.TextOut(t.X * scale, t.Y * scale, t.Width * scale, t.Height * scale, t.Angle / 10.0, t.Text);
+}
+
 }  // namespace
 
 String ExportFormatOf(const String& fileName) {
@@ -133,12 +142,7 @@ int ExportPreviewPages(TPageBitmaps& pages, const String& ext, const String& bas
         TBitmap* b = pages[i].get();
         SwapRedBlue(b);
         pdf->DrawImage(0, 0, b);
-        if (texts && i < texts->size() && b->Width() > 0 && b->Height() > 0) {
-          // The writer's fit: the limiting side meets the page edge.
-          double scale = std::min(double(pdf->PageWidth) / b->Width(), double(pdf->PageHeight) / b->Height());
-          for (const TMetafileText& t : (*texts)[i])
-            pdf->TextOut(int(t.X * scale), int(t.Y * scale), t.Text, std::max(1, int(10 * scale)));
-        }
+        if (texts && i < texts->size()) addPageTexts(*pdf, (*texts)[i], b->Width(), b->Height());
         if (i + 1 < pages.size()) pdf->NewPage();
       }
     } catch (...) {
@@ -171,7 +175,7 @@ void setUpPDF(TPrintPDF1& pdf, const String& base, bool landscape) {
 // One page of the document: the page image, its rows turned from the bitmap's blue-green-red
 // to the red-green-blue the writer declares, and the page's words as invisible text.
 // grays is the caller's buffer, kept from page to page.
-void addPDFPage(TPrintPDF1& pdf, TBitmap* b, const std::vector<TMetafileText>& texts, std::vector<uint8_t>& grays) {
+void addPDFPage(TPrintPDF1& pdf, TBitmap* b, const std::vector<TDrawnText>& texts, std::vector<uint8_t>& grays) {
   const int w = b->Width(), h = b->Height();
   // Most report pages hold only greys: stored as such they are a third of the data. One pass
   // takes the greys and stops at the first colour.
@@ -203,10 +207,7 @@ void addPDFPage(TPrintPDF1& pdf, TBitmap* b, const std::vector<TMetafileText>& t
       return row.data();
     });
   }
-  if (w <= 0 || h <= 0) return;
-  // The writer's fit: the limiting side meets the page edge.
-  double scale = std::min(double(pdf.PageWidth) / w, double(pdf.PageHeight) / h);
-  for (const TMetafileText& t : texts) pdf.TextOut(int(t.X * scale), int(t.Y * scale), t.Text, std::max(1, int(10 * scale)));
+  addPageTexts(pdf, texts, w, h);
 }
 
 }  // namespace
@@ -295,7 +296,7 @@ int ExportReportPages(TQRPrinter* printer, const String& fileName, const TExport
         begun = true;
       }
       if (n > 1) pdf.NewPage();
-      addPDFPage(pdf, &b, MetafileTexts(*mf), grays);
+      addPDFPage(pdf, &b, DrawnTexts(*mf, TRect{0, 0, b.Width(), b.Height()}), grays);
     });
     if (finished && begun) {
       pdf.EndDoc();

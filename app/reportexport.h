@@ -12,9 +12,9 @@ class TBitmap;
 class TQRPrinter;
 
 using TPageBitmaps = std::vector<std::unique_ptr<TBitmap>>;
-struct TMetafileText;
-// The texts of each page in page pixels; the PDF carries them as its searchable text.
-using TPageTexts = std::vector<std::vector<TMetafileText>>;
+struct TDrawnText;
+// The texts of each page as drawn on its bitmap; the PDF carries them as its searchable text.
+using TPageTexts = std::vector<std::vector<TDrawnText>>;
 
 // The formats by their extension, lower case with the dot; "" when ext is none of them.
 String ExportFormatOf(const String& fileName);

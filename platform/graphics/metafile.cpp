@@ -986,6 +986,54 @@ std::vector<TMetafileText> MetafileTexts(const TMetafile& mf) {
   return out;
 }
 
+namespace {
+
+// A device that draws nothing and notes where each text would go, measured as a bitmap's
+// painter places it.
+class TTextCollector : public TCanvasBackend {
+public:
+  explicit TTextCollector(std::vector<TDrawnText>& out) : out_(out) {}
+  void LineTo(TCanvas&, TPoint, TPoint) override {}
+  void Polyline(TCanvas&, const std::vector<TPoint>&) override {}
+  void Polygon(TCanvas&, const std::vector<TPoint>&) override {}
+  void PolyBezier(TCanvas&, const std::vector<TPoint>&) override {}
+  void Rectangle(TCanvas&, const TRect&) override {}
+  void RoundRect(TCanvas&, const TRect&, int, int) override {}
+  void Ellipse(TCanvas&, const TRect&) override {}
+  void Arc(TCanvas&, ArcKind, const TRect&, TPoint, TPoint) override {}
+  void FillRect(TCanvas&, const TRect&) override {}
+  void FillRegion(TCanvas&, const TRegion&) override {}
+  void StretchBitmap(TCanvas&, const TRect&, TBitmap*, const TRect&, TCopyMode, bool) override {}
+  void SetPixel(TCanvas&, int, int, TColor) override {}
+  void TextOut(TCanvas& c, int x, int y, unsigned, const TRect*, const String& text) override {
+    if (text.empty()) return;
+    auto fe = CachedFont(*c.Font(), true);
+    const unsigned align = c.TextAlign();
+    const int w = MeasureText(*fe, text);
+    double dx = 0, baseline = fe->iascent;
+    if ((align & TA_CENTER) == TA_CENTER) dx = -(w / 2);
+    else if (align & TA_RIGHT) dx = -w;
+    if ((align & TA_BASELINE) == TA_BASELINE) baseline = 0;
+    else if (align & TA_BOTTOM) baseline = -fe->idescent;
+    const int angle = c.Font()->Orientation();
+    const double a = angle * M_PI / 1800.0;
+    out_.push_back({text, x + dx * std::cos(a) + baseline * std::sin(a), y - dx * std::sin(a) + baseline * std::cos(a),
+                    w, fe->iascent, fe->height, angle});
+  }
+
+private:
+  std::vector<TDrawnText>& out_;
+};
+
+}  // namespace
+
+std::vector<TDrawnText> DrawnTexts(TMetafile& mf, const TRect& r) {
+  std::vector<TDrawnText> out;
+  TCanvas canvas(std::make_unique<TTextCollector>(out));
+  mf.Draw(&canvas, r);
+  return out;
+}
+
 String DumpMetafile(const TMetafile& mf) {
   const String& b = mf.EnhancedBytes();
   if (b.empty()) return "";

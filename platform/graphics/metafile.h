@@ -135,5 +135,16 @@ struct TMetafileText {
 };
 std::vector<TMetafileText> MetafileTexts(const TMetafile& mf);
 
+// A text as drawing the metafile into a rectangle draws it, in that rectangle's pixels: where its
+// baseline starts, its advance along the baseline, its font's ascent and height, and its angle
+// in tenths of a degree anticlockwise.
+struct TDrawnText {
+  String Text;
+  double X = 0, Y = 0;
+  int Width = 0, Ascent = 0, Height = 0, Angle = 0;
+};
+// The texts drawing the metafile into r draws, in drawing order, measured as a bitmap draws them.
+std::vector<TDrawnText> DrawnTexts(TMetafile& mf, const TRect& r);
+
 // One line per record ("EMR_RECTANGLE 10,10,50,40"), for tests and diagnostics.
 String DumpMetafile(const TMetafile& mf);

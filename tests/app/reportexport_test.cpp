@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <zlib.h>
 
@@ -201,6 +203,74 @@ TEST_F(ReportExportTest, ZeroPagesIsAnErrorForPdfAndWritesNothingElse) {
   for (const char* name : {"rep.bmp", "rep.jpg", "rep.emf", "rep.pmk"}) EXPECT_EQ(ExportReportPages(p.get(), at(name)), 0) << name;
   EXPECT_THROW(ExportReportPages(p.get(), at("rep.pdf")), Exception);
   EXPECT_TRUE(filesIn(dir.path()).empty());
+}
+
+// What a reader finds or copies in the document is what the page shows: each text of the page
+// lies over its drawing, as wide as drawn, whether set from its left, from its right (figures
+// at the margin) or from its centre.
+TEST_F(ReportExportTest, PdfTextLiesOverTheTextAsDrawn) {
+  ASSERT_EQ(std::system("command -v pdftotext >/dev/null && command -v pdftoppm >/dev/null"), 0);
+  auto p = std::make_unique<TQRPrinter>();
+  p->SetPaperSize(TQRPaperSize::A4);
+  p->PrinterBeginDoc();
+  p->PrinterNewPage();
+  TCanvas* c = p->Canvas();
+  c->Font()->SetName("Arial");
+  c->Font()->SetSize(10);
+  struct Case {
+    const char* text;
+    unsigned align;
+    int x, y;  // 0.1 mm
+  } cases[] = {{"11,360,884.22", TA_RIGHT, 2000, 500}, {"13,121,821.32", TA_RIGHT, 2000, 560},
+               {"Revenue", TA_LEFT, 100, 500},        {"Summary", TA_CENTER, 1050, 2800}};
+  for (const Case& k : cases) {
+    c->SetTextAlign(k.align | TA_TOP);
+    c->TextOut(p->XPos(k.x), p->YPos(k.y), k.text);
+  }
+  p->PrinterEndDoc();
+  ASSERT_EQ(ExportReportPages(p.get(), at("rep.pdf")), 1);
+
+  // The words of the text layer with their boxes, in points from the page's top left.
+  ASSERT_EQ(std::system(("pdftotext -bbox '" + at("rep.pdf") + "' '" + at("words.html") + "'").c_str()), 0);
+  String html = readFile(at("words.html"));
+  struct Box {
+    double xMin, yMin, xMax, yMax;
+  };
+  std::map<String, Box> words;
+  std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+    words[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
+  // The page as a reader shows it, a pixel a point.
+  ASSERT_EQ(std::system(("pdftoppm -r 72 -gray -singlefile '" + at("rep.pdf") + "' '" + at("page") + "'").c_str()), 0);
+  std::istringstream img(readFile(at("page.pgm")));
+  String magic;
+  int w = 0, h = 0, maxv = 0;
+  img >> magic >> w >> h >> maxv;
+  img.get();
+  String px((std::istreambuf_iterator<char>(img)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(px.size(), size_t(w) * size_t(h));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    ASSERT_TRUE(words.count(k.text)) << html;
+    const Box& b = words[k.text];
+    EXPECT_LE(b.xMax, w);
+    // The ink in the word's rows near it begins and ends where the word does (give or take a
+    // glyph's side bearing), and the word spans the ink's height but for descenders.
+    int inkLeft = w, inkRight = -1, inkTop = h, inkBottom = -1;
+    for (int y = std::max(0, int(b.yMin) - 4); y < std::min(h, int(b.yMax) + 4); ++y)
+      for (int x = std::max(0, int(b.xMin) - 40); x < std::min(w, int(b.xMax) + 40); ++x)
+        if (uint8_t(px[size_t(y) * size_t(w) + size_t(x)]) < 128) {
+          inkLeft = std::min(inkLeft, x);
+          inkRight = std::max(inkRight, x + 1);
+          inkTop = std::min(inkTop, y);
+          inkBottom = std::max(inkBottom, y + 1);
+        }
+    ASSERT_GE(inkRight, 0);
+    EXPECT_NEAR(b.xMin, inkLeft, 2);
+    EXPECT_NEAR(b.xMax, inkRight, 2);
+    EXPECT_LE(b.yMin, inkTop + 1);
+    EXPECT_GE(b.yMax, inkTop + 0.75 * (inkBottom - inkTop));
+  }
 }
 
 }  // namespace
