@@ -36,6 +36,34 @@ String captionText(String s) {
 
 int fieldCount(const TStrings* Fields) { return Fields ? Fields->Count() : 0; }
 
+// Money prints with the decimals it has, so a price of 0.085 is not shown as 0.09; other fields
+// keep their own format.
+String maskFor(TField* f) {
+  auto* n = DynamicAs<TFloatField>(f);
+  return n && n->Currency() && n->DisplayFormat.empty() ? MoneyMask() : String();
+}
+
+// The width a list column needs to show a number field's figures whole in font, measured as the
+// report measures its text: its display width in the font's widest digits, with room for a
+// sign, a decimal point and, where the figures are grouped, a separator for every three digits;
+// 0 for other fields.
+int figuresWidth(TQuillRep* report, TField* f, TFont* font) {
+  auto* n = DynamicAs<TNumericField>(f);
+  if (!n || !font) return 0;
+  auto measure = [&](const String& s) { return report->TextWidth(font, s); };
+  char widest = '0';
+  for (char d = '1'; d <= '9'; ++d)
+    if (measure(String(1, d)) > measure(String(1, widest))) widest = d;
+  // A column of a thousand digits is past any page already.
+  const size_t digits = size_t(std::clamp(f->DisplayWidth(), 1, 1000));
+  String sample = "-" + String(digits, widest);
+  const TFieldType t = f->DataType();
+  if (t == ftFloat || t == ftCurrency || t == ftBCD || t == ftFMTBcd) sample += ".";
+  const String mask = maskFor(f).empty() ? n->DisplayFormat : maskFor(f);
+  if (mask.find(',') != String::npos) sample += String((digits - 1) / 3, ',');
+  return measure(sample) + 5;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- operations
@@ -155,8 +183,7 @@ TQRDBText* TQuillreportCreator::AddDBText(TWinControl* Parent, TDataSet* DataSet
   if (Font) t->SetFont(Font);
   if (TField* f = DataSet ? DataSet->FindField(FieldName) : nullptr) {
     if (!f->DisplayLabel().empty()) t->SetText(f->DisplayLabel());
-    // Money prints with the decimals it has, so a price of 0.085 is not shown as 0.09.
-    if (auto* n = DynamicAs<TFloatField>(f); n && n->Currency() && n->DisplayFormat.empty()) t->SetMask(MoneyMask());
+    if (String mask = maskFor(f); !mask.empty()) t->SetMask(mask);
   }
   t->SetAutoSize(true);
   return t;
@@ -207,23 +234,31 @@ void TQuillreportCreator::CreateListReport(TDataSet* DataSet, const TStrings* Fi
   // 32-bit widths: a wide field keeps its width instead of wrapping to a tiny column.
   const int n = DataSet ? std::min(fieldCount(Fields), MaxListColumns) : 0;
   std::vector<TField*> fields;
-  std::vector<int> widths;
+  std::vector<int> widths, figures;
   long long total = 0;
   for (int i = 0; i < n; ++i) {
     TField* f = DataSet->FieldByName(GetFieldName(DataSet, Fields->Get(i)));
     long long w = (long long)f->DisplayWidth() * ds + 5;
     w = std::clamp(w, 0LL, (long long)INT32_MAX / 2);
+    // A number column starts at least as wide as its figures need.
+    const int need = figuresWidth(report, f, DataFont);
+    w = std::max<long long>(w, need);
     fields.push_back(f);
     widths.push_back(int(w));
+    figures.push_back(need);
     total += w;
   }
-  // Shrink every column wider than the font by a tenth in turn until they fit or none can.
-  if (n > 0) {
-    const int bandWidth = detail->Width();
+  // Shrink every column wider than the font by a tenth in turn until they fit or none can. A
+  // number column keeps the width its figures need while the others give way; only when they
+  // can give no more are figures cut.
+  const int bandWidth = detail->Width();
+  for (bool keepFigures : {true, false}) {
     long long passStart = total;
-    for (int i = 0; total > bandWidth; i = (i + 1) % n) {
-      if (widths[i] > ds + 5) {
+    for (int i = 0; n > 0 && total > bandWidth; i = (i + 1) % n) {
+      const int floor = keepFigures ? std::max(ds + 5, figures[i]) : ds + 5;
+      if (widths[i] > floor) {
         int w = RoundHalfEven(widths[i] * 0.9);
+        if (keepFigures && figures[i] > 0) w = std::max(w, figures[i]);
         total += w - widths[i];
         widths[i] = w;
       }

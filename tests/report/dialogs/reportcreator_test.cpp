@@ -172,7 +172,7 @@ TEST_F(CreatorTest, ListColumnsShrinkToFit) {
       {"fits", {40, 1}, {400, 10}},
       {"two wide columns shrink in turn", {40, 40}, {323, 359}},
       // 6554 x 10 does not fit 16 bits; the column still fills the band instead of shrinking to 4.
-      {"wide field", {6554}, {701}},
+      {"wide field", {6554}, {707}},
       {"columns at the floor never shrink", std::vector<int>(60, 1), std::vector<int>(60, 10)},
   };
   for (const Case& c : cases) {

@@ -170,6 +170,47 @@ TEST_F(ExpertTest, ListReportPageByPageToFinishAndPreview) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), row), texts.end()) << row;
 }
 
+// A list over a query that sums each customer's net prints every figure whole: the wide text
+// columns give way to fit the page, the column of sums keeps what its figures need, money with
+// its group separators too.
+TEST_F(ExpertTest, ListOverLargeAmountsPrintsEveryFigureWhole) {
+  Exec("UPDATE Items SET amount = CASE id WHEN 1 THEN 1185399.09 WHEN 2 THEN 11360884.22 ELSE -13121821.32 END");
+  Exec("CREATE TABLE Accounts (name VARCHAR(40), grp VARCHAR(20), pic VARCHAR(200), balance MONEY)");
+  Exec("INSERT INTO Accounts SELECT name, grp, pic, amount FROM Items");
+  struct Case {
+    const char* sql;
+    std::vector<const char*> figures;
+  } cases[] = {
+      {"SELECT name, grp, pic, SUM(amount) AS net FROM Items GROUP BY name ORDER BY name",
+       {"1185399.09", "11360884.22", "-13121821.32"}},
+      {"SELECT name, grp, pic, balance FROM Accounts ORDER BY name", {"1,185,399.09", "11,360,884.22", "-13,121,821.32"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    items->Close();
+    items->SQL()->SetText(c.sql);
+    items->Open();
+    ScopedTestPreview previews;
+    ASSERT_TRUE(Run([&](TQRExpertBaseForm& e) {
+      ClickControl(e.ListRadioButton);
+      Next(e);
+      PickItem(e.AvailableDatasetsListbox, "Items");
+      Next(e);
+      ClickControl(e.Button3);  // ">>"
+      while (e.PageIndex() != epFinish) Next(e);
+      ClickControl(e.Button1);  // "&Preview..."
+      ClickControl(e.FinishButton);
+    }));
+    SettlePreviews();
+    ASSERT_FALSE(Previews().Shown.empty());
+    std::vector<std::string> texts = Joined(Previews().Shown.back());
+    std::string shown;
+    for (const std::string& t : texts) shown += "[" + t + "] ";
+    for (const char* figure : c.figures)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), figure), texts.end()) << figure << " in " << shown;
+  }
+}
+
 // The expert's Preview runs the report on a report thread. Over a query that gives its first row
 // at once and never the next, the window of the waiting statement comes up over the preview, and
 // its Cancel or closing the preview stops the run; the expert goes on, and nothing hangs.
