@@ -59,7 +59,8 @@ int figuresWidth(TQuillRep* report, TField* f, TFont* font) {
   String sample = "-" + String(digits, widest);
   const TFieldType t = f->DataType();
   if (t == ftFloat || t == ftCurrency || t == ftBCD || t == ftFMTBcd) sample += ".";
-  const String mask = maskFor(f).empty() ? n->DisplayFormat : maskFor(f);
+  String mask = maskFor(f);
+  if (mask.empty()) mask = n->DisplayFormat;
   if (mask.find(',') != String::npos) sample += String((digits - 1) / 3, ',');
   return measure(sample) + 5;
 }
