@@ -13,8 +13,10 @@
 //             the preview window's appearance and its first page. Shapes: one paragraph in a
 //             stretching, word-wrapped memo of the title band, auto-sized and not, and with word
 //             wrap off; paragraphs of about 600 characters; one entry whose lines end by CR or
-//             by LF alone. Target, at every size: a repaint or drag step under 50 ms, the preview
-//             window at once and its first page within 1 s, memory bounded by the text's size.
+//             by LF alone; and a label whose caption is the one paragraph, word-wrapped and
+//             auto-sized, then word-wrapped in its box. Target, at every size: a repaint or drag step
+//             under 50 ms, the preview window at once and its first page within 1 s, memory bounded
+//             by the text's size.
 //
 //   bench_memo [run] [designer] [megabytes ...]   (default: both, 10 30 100)
 //   QM_BENCH_SHAPE=name runs the designer shapes whose name starts with it.
@@ -78,8 +80,10 @@ String makeText(size_t bytes, TextKind kind) {
 
 // CR LF text goes in as lines, the others as one entry of Lines (as a data field or a stored
 // list item can hold them).
-void setMemoText(TQRMemo* memo, const String& text, TextKind kind) {
-  if (kind == TextKind::Paragraphs) {
+void setMemoText(TQRCustomLabel* memo, const String& text, TextKind kind) {
+  if (memo->GetCaptionBased()) {
+    memo->SetText(text);
+  } else if (kind == TextKind::Paragraphs) {
     memo->Lines()->SetText(text);
   } else {
     memo->Lines()->Clear();
@@ -151,6 +155,8 @@ struct TDesignShape {
   const char* name;
   TextKind kind;
   bool autoSize, wordWrap;
+  // A label with the text as its caption, not a memo.
+  bool label = false;
 };
 const TDesignShape designShapes[] = {
     {"one paragraph, auto-sized", TextKind::OneParagraph, true, true},
@@ -161,12 +167,15 @@ const TDesignShape designShapes[] = {
     {"LF only, wrapped", TextKind::LFOnly, false, true},
     {"CR only, wrapped", TextKind::CROnly, false, true},
     {"LF only, auto-sized", TextKind::LFOnly, true, true},
+    {"label, auto-sized", TextKind::OneParagraph, true, true, true},
+    {"label, wrapped", TextKind::OneParagraph, false, true, true},
 };
 
-TQRMemo* placeMemo(TReportDesignerForm* w, const TDesignShape& shape) {
+TQRCustomLabel* placeMemo(TReportDesignerForm* w, const TDesignShape& shape) {
   TQRepDesigner* d = w->QRepDesigner1;
   TQRBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbTitle, 200);
-  TQRMemo* memo = d->CtrlFactory()->AddMemo(band, 10, 10);
+  TQRCustomLabel* memo = shape.label ? static_cast<TQRCustomLabel*>(d->CtrlFactory()->AddLabel(band, 10, 10))
+                                     : d->CtrlFactory()->AddMemo(band, 10, 10);
   memo->SetBounds(10, 10, 400, 150);
   memo->SetAutoStretch(true);
   memo->SetWordWrap(shape.wordWrap);
@@ -179,7 +188,7 @@ void designerCase(double megabytes, const TDesignShape& shape, bool fromFile) {
   String text = makeText(size_t(megabytes * 1024 * 1024), shape.kind);
   if (fromFile) {
     TReportDesignerForm* w = OpenDesignerWindow("");
-    TQRMemo* memo = placeMemo(w, shape);
+    TQRCustomLabel* memo = placeMemo(w, shape);
     setMemoText(memo, text, shape.kind);
     text = String();
     w->QRepDesigner1->SaveReportFile(file);
@@ -189,12 +198,14 @@ void designerCase(double megabytes, const TDesignShape& shape, bool fromFile) {
   resetPeak();
   long before = ProcStatusKiB("VmRSS:");
   TReportDesignerForm* w = nullptr;
-  TQRMemo* memo = nullptr;
+  TQRCustomLabel* memo = nullptr;
   Clock::time_point t;
   if (fromFile) {
     t = Clock::now();
     w = OpenDesignerWindow(file);
-    for (int i = 0; i < w->ComponentCount() && !memo; ++i) memo = DynamicAs<TQRMemo>(w->Components(i));
+    for (int i = 0; i < w->ComponentCount() && !memo; ++i)
+      memo = shape.label ? static_cast<TQRCustomLabel*>(DynamicAs<TQRLabel>(w->Components(i)))
+                         : DynamicAs<TQRMemo>(w->Components(i));
   } else {
     w = OpenDesignerWindow("");
     memo = placeMemo(w, shape);

@@ -175,11 +175,21 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
 String TCustomEdit::GetText() const { return FromQ(lineEdit(this)->text()); }
 
 void TCustomEdit::SetText(const String& s) {
-  String v = s;
-  if (charCase_ == ecUpperCase) v = AnsiUpperCase(v);
-  else if (charCase_ == ecLowerCase) v = AnsiLowerCase(v);
-  QString q = ToQ(v);
-  if (maxLength_ > 0 && q.size() > maxLength_) q = q.left(maxLength_);
+  // The line holds no more than its length (32767 by default): only that start of a text of
+  // megabytes is converted, and no copy of it is made.
+  const qsizetype limit = lineEdit(this)->maxLength();
+  std::string_view part = s;
+  if (part.size() > size_t(limit) * 3) {
+    // A character of UTF-8 takes at most three bytes per character it makes.
+    size_t at = size_t(limit) * 3;
+    while (at > 0 && (static_cast<unsigned char>(part[at]) & 0xC0) == 0x80) --at;
+    part = part.substr(0, at);
+  }
+  QString q;
+  if (charCase_ == ecUpperCase) q = ToQ(AnsiUpperCase(String(part)));
+  else if (charCase_ == ecLowerCase) q = ToQ(AnsiLowerCase(String(part)));
+  else q = ToQ(part);
+  if (q.size() > limit) q = q.left(limit);
   if (q == lineEdit(this)->text()) return;
   internalChange_ = true;
   lineEdit(this)->setText(q);

@@ -138,7 +138,7 @@ void UpdateEditorControls(TControl* Edit, TCustomComboBox* Combo, TControl* Type
     }
   };
   if (auto* l = DynamicAs<TQRDesignLabel>(e)) {
-    showEdit("Label", l->Caption());
+    showEdit("Label", l->CaptionRef());
     restore();
     return;
   }

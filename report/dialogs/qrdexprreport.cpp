@@ -149,7 +149,7 @@ void TQREvGetCaptionFunction::Calculate(TQREvResult& result) {
         if (!c) continue;
         if (auto* e = DynamicAs<TQRExpr>(c)) {
           // What the expression printed last.
-          result = TQREvResult::Str(e->PrintCaption);
+          result = TQREvResult::Str(e->PrintCaption());
           return;
         }
         if (HasProperty(c, "Caption")) {

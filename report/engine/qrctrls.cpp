@@ -125,8 +125,9 @@ TQRCustomLabel::~TQRCustomLabel() {
 }
 
 void TQRCustomLabel::SetText(const String& s) {
-  text_ = s;
-  PrintCaption = s;
+  // A caption of megabytes set again as it stands (every print sets it) is not copied.
+  if (&s != &text_ && s != text_) text_ = s;
+  if (printCaption_ != text_) SetPrintCaption(text_);
   FormatLines();
   SafeRepaint();
 }
@@ -192,7 +193,7 @@ void TQRCustomLabel::Loaded() {
 
 void TQRCustomLabel::BeforePrint() {
   TQRPrintable::BeforePrint();
-  SetText(GetText());
+  SetText(text_);
 }
 
 int TQRCustomLabel::pixelLeft() const {
@@ -381,13 +382,14 @@ TQRCustomLabel::FormatKey TQRCustomLabel::formatKey() {
   k.font = Font()->Stamp();
   k.report = ParentReport;
   k.linesChanged = k.source == Source::Lines ? FLines->ChangeCount() : 0;
+  k.captionChanges = k.source == Source::Caption ? captionChanges_ : 0;
   return k;
 }
 
 bool TQRCustomLabel::formattingCurrent(const FormatKey& k) {
   // A stretching run let its printed lines go: every line means formatting from the start.
-  if (!keyValid_ || lines_.first > 0 || !(k == key_)) return false;
-  return k.source != Source::Caption || captionText_ == PrintCaption;
+  // The key counts changes of the caption and of Lines, so an unchanged text is not compared.
+  return keyValid_ && lines_.first == 0 && k == key_;
 }
 
 void TQRCustomLabel::ensureFormatting() {
@@ -407,8 +409,8 @@ void TQRCustomLabel::resetFormatting(const FormatKey& k) {
   if (k.source == Source::Caption) {
     cursor_.caption = cursor_.more = true;
     // The copy keeps its storage, unless that of a long text.
-    if (captionText_.capacity() > 65536 && PrintCaption.size() * 2 < captionText_.capacity()) String().swap(captionText_);
-    captionText_.assign(PrintCaption);
+    if (captionText_.capacity() > 65536 && printCaption_.size() * 2 < captionText_.capacity()) String().swap(captionText_);
+    captionText_.assign(printCaption_);
   } else if (k.source == Source::Lines) {
     cursor_.more = true;
     cursor_.asIs = FAutoSize;
@@ -517,7 +519,7 @@ void TQRCustomLabel::FormatLines() {
   const FormatKey k = formatKey();
   if (formattingCurrent(k)) {
     // Kept: the same text prints or paints again without formatting it again.
-  } else if (FAutoSize && GetCaptionBased() && oneParagraph(PrintCaption)) {
+  } else if (FAutoSize && GetCaptionBased() && oneParagraph(printCaption_)) {
     // A caption of one paragraph sized to its text is one line as it stands (most fields of a
     // list): no cursor, and the line is the caption's copy.
     lines_.clear();
@@ -526,7 +528,7 @@ void TQRCustomLabel::FormatLines() {
     cursor_ = FormatCursor{};
     key_ = k;
     keyValid_ = true;
-    captionText_.assign(PrintCaption);
+    captionText_.assign(printCaption_);
     lines_.setOne(captionText_, true);
   } else {
     resetFormatting(k);
@@ -711,17 +713,17 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
   bool output = !rep || rep->PrinterOutput;
   String savedCaption;
   bool replaced = false;
-  if (!PrintCaption.empty() && RewritesPrintText()) {
-    String value = PrintCaption;
+  if (!printCaption_.empty() && RewritesPrintText()) {
+    String value = printCaption_;
     RewritePrintText(value);
     // The handler may have changed the font or the size.
     takeFont(canvas);
     height = Size()->NativeHeight();
     lineHeight = pageLineHeight(canvas, p);
-    if (value != PrintCaption) {
-      savedCaption = PrintCaption;
+    if (value != printCaption_) {
+      savedCaption = printCaption_;
       replaced = true;
-      PrintCaption = value;
+      SetPrintCaption(std::move(value));
     }
   }
   struct Restore {
@@ -729,7 +731,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
     bool& replaced;
     String& saved;
     ~Restore() {
-      if (replaced) l->PrintCaption = saved;
+      if (replaced) l->SetPrintCaption(std::move(saved));
     }
   } restore{this, replaced, savedCaption};
 
@@ -812,7 +814,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* canvas, bool mayStretch, double left
 bool TQRCustomLabel::printOneLine(TCanvas* canvas, TQRPrinter* p, double left, double top, double width,
                                   double height, double lineHeight, TQRPrintableRun& run) {
   TCustomQuillRep* rep = ParentReport;
-  const String& text = PrintCaption;
+  const String& text = printCaption_;
   // Past 64 bytes a line may be cut to what the page shows (visiblePart).
   if (!FAutoSize || AutoSizing || !rep || !rep->PrinterOutput || (rep->Exporting && rep->ExportFilter) || MeasureWidth ||
       BiDiMode != bdLeftToRight || text.empty() || text.size() > 64 || Frame()->AnyFrame() || !Parent() || Loading() ||
@@ -1113,7 +1115,7 @@ void TQRDBText::BeforePrint() {
     FieldNo = f->Index();
     FieldOK = true;
     IsMemo = f->Is<TBlobField>();
-    if (IsMemo) PrintCaption.clear();
+    if (IsMemo) SetPrintCaption(String());
   }
 }
 
@@ -1176,7 +1178,7 @@ void TQRDBText::Print(int ofsX, int ofsY) {
     const FieldKind kind = f ? kindOf(f) : FieldKind::Other;
     IsMemo = kind == FieldKind::Blob;
     if (IsMemo) {
-      PrintCaption.clear();
+      SetPrintCaption(String());
       String text;
       try {
         text = f->AsString();
@@ -1186,10 +1188,10 @@ void TQRDBText::Print(int ofsX, int ofsY) {
     } else {
       // Straight into the caption: a field's text is made once a record and not moved about.
       try {
-        if (f) PrintCaption = fieldText(f, kind);
-        else PrintCaption.clear();
+        if (f) SetPrintCaption(fieldText(f, kind));
+        else SetPrintCaption(String());
       } catch (...) {
-        PrintCaption.clear();
+        SetPrintCaption(String());
       }
       if (Lines()->Count() > 0) Lines()->Clear();
     }
@@ -1276,7 +1278,7 @@ String TQRExpr::ValueText() {
 void TQRExpr::Print(int ofsX, int ofsY) {
   if (!IsEnabled()) return;
   // A stretching expression continuing on a new page keeps the value it started with.
-  if (FinishedPrinting()) PrintCaption = ValueText();
+  if (FinishedPrinting()) SetPrintCaption(ValueText());
   TQRCustomLabel::Print(ofsX, ofsY);
   if (ResetAfterPrint && FinishedPrinting()) Reset();
 }
@@ -1372,8 +1374,8 @@ String TQRSysData::DataText() {
     case qrsDateTime: return FormatDateTime("c", Now());
     case qrsPageNumber: return IntToStr(rep ? rep->PageNumber() : 0);
     case qrsReportTitle: return rep ? rep->ReportTitle : String();
-    case qrsDetailCount: return quill ? IntToStr(quill->RecordCount()) : PrintCaption.substr(std::min(FText.size(), PrintCaption.size()));
-    case qrsDetailNo: return quill ? IntToStr(quill->RecordNumber()) : PrintCaption.substr(std::min(FText.size(), PrintCaption.size()));
+    case qrsDetailCount: return quill ? IntToStr(quill->RecordCount()) : PrintCaption().substr(std::min(FText.size(), PrintCaption().size()));
+    case qrsDetailNo: return quill ? IntToStr(quill->RecordNumber()) : PrintCaption().substr(std::min(FText.size(), PrintCaption().size()));
   }
   return {};
 }

@@ -38,6 +38,8 @@ public:
 
   // The Caption writer: stores, refreshes the print copy, formats and repaints.
   String GetText() const override { return text_; }
+  // The caption where it is kept (GetText's copy of one of megabytes costs its length).
+  const String& CaptionRef() const { return text_; }
   void SetText(const String& s) override;
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool v);
@@ -73,7 +75,14 @@ public:
   bool Deferring = false;
   // The next formatted line to print.
   int CurrentLine() const { return printRun().Position; }
-  String PrintCaption;
+  // The text a print shows (the caption, or what the print chose); a change of it is counted,
+  // so kept formatting is known current without comparing a text of megabytes.
+  const String& PrintCaption() const { return printCaption_; }
+  void SetPrintCaption(String s) {
+    if (s == printCaption_) return;
+    printCaption_ = std::move(s);
+    ++captionChanges_;
+  }
   // The point size read from the stream ("FontSize"), 0 when none was read.
   int FontSize = 0;
   bool AutoSizing = false;
@@ -100,7 +109,7 @@ protected:
   void setPixelBounds(int left, int width, int height, const PixelBounds& now);
   void setCaptionOnly(const String& s) {
     text_ = s;
-    PrintCaption = s;
+    SetPrintCaption(s);
   }
   // Whether a print may change the text before it is formatted (OnPrint here), and the change.
   virtual bool RewritesPrintText() const { return OnPrint.Assigned(); }
@@ -121,7 +130,7 @@ private:
     Source source = Source::None;
     bool autoSize = false, wordWrap = false, measurer = false;
     int width = 0, zoom = 0;
-    uint64_t font = 0, linesChanged = 0;
+    uint64_t font = 0, linesChanged = 0, captionChanges = 0;
     const void* report = nullptr;
     bool operator==(const FormatKey&) const = default;
   };
@@ -149,6 +158,8 @@ private:
                     double lineHeight, TQRPrintableRun& run);
   void takeFont(TCanvas* c);
 
+  String printCaption_;
+  uint64_t captionChanges_ = 0;
   bool FAutoSize = true;
   bool FAutoStretch = false;
   bool FWordWrap = true;

@@ -954,7 +954,7 @@ TQRDeferredPrint::TQRDeferredPrint(TQRCustomLabel* control, int ofsX, int ofsY) 
   auto* canvas = rep->QRPrinter ? dynamic_cast<TMetafileCanvas*>(rep->QRPrinter->Canvas()) : nullptr;
   if (!canvas) return;
   canvas->BeginHole();
-  rep->deferredPrints_.push_back({control, ofsX, ofsY, control->Size()->GetValues(), control->PrintCaption, nullptr});
+  rep->deferredPrints_.push_back({control, ofsX, ofsY, control->Size()->GetValues(), control->PrintCaption(), nullptr});
   report_ = rep;
 }
 
@@ -976,12 +976,12 @@ void TCustomQuillRep::fillDeferredTexts() {
     String Caption;
   };
   std::vector<Saved> saved;
-  for (TQRCustomLabel* c : deferring_) saved.push_back({c, c->Size()->GetValues(), c->PrintCaption});
+  for (TQRCustomLabel* c : deferring_) saved.push_back({c, c->Size()->GetValues(), c->PrintCaption()});
   TValueRollback<bool> filling(fillingDeferred_, true);
   auto restore = ScopeExit([&] {
     for (Saved& s : saved) {
       s.Control->Size()->SetValues(s.Size);
-      s.Control->PrintCaption = s.Caption;
+      s.Control->SetPrintCaption(s.Caption);
     }
   });
   bool all = true;
@@ -992,7 +992,7 @@ void TCustomQuillRep::fillDeferredTexts() {
       continue;
     }
     d.Control->Size()->SetValues(d.Size);
-    d.Control->PrintCaption = deferredTexts_.FinalCaption(d.Caption, pages);
+    d.Control->SetPrintCaption(deferredTexts_.FinalCaption(d.Caption, pages));
     TCanvas* pageCanvas = p->SwapCanvas(canvas.get());
     auto back = ScopeExit([&] { p->SwapCanvas(pageCanvas); });
     d.Control->TQRCustomLabel::Print(d.OfsX, d.OfsY);

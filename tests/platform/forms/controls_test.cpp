@@ -672,6 +672,31 @@ TEST_F(ControlsTest, ConstraintsLimitTheSizeFromEveryPath) {
   EXPECT_EQ(panel->Height(), 9);
 }
 
+// An edit holds the start of a text longer than its length; setting the same text again (a
+// designer showing the selected label's caption of megabytes after each step) changes nothing
+// and tells no one, in either letter case, and a text cut inside a character keeps it whole.
+TEST_F(ControlsTest, EditSetToTheSameLongTextAgainChangesNothing) {
+  auto* e = add<TEdit>();
+  int changes = 0;
+  e->OnChange = [&](TObject*) { ++changes; };
+  String text;
+  for (int i = 0; text.size() < 200000; ++i) text += "caption \xc3\xa9t\xc3\xa9 " + IntToStr(i) + " ";
+  for (TEditCharCase charCase : {ecNormal, ecUpperCase}) {
+    e->SetCharCase(charCase);
+    e->SetText(text);
+    const String shown = e->GetText();
+    EXPECT_EQ(Utf8Length(shown), 32767);
+    EXPECT_EQ(shown, charCase == ecNormal ? text.substr(0, shown.size()) : AnsiUpperCase(text.substr(0, shown.size())));
+    changes = 0;
+    e->SetText(text);
+    EXPECT_EQ(changes, 0) << int(charCase);
+  }
+  e->SetCharCase(ecNormal);
+  e->SetMaxLength(5);
+  e->SetText("\xc3\xa9t\xc3\xa9 long");
+  EXPECT_EQ(e->GetText(), "\xc3\xa9t\xc3\xa9 l");
+}
+
 TEST(EditMask, FormatsValuesAsTheMaskSays) {
   FormatSettings().DateSeparator = '.';
   struct Case {

@@ -287,7 +287,7 @@ TEST_F(TextControls, OnPrintReplacesTheTextForOnePrintOnly) {
   Run(r);
   EXPECT_EQ(AllTexts(r), (std::vector<std::string>{"Total 1", "Total 2"}));
   EXPECT_EQ(l->GetText(), "Amount");
-  EXPECT_EQ(l->PrintCaption, "Amount");
+  EXPECT_EQ(l->PrintCaption(), "Amount");
   EXPECT_EQ(emptyCalls, 0);
 }
 
