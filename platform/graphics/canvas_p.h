@@ -52,6 +52,13 @@ struct TFontCacheEntry {
     enum RawState : uint8_t { RawUnknown, RawAgree, RawDiffer } raw = RawUnknown;
   };
   mutable AsciiWidths ascii;
+  // How far the ink of printable ASCII reaches past its cell (the advances, the ascent and
+  // descent), in whole pixels: what a text of them paints.
+  struct InkReach {
+    bool known = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  mutable InkReach asciiInk;
 };
 // Shared, so an entry stays alive while a caller uses it even if the cache moves on.
 std::shared_ptr<const TFontCacheEntry> CachedFont(const TFont& f, bool raster);

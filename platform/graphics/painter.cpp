@@ -214,9 +214,33 @@ void TPaperCoverage::Filled(const TRect& r, uint32_t rgb) {
 bool TPaperCoverage::Unchanged(const TRect& r, uint32_t rgb) const {
   if (all_ || r.Left >= r.Right || r.Top >= r.Bottom) return false;
   if (rgb == paper_ && !touches(r, 0)) return true;
-  for (auto g = grounds_.rbegin(); g != grounds_.rend(); ++g)
-    if (g->rgb == rgb && Inside(r, g->r) && !touches(r, g->since)) return true;
-  return false;
+  // The parts of r not yet known to be in rgb: each area in rgb, newest first, takes away what
+  // it holds with nothing drawn there since, and blank paper in rgb what is left, so a fill
+  // reaching a little past a band's ground (its edges rounded apart) onto blank paper counts.
+  std::vector<TRect> open{r}, next;
+  for (auto g = grounds_.rbegin(); g != grounds_.rend() && !open.empty(); ++g) {
+    if (g->rgb != rgb) continue;
+    next.clear();
+    for (const TRect& o : open) {
+      const TRect in{std::max(o.Left, g->r.Left), std::max(o.Top, g->r.Top), std::min(o.Right, g->r.Right),
+                     std::min(o.Bottom, g->r.Bottom)};
+      if (in.Left >= in.Right || in.Top >= in.Bottom || touches(in, g->since)) {
+        next.push_back(o);
+        continue;
+      }
+      // What lies outside the area: above, below, then left and right of it.
+      if (o.Top < in.Top) next.push_back({o.Left, o.Top, o.Right, in.Top});
+      if (in.Bottom < o.Bottom) next.push_back({o.Left, in.Bottom, o.Right, o.Bottom});
+      if (o.Left < in.Left) next.push_back({o.Left, in.Top, in.Left, in.Bottom});
+      if (in.Right < o.Right) next.push_back({in.Right, in.Top, o.Right, in.Bottom});
+    }
+    // Pieces past a few are not worth following: the fill is painted.
+    if (next.size() > 32) return false;
+    open.swap(next);
+  }
+  for (const TRect& o : open)
+    if (rgb != paper_ || touches(o, 0)) return false;
+  return true;
 }
 
 void TPainterBackend::StartPaper(TColor paper) {
@@ -552,6 +576,32 @@ void TPainterBackend::FillRegion(TCanvas& c, const TRegion& rgn) {
 
 // ---------------------------------------------------------------- text
 
+namespace {
+// How far the ink of text reaches past its cell in the font (see TFontCacheEntry::asciiInk).
+TFontCacheEntry::InkReach InkOf(const TFontCacheEntry& fe, const String& text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; });
+  if (!ascii) {
+    const int pad = fe.height / 4 + 2;
+    return {true, pad, pad, pad, pad};
+  }
+  TFontCacheEntry::InkReach& ink = fe.asciiInk;
+  if (!ink.known) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (char16_t ch = 0x21; ch < 0x7F; ++ch) {
+      const QRectF r = fe.metrics->boundingRect(QChar(ch));
+      left = std::max(left, -r.left());
+      right = std::max(right, r.right() - fe.metrics->horizontalAdvance(QChar(ch)));
+      top = std::max(top, -r.top() - fe.iascent);
+      bottom = std::max(bottom, r.bottom() - fe.idescent);
+    }
+    // A pixel more for the rounding of positions and edges.
+    ink = {true, int(std::ceil(left)) + 1, int(std::ceil(top)) + 1, int(std::ceil(right)) + 1,
+           int(std::ceil(bottom)) + 1};
+  }
+  return ink;
+}
+}  // namespace
+
 // The pen of the font's colour, made once per colour: a pen the painter already holds is
 // recognised by its data alone, where a new one is built and compared field by field.
 void TPainterBackend::setTextPen(QPainter* p, TCanvas& c) {
@@ -611,11 +661,12 @@ void TPainterBackend::TextOut(TCanvas& c, int x, int y, unsigned options, const 
     } else {
       int64_t left = int64_t(x) + dx, top = int64_t(y) + baseline;
       if (paper_) {
-        // Ink may reach past the advances and the ascent a little (italics, accents); a
+        // What the text paints: its cell and as far as its glyphs' ink reaches past it (italics,
+        // accents), known for printable ASCII, else a quarter of the height all round. A
         // right-to-left run may start on either side of its point.
-        const int64_t pad = fe.height / 4 + 2;
-        paper_->Add({Near(left - pad - (rtl ? w : 0)), Near(top - fe.iascent - pad), Near(left + w + pad),
-                     Near(top - fe.iascent + fe.height + pad)});
+        const TFontCacheEntry::InkReach ink = InkOf(fe, text);
+        paper_->Add({Near(left - ink.left - (rtl ? w : 0)), Near(top - fe.iascent - ink.top), Near(left + w + ink.right),
+                     Near(top - fe.iascent + fe.height + ink.bottom)});
       }
       if (c.BkMode() == bkOpaque) fillSolid(p, QRect(Near(left), Near(top - fe.iascent), Near(w), fe.height), bk);
       if (p->font() != fe.font) p->setFont(fe.font);

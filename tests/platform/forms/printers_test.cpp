@@ -344,10 +344,24 @@ TEST(FilePrinter, FillsInTheColourAlreadyThereAreLeftOut) {
          fill(clWhite, 300, 1050, 900, 1250);
          fill(clWhite, 2000, 1050, 2900, 1250);
        }, 2},
-      {"a field reaching past the band", [&] {
+      {"a field reaching past the band onto blank paper", [&] {
          band(clWhite);
          fill(clWhite, 200, 1050, 900, 1350);
+       }, 1},
+      {"a field reaching past the band onto a text", [&] {
+         band(clWhite);
+         text(100, 1310, "Below the band");
+         fill(clWhite, 200, 1050, 900, 1350);
        }, 2},
+      {"a field reaching past the band into another colour", [&] {
+         band(clWhite);
+         fill(clYellow, 100, 1300, 4000, 1600);
+         fill(clWhite, 200, 1050, 900, 1350);
+       }, 3},
+      {"a field just below a text's ink, where its line spacing would reach", [&] {
+         text(100, 950, "Descenders gjpqy");
+         fill(clWhite, 100, 1200, 900, 1260);
+       }, 0},
       {"a yellow field on a yellow band, a white one on it", [&] {
          band(clYellow);
          fill(clYellow, 200, 1050, 900, 1250);
