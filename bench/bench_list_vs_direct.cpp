@@ -24,7 +24,9 @@
 // process; then the print of 1,000 pages.
 // Last, the fills: the engine's print of 100,000 rows of the report with a rule under each detail
 // line, whose white band backgrounds are then painted, as it stands (white fields on them) and with
-// every field set transparent, which paints the same pages: processor time and PDF size of each.
+// every field set transparent, which paints the same pages: processor time and PDF size of each;
+// then the same of the report with its detail texts low in their line, their white backgrounds
+// and the line's on blank paper or on the line's own white.
 // Targets: at most 1.3 x direct in both modes at every size; 1,000 pages printed in under 10 s;
 // under 100 MB at 1,000,000 rows; the print with white fields within a few per cent of the
 // transparent one in time and size.
@@ -32,7 +34,7 @@
 //   bench_list_vs_direct --one engine|direct preview|print DIR [REPORT]
 //       one run alone over the files a comparison left in DIR (BENCH_KEEP=DIR), for measuring
 //       a whole process from outside (/usr/bin/time or valgrind --tool=callgrind); REPORT is
-//       list.QR2 (the default), ruled.QR2 or ruled-transparent.QR2.
+//       list.QR2 (the default), ruled.QR2, ruled-transparent.QR2, low.QR2 or low-transparent.QR2.
 // On a shared machine pin it to one processor and compare medians, e.g.
 //   QT_QPA_PLATFORM=offscreen taskset -c 3 build/bench/bench_list_vs_direct 5 10000 100000 1000000
 // BENCH_MODE=preview|print runs one mode; BENCH_NO_THOUSAND=1 and BENCH_NO_FILLS=1 leave out the
@@ -142,8 +144,11 @@ template <class C> C* addElement(TForm* f, TQRCustomBand* band, const String& na
 }
 
 // ruled: a rule under each detail line; transparent: every text element of the report leaves its
-// background alone.
-void writeReportFile(const String& path, bool ruled = false, bool transparent = false) {
+// background alone; low: the detail line's texts in boxes of their own size (not sized to the
+// text) 0.2 mm lower, reaching a little past the line's bottom, the name wrapped onto a second
+// line that stretches the line, and the date field's right edge a fraction past the band's (as
+// a drag on the screen leaves it).
+void writeReportFile(const String& path, bool ruled = false, bool transparent = false, bool low = false) {
   auto* form = new TForm(nullptr);
   form->AfterConstruction();
   form->SetName("ReportWindow");
@@ -196,6 +201,18 @@ void writeReportFile(const String& path, bool ruled = false, bool transparent = 
       t->SetAlignment(taRightJustify);
     }
     if (i == 4) t->SetMask("dd/mm/yyyy");
+    if (low) {
+      t->SetAutoSize(false);
+      t->Size()->SetTop(7);
+      // The name on two lines, the line stretching to them.
+      if (i == 1) {
+        t->Size()->SetWidth(130);
+        t->SetWordWrap(true);
+        t->SetAutoStretch(true);
+      }
+      // The band is A4's 2,100 less the margins wide.
+      if (i == 4) t->Size()->SetWidth(2100 - 2 * kMargin + 0.4 - kLefts[i]);
+    }
   }
   auto* footer = addBand<TQRDesignBand>(form, r, rbGroupFooter, kGroupFoot, "CityFooter");
   group->SetFooterBand(footer);
@@ -549,12 +566,12 @@ long fileBytes(const std::string& path) {
   return f ? long(f.tellg()) : -1;
 }
 
-// The engine's print of the report with white fields and with transparent ones, in turn.
-void compareFills(int rows, int rounds, const std::string& dir) {
+// The engine's print of a report with white fields and with transparent ones, in turn.
+void compareFills(int rows, int rounds, const std::string& dir, const char* name) {
   std::vector<double> cpu[2];
   long bytes[2] = {0, 0};
   int pages[2] = {0, 0};
-  const char* reports[2] = {"ruled.QR2", "ruled-transparent.QR2"};
+  const std::string reports[2] = {std::string(name) + ".QR2", std::string(name) + "-transparent.QR2"};
   for (int round = 0; round < rounds; ++round) {
     for (int k = 0; k < 2; ++k) {
       const int side = (round + k) % 2;
@@ -565,7 +582,7 @@ void compareFills(int rows, int rounds, const std::string& dir) {
     }
   }
   Spread c[2] = {spread(cpu[0]), spread(cpu[1])};
-  std::printf("fills: print of %d ruled rows, %d pages%s\n", rows, pages[0], pages[0] == pages[1] ? "" : " (page counts differ)");
+  std::printf("fills: print of %d %s rows, %d pages%s\n", rows, name, pages[0], pages[0] == pages[1] ? "" : " (page counts differ)");
   for (int side = 0; side < 2; ++side)
     std::printf("    %-18s cpu %7.2f s (%.2f-%.2f)  PDF %9ld bytes\n", side == 0 ? "white fields" : "transparent fields",
                 c[side].median, c[side].low, c[side].high, bytes[side]);
@@ -602,6 +619,8 @@ int main(int argc, char** argv) {
       writeReportFile(dir + "/list.QR2");
       writeReportFile(dir + "/ruled.QR2", true);
       writeReportFile(dir + "/ruled-transparent.QR2", true, true);
+      writeReportFile(dir + "/low.QR2", false, false, true);
+      writeReportFile(dir + "/low-transparent.QR2", false, true, true);
       _exit(0);
     }
     int status = 0;
@@ -622,7 +641,8 @@ int main(int argc, char** argv) {
     const char* n = std::getenv("BENCH_FILL_ROWS");
     const int rows = n ? std::max(1, std::atoi(n)) : 100000;
     fillTable(dir + "/bench.db", rows);
-    compareFills(rows, rounds, dir);
+    compareFills(rows, rounds, dir, "ruled");
+    compareFills(rows, rounds, dir, "low");
     fillTable(dir + "/bench.db", sizes.back());
   }
   if (!keep) std::system(("rm -rf " + dir).c_str());
