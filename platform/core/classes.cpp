@@ -475,7 +475,10 @@ String TStrings::CommaText() const { return DelimitedText(',', '"'); }
 void TStrings::SetCommaText(std::string_view text) { SetDelimitedText(text, ',', '"'); }
 
 void TStrings::BeginUpdate() {
-  if (updateCount_++ == 0) SetUpdateState(true);
+  // Told before the count rises, so OnChanging hears of a change made inside an update and can
+  // refuse it before anything changed.
+  if (updateCount_ == 0) SetUpdateState(true);
+  ++updateCount_;
 }
 
 void TStrings::EndUpdate() {

@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "platform/core/classes.h"
+#include "platform/core/freehold.h"
+#include "platform/core/threads.h"
 
 // ---------------------------------------------------------------- TEnumInfo
 
@@ -150,8 +152,61 @@ bool TObject::BeingDestroyed(const TObject* o) {
   return false;
 }
 
+namespace {
+thread_local TFreeHold* holdTop = nullptr;
+// Objects whose delete was put off and not yet done (main thread only).
+std::vector<TObject*>& putOffFrees() {
+  static std::vector<TObject*> v;
+  return v;
+}
+bool freeIsPutOff(const TObject* o) {
+  auto& v = putOffFrees();
+  return std::find(v.begin(), v.end(), o) != v.end();
+}
+}  // namespace
+
+TFreeHold::TFreeHold(TObject* obj, std::function<void()> onFree) : obj_(obj), onFree_(std::move(onFree)) {
+  if (!obj_ || !IsMainThread()) return;
+  active_ = true;
+  outer_ = holdTop;
+  holdTop = this;
+}
+
+TFreeHold::~TFreeHold() {
+  if (!active_) return;
+  holdTop = outer_;
+  if (!freeIsPutOff(obj_) || Held(obj_)) return;
+  TThread::ForceQueue([o = obj_] {
+    if (Held(o)) return;  // held again meanwhile: its last hold queues it anew
+    auto& v = putOffFrees();
+    v.erase(std::find(v.begin(), v.end(), o));
+    delete o;
+  });
+}
+
+bool TFreeHold::Held(const TObject* o) {
+  for (TFreeHold* h = holdTop; h; h = h->outer_)
+    if (h->obj_ == o) return true;
+  return false;
+}
+
+bool TFreeHold::PutOff(TObject* o) {
+  if (!holdTop || !IsMainThread()) return false;
+  if (freeIsPutOff(o)) return true;
+  if (!Held(o)) return false;
+  putOffFrees().push_back(o);
+  for (TFreeHold* h = holdTop; h; h = h->outer_)
+    if (h->obj_ == o && h->onFree_) {
+      try {
+        h->onFree_();
+      } catch (...) {
+      }
+    }
+  return true;
+}
+
 void TObject::operator delete(TObject* p, std::destroying_delete_t) {
-  if (!p || BeingDestroyed(p)) return;
+  if (!p || BeingDestroyed(p) || TFreeHold::PutOff(p)) return;
   TDying node{p, dyingTop};
   dyingTop = &node;
   try {

@@ -244,6 +244,10 @@ void TThread::Queue(const std::function<void()>& method) {
     }
     return;
   }
+  ForceQueue(method);
+}
+
+void TThread::ForceQueue(const std::function<void()>& method) {
   auto* entry = new TSyncEntry{method, nullptr, false, false, nullptr, true};
   std::function<void()> wake;
   {

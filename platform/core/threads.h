@@ -43,6 +43,9 @@ public:
   // The method must handle its own errors: what escapes it is dropped. It may outlive any
   // object it captures, so it must check that they still exist.
   static void Queue(const std::function<void()>& method);
+  // Queues method for the main thread even when called there: it runs once the main thread next
+  // handles its queue (CheckSynchronize), after what runs now has returned.
+  static void ForceQueue(const std::function<void()>& method);
 
   bool FreeOnTerminate = false;  // the thread deletes its object when Execute has ended
   TThreadPriority Priority = tpNormal;  // kept for the callers; the system scheduler decides

@@ -537,6 +537,7 @@ void TDataSet::SetActive(bool v) {
     return;
   }
   if (v == Active()) return;
+  CheckStatementFree();
   if (v) {
     BeforeOpen(this);
     state_ = dsOpening;
@@ -972,7 +973,7 @@ void TDataSet::SetRecNo(int v) {
 }
 
 void TDataSet::ReopenKeeping(int64_t key) {
-  CheckReopen();
+  CheckStatementFree();
   int oldCur = d_->cur;
   InternalClose();
   d_->clearRows();
@@ -1039,6 +1040,7 @@ void TDataSet::Refresh() {
 
 void TDataSet::ReadAgain() {
   CheckActive();
+  CheckStatementFree();
   CheckBrowseMode();
   displayRec_ = 0;
   bool any;

@@ -905,8 +905,9 @@ protected:
   void BindFields();
   void DestroyDefaultFields();
   void ReopenKeeping(int64_t key);
-  // Raises when the rows cannot be read again now, before ReopenKeeping lets any go.
-  virtual void CheckReopen() {}
+  // Raises when the statement cannot be closed, prepared or read again now (its connection is
+  // inside a step), before anything of the dataset changes.
+  virtual void CheckStatementFree() {}
   // Puts the cursor on a row just posted. The default runs the query again and finds the row;
   // a subclass that knows its order may place it in the rows already read.
   virtual void PlacePostedRow(int64_t key) { ReopenKeeping(key); }

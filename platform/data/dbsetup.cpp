@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/data/statements.h"
+
 #include <cstring>
 #include <memory>
 
@@ -112,11 +114,9 @@ class Db {
 public:
   explicit Db(sqlite3* db, String file) : db_(db), file_(std::move(file)) {}
   void exec(const String& sql) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    int rc = ExecuteOnConnection(db_, sql.c_str());
     if (rc != SQLITE_OK) {
-      String msg = err ? err : sqlite3_errstr(rc);
-      sqlite3_free(err);
+      String msg = sqlite3_errmsg(db_);
       if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw EDatabaseError(Format("The database '%s' is locked by another process; try again later", {file_}));
       throw EDatabaseError(Format("Setting up the database '%s' failed: %s", {file_, msg}));
@@ -124,28 +124,22 @@ public:
   }
   // Runs sql and returns the text of the first column of every row.
   std::vector<String> column(const String& sql) {
-    sqlite3_stmt* st = nullptr;
+    TStatement st;
     std::vector<String> out;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      String msg = sqlite3_errmsg(db_);
-      sqlite3_finalize(st);
-      throw EDatabaseError(Format("Reading the database '%s' failed: %s", {file_, msg}));
-    }
+    if (st.Prepare(db_, sql.c_str()) != SQLITE_OK)
+      throw EDatabaseError(Format("Reading the database '%s' failed: %s", {file_, String(sqlite3_errmsg(db_))}));
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const unsigned char* p = sqlite3_column_text(st, 0);
+    while ((rc = st.Step()) == SQLITE_ROW) {
+      const unsigned char* p = sqlite3_column_text(st.Handle(), 0);
       out.emplace_back(p ? reinterpret_cast<const char*>(p) : "");
     }
-    sqlite3_finalize(st);
+    st.Finalize();
     if (rc != SQLITE_DONE) throw EDatabaseError(Format("Reading the database '%s' failed: %s", {file_, String(sqlite3_errstr(rc))}));
     return out;
   }
   bool tryExec(const String& sql, String& error) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
-    if (rc == SQLITE_OK) return true;
-    error = err ? err : sqlite3_errstr(rc);
-    sqlite3_free(err);
+    if (ExecuteOnConnection(db_, sql.c_str()) == SQLITE_OK) return true;
+    error = sqlite3_errmsg(db_);
     return false;
   }
 
@@ -174,11 +168,11 @@ TDatabaseSetupResult SetupQuillmereDatabase(const String& fileIn) {
   int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     String msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    sqlite3_close(raw);
+    CloseConnection(raw);
     throw EDatabaseError(Format("Cannot open or create the database '%s': %s", {file, msg}));
   }
   sqlite3_busy_timeout(raw, 5000);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(raw, sqlite3_close_v2);
+  std::unique_ptr<sqlite3, void (*)(sqlite3*)> guard(raw, CloseConnection);
   Db db(raw, file);
   try {
     db.exec("BEGIN IMMEDIATE");

@@ -68,20 +68,21 @@ struct ColumnInfo {
 
 std::vector<ColumnInfo> tableColumns(TDatabase* db, const String& table) {
   std::vector<ColumnInfo> cols;
-  sqlite3_stmt* st = nullptr;
+  TStatement stmt(db);
   String q = "PRAGMA table_info(" + quoteIdent(table) + ")";
-  db->CheckResult(PrepareStatement(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading table " + table);
+  db->CheckResult(stmt.Prepare(db->Handle(), q.c_str()), "Reading table " + table);
+  sqlite3_stmt* st = stmt.Handle();
   struct Raw { String name, decl, dflt; bool notnull; int pk; };
   std::vector<Raw> raw;
   int rc;
-  while ((rc = StepStatement(st)) == SQLITE_ROW) {
+  while ((rc = stmt.Step()) == SQLITE_ROW) {
     auto text = [&](int i) {
       const unsigned char* p = sqlite3_column_text(st, i);
       return p ? String(reinterpret_cast<const char*>(p)) : String();
     };
     raw.push_back({text(1), text(2), text(4), sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 5)});
   }
-  sqlite3_finalize(st);
+  stmt.Finalize();
   db->CheckResult(rc, "Reading table " + table);
   int pkCount = 0;
   for (auto& r : raw) pkCount += r.pk > 0;
@@ -239,11 +240,9 @@ String withoutEnd(String sql) {
 }
 
 int64_t dataVersion(sqlite3* h) {
-  sqlite3_stmt* st = nullptr;
+  TStatement st;
   int64_t v = -1;
-  if (PrepareStatement(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && StepStatement(st) == SQLITE_ROW)
-    v = sqlite3_column_int64(st, 0);
-  sqlite3_finalize(st);
+  if (st.Prepare(h, "PRAGMA data_version") == SQLITE_OK && st.Step() == SQLITE_ROW) v = sqlite3_column_int64(st.Handle(), 0);
   return v;
 }
 
@@ -255,10 +254,10 @@ int64_t dataVersion(sqlite3* h) {
 int countInDatabase(TDatabase* db, const String& sql, const std::function<void(sqlite3_stmt*)>& bind, String& memo,
                     int& memoCount) {
   sqlite3* h = db->Handle();
-  sqlite3_stmt* st = nullptr;
+  TStatement stmt(db);
   int n = -1;
-  if (PrepareStatement(h, sql.c_str(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
-      sqlite3_stmt_readonly(st)) {
+  if (stmt.Prepare(h, sql.c_str(), int(sql.size())) == SQLITE_OK && stmt && sqlite3_stmt_readonly(stmt.Handle())) {
+    sqlite3_stmt* st = stmt.Handle();
     try {
       bind(st);
       String key;
@@ -268,13 +267,13 @@ int countInDatabase(TDatabase* db, const String& sql, const std::function<void(s
       }
       if (!key.empty() && key == memo) {
         n = memoCount;
-      } else if (int rc = StepStatement(st); rc == SQLITE_ROW) {
+      } else if (int rc = stmt.Step(); rc == SQLITE_ROW) {
         n = int(sqlite3_column_int64(st, 0));
         memo = key;
         memoCount = n;
       } else if ((rc & 0xff) == SQLITE_INTERRUPT) {
         // Cancelled: reading the rows instead would only make the user cancel again.
-        sqlite3_finalize(st);
+        stmt.Finalize();
         db->RaiseError(rc, "Counting rows");
       }
     } catch (const EDatabaseCancelled&) {
@@ -283,7 +282,6 @@ int countInDatabase(TDatabase* db, const String& sql, const std::function<void(s
       n = -1;
     }
   }
-  sqlite3_finalize(st);
   return n;
 }
 
@@ -357,7 +355,7 @@ void TDBDataSet::ReleaseResources() {
   CloseDatabase();
 }
 
-void TDBDataSet::CheckReopen() {
+void TDBDataSet::CheckStatementFree() {
   if (database_ && database_->Connected()) CheckConnectionFree(database_->Handle());
 }
 
@@ -402,7 +400,7 @@ TTable::~TTable() = default;
 void TTable::BeforeDestruction() {
   masterLink_->SetDataSource(nullptr);
   TDBDataSet::BeforeDestruction();
-  InternalClose();
+  stmt_.Discard();
   CloseDatabase();
 }
 
@@ -517,26 +515,28 @@ void TTable::UpdateIndexDefs() {
     indexDefs_->Clear();
     for (size_t i = 0; i < columnTypes_.size(); ++i)
       if (columnTypes_[i] == ftAutoInc) indexDefs_->Add("", columnNames_[i], {ixPrimary, ixUnique});
-    sqlite3_stmt* st = nullptr;
+    TStatement stmt(this);
     String q = "PRAGMA index_list(" + quoteIdent(storedName_) + ")";
-    db->CheckResult(PrepareStatement(db->Handle(), q.c_str(), -1, &st, nullptr), "Reading indexes");
+    db->CheckResult(stmt.Prepare(db->Handle(), q.c_str()), "Reading indexes");
+    sqlite3_stmt* st = stmt.Handle();
     struct Idx { String name; bool unique; String origin; };
     std::vector<Idx> list;
-    while (StepStatement(st) == SQLITE_ROW) {
+    while (stmt.Step() == SQLITE_ROW) {
       auto text = [&](int i) {
         const unsigned char* p = sqlite3_column_text(st, i);
         return p ? String(reinterpret_cast<const char*>(p)) : String();
       };
       list.push_back({text(1), sqlite3_column_int(st, 2) != 0, text(3)});
     }
-    sqlite3_finalize(st);
+    stmt.Finalize();
     std::reverse(list.begin(), list.end());
     for (auto& ix : list) {
       String q2 = "PRAGMA index_xinfo(" + quoteIdent(ix.name) + ")";
-      db->CheckResult(PrepareStatement(db->Handle(), q2.c_str(), -1, &st, nullptr), "Reading indexes");
+      db->CheckResult(stmt.Prepare(db->Handle(), q2.c_str()), "Reading indexes");
+      st = stmt.Handle();
       String fields;
       bool nocase = true, desc = false, anyText = false;
-      while (StepStatement(st) == SQLITE_ROW) {
+      while (stmt.Step() == SQLITE_ROW) {
         if (sqlite3_column_int(st, 5) == 0) continue;  // not a key column
         const unsigned char* n = sqlite3_column_text(st, 2);
         if (!n) continue;
@@ -552,7 +552,7 @@ void TTable::UpdateIndexDefs() {
         }
         if (sqlite3_column_int(st, 3)) desc = true;
       }
-      sqlite3_finalize(st);
+      stmt.Finalize();
       TIndexOptions opts;
       if (ix.unique) opts.Include(ixUnique);
       if (ix.origin == "pk") opts.Include(ixPrimary);
@@ -685,19 +685,18 @@ void TTable::InternalOpen() {
   }
   String sql = buildSelect(false);
   TDatabase* db = database_;
-  if (stmt_) sqlite3_finalize(stmt_), stmt_ = nullptr;
+  stmt_.Finalize();
   if (readOnlyStatements_) {
     // The filter is the file's text inside our statement.
-    stmt_ = db->PrepareReading(sql, StatementOwnerName());
+    db->PrepareReading(stmt_, sql, StatementOwnerName());
   } else {
-    int rc = PrepareStatement(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, nullptr);
+    int rc = stmt_.Prepare(db->Handle(), sql.c_str(), int(sql.size()));
     if (rc != SQLITE_OK) {
-      sqlite3_finalize(stmt_);
-      stmt_ = nullptr;
+      stmt_.Finalize();
       db->RaiseError(rc, "Opening table " + tableName_);
     }
   }
-  for (size_t i = 0; i < masterCells.size(); ++i) bindRaw(stmt_, int(i) + 1, masterCells[i]);
+  for (size_t i = 0; i < masterCells.size(); ++i) bindRaw(stmt_.Handle(), int(i) + 1, masterCells[i]);
   // Its first step follows at once.
   rowsRead_ = db->ReadStarting();
 }
@@ -713,25 +712,22 @@ int TTable::CountRows() {
       countMemo_, countMemoRows_);
 }
 
-void TTable::InternalClose() {
-  if (stmt_) sqlite3_finalize(stmt_);
-  stmt_ = nullptr;
-}
+void TTable::InternalClose() { stmt_.Finalize(); }
 
 bool TTable::FetchRow(TRowWriter& row, int64_t& key) {
   if (!stmt_) return false;
-  int rc = StepStatement(stmt_);
+  int rc = stmt_.Step();
   if (rc == SQLITE_DONE) {
     // Every row is read: the statement goes, and with it this connection's read snapshot.
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
+    stmt_.Finalize();
     return false;
   }
   if (rc != SQLITE_ROW) database_->RaiseError(rc, "Reading table " + tableName_);
-  key = sqlite3_column_int64(stmt_, 0);
+  sqlite3_stmt* st = stmt_.Handle();
+  key = sqlite3_column_int64(st, 0);
   size_t n = columnNames_.size();
   row.Begin(int(n));
-  for (size_t i = 0; i < n; ++i) readColumn(stmt_, int(i) + 1, row);
+  for (size_t i = 0; i < n; ++i) readColumn(st, int(i) + 1, row);
   return true;
 }
 
@@ -779,16 +775,13 @@ void TTable::InternalPost(std::vector<TDataCell>& cells, int64_t& key, bool inse
     }
     sql = "UPDATE " + quoteIdent(storedName_) + " SET " + sets + " WHERE rowid = ?";
   }
-  sqlite3_stmt* st = nullptr;
-  int rc = PrepareStatement(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(st);
-    db->RaiseError(rc, "Posting to " + tableName_);
-  }
-  for (size_t k = 0; k < cols.size(); ++k) bindRaw(st, int(k) + 1, cells[cols[k]]);
-  if (!inserting) sqlite3_bind_int64(st, int(cols.size()) + 1, key);
-  rc = StepStatement(st);
-  sqlite3_finalize(st);
+  TStatement stmt(this);
+  int rc = stmt.Prepare(db->Handle(), sql.c_str(), int(sql.size()));
+  if (rc != SQLITE_OK) db->RaiseError(rc, "Posting to " + tableName_);
+  for (size_t k = 0; k < cols.size(); ++k) bindRaw(stmt.Handle(), int(k) + 1, cells[cols[k]]);
+  if (!inserting) sqlite3_bind_int64(stmt.Handle(), int(cols.size()) + 1, key);
+  rc = stmt.Step();
+  stmt.Finalize();
   if (rc != SQLITE_DONE) db->RaiseError(rc, "Posting to " + tableName_);
   if (inserting) key = sqlite3_last_insert_rowid(db->Handle());
   else if (sqlite3_changes(db->Handle()) == 0) DatabaseError("The record was deleted by another user");
@@ -799,11 +792,11 @@ void TTable::InternalDelete(int64_t key) {
   TDatabase* db = database_;
   db->FinishPendingReads();
   String sql = "DELETE FROM " + quoteIdent(storedName_) + " WHERE rowid = ?";
-  sqlite3_stmt* st = nullptr;
-  db->CheckResult(PrepareStatement(db->Handle(), sql.c_str(), -1, &st, nullptr), "Deleting from " + tableName_);
-  sqlite3_bind_int64(st, 1, key);
-  int rc = StepStatement(st);
-  sqlite3_finalize(st);
+  TStatement stmt(this);
+  db->CheckResult(stmt.Prepare(db->Handle(), sql.c_str()), "Deleting from " + tableName_);
+  sqlite3_bind_int64(stmt.Handle(), 1, key);
+  int rc = stmt.Step();
+  stmt.Finalize();
   if (rc != SQLITE_DONE) db->RaiseError(rc, "Deleting from " + tableName_);
 }
 
@@ -856,25 +849,25 @@ void TTable::PlacePostedRow(int64_t key) {
   String sql = buildSelect(false);
   sql = sql.substr(0, sql.find(" FROM ")) + " FROM " + quoteIdent(storedName_);
   for (size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + where[i];
-  sqlite3_stmt* st = nullptr;
-  int rc = PrepareStatement(db->Handle(), sql.c_str(), int(sql.size()), &st, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(st);
+  TStatement stmt(this);
+  if (stmt.Prepare(db->Handle(), sql.c_str(), int(sql.size())) != SQLITE_OK) {
+    stmt.Finalize();
     ReopenKeeping(key);
     return;
   }
+  sqlite3_stmt* st = stmt.Handle();
   std::vector<TDataCell> master = masterCells();
   int p = 1;
   for (auto& c : master) bindRaw(st, p++, c);
   sqlite3_bind_int64(st, p, key);
   std::vector<TDataCell> cells(columnNames_.size());
-  bool visible = StepStatement(st) == SQLITE_ROW;
+  bool visible = stmt.Step() == SQLITE_ROW;
   if (visible)
     for (size_t i = 0; i < cells.size(); ++i) {
       CellSink sink{cells[i]};
       readColumn(st, int(i) + 1, sink);
     }
-  sqlite3_finalize(st);
+  stmt.Finalize();
 
   int old = -1;
   for (int i = 0; i < CachedRowCount(); ++i)
@@ -1003,6 +996,7 @@ TQuery::TQuery(TComponent* owner)
     : TDBDataSet(owner), sql_(std::make_unique<TStringList>()), params_(std::make_unique<TParams>(this)),
       masterLink_(std::make_unique<MasterLink>(this)) {
   sql_->OnChange = [this](TObject*) { sqlChanged(); };
+  sql_->OnChanging = [this](TObject*) { CheckStatementFree(); };
 }
 
 TQuery::~TQuery() = default;
@@ -1010,8 +1004,9 @@ TQuery::~TQuery() = default;
 void TQuery::BeforeDestruction() {
   masterLink_->SetDataSource(nullptr);
   sql_->OnChange = nullptr;
+  sql_->OnChanging = nullptr;
   TDBDataSet::BeforeDestruction();
-  UnPrepare();
+  stmt_.Discard();
   CloseDatabase();
 }
 
@@ -1047,26 +1042,23 @@ void TQuery::Notification(TComponent* c, TOperation op) {
 void TQuery::prepareStatement(bool forOpen) {
   TDatabase* db = OpenDatabase();
   if (stmt_) {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    stmt_.Reset(true);
     return;
   }
   String sql = statementText(db, forOpen && !defsOnly_);
   const char* tail = nullptr;
   if (readOnlyStatements_) {
-    stmt_ = db->PrepareReading(sql, StatementOwnerName(), &tail);
+    db->PrepareReading(stmt_, sql, StatementOwnerName(), &tail);
   } else {
-    int rc = PrepareStatement(db->Handle(), sql.c_str(), int(sql.size()), &stmt_, &tail);
+    int rc = stmt_.Prepare(db->Handle(), sql.c_str(), int(sql.size()), &tail);
     if (rc != SQLITE_OK) {
-      sqlite3_finalize(stmt_);
-      stmt_ = nullptr;
+      stmt_.Finalize();
       db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
     }
   }
   if (!stmt_) DatabaseError("No SQL statement available");
   if (tail && !Trim(tail).empty() && Trim(tail) != ";") {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
+    stmt_.Finalize();
     DatabaseError("Only one SQL statement can be run at a time");
   }
 }
@@ -1091,10 +1083,7 @@ int TQuery::CountRows() {
 
 void TQuery::Prepare() { prepareStatement(false); }
 
-void TQuery::UnPrepare() {
-  if (stmt_) sqlite3_finalize(stmt_);
-  stmt_ = nullptr;
-}
+void TQuery::UnPrepare() { stmt_.Finalize(); }
 
 std::vector<TQuery::TBinding> TQuery::bindings(sqlite3_stmt* st) {
   std::vector<TBinding> out;
@@ -1133,14 +1122,14 @@ std::vector<TQuery::TBinding> TQuery::bindings(sqlite3_stmt* st) {
 void TQuery::bindParams(sqlite3_stmt* st) {
   std::vector<TBinding> values = bindings(st);
   for (size_t i = 0; i < values.size(); ++i) bindTyped(st, int(i) + 1, values[i].Type, values[i].Value, values[i].Name);
-  if (st == stmt_) bound_ = std::move(values);
+  if (st == stmt_.Handle()) bound_ = std::move(values);
 }
 
 bool TQuery::StatementCurrent() {
   if (!stmt_) return false;
   std::vector<TBinding> now;
   try {
-    now = bindings(stmt_);
+    now = bindings(stmt_.Handle());
   } catch (const Exception&) {
     return false;
   }
@@ -1154,7 +1143,8 @@ bool TQuery::StatementCurrent() {
 void TQuery::InternalOpen() {
   prepareStatement(true);
   TDatabase* db = database_;
-  int ncol = sqlite3_column_count(stmt_);
+  sqlite3_stmt* st = stmt_.Handle();
+  int ncol = sqlite3_column_count(st);
   if (ncol == 0) {
     UnPrepare();
     DatabaseError("The statement returns no result set; run it with ExecSQL");
@@ -1165,13 +1155,13 @@ void TQuery::InternalOpen() {
   columnTypes_.assign(size_t(ncol), ftUnknown);
   std::map<String, std::vector<ColumnInfo>> tables;
   for (int i = 0; i < ncol; ++i) {
-    String name = sqlite3_column_name(stmt_, i);
+    String name = sqlite3_column_name(st, i);
     String base = name;
     for (int k = 1; FieldDefs().IndexOf(name) >= 0; ++k) name = base + "_" + IntToStr(k);
     TFieldType type = ftUnknown;
     int size = 0;
-    const char* tab = sqlite3_column_table_name(stmt_, i);
-    const char* col = sqlite3_column_origin_name(stmt_, i);
+    const char* tab = sqlite3_column_table_name(st, i);
+    const char* col = sqlite3_column_origin_name(st, i);
     if (tab && col) {
       auto it = tables.find(tab);
       if (it == tables.end()) it = tables.emplace(tab, tableColumns(db, tab)).first;
@@ -1180,7 +1170,7 @@ void TQuery::InternalOpen() {
           type = c.type == ftAutoInc ? ftAutoInc : c.type;
           size = c.size;
         }
-    } else if (const char* decl = sqlite3_column_decltype(stmt_, i)) {
+    } else if (const char* decl = sqlite3_column_decltype(st, i)) {
       type = declToFieldType(decl, false, size);
     }
     columnTypes_[size_t(i)] = type;
@@ -1193,7 +1183,7 @@ void TQuery::InternalOpen() {
     return;
   }
   try {
-    bindParams(stmt_);
+    bindParams(st);
   } catch (...) {
     FieldDefs().EndUpdate();
     throw;
@@ -1201,10 +1191,10 @@ void TQuery::InternalOpen() {
   rowNo_ = 0;
   exhausted_ = false;
   rowsRead_ = db->ReadStarting();
-  int rc = StepStatement(stmt_);
+  int rc = stmt_.Step();
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     FieldDefs().EndUpdate();
-    sqlite3_reset(stmt_);
+    stmt_.Reset();
     db->RaiseError(rc, Name().empty() ? String("SQL") : Name());
   }
   havePending_ = rc == SQLITE_ROW;
@@ -1213,7 +1203,7 @@ void TQuery::InternalOpen() {
     if (columnTypes_[size_t(i)] != ftUnknown) continue;
     TFieldType t = ftFloat;
     if (havePending_) {
-      switch (sqlite3_column_type(stmt_, i)) {
+      switch (sqlite3_column_type(st, i)) {
         case SQLITE_INTEGER: t = ftInteger; break;
         case SQLITE_TEXT: t = ftString; break;
         case SQLITE_BLOB: t = ftBlob; break;
@@ -1237,10 +1227,10 @@ void TQuery::InternalClose() {
 bool TQuery::FetchRow(TRowWriter& row, int64_t& key) {
   if (!stmt_ || exhausted_) return false;
   if (!havePending_) {
-    int rc = StepStatement(stmt_);
+    int rc = stmt_.Step();
     if (rc == SQLITE_DONE) {
       // Every row is read: reset ends this connection's read snapshot; the statement stays prepared.
-      sqlite3_reset(stmt_);
+      stmt_.Reset();
       exhausted_ = true;
       return false;
     }
@@ -1250,7 +1240,7 @@ bool TQuery::FetchRow(TRowWriter& row, int64_t& key) {
   size_t n = columnTypes_.size();
   row.Begin(int(n));
   for (size_t i = 0; i < n; ++i)
-    readColumn(stmt_, int(i), row, columnTypes_[i] == ftFloat || columnTypes_[i] == ftCurrency);
+    readColumn(stmt_.Handle(), int(i), row, columnTypes_[i] == ftFloat || columnTypes_[i] == ftCurrency);
   key = ++rowNo_;
   return true;
 }
@@ -1261,9 +1251,9 @@ void TQuery::ExecSQL() {
     prepareStatement(false);
     TDatabase* db = database_;
     db->FinishPendingReads();
-    bindParams(stmt_);
+    bindParams(stmt_.Handle());
     int rc;
-    while ((rc = StepStatement(stmt_)) == SQLITE_ROW) {
+    while ((rc = stmt_.Step()) == SQLITE_ROW) {
     }
     int changes = sqlite3_changes(db->Handle());
     UnPrepare();
@@ -1271,7 +1261,7 @@ void TQuery::ExecSQL() {
     rowsAffected_ = changes;
     db->InvalidateTableList();
   } catch (...) {
-    UnPrepare();
+    stmt_.Discard();
     CloseDatabase();
     throw;
   }

@@ -41,8 +41,8 @@ protected:
   String StatementOwnerName() const;
   bool readOnlyStatements_ = false;
   void ReleaseResources() override;
-  // A connection inside a step of its own cannot run the statement again (EDatabaseBusy).
-  void CheckReopen() override;
+  // A connection inside a step of its own cannot close, prepare or run a statement (EDatabaseBusy).
+  void CheckStatementFree() override;
   String databaseName_, sessionName_;
   TDatabase* database_ = nullptr;
   // The last row count taken in the database, and what it was taken over.
@@ -123,7 +123,7 @@ private:
   bool readOnly_ = false;
   std::unique_ptr<TIndexDefs> indexDefs_;
   std::unique_ptr<MasterLink> masterLink_;
-  sqlite3_stmt* stmt_ = nullptr;
+  TStatement stmt_{this};
   std::vector<String> columnNames_;
   std::vector<TFieldType> columnTypes_;
   std::vector<String> defaults_;
@@ -156,7 +156,7 @@ public:
 
   void Prepare();
   void UnPrepare();
-  bool Prepared() const { return stmt_ != nullptr; }
+  bool Prepared() const { return bool(stmt_); }
   // Runs a statement without a result set.
   void ExecSQL();
   int RowsAffected() const { return rowsAffected_; }
@@ -191,7 +191,7 @@ private:
   std::unique_ptr<TStringList> sql_;
   std::unique_ptr<TParams> params_;
   std::unique_ptr<MasterLink> masterLink_;
-  sqlite3_stmt* stmt_ = nullptr;
+  TStatement stmt_{this};
   int rowsAffected_ = -1;
   int64_t rowNo_ = 0;
   bool havePending_ = false;

@@ -26,12 +26,10 @@ constexpr int kJournalWaitMs = 100;
 
 // The first column of a pragma's answer; empty when it fails.
 String pragmaAnswer(sqlite3* db, const String& sql) {
-  sqlite3_stmt* st = nullptr;
+  TStatement st;
   String answer;
-  if (PrepareStatement(db, sql.c_str(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
-      StepStatement(st) == SQLITE_ROW)
-    if (const unsigned char* t = sqlite3_column_text(st, 0)) answer = reinterpret_cast<const char*>(t);
-  sqlite3_finalize(st);
+  if (st.Prepare(db, sql.c_str(), int(sql.size())) == SQLITE_OK && st && st.Step() == SQLITE_ROW)
+    if (const unsigned char* t = sqlite3_column_text(st.Handle(), 0)) answer = reinterpret_cast<const char*>(t);
   return answer;
 }
 
@@ -174,12 +172,12 @@ void TDatabase::SetConnected(bool v) {
                              nullptr);
     if (rc != SQLITE_OK) {
       String msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-      sqlite3_close(db);
+      CloseConnection(db);
       throw EDatabaseError(Format("Cannot open database '%s' (%s): %s", {databaseName_, file, msg}));
     }
     sqlite3_busy_timeout(db, Session() ? Session()->LockWaitMs : kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
-    WatchConnection(db);
+    WatchConnection(db, this);
     for (const TSQLFunctionEntry& f : sqlFunctions())
       sqlite3_create_function_v2(db, f.Name.c_str(), f.ArgCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                  const_cast<TSQLFunctionEntry*>(&f), callSQLFunction, nullptr, nullptr, nullptr);
@@ -200,7 +198,7 @@ void TDatabase::SetConnected(bool v) {
       // connection of the program starts it again.
       if (wal_ && !readOnly_) pragmaAnswer(db_, "PRAGMA journal_size_limit=" + IntToStr(kJournalSizeLimit));
     } catch (...) {
-      sqlite3_close(db_);
+      CloseConnection(db_);
       db_ = nullptr;
       throw;
     }
@@ -209,14 +207,14 @@ void TDatabase::SetConnected(bool v) {
     CheckConnectionFree(db_);
     for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->Close();
     if (inTransaction_) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      ExecuteOnConnection(db_, "ROLLBACK");
       inTransaction_ = false;
     }
-    sqlite3_close_v2(db_);
+    CloseConnection(db_);
     db_ = nullptr;
     tablesLoaded_ = false;
     inView_ = false;
-    if (probe_) sqlite3_close_v2(probe_);
+    CloseConnection(probe_);
     probe_ = nullptr;
   }
 }
@@ -271,26 +269,30 @@ int authorizeReading(void* ctx, int action, const char* a1, const char* a2, cons
 
 }  // namespace
 
-sqlite3_stmt* TDatabase::PrepareReading(const String& sql, const String& what, const char** tail) {
+void TDatabase::PrepareReading(TStatement& st, const String& sql, const String& what, const char** tail) {
   Open();
   CheckConnectionFree(db_);
   String why;
-  sqlite3_stmt* st = nullptr;
   sqlite3_set_authorizer(db_, authorizeReading, &why);
-  int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &st, tail);
+  int rc;
+  try {
+    rc = st.Prepare(db_, sql.c_str(), int(sql.size()), tail);
+  } catch (...) {
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    throw;
+  }
   sqlite3_set_authorizer(db_, nullptr, nullptr);
-  auto refuse = [&](const String& reason) -> sqlite3_stmt* {
-    sqlite3_finalize(st);
+  auto refuse = [&](const String& reason) {
+    st.Finalize();
     throw EDatabaseError(Format("%s was not run: %s; a report may only read the database", {what, reason}));
   };
   if (rc != SQLITE_OK) {
-    if (!why.empty()) return refuse(why);
-    sqlite3_finalize(st);
+    if (!why.empty()) refuse(why);
+    st.Finalize();
     RaiseError(rc, what);
   }
   // Rows, schema, temporary tables and settings stored in the file all count as writing.
-  if (st && !sqlite3_stmt_readonly(st)) return refuse("the statement would change the database");
-  return st;
+  if (st && !sqlite3_stmt_readonly(st.Handle())) refuse("the statement would change the database");
 }
 
 void TDatabase::Loaded() {
@@ -354,7 +356,7 @@ int64_t TDatabase::commitStamp() {
   if (!reader_) return -1;
   if (!probe_ && sqlite3_open_v2(readerFile_.c_str(), &probe_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
                      SQLITE_OK) {
-    sqlite3_close_v2(probe_);
+    CloseConnection(probe_);
     probe_ = nullptr;
     return -1;
   }
@@ -362,15 +364,14 @@ int64_t TDatabase::commitStamp() {
   // The number changes with every commit by a connection other than the one asking, and the
   // probe never writes.
   int64_t v = -1;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(probe_, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-    v = sqlite3_column_int64(st, 0);
-  sqlite3_finalize(st);
+  TStatement st;
+  if (st.Prepare(probe_, "PRAGMA data_version") == SQLITE_OK && st.Step() == SQLITE_ROW) v = sqlite3_column_int64(st.Handle(), 0);
   return v;
 }
 
 void TDatabase::BeginView() {
   Open();
+  CheckConnectionFree(db_);
   EndView();
   // The snapshot a statement still stepping holds is the books as they are when nobody has
   // committed since the read it belongs to began.
@@ -385,15 +386,14 @@ void TDatabase::BeginView() {
     if (reader_ && wal_) {
       if (!current) {
         // Only datasets step on a reader connection, and theirs are gone: nothing holds a read.
-        for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
-          if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
+        ResetConnectionStatements(db_);
       }
-      CheckResult(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), "Reading the books");
+      CheckResult(ExecuteOnConnection(db_, "BEGIN"), "Reading the books");
       inView_ = true;
       if (!current) {
         ReadStarting();
         // The first read takes the snapshot the view keeps.
-        CheckResult(sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr), "Reading the books");
+        CheckResult(ExecuteOnConnection(db_, "PRAGMA schema_version"), "Reading the books");
       }
     }
   } catch (...) {
@@ -413,11 +413,12 @@ void TDatabase::BeginView() {
 
 void TDatabase::EndView() {
   if (!inView_) return;
+  if (db_) CheckConnectionFree(db_);
   inView_ = false;
   // Only read: nothing to keep or lose. A statement still stepping keeps its snapshot until it
   // is read to its end.
-  if (db_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (db_ && ExecuteOnConnection(db_, "COMMIT") != SQLITE_OK && !sqlite3_get_autocommit(db_))
+    ExecuteOnConnection(db_, "ROLLBACK");
   cutBackJournal();
 }
 
@@ -442,14 +443,14 @@ void TDatabase::StartTransaction() {
   CheckConnectionFree(db_);
   FinishPendingReads();
   // IMMEDIATE takes the write lock now, so a locked database is reported before any change.
-  CheckResult(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "Start transaction");
+  CheckResult(ExecuteOnConnection(db_, "BEGIN IMMEDIATE"), "Start transaction");
   inTransaction_ = true;
 }
 
 void TDatabase::Commit() {
   if (!inTransaction_) throw EDatabaseError("No transaction is active");
   CheckConnectionFree(db_);
-  CheckResult(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), "Commit");
+  CheckResult(ExecuteOnConnection(db_, "COMMIT"), "Commit");
   inTransaction_ = false;
 }
 
@@ -459,7 +460,7 @@ void TDatabase::Rollback() {
   inTransaction_ = false;
   // A failed write (a full disk, a trigger's ROLLBACK) may have ended the transaction already;
   // then there is nothing left to roll back.
-  int rc = sqlite3_get_autocommit(db_) ? SQLITE_OK : sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  int rc = sqlite3_get_autocommit(db_) ? SQLITE_OK : ExecuteOnConnection(db_, "ROLLBACK");
   // Open datasets drop what they were editing and show what the database holds again.
   for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) {
     if (!ds->Active()) continue;
@@ -473,18 +474,16 @@ int TDatabase::Execute(const String& sql) {
   Open();
   FinishPendingReads();
   String mapped = MapTableNamesInSQL(sql, this);
-  sqlite3_stmt* st = nullptr;
+  TStatement st(this);
   const char* tail = nullptr;
-  CheckResult(PrepareStatement(db_, mapped.c_str(), int(mapped.size()), &st, &tail), "");
+  CheckResult(st.Prepare(db_, mapped.c_str(), int(mapped.size()), &tail), "");
   // Only the first statement would run; refuse the text rather than skip the rest unseen.
-  if (!st || (tail && !Trim(tail).empty() && Trim(tail) != ";")) {
-    sqlite3_finalize(st);
+  if (!st || (tail && !Trim(tail).empty() && Trim(tail) != ";"))
     throw EDatabaseError(st ? "Only one SQL statement can be run at a time" : "No SQL statement available");
-  }
   int rc;
-  while ((rc = StepStatement(st)) == SQLITE_ROW) {
+  while ((rc = st.Step()) == SQLITE_ROW) {
   }
-  sqlite3_finalize(st);
+  st.Finalize();
   CheckResult(rc, "");
   tablesLoaded_ = false;
   return sqlite3_changes(db_);
@@ -494,13 +493,13 @@ const std::vector<String>& TDatabase::TableList() {
   if (tablesLoaded_) return tables_;
   Open();
   tables_.clear();
-  sqlite3_stmt* st = nullptr;
+  TStatement st(this);
   const char* q = "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
-  CheckResult(PrepareStatement(db_, q, -1, &st, nullptr), "Reading the table list");
+  CheckResult(st.Prepare(db_, q), "Reading the table list");
   int rc;
-  while ((rc = StepStatement(st)) == SQLITE_ROW)
-    tables_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-  sqlite3_finalize(st);
+  while ((rc = st.Step()) == SQLITE_ROW)
+    tables_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 0)));
+  st.Finalize();
   CheckResult(rc, "Reading the table list");
   tablesLoaded_ = true;
   return tables_;

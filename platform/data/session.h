@@ -81,8 +81,8 @@ public:
 
   // Prepares one statement that may only read: SQLite's read-only test must pass, and it may not
   // attach databases, begin transactions or set pragmas. Otherwise EDatabaseError naming what
-  // and the reason, and nothing ran. Returns the statement; tail as for sqlite3_prepare_v2.
-  sqlite3_stmt* PrepareReading(const String& sql, const String& what, const char** tail = nullptr);
+  // and the reason, and nothing ran. The statement is prepared into `into`; tail as for Prepare.
+  void PrepareReading(TStatement& into, const String& sql, const String& what, const char** tail = nullptr);
 
   // For the dataset layer.
   sqlite3* Handle() const { return db_; }

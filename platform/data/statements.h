@@ -1,8 +1,8 @@
 #pragma once
 // Who may step a statement, and who can stop it.
 //
-// Every step of the dataset layer goes through StepStatement, every prepare through
-// PrepareStatement. A piece of work that reads (a report run, the load of a report file) owns one
+// Every statement of the dataset layer lives in a TStatement, which alone prepares, steps, resets
+// and finalizes it. A piece of work that reads (a report run, the load of a report file) owns one
 // TStatementCancel. While a TStatementCancelScope holds it on a thread, every statement stepped
 // there for the work honours it, on whichever thread that is (the UI thread, a report thread):
 // once it is cancelled, from any thread, the step under way stops at its next progress call and
@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "platform/core/hooks.h"
+#include "platform/core/object.h"
 #include "platform/core/sysutils.h"
 
 struct sqlite3;
@@ -75,13 +76,50 @@ constexpr uint32_t kStatementWatchMs = 100;
 using TStatementWatcher = std::function<void(const TLongStatement&)>;
 THookRegistration WatchStatements(TStatementWatcher watcher);
 
-// One step of a statement under the watch and its Cancel (SQLITE_INTERRUPT once cancelled).
-// EDatabaseBusy when its connection is inside a step of its own on this thread.
-int StepStatement(sqlite3_stmt* st);
-// sqlite3_prepare_v2, refused (EDatabaseBusy) when the connection is inside a step of its own.
-int PrepareStatement(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** st, const char** tail = nullptr);
+// The owner of one statement handle's whole life: it is prepared, stepped, reset and finalized
+// here and nowhere else, so none of these reaches the database engine from inside a step of its
+// own connection on this thread (a window message handled while a statement is watched): there
+// each raises EDatabaseBusy. Only the handle's going with its owner cannot be refused: a
+// statement destroyed inside a step of its connection is finalized once that step has ended.
+class TStatement {
+public:
+  // user: the object whose statement this is (a dataset); freed inside a step of this statement,
+  // its free waits for the step, which stops (TFreeHold).
+  explicit TStatement(TObject* user = nullptr) : user_(user) {}
+  ~TStatement() { Discard(); }
+  TStatement(const TStatement&) = delete;
+  TStatement& operator=(const TStatement&) = delete;
+
+  // sqlite3_prepare_v2 of sql (bytes -1: up to its nul), the statement held before finalized first.
+  int Prepare(sqlite3* db, const char* sql, int bytes = -1, const char** tail = nullptr);
+  // One step under the watch and its Cancel (SQLITE_INTERRUPT once cancelled).
+  int Step();
+  // Back to its start (and its parameters unbound when clearBindings), ending its read.
+  void Reset(bool clearBindings = false);
+  void Finalize();
+  // Finalizes now, or once the step under way on its connection has ended; never raises.
+  void Discard() noexcept;
+
+  sqlite3_stmt* Handle() const { return st_; }
+  explicit operator bool() const { return st_ != nullptr; }
+
+private:
+  sqlite3_stmt* st_ = nullptr;
+  TObject* user_;
+};
+
+// Runs every statement of sql on db through TStatement, stopping at the first failure; the
+// result code of that one, or SQLITE_OK.
+int ExecuteOnConnection(sqlite3* db, const char* sql);
+// Resets every statement of db that is under way (ends the connection's read). EDatabaseBusy as
+// above.
+void ResetConnectionStatements(sqlite3* db);
+// Closes db (null: nothing). EDatabaseBusy when db is inside a step of its own on this thread.
+void CloseConnection(sqlite3* db);
 // Raises EDatabaseBusy when db is inside a step of its own on this thread: for the calls that
-// run statements by other ways (transactions, closing the connection).
+// use a connection's state between statements (transactions, the authorizer).
 void CheckConnectionFree(sqlite3* db);
-// Watches the statements of a connection (its progress handler); called once it is open.
-void WatchConnection(sqlite3* db);
+// Watches the statements of a connection (its progress handler); called once it is open. owner:
+// the object the connection belongs to, whose free waits for a step of the connection as a
+// statement's user does.
+void WatchConnection(sqlite3* db, TObject* owner = nullptr);

@@ -12,6 +12,7 @@
 
 #include "platform/core/scopeguard.h"
 #include "platform/core/threads.h"
+#include "platform/core/weakref.h"
 
 namespace {
 
@@ -557,6 +558,76 @@ TEST_F(TransactionTest, NothingRunsOnAConnectionFromInsideItsOwnStep) {
   open->Refresh();
   EXPECT_TRUE(open->Active());
   EXPECT_EQ(db->Execute("UPDATE Customer SET Cus_Name = 'x'"), 0);
+}
+
+// The dataset whose statement is stepping keeps its statement and connection until the step has
+// ended: closing, reading again, changing its SQL or closing its connection from inside the step
+// is refused and leaves it as it was; freeing it waits until the step has ended, and the step
+// stops.
+TEST_F(TransactionTest, TheSteppingDatasetOutlivesItsStep) {
+  const std::vector<std::pair<const char*, std::function<void(TQuery*)>>> refused = {
+      {"closed", [](TQuery* q) { q->Close(); }},
+      {"read again", [](TQuery* q) { q->Refresh(); }},
+      {"closed and opened", [](TQuery* q) { q->Close(), q->Open(); }},
+      {"SQL changed", [](TQuery* q) { q->SQL()->SetText("SELECT 1 AS i"); }},
+      {"SQL set", [](TQuery* q) {
+         TStringList other;
+         other.Add("SELECT 2 AS i");
+         q->SetSQL(&other);
+       }},
+      {"prepared again", [](TQuery* q) { q->UnPrepare(); }},
+      {"its connection closed", [](TQuery* q) { q->Database()->Close(); }},
+  };
+  for (const auto& [what, run] : refused) {
+    SCOPED_TRACE(what);
+    TQuery* q = query(kFirstRowThenNothing);
+    q->Open();
+    String error;
+    THookRegistration watch = WatchStatements([&, run = run](const TLongStatement& s) {
+      if (s.Finished) return;
+      if (error.empty()) {
+        try {
+          run(q);
+          error = "ran";
+        } catch (const EDatabaseBusy& e) {
+          error = e.Message();
+        }
+      }
+      s.Cancel->Cancel();
+    });
+    EXPECT_THROW(q->Next(), EDatabaseCancelled);
+    EXPECT_NE(error.find("still running a query"), String::npos) << error;
+    EXPECT_TRUE(q->Active());
+    EXPECT_EQ(Trim(q->SQL()->Text()), kFirstRowThenNothing);
+    EXPECT_EQ(q->FieldByName("i")->AsInteger(), 1);
+    // Once the step has ended, all of it works.
+    q->Refresh();
+    q->Close();
+    q->SQL()->SetText("SELECT 3 AS i");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("i")->AsInteger(), 3);
+  }
+
+  TWeakRef<TQuery> freed = query(kFirstRowThenNothing);
+  freed->Open();
+  TDatabase* db = freed->Database();
+  const int datasets = db->DataSetCount();
+  bool tried = false;
+  THookRegistration watch = WatchStatements([&](const TLongStatement& s) {
+    if (s.Finished || tried) return;
+    tried = true;
+    freed->Free();
+  });
+  // The step stops by itself: the dataset it reads for has gone.
+  EXPECT_THROW(freed->Next(), EDatabaseCancelled);
+  ASSERT_TRUE(tried);
+  EXPECT_TRUE(freed);  // still whole while its frames unwind
+  CheckSynchronize();
+  EXPECT_FALSE(freed);
+  EXPECT_EQ(db->DataSetCount(), datasets - 1);
+  TQuery* after = query("SELECT count(*) FROM Customer");
+  after->Open();
+  EXPECT_TRUE(after->Active());
 }
 
 }  // namespace
