@@ -1,10 +1,12 @@
 #include "report/engine/qrprogress.h"
 
-#include "platform/core/scopeguard.h"
+#include <optional>
+
 #include "platform/core/threads.h"
 #include "platform/core/weakref.h"
 #include "platform/data/session.h"
 #include "platform/forms/messages.h"
+#include "platform/forms/windowwait.h"
 #include "report/engine/qrmessages.h"
 #include "report/engine/qrprinter.h"
 
@@ -153,7 +155,7 @@ private:
   // A step on the UI thread, which is inside it: window messages are handled from here.
   void watchHere(const TLongStatement& s) {
     // A statement run by a message handled meanwhile belongs to this wait.
-    if (pumping_) {
+    if (wait_ && wait_->Pumping()) {
       if (here_.Cancel && here_.Cancel->Cancelled()) s.Cancel->Cancel();
       return;
     }
@@ -162,28 +164,19 @@ private:
       return;
     }
     if (!here_.Form && s.ElapsedMs >= kQueryWindowAfterMs) openHere(s);
-    if (!here_.Form) return;
-    const uint32_t now = GetTickCount();
-    if (uint32_t(now - lastPump_) < kQueryPumpMs) return;
-    lastPump_ = now;
-    TValueRollback<bool> pumping(pumping_, true);
-    Application->ProcessMessages();
+    // Inside the step: what a message handled here may do to this connection is refused or
+    // waits until the step has ended (TStatement, TFreeHold).
+    if (here_.Form) wait_->Pump();
   }
   void openHere(const TLongStatement& s) {
-    lastPump_ = GetTickCount() - kQueryPumpMs;
     // Other windows wait: a click there would start work on the database that is busy here.
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (TCustomForm* f = Screen->Forms(i); f && f->Visible() && f->Enabled()) {
-        f->SetEnabled(false);
-        disabled_.emplace_back(f);
-      }
+    wait_.emplace(kQueryPumpMs);
+    wait_->DisableOtherWindows();
     here_.Open(s);
   }
   void closeHere() {
     here_.Close();
-    for (TWeakRef<TCustomForm>& f : disabled_)
-      if (f) f->SetEnabled(true);
-    disabled_.clear();
+    wait_.reset();
   }
 
   // A step on another thread: its window is the UI thread's, told through its queue.
@@ -220,9 +213,7 @@ private:
   }
 
   TQueryWait here_;
-  std::vector<TWeakRef<TCustomForm>> disabled_;
-  bool pumping_ = false;
-  uint32_t lastPump_ = 0;
+  std::optional<TWindowWait> wait_;
   std::vector<TQueryWait> elsewhere_;
 };
 

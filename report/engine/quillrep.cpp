@@ -43,9 +43,6 @@ bool isPageBandType(TQRBandType t) {
   return t == rbTitle || t == rbPageHeader || t == rbPageFooter || t == rbOverlay;
 }
 
-// How often a run on the UI thread lets the window messages through.
-constexpr int64_t kPumpIntervalMs = 15;
-
 void collectDataSetsOf(TComponent* holder, TList* list, int depth) {
   if (!holder || depth > 64) return;
   for (int i = 0; i < holder->ComponentCount(); ++i) {
@@ -736,14 +733,7 @@ void TCustomQuillRep::WndProc(TMessage& m) {
 
 // ---------------------------------------------------------------- the run
 
-void TCustomQuillRep::pumpMessages() {
-  if (!IsMainThread()) return;
-  // The injectable tick count, so tests can show a Cancel is seen within the interval.
-  uint32_t now = GetTickCount();
-  if (uint32_t(now - lastPump_) < kPumpIntervalMs) return;
-  lastPump_ = now;
-  Application->ProcessMessages();
-}
+void TCustomQuillRep::pumpMessages() { runWait_.Pump(); }
 
 void TCustomQuillRep::collectDataSets() {
   TComponent* form = GetParentForm(this);

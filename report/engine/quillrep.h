@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/forms/windowwait.h"
 #include "platform/graphics/metafile.h"
 #include "report/engine/qrbands.h"
 #include "report/engine/qrcontroller.h"
@@ -282,7 +283,8 @@ private:
   bool rebuilding_ = false;
   std::unique_ptr<TQRRunState> ownRun_ = std::make_unique<TQRRunState>();
   TQRRunState* run_ = ownRun_.get();
-  uint32_t lastPump_ = 0;
+  // A run on the UI thread lets the window messages through every 15 ms.
+  TWindowWait runWait_{15};
   // Printables per band, gathered at the start of a run.
   std::vector<TQRPrintable*> reportPrintables_;
   friend class TQRCustomController;

@@ -30,21 +30,14 @@ void TLoadWatch::step() {
   if (!Application || !Screen) return;
   const uint32_t now = GetTickCount();
   if (!form_ && !cancelled_ && uint32_t(now - start_) >= kLoadWindowAfterMs) open();
-  if (form_ && uint32_t(now - lastPump_) >= kLoadPumpMs) {
-    lastPump_ = now;
-    Application->ProcessMessages();
-  }
+  if (form_) wait_->Pump();
   if (cancelled_) throw ELoadCancelled("the loading was cancelled");
 }
 
 void TLoadWatch::open() {
-  lastPump_ = GetTickCount() - kLoadPumpMs;
   // Other windows wait: a click there would work on what is half loaded here.
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (TCustomForm* f = Screen->Forms(i); f && f->Visible() && f->Enabled()) {
-      f->SetEnabled(false);
-      disabled_.emplace_back(f);
-    }
+  wait_.emplace(kLoadPumpMs);
+  wait_->DisableOtherWindows();
   auto* form = static_cast<TQRProgressForm*>(CreateInstance(TQRProgressForm::StaticClass(), Application));
   form->SetCaption(caption_);
   form->SetClientWidth(300);
@@ -65,7 +58,5 @@ void TLoadWatch::close() {
     form->OnClose = nullptr;
     form->Free();
   }
-  for (TWeakRef<TCustomForm>& f : disabled_)
-    if (f) f->SetEnabled(true);
-  disabled_.clear();
+  wait_.reset();
 }

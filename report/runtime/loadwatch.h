@@ -7,6 +7,7 @@
 
 #include "platform/core/streaming.h"
 #include "platform/core/weakref.h"
+#include "platform/forms/windowwait.h"
 #include "report/engine/qrprogress.h"
 
 // A load stopped by its window's Cancel (or by closing that window).
@@ -37,9 +38,9 @@ private:
 
   String what_, caption_;
   bool outer_;
-  uint32_t start_ = 0, lastPump_ = 0;
+  uint32_t start_ = 0;
   bool cancelled_ = false;
   TWeakRef<TQRProgressForm> form_;
-  std::vector<TWeakRef<TCustomForm>> disabled_;
+  std::optional<TWindowWait> wait_;
   std::optional<TStreamWatch> streams_;
 };

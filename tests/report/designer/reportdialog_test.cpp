@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 
 #include "platform/core/streaming.h"
+#include "platform/core/scopeguard.h"
 #include "platform/core/sysutils.h"
+#include "platform/data/dbtables.h"
+#include "platform/core/weakref.h"
+#include "platform/core/threads.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/testdriver.h"
 #include "report/runtime/properties.h"
@@ -155,6 +159,56 @@ TEST_F(InvoiceReport, ModalPreviewShowsTheSamePages) {
   ExpectRowsAndSums(Joined(Previews().Shown[0]));
   EXPECT_EQ(dialog->CurrentForm(), nullptr);
   EXPECT_TRUE(PreparedReports().empty());
+}
+
+// While a query steps long on the UI thread, its window waits with the program's other windows
+// taking no input and lets window messages through; a message that closes the query stepping is
+// refused, one that frees it frees it once its step has stopped. Then the windows take input again.
+TEST_F(DesignTest, TheQueryWindowsWaitKeepsTheSteppingQueryWhole) {
+  TDatabase* db = Session()->OpenDatabase("DesignRun");
+  // A window of the program's, as the program makes them.
+  auto* other = static_cast<TForm*>(CreateInstance(TForm::StaticClass(), Application));
+  auto freeOther = ScopeExit([other] { other->Free(); });
+  other->Show();
+  for (bool freeIt : {false, true}) {
+    SCOPED_TRACE(freeIt ? "freed" : "closed");
+    auto* q = new TQuery(other);
+    q->SetDatabaseName("DesignRun");
+    q->SQL()->SetText(kFirstRowThenNothing);
+    q->Open();
+    TWeakRef<TQuery> alive(q);
+    bool handled = false, otherEnabled = true;
+    String refused;
+    TThread::ForceQueue([&] {
+      handled = true;
+      otherEnabled = other->Enabled();
+      try {
+        if (freeIt) q->Free();
+        else q->Close();
+      } catch (const EDatabaseBusy& e) {
+        refused = e.Message();
+      }
+      CancelRunningQuery();
+    });
+    {
+      TStatementWatchdog watchdog(db->Handle());
+      EXPECT_THROW(q->Next(), EDatabaseCancelled);
+    }
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(otherEnabled);
+    EXPECT_TRUE(other->Enabled());
+    EXPECT_TRUE(alive);
+    Application->ProcessMessages();
+    EXPECT_EQ(RunningQueryWindow(), nullptr);
+    if (freeIt) {
+      EXPECT_FALSE(alive);
+    } else {
+      EXPECT_NE(refused.find("still running a query"), String::npos) << refused;
+      ASSERT_TRUE(alive);
+      EXPECT_TRUE(q->Active());
+      q->Close();
+    }
+  }
 }
 
 // A dialog component with UseModalPreview runs the report on a report thread. Over a query that
