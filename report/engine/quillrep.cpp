@@ -617,7 +617,13 @@ void TCustomQuillRep::Preview() {
   // The window lives on by itself: no nested loop waits for it here, so nothing started from
   // it (another preview, closing the window that holds this report) runs above this frame.
   // Message 1028 frees the printer object when it closes.
-  if (Cancelled && QRPrinter) FreePrinter(QRPrinter);
+  if (Cancelled && QRPrinter) {
+    // Cancelled from outside the preview (the query window): no empty preview is left standing.
+    if (!QueryCancelled.empty() && QRPrinter->ShowingPreview())
+      if (auto* c = DynamicAs<TControl>(QRPrinter->Client()))
+        if (TCustomForm* f = GetParentForm(c)) f->Close();
+    if (QRPrinter) FreePrinter(QRPrinter);
+  }
 }
 
 void TCustomQuillRep::PreviewThreaded(bool modal) {
@@ -788,6 +794,7 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   Available = false;
   // A Cancel that came before the thread took the run is kept.
   Cancelled = runCancel_->Cancelled();
+  QueryCancelled.clear();
   run_->FinalPage = false;
   run_->PageBreakSkip = false;
   run_->ColumnBreakSkipped = false;
@@ -800,7 +807,7 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
     deferring_ = deferred.Controls;
   for (TQRCustomLabel* c : deferring_) c->Deferring = true;
   TQRUnit savedUnits = Units();
-  bool unitsChanged = false, prepared = false, beforePrinted = false, docOpen = false;
+  bool unitsChanged = false, prepared = false, beforePrinted = false, docOpen = false, stoppedInQuery = false;
   AllDataSets = new TList();
   auto releaseRun = [&] {
     for (TQRCustomLabel* c : deferring_) c->Deferring = false;
@@ -818,7 +825,7 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
   };
   auto finishRun = [&](bool failed) {
     // A run that fails once its Cancel is set (a statement it waited for was stopped) was cancelled.
-    if (failed && runCancel_->Cancelled()) Cancelled = true;
+    if (failed && runCancel_->Cancelled()) stoppedInQuery = !Cancelled.exchange(true);
     // Whatever happened: units back, printables and expressions released, the printer run ended.
     if (beforePrinted) ForEachPrintable(this, [](TQRPrintable* p) { p->AfterPrint(); });
     if (prepared) {
@@ -928,9 +935,10 @@ void TCustomQuillRep::CreateReport(TQRRunState* job, bool endsJob) {
       }
       completed = true;
     }
-  } catch (const EDatabaseCancelled&) {
+  } catch (const EDatabaseCancelled& e) {
     // Stopped by the run's own Cancel: the run ends cancelled, as by any Cancel, not failed.
     if (!runCancel_->Cancelled()) throw;
+    if (stoppedInQuery || !Cancelled) QueryCancelled = e.Message();
     Cancelled = true;
   }
 }

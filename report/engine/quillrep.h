@@ -204,6 +204,9 @@ public:
   std::vector<TQRCustomBand*> BandList;
   TQRReportBeforePrintEvent BeforePrint;
   std::atomic<bool> Cancelled{false};
+  // Why the last run stopped when a statement it waited for was cancelled outside the report (the
+  // query window's Cancel); empty after a run that ended otherwise or was stopped by Cancel.
+  String QueryCancelled;
   TQRExportFilter* ExportFilter = nullptr;
   bool Exporting = false;
   bool PrinterOutput = true;

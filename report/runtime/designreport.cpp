@@ -1018,6 +1018,9 @@ void TDesignQuillReport::DesignPreview(bool ShowBands) {
   runPreview([&] {
     if (ShowBands) SetBandPlacement(true);
     PreviewReport();
+    // A run whose query was cancelled made no report and closed its preview: the user hears so,
+    // as from a run that failed.
+    if (Cancelled && !QueryCancelled.empty()) throw EDatabaseCancelled(QueryCancelled);
   });
   SetBandPlacement(saved);
   TWeakRef<TDesignQuillReport> self(this);  // any window message may free this report

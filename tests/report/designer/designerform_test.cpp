@@ -29,6 +29,7 @@
 #include "platform/data/dbtables.h"
 #include "platform/data/session.h"
 #include "platform/forms/extctrls.h"
+#include "report/engine/qrpreview.h"
 #include "report/engine/qrprogress.h"
 #include "report/runtime/componentstorage.h"
 #include "report/runtime/runtimedatamodule.h"
@@ -454,6 +455,24 @@ TEST_F(DesignerFormTest, RecentFileChosenWhileModifiedAsksBeforeLeaving) {
   EXPECT_EQ(ui.Messages().size(), 2u);
 }
 
+// Presses Cancel in "Reading the database" whenever that window shows, while it lives.
+class TQueryWindowCanceller {
+public:
+  TQueryWindowCanceller() : timer_(new TTimer(nullptr)) {
+    timer_->SetInterval(20);
+    timer_->OnTimer = [](TObject*) {
+      if (TQRProgressForm* window = RunningQueryWindow(); window && window->Visible()) ClickControl(window->CancelButton);
+    };
+    timer_->SetEnabled(true);
+  }
+  ~TQueryWindowCanceller() { timer_->Free(); }
+  TQueryWindowCanceller(const TQueryWindowCanceller&) = delete;
+  TQueryWindowCanceller& operator=(const TQueryWindowCanceller&) = delete;
+
+private:
+  TTimer* timer_;
+};
+
 // A file that cannot be opened, chosen in the Open dialog or from the recent files, leaves the
 // report open before as it was: its elements, data module and header, its name and caption, not
 // modified, and the data-field list showing its query. The ways to fail: not a report, a file cut
@@ -524,13 +543,7 @@ TEST_F(DesignerFormTest, AFailedOpenLeavesTheOpenReportAsItWas) {
   };
   const String before = state();
   ASSERT_NE(before.find("KEPT;id;name;"), String::npos) << before;
-  auto* cancel = new TTimer(nullptr);
-  auto freeTimer = ScopeExit([cancel] { cancel->Free(); });
-  cancel->SetInterval(20);
-  cancel->OnTimer = [&](TObject*) {
-    if (TQRProgressForm* window = RunningQueryWindow(); window && window->Visible()) ClickControl(window->CancelButton);
-  };
-  cancel->SetEnabled(true);
+  TQueryWindowCanceller cancel;
   for (const auto& b : bad) {
     const String file = dir.file(b.name);
     for (bool recent : {false, true}) {
@@ -564,6 +577,44 @@ TEST_F(DesignerFormTest, AFailedOpenLeavesTheOpenReportAsItWas) {
   EXPECT_EQ(d->UndoCount(), 0);
   d->Undo();
   EXPECT_EQ(state(), before);
+}
+
+// The query of a preview cancelled in "Reading the database": the user is told the run was
+// cancelled, and no empty preview is left standing as if it were the report.
+TEST_F(DesignerFormTest, APreviewWhoseQueryIsCancelledSaysSoAndLeavesNoEmptyPreview) {
+  SafeWriteFile(dir.file("wait.db"), "");
+  Session()->AddAlias("WaitRun", dir.file("wait.db"));
+  auto dropAlias = ScopeExit([] {
+    Session()->Close();
+    Session()->DeleteAlias("WaitRun");
+  });
+  show();
+  auto* query = new TQuery(d->GetDatamodule(0));
+  query->SetName("Waits");
+  query->SetDatabaseName("WaitRun");
+  query->SQL()->SetText(kFirstRowThenNothing);
+  w->QuillReport->SetDataSet(query);
+  TQRCustomBand* band = d->CtrlFactory()->AddBand(w->QuillReport, rbDetail, 40);
+  d->CtrlFactory()->AddLabel(band, 10, 10);
+  auto previews = [] {
+    int n = 0;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TQRStandardPreview*>(Screen->Forms(i)); f && f->Visible()) ++n;
+    return n;
+  };
+  const int open = previews();  // left by other tests
+  TQueryWindowCanceller cancel;
+  TUiScript ui;
+  {
+    TStatementWatchdog watchdog(std::vector<sqlite3*>{});
+    w->PreviewSpeedButton->Click();
+    Application->ProcessMessages();
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(RunningQueryWindow(), nullptr);
+  EXPECT_EQ(previews(), open);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.LastMessage().find("could not be run: The query was cancelled"), String::npos) << ui.LastMessage();
 }
 
 // A word-wrapped, stretching memo in the title band that is longer than a page goes on over the
