@@ -28,6 +28,7 @@ std::string TestDataDir() {
 
 #include <atomic>
 #include <cstdio>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -143,4 +144,24 @@ bool OtherCopy::Run(const std::string& sql) {
     if (got.size() >= 5 && got.compare(got.size() - 5, 5, "done\n") == 0) return true;
   }
   return false;
+}
+
+std::vector<int> PdfPageFills(const std::string& file) {
+  std::string qdf;
+  if (FILE* f = popen(("qpdf --qdf --object-streams=disable '" + file + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) qdf.append(buf, n);
+    pclose(f);
+  }
+  std::vector<int> fills;
+  std::istringstream in(qdf);
+  std::string line, previous;
+  while (std::getline(in, line)) {
+    if (line.rfind("%% Contents for page", 0) == 0) fills.push_back(0);
+    else if (!fills.empty() && (line == "f" || line == "f*") && previous.size() > 3 &&
+             previous.compare(previous.size() - 3, 3, " re") == 0)
+      ++fills.back();
+    previous = line;
+  }
+  return fills;
 }

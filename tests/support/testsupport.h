@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by every test executable.
 #include <string>
+#include <vector>
 
 // A fresh empty folder under the temporary folder, removed when the object goes.
 class TempDir {
@@ -16,6 +17,10 @@ private:
 
 // The folder of checked-in test data (tests/data).
 std::string TestDataDir();
+
+// The fills of each page of a PDF file (a rectangle path filled), read from its uncompressed
+// content through qpdf; empty when qpdf cannot read it.
+std::vector<int> PdfPageFills(const std::string& file);
 
 // A print server that takes every connection on a local socket and never answers: what a hung
 // server looks like to its clients. Counts the connections taken.

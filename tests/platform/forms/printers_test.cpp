@@ -251,22 +251,6 @@ TEST(FilePrinter, WithoutAFileNameTheUserPicksOne) {
   EXPECT_EQ(ui.LastShown().Caption, "Print to File");
 }
 
-// The filled rectangles of each page of a PDF file, read from its uncompressed content.
-std::vector<int> PdfPageFills(const std::string& file) {
-  std::string qdf = Shell("qpdf --qdf --object-streams=disable '" + file + "' -");
-  std::vector<int> fills;
-  std::istringstream in(qdf);
-  std::string line, previous;
-  while (std::getline(in, line)) {
-    if (line.rfind("%% Contents for page", 0) == 0) fills.push_back(0);
-    else if (!fills.empty() && (line == "f" || line == "f*") && previous.size() > 3 &&
-             previous.compare(previous.size() - 3, 3, " re") == 0)
-      ++fills.back();
-    previous = line;
-  }
-  return fills;
-}
-
 // A fill in the paper's white where nothing was drawn yet changes nothing the page shows and
 // is left out of the file; over a drawing it stays, and so does a fill of another colour.
 TEST(FilePrinter, WhiteFillsOnBlankPaperAreLeftOut) {

@@ -229,27 +229,6 @@ TEST_F(PagesUnchangedTest, ReportFilesGiveTheReferencePages) {
   }
 }
 
-// The fills of each page of a PDF: a rectangle path filled.
-std::vector<int> PdfPageFills(const std::string& file) {
-  std::string qdf;
-  if (FILE* f = popen(("qpdf --qdf --object-streams=disable '" + file + "' - 2>/dev/null").c_str(), "r")) {
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) qdf.append(buf, n);
-    pclose(f);
-  }
-  std::vector<int> fills;
-  std::istringstream in(qdf);
-  std::string line, previous;
-  while (std::getline(in, line)) {
-    if (line.rfind("%% Contents for page", 0) == 0) fills.push_back(0);
-    else if (!fills.empty() && (line == "f" || line == "f*") && previous.size() > 3 &&
-             previous.compare(previous.size() - 3, 3, " re") == 0)
-      ++fills.back();
-    previous = line;
-  }
-  return fills;
-}
-
 // The list report printed to a PDF, its detail texts 0.2 mm lower (their boxes reaching as far
 // past the row) and its date field's right edge a fraction past the band's (as a drag on the
 // screen leaves it). A wrapped name's second line ends near the next row, but its ink does not

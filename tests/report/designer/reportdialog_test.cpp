@@ -165,7 +165,6 @@ TEST_F(InvoiceReport, ModalPreviewShowsTheSamePages) {
 // taking no input and lets window messages through; a message that closes the query stepping is
 // refused, one that frees it frees it once its step has stopped. Then the windows take input again.
 TEST_F(DesignTest, TheQueryWindowsWaitKeepsTheSteppingQueryWhole) {
-  TDatabase* db = Session()->OpenDatabase("DesignRun");
   // A window of the program's, as the program makes them.
   auto* other = static_cast<TForm*>(CreateInstance(TForm::StaticClass(), Application));
   auto freeOther = ScopeExit([other] { other->Free(); });
@@ -191,7 +190,8 @@ TEST_F(DesignTest, TheQueryWindowsWaitKeepsTheSteppingQueryWhole) {
       CancelRunningQuery();
     });
     {
-      TStatementWatchdog watchdog(db->Handle());
+      // The query's own connection: the one of the pass before went with its last dataset.
+      TStatementWatchdog watchdog(q->Database()->Handle());
       EXPECT_THROW(q->Next(), EDatabaseCancelled);
     }
     EXPECT_TRUE(handled);
