@@ -4,7 +4,7 @@
 # Any report stops the program with an error, so a test that meets one fails.
 #   sanitize.sh build [TARGET...]   configure when needed and build the targets (default: all)
 #   sanitize.sh test                build everything and run the test suite
-#   sanitize.sh env                 print the environment the tests run with (for running by hand)
+#   sanitize.sh env                 print the environment the tests run with, as exports for eval (by hand)
 #   sanitize.sh thread [PROGRAM...] ThreadSanitizer over the test programs whose tests start threads
 #                                   (the report thread, timers, the animator) in $QM_BUILD_DIR-tsan;
 #                                   run by hand, not part of the test command
@@ -44,9 +44,8 @@ mode=${1:-test}
 [ $# -gt 0 ] && shift
 case "$mode" in
   env)
-    echo "ASAN_OPTIONS=$ASAN_OPTIONS"
-    echo "UBSAN_OPTIONS=$UBSAN_OPTIONS"
-    echo "LSAN_OPTIONS=$LSAN_OPTIONS"
+    # As exports, so that eval "$(scripts/sanitize.sh env)" hands them to the test programs.
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS QT_QPA_PLATFORM; do printf 'export %s=%q\n' "$v" "${!v}"; done
     ;;
   build)
     configure
